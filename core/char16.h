@@ -1,0 +1,19 @@
+#pragma once
+// The few helpers that zero-terminated UTF-16 text needs; the C library's
+// wide functions work on 32-bit wchar_t and on the locale, so none is used.
+#include "core/types.h"
+
+namespace tool {
+
+// Units up to the terminating zero; 0 for null.
+int str_length(const char16_t* s);
+// <0, 0, >0 by unsigned code unit; null reads as the empty text.
+int str_compare(const char16_t* a, const char16_t* b);
+// First unit c in s, or null.
+const char16_t* str_find(const char16_t* s, char16_t c);
+
+// White space of text operations: the ASCII controls 9 to 13, the space, and
+// the Unicode space, line and paragraph separators.
+bool is_space(char16_t c);
+
+}  // namespace tool
