@@ -1,0 +1,84 @@
+#pragma once
+// The compiled form of a pattern, shared by the compiler and the matcher.
+#include <cstdint>
+#include <vector>
+
+#include "core/regex_engine.h"
+
+namespace tool::reimpl {
+
+// Instruction kinds. The operator kinds double as parser tokens, and their
+// order is their binding strength, weakest first.
+enum kind : int {
+  k_char = 0x7F,
+  k_start = 0x80,  // parser only
+  k_close = 0x81,
+  k_open = 0x82,
+  k_alt = 0x83,
+  k_concat = 0x84,  // parser only
+  k_star = 0x85,    // parser only
+  k_plus = 0x86,    // parser only
+  k_quest = 0x87,   // parser only
+  k_any = 0xC0,
+  k_nop = 0xC2,
+  k_bol = 0xC3,
+  k_eol = 0xC4,
+  k_class = 0xC5,
+  k_nclass = 0xC6,
+  k_pred = 0xC7,
+  k_npred = 0xC9,
+  k_end = 0xFF,
+};
+
+inline bool is_operator(int token) { return (token & 0xC0) == 0x80; }
+
+inline constexpr int max_classes = 32;
+inline constexpr int max_class_items = 32;
+
+struct code_range {
+  uint32_t first;
+  uint32_t last;
+};
+
+struct char_class {
+  int count = 0;
+  code_range ranges[max_class_items];
+
+  bool contains(uint32_t c) const {
+    for (int i = 0; i < count; ++i)
+      if (c >= ranges[i].first && c <= ranges[i].last) return true;
+    return false;
+  }
+};
+
+// A character predicate: a set of Unicode categories as two masks.
+struct predicate {
+  char16_t letter;
+  uint32_t mask1;
+  uint32_t mask2;
+};
+
+struct instruction {
+  int kind;
+  // By kind: the code point, the class or predicate index, the group number,
+  // or the instruction index of the alternation's second branch.
+  uint32_t operand;
+  int next;  // instruction index; -1 while unlinked
+};
+
+struct program {
+  int start = -1;
+  int groups = 0;  // parenthesised groups, numbered 1..groups
+  std::vector<char_class> classes;
+  std::vector<instruction> code;
+  // Where a match can begin: at one character (below the surrogates), or
+  // at the start of a line.
+  enum hint_kind { none, at_char, at_bol } hint = none;
+  char16_t hint_char = 0;
+};
+
+// The index of the predicate named by a lower-case letter, or -1.
+int find_predicate(uint32_t lower_letter);
+bool test_predicate(uint32_t index, uint32_t code);
+
+}  // namespace tool::reimpl

@@ -1,0 +1,44 @@
+// The table of set-up steps a new VM runs, and the engine's own entries.
+#include "engine/builtin_classes.h"
+
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+vm_setup_routine setup_table[setup_step_count] = {};
+
+bool table_has_defaults() {
+  setup_table[setup_system] = register_empty_system_class;
+  return true;
+}
+
+vm_setup_routine* table() {
+  static const bool ready = table_has_defaults();
+  (void)ready;
+  return setup_table;
+}
+
+bool needs_compiler(int step) {
+  return step == setup_compiler || step == setup_compiler_functions;
+}
+
+}  // namespace
+
+vm_setup_routine& vm_setup_entry(vm_setup_step step) { return table()[step]; }
+
+void run_vm_setup(VM& vm, vm_setup_step first, vm_setup_step last) {
+  vm_setup_routine* steps = table();
+  for (int i = first; i <= last; ++i) {
+    if (!steps[i]) continue;
+    if (needs_compiler(i) && !(vm.flags & vm_allow_compiler)) continue;
+    steps[i](vm);
+  }
+}
+
+void register_empty_system_class(VM& vm) {
+  vm.system_record = vm.make_runtime_record("System");
+}
+
+}  // namespace nlv

@@ -1,0 +1,51 @@
+// The steps that fill a new VM with its built-in classes and globals, in the
+// order the VM constructor runs them. The libraries above the engine (the
+// runtime library, the compiler, the device services) install their
+// routines here before the first VM is made; an empty entry is skipped, so a
+// VM builds and runs with only the engine's own entries.
+#pragma once
+
+#include "engine/value.h"
+
+namespace nlv {
+
+using vm_setup_routine = void (*)(VM& vm);
+
+enum vm_setup_step {
+  setup_global_constants,   // undefined, nothing, true, false in the global object
+  setup_object_and_class,
+  setup_type,
+  setup_function_and_property,
+  setup_array,
+  setup_symbol,
+  setup_string,
+  setup_integer,
+  setup_bytes,
+  setup_float,
+  setup_internal_types,     // Type objects of the engine's internal records
+  setup_error,
+  setup_stream,             // with the global streams stdin, console, stderr
+  setup_regexp,
+  setup_date,
+  setup_xml_scanner,
+  setup_system,
+  setup_standard_streams,   // points the VM's three streams at the null stream
+  setup_global_functions,
+  setup_math,
+  setup_compiler,           // only with the compiler permission
+  setup_compiler_functions, // only with the compiler permission
+  setup_step_count,
+};
+
+// The table, indexed by step. Installing is not synchronised: do it at start-up.
+vm_setup_routine& vm_setup_entry(vm_setup_step step);
+
+// Runs the installed steps first..last (inclusive) in order; the compiler
+// steps only for a VM with the compiler permission.
+void run_vm_setup(VM& vm, vm_setup_step first, vm_setup_step last);
+
+// The System class until the device services install theirs: a class with
+// no members.
+void register_empty_system_class(VM& vm);
+
+}  // namespace nlv

@@ -1,0 +1,61 @@
+// Value-level lookups: the type record of a value and the tests built on it.
+#include "engine/value.h"
+
+#include "engine/dispatch.h"
+
+namespace nlv {
+
+const dispatch* value_class_of(value v) {
+  if (is_heap_ref(v)) return record_of(v);
+  if (is_symbol(v)) return &symbol_dispatch;
+  if (is_int(v)) return &integer_dispatch;
+  if (is_float(v)) return &float_dispatch;
+  if (is_object_ref(v)) {
+    const dispatch* const* table = record_of(v)->reference_table;
+    return table ? table[object_ref_index(v)] : nullptr;
+  }
+  return nullptr;
+}
+
+const char* value_type_name(value v) {
+  const dispatch* d = value_class_of(v);
+  return d ? d->name : "";
+}
+
+bool value_is_type(value v, const dispatch* record) {
+  return value_class_of(v) == record;
+}
+
+bool value_is_kind(value v, const dispatch* record) {
+  const dispatch* d = value_class_of(v);
+  return d && d->base == record;
+}
+
+bool is_object_like(value v) {
+  const dispatch* d = value_class_of(v);
+  if (!d) return false;
+  return d->base == &object_dispatch || d->base == &function_dispatch ||
+         d->base == &cobject_dispatch;
+}
+
+uint32_t value_hash(value v) {
+  const dispatch* d = value_class_of(v);
+  return d ? d->hash(v) : 0;
+}
+
+bool value_set_property(VM& vm, value obj, value key, value v) {
+  const dispatch* d = value_class_of(obj);
+  return d && d->set_property(vm, obj, key, v);
+}
+
+uint32_t int_hash(uint32_t x) {
+  x += ~(x << 16);
+  x ^= x >> 5;
+  x += x << 3;
+  x ^= x >> 13;
+  x += ~(x << 9);
+  x ^= x >> 17;
+  return x;
+}
+
+}  // namespace nlv

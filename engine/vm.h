@@ -1,0 +1,290 @@
+// The VM: one instance of the script engine with its heap, operand stack,
+// result registers, scopes, built-in classes and standard streams.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <mutex>
+
+#include "engine/dispatch.h"
+#include "engine/heap.h"
+#include "engine/roots.h"
+#include "engine/value.h"
+
+namespace nlv {
+
+class compiler;
+class stream;
+
+// Permission flags, the first construction argument.
+enum vm_flags : uint32_t {
+  vm_allow_files = 1,
+  vm_allow_sockets = 2,
+  vm_allow_compiler = 4,
+  vm_allow_sys_info = 8,
+  vm_allow_all = 15,
+};
+
+constexpr uint32_t vm_ready_marker = 0xAFED;
+constexpr int result_register_count = 256;
+
+// One record of the scope chain that name lookup and the collector walk.
+struct scope {
+  VM* vm;
+  value ns;
+  value second;
+  scope* next;
+};
+
+// A frame on the operand stack starts with a pointer to its kind, then the
+// link to the enclosing frame.
+struct frame_kind {
+  void (*leave)(VM& vm);
+  // Moves the frame's values and answers the cell after the frame's data.
+  value* (*scan)(VM& vm, value* frame);
+};
+
+// The link is kept as (stack end - enclosing frame, in bytes) + 1, so the
+// outermost frame's link decodes to the stack end.
+inline uint64_t encode_frame_link(const value* stack_end, const value* enclosing) {
+  return uint64_t(reinterpret_cast<const char*>(stack_end) -
+                  reinterpret_cast<const char*>(enclosing)) + 1;
+}
+inline value* decode_frame_link(value* stack_end, uint64_t link) {
+  return reinterpret_cast<value*>(reinterpret_cast<char*>(stack_end) - (link - 1));
+}
+
+// One record on the native stack for every try body and native entry.
+struct try_node {
+  VM* vm;
+  try_node* next;
+  value saved_root_namespace;
+  value saved_current_namespace;
+  value* saved_sp;
+  value* saved_fp;
+  value saved_environment;
+  value saved_code;  // all zero when none
+  uint32_t saved_ip_offset;
+};
+
+// One argument of an error message; each directive of the message format
+// takes the kind it expects (%V a value, %s narrow text, %S wide text, %i and
+// %b an int).
+struct error_arg {
+  enum kind_t : uint8_t { a_value, a_narrow, a_wide, a_int };
+  kind_t kind;
+  value v{};
+  const char* narrow = nullptr;
+  const char16_t* wide = nullptr;
+  int32_t wide_length = 0;  // units; the text need not be terminated
+  int32_t i = 0;
+
+  error_arg(value x) : kind(a_value), v(x) {}
+  error_arg(const char* s) : kind(a_narrow), narrow(s) {}
+  error_arg(const char16_t* s, int32_t n) : kind(a_wide), wide(s), wide_length(n) {}
+  error_arg(int32_t x) : kind(a_int), i(x) {}
+};
+
+// Work handed to the VM's own thread.
+class task {
+ public:
+  virtual void run() = 0;
+
+ protected:
+  ~task() = default;
+};
+
+// The VM's own operations on top of the loader interface.
+class loader {
+ public:
+  virtual void on_collect_begin() {}
+  virtual void on_collect_end() {}
+  // Runs the task only on the thread whose current VM this is.
+  virtual bool run_task(task& t) = 0;
+
+ protected:
+  ~loader() = default;
+};
+
+// The engine state, plain data.
+struct _VM {
+  uint32_t marker;
+  scope global_scope_rec;
+  scope root_scope_rec;
+  scope* scopes;
+  compiler* compiler_ptr;
+  try_node* try_chain;
+  value* arg_pointer;
+  int32_t arg_count;
+  value* stack_base;
+  value* stack_end;
+  value* sp;
+  value* fp;
+  value current_code;
+  const uint8_t* code_start;
+  const uint8_t* ip;
+  value registers[result_register_count];
+  int32_t register_count;
+  value environment;
+  value current_ns;
+  stream* input;
+  stream* output;
+  stream* error;
+  value object_class;
+  value class_class;
+  value function_class;
+  value property_class;
+  value array_class;
+  value symbol_class;
+  value string_class;
+  value integer_class;
+  value float_class;
+  value error_class;
+  value spare_class;
+  value bytes_class;
+  space* other_space;
+  space* current_space;
+  size_t heap_increment;  // 0 forbids growth
+  size_t counted_bytes;
+  size_t counted_blocks;
+  dispatch* stream_record;
+  dispatch* regexp_record;
+  dispatch* date_record;
+  dispatch* system_record;
+  dispatch* xml_scanner_record;
+  dispatch* type_record;
+  dispatch* runtime_records;
+  nolvek_pvalue pinned_ring;
+  protector* protectors;
+  gc_callback* callbacks_first;
+  gc_callback* callbacks_last;
+  uint32_t flags;
+  void* user_data;
+};
+
+class VM : public loader, public _VM {
+ public:
+  // Throws not_enough_memory_error when the spaces or the stack cannot be
+  // had; a registration that cannot allocate raises error 1.
+  VM(uint32_t flags, size_t heap_size, size_t heap_increment, size_t stack_cells);
+  virtual ~VM();
+  VM(const VM&) = delete;
+  VM& operator=(const VM&) = delete;
+
+  // Reference counting: the last release destroys the VM.
+  void add_ref() { refs_.fetch_add(1, std::memory_order_relaxed); }
+  void release();
+
+  bool run_task(task& t) override;
+  // The thread's current VM, or null.
+  static VM* current();
+
+  bool is_ready() const { return marker == vm_ready_marker; }
+  scope& root_scope() { return root_scope_rec; }
+  scope& global_scope() { return global_scope_rec; }
+  value global_object() const { return root_scope_rec.ns; }
+  // The namespace new members go to: the current one, or the root
+  // namespace when none is set.
+  value current_namespace() const {
+    return current_ns == undefined_value ? global_scope_rec.ns : current_ns;
+  }
+  void set_root_namespace(value ns) { global_scope_rec.ns = ns; }
+
+  // ---- operand stack (grows down from the end) ----
+  void push(value v) { *--sp = v; }
+  value pop() { return *sp++; }
+  void push_checked(value v) {
+    if (sp <= stack_base) throw_stack_overflow();
+    *--sp = v;
+  }
+  void check_stack(size_t n) {
+    if (size_t(sp - stack_base) < n) throw_stack_overflow();
+  }
+  void drop(size_t n) { sp += n; }
+  value& stack_cell(size_t i) { return sp[i]; }
+  value& stack_top() { return *sp; }
+
+  // Stores register i and raises the register count to cover it; registers
+  // skipped by the raise become undefined, so no stale value is a root.
+  void set_result_register(int i, value v);
+
+  // ---- counted system blocks ----
+  void* alloc_block(size_t size);         // zero-filled; throws not_enough_memory_error
+  void* alloc_plain_block(size_t size);   // uninitialised; null on failure
+  static void free_block(VM* vm, void* block);
+
+  // ---- heap ----
+  space* create_space(size_t size);       // null on failure
+  // n zero bytes on the heap (may collect and move every object).
+  value allocate(size_t n);
+  bool maybe_collect(size_t n);
+  void collect_garbage();
+  std::recursive_mutex& lock() { return lock_; }
+
+  // ---- gc callbacks ----
+  void add_gc_callback(gc_callback* cb);
+  void remove_gc_callback(gc_callback* cb);
+
+  // ---- run-time type records ----
+  // A copy of the CObject record named `name`, owned by the VM.
+  dispatch* make_runtime_record(const char* name);
+
+  // ---- value rules ----
+  bool to_bool(value v);
+  bool loose_equal(value a, value b);
+  // -1, 0 or 1; mode 0 for the relational operators (raises error 5 for
+  // values without an order), mode 1 for sorting (orders them by hash).
+  int compare(value a, value b, int mode);
+
+  // ---- symbols (defined with the symbol table) ----
+  value symbol(const char* name);
+
+  // ---- errors (defined with the script errors; none returns) ----
+  [[noreturn]] void raise_error(int code, std::initializer_list<error_arg> args);
+  template <class... Args>
+  [[noreturn]] void throw_error(int code, const Args&... args) {
+    raise_error(code, {error_arg(args)...});
+  }
+  value make_error(int code, value message);
+  [[noreturn]] void throw_out_of_memory();
+  [[noreturn]] void throw_stack_overflow();
+  [[noreturn]] void throw_too_many_args(value callee);
+  [[noreturn]] void throw_wrong_arg_count(value callee);
+  [[noreturn]] void throw_wrong_type(value v);
+  [[noreturn]] void throw_wrong_type_expected(value v, const char* expected);
+  [[noreturn]] void throw_bad_opcode(int opcode);
+  [[noreturn]] void throw_bad_value(value v);
+  [[noreturn]] void throw_already_defined(value name);
+
+  VM* loader_ptr = this;
+
+ private:
+  void collect_into_current();
+  void move_roots();
+  void scan_new_space();
+  void move_stack();
+  void finalize_unmoved(space* old);
+  void grow(size_t n);
+  void free_heap();
+
+  std::atomic<int> refs_{0};
+  std::recursive_mutex lock_;
+};
+
+// Saves the root and the current namespace, sets both to `ns` and links
+// itself into the scope chain after the global scope, so the collector moves
+// the saved values; destruction restores both and unlinks.
+class namespace_guard : public scope {
+ public:
+  namespace_guard(VM& vm, value ns);
+  ~namespace_guard();
+  namespace_guard(const namespace_guard&) = delete;
+  namespace_guard& operator=(const namespace_guard&) = delete;
+};
+
+// The process-wide verbose flag lives with the host services; the collector
+// reads it.
+
+}  // namespace nlv

@@ -1,0 +1,4 @@
+#include "host/base/flags.h"
+
+unsigned char verbose = 0;
+unsigned char noWarnings = 0;

@@ -1,0 +1,217 @@
+#include "core/printf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Formats into a large narrow buffer and checks that the count matches.
+std::string fmt(const char* format, ...) {
+  std::vector<char> buffer(4096);
+  va_list args;
+  va_start(args, format);
+  int n = tool::vsnprintf(buffer.data(), static_cast<int>(buffer.size()), format, args);
+  va_end(args);
+  std::string text(buffer.data());
+  EXPECT_EQ(static_cast<size_t>(n), text.size()) << format;
+  return text;
+}
+
+std::u16string wfmt(const char16_t* format, ...) {
+  std::vector<char16_t> buffer(4096);
+  va_list args;
+  va_start(args, format);
+  int n = tool::vswprintf(buffer.data(), static_cast<int>(buffer.size()), format, args);
+  va_end(args);
+  std::u16string text(buffer.data());
+  EXPECT_EQ(static_cast<size_t>(n), text.size());
+  return text;
+}
+
+// A sink that counts characters and may refuse them.
+class counting_sink : public tool::printf_output_stream {
+public:
+  explicit counting_sink(size_t accept = SIZE_MAX) : accept_(accept) {}
+  bool put(int ch) override {
+    if (text.size() >= accept_) return false;
+    text.push_back(static_cast<char16_t>(ch));
+    return true;
+  }
+  std::u16string text;
+
+private:
+  size_t accept_;
+};
+
+int to_sink(tool::printf_output_stream& sink, const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = tool::vprintf(sink, format, args);
+  va_end(args);
+  return n;
+}
+
+TEST(PrintfBuffer, ReturnsFullCountAndTerminatesWithinSize) {
+  char small[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(tool::snprintf(small, 4, "abcdef"), 6);
+  EXPECT_STREQ(small, "abc");
+
+  char untouched[2] = {'x', 'x'};
+  EXPECT_EQ(tool::snprintf(untouched, 0, "abcdef"), 6);
+  EXPECT_EQ(untouched[0], 'x');
+
+  char exact[7];
+  EXPECT_EQ(tool::snprintf(exact, 7, "abcdef"), 6);
+  EXPECT_STREQ(exact, "abcdef");
+}
+
+TEST(PrintfInteger, Conversions) {
+  EXPECT_EQ(fmt("%5d|%-5d|%05d", 42, 42, 42), "   42|42   |00042");
+  EXPECT_EQ(fmt("%+d", 5), "+5");
+  EXPECT_EQ(fmt("% d", 5), " 5");
+  EXPECT_EQ(fmt("%.3d", 7), "007");
+  EXPECT_EQ(fmt("%x", -1), "ffffffff");
+  EXPECT_EQ(fmt("%X", 255), "FF");
+  EXPECT_EQ(fmt("%llx", int64_t{1} << 40), "10000000000");
+  EXPECT_EQ(fmt("%u", -1), "4294967295");
+  EXPECT_EQ(fmt("%hd", 70000), "70000");
+  EXPECT_EQ(fmt("%o", 8), "10");
+  EXPECT_EQ(fmt("%d", INT32_MIN), "-2147483648");
+  EXPECT_EQ(fmt("%.0d", 0), "0");
+  EXPECT_EQ(fmt("%-05d|", 42), "00042|");  // '0' wins over '-' for integers
+  EXPECT_EQ(fmt("%08.3d", -7), "-00007");  // zeros = max(zeros, spaces)
+  EXPECT_EQ(fmt("%#x", 255), "ff");
+}
+
+// "l" is the 32-bit length here: the argument is an int even though long is
+// 64 bits on this platform.
+TEST(PrintfInteger, LengthLIsThirtyTwoBits) {
+  EXPECT_EQ(fmt("%ld|%d", -3, 4), "-3|4");
+  EXPECT_EQ(fmt("%lx", -1), "ffffffff");
+}
+
+TEST(PrintfInteger, SixtyFourBitValuesPrintAllDigits) {
+  EXPECT_EQ(fmt("%llu", UINT64_MAX), "18446744073709551615");
+  EXPECT_EQ(fmt("%llu", uint64_t{10000000000000000000u}), "10000000000000000000");
+  EXPECT_EQ(fmt("%llo", UINT64_MAX), "1777777777777777777777");
+  EXPECT_EQ(fmt("%lld", INT64_MIN), "-9223372036854775808");
+  EXPECT_EQ(fmt("%llX", UINT64_MAX), "FFFFFFFFFFFFFFFF");
+}
+
+TEST(PrintfInteger, PointerIsPointerSized) {
+  int object = 0;
+  const void* p = &object;
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%llx",
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+  EXPECT_EQ(fmt("%p|%d", p, 9), std::string(expected) + "|9");
+}
+
+TEST(PrintfFloat, FixedPointForEveryLetter) {
+  EXPECT_EQ(fmt("%f", 3.14159), "3.141590");
+  EXPECT_EQ(fmt("%.2f", 0.999), "1.00");
+  EXPECT_EQ(fmt("%.0f", 2.5), "3");
+  EXPECT_EQ(fmt("%e|%g|%E|%G", 1234.5, 1234.5, 1234.5, 1234.5),
+            "1234.500000|1234.500000|1234.500000|1234.500000");
+  EXPECT_EQ(fmt("%.20f", 0.5), "0.5000000000000000");
+  EXPECT_EQ(fmt("%8.2f", -1.5), "   -1.50");
+  EXPECT_EQ(fmt("%08.2f", -1.5), "-0001.50");
+  EXPECT_EQ(fmt("%-8.2fX", -1.5), "-1.50   X");
+  EXPECT_EQ(fmt("%5.0f", 3.0), "    3");
+  EXPECT_EQ(fmt("%f", -0.0), "0.000000");
+  EXPECT_EQ(fmt("%.2f", -0.001), "-0.00");
+  EXPECT_EQ(fmt("%+.1f|% .1f", 2.0, 2.0), "+2.0| 2.0");
+  EXPECT_EQ(fmt("%.f", 1.25), "1.250000");  // a bare '.' leaves the precision unset
+  EXPECT_EQ(fmt("%Lf", 1.0), "1.000000");
+  EXPECT_EQ(fmt("%.3f", 0.0625), "0.063");  // half up
+}
+
+TEST(PrintfFloat, LargeAndSpecialValues) {
+  EXPECT_EQ(fmt("%.1f", 4294967296.25), "4294967296.3");
+  EXPECT_EQ(fmt("%.0f", 1e20), "100000000000000000000");
+  EXPECT_EQ(fmt("%.0f", -9007199254740993.0), "-9007199254740992");
+  std::string biggest = fmt("%.0f", 1.7976931348623157e308);
+  EXPECT_EQ(biggest.size(), 309u);
+  EXPECT_EQ(biggest.substr(0, 6), "179769");
+  EXPECT_EQ(fmt("%5f|%-5f|%+f", HUGE_VAL, -HUGE_VAL, HUGE_VAL), "  inf|-inf |+inf");
+  EXPECT_EQ(fmt("%f", NAN), "nan");
+}
+
+TEST(PrintfText, WidthPrecisionAndNull) {
+  EXPECT_EQ(fmt("%s", static_cast<const char*>(nullptr)), "<NULL>");
+  EXPECT_EQ(fmt("%5s", "ab"), "   ab");
+  EXPECT_EQ(fmt("%-5s|", "ab"), "ab   |");
+  EXPECT_EQ(fmt("%.3s", "abcdef"), "abc");
+  EXPECT_EQ(fmt("%5.3s", "abcdef"), "abcde");
+  EXPECT_EQ(fmt("%10.3s", "abcdef"), "    abcdef");
+  EXPECT_EQ(wfmt(u"%s|%S", u"wide", "narrow"), u"wide|narrow");
+  EXPECT_EQ(wfmt(u"%S", "\xe9"), u"\u00e9");
+  EXPECT_EQ(wfmt(u"%S", static_cast<const char*>(nullptr)), u"<NULL>");
+}
+
+// Wide text written narrow drops characters without a one-byte form and pads
+// by what is actually written.
+TEST(PrintfText, WideIntoNarrow) {
+  EXPECT_EQ(fmt("%S", u"a\u00e9\u4e2db"), "a\xe9" "b");
+  EXPECT_EQ(fmt("%5S|", u"a\u4e2db"), "   ab|");
+  EXPECT_EQ(fmt("%C%C", 0x41, 0x4e2d), "A");
+}
+
+TEST(PrintfText, Characters) {
+  EXPECT_EQ(fmt("%c%c", 'h', 'i'), "hi");
+  EXPECT_EQ(wfmt(u"%c|%C", 0x4e2d, 0x1e9), u"\u4e2d|\u00e9");
+  EXPECT_EQ(wfmt(u"\u00e9\u4e2d %d", 1), u"\u00e9\u4e2d 1");
+}
+
+TEST(PrintfWalk, SpecialConversions) {
+  EXPECT_EQ(fmt("%%|%5%"), "%|%");
+  EXPECT_EQ(fmt("a%kb%d", 3), "ab3");  // unknown letters take no argument
+  int count = -1;
+  short small_count = -1;
+  int64_t big_count = -1;
+  EXPECT_EQ(fmt("abc%n%hn|%lln%d", &count, &small_count, &big_count, 7), "abc|7");
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(small_count, 3);
+  EXPECT_EQ(big_count, 4);
+  EXPECT_EQ(fmt("%*d|%.*d|%-*d|", 4, 1, 3, 2, 3, 5), "   1|002|5  |");
+  EXPECT_EQ(fmt("%.*f", -1, 1.0), "1.000000");  // negative precision: unset
+  EXPECT_EQ(fmt("a%wXb"), "ab");
+}
+
+TEST(PrintfWalk, TrailingPercentWStopsAtTheEnd) {
+  // The buffer holds the format followed by a marker that must never be read.
+  char text[] = {'a', '%', 'w', 0, '%', 'd', 0};
+  EXPECT_EQ(fmt(text), "a");
+  char16_t wide[] = {u'a', u'%', u'w', 0, u'%', u'd', 0};
+  EXPECT_EQ(wfmt(wide), u"a");
+  EXPECT_EQ(fmt("x%"), "x");
+}
+
+TEST(PrintfWalk, HugeWidthAndPrecisionAreBounded) {
+  counting_sink sink;
+  EXPECT_EQ(to_sink(sink, u"%99999999999999999999d", 1), tool::printf_max_width);
+  EXPECT_EQ(sink.text.size(), static_cast<size_t>(tool::printf_max_width));
+  EXPECT_EQ(sink.text.back(), u'1');
+
+  counting_sink precise;
+  to_sink(precise, u"%.99999999999999d", 1);
+  EXPECT_EQ(precise.text.size(), static_cast<size_t>(tool::printf_max_width));
+
+  counting_sink starred;
+  to_sink(starred, u"%*s|%.*f", INT32_MAX, u"x", INT32_MAX, 1.5);
+  EXPECT_EQ(starred.text.size(), static_cast<size_t>(tool::printf_max_width) + 1 + 18);
+  EXPECT_EQ(starred.text.substr(starred.text.size() - 18), u"1.5000000000000000");
+}
+
+TEST(PrintfSink, CountsOnlyAcceptedCharacters) {
+  counting_sink sink(3);
+  EXPECT_EQ(to_sink(sink, u"%d-%s", 12345, u"ab"), 3);
+  EXPECT_EQ(sink.text, u"123");
+}
+
+}  // namespace

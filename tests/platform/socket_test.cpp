@@ -1,0 +1,210 @@
+#include "platform/socket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+// A listening TCP socket on the loopback interface, on a free port.
+class loopback_server {
+ public:
+  loopback_server() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    listen(fd_, 4);
+  }
+  ~loopback_server() {
+    if (peer_ >= 0) ::close(peer_);
+    stop();
+  }
+  std::string address(const char* host = "127.0.0.1") const {
+    return std::string(host) + ":" + std::to_string(port_);
+  }
+  // The next waiting connection; a connect completes before it is accepted.
+  int accept_peer() { return peer_ = ::accept(fd_, nullptr, nullptr); }
+  void send_text(const std::string& text) { ::send(peer_, text.data(), text.size(), 0); }
+  std::string receive(size_t n) {
+    std::string got(n, '\0');
+    size_t done = 0;
+    while (done < n) {
+      ssize_t r = ::recv(peer_, &got[done], n - done, 0);
+      if (r <= 0) break;
+      done += size_t(r);
+    }
+    got.resize(done);
+    return got;
+  }
+  void close_peer(bool reset = false) {
+    if (reset) {
+      linger l{1, 0};
+      setsockopt(peer_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    }
+    ::close(peer_);
+    peer_ = -1;
+  }
+  // Stops listening, so that connects to the port are refused.
+  void stop() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+  int peer_ = -1;
+  int port_ = 0;
+};
+
+std::string error_text(const win_socket& s, size_t size = 512) {
+  char buffer[512];
+  s.getErrorText(buffer, size);
+  return buffer;
+}
+
+using socket_ptr = std::unique_ptr<win_socket>;
+
+struct connected : ::testing::Test {
+  void SetUp() override {
+    client.reset(openTcpSocket(server.address().c_str(), 1, 1));
+    ASSERT_TRUE(client->isOk()) << error_text(*client);
+    ASSERT_GE(server.accept_peer(), 0);
+  }
+  int read_one(int64_t timeout) {
+    unsigned char c;
+    int n = client->readTimed(&c, 1, 1, timeout);
+    return n == 1 ? c : -100 - n;
+  }
+  loopback_server server;
+  socket_ptr client;
+};
+
+TEST_F(connected, bytes_travel_both_ways) {
+  EXPECT_TRUE(client->write("ping", 4));
+  EXPECT_EQ(server.receive(4), "ping");
+  EXPECT_EQ(std::string(client->getAddress()), server.address());
+
+  server.send_text("hello world");
+  EXPECT_EQ(read_one(5), 'h');
+  EXPECT_EQ(read_one(5), 'e');
+  char rest[16] = {};
+  EXPECT_EQ(client->readTimed(rest, 3, 16, 5), 9);  // everything that has arrived
+  EXPECT_STREQ(rest, "llo world");
+
+  server.send_text("abc");
+  char all[3];
+  size_t done = 0;
+  EXPECT_TRUE(client->readAll(all, 3, &done));
+  EXPECT_EQ(done, 3u);
+  EXPECT_EQ(std::string(all, 3), "abc");
+  EXPECT_TRUE(client->isOk());
+}
+
+TEST_F(connected, silent_peer_times_out_without_losing_later_bytes) {
+  EXPECT_EQ(read_one(0), -100);  // 0 bytes read
+  EXPECT_TRUE(client->isTimedOut());
+  EXPECT_EQ(error_text(*client), "timeout expired");
+  server.send_text("x");
+  EXPECT_EQ(read_one(5), 'x');
+}
+
+TEST_F(connected, closed_peer_breaks_the_connection_after_the_buffered_bytes) {
+  server.send_text("ab");
+  server.close_peer();
+  EXPECT_EQ(read_one(5), 'a');
+  EXPECT_EQ(read_one(5), 'b');
+  EXPECT_EQ(read_one(5), -99);  // -1
+  EXPECT_FALSE(client->isTimedOut());
+  EXPECT_EQ(error_text(*client), "connection is broken");
+
+  char all[4];
+  size_t done = 9;
+  EXPECT_FALSE(client->readAll(all, 4, &done));
+  EXPECT_EQ(done, 0u);
+}
+
+TEST_F(connected, writing_to_a_reset_peer_fails_instead_of_killing_the_process) {
+  server.close_peer(true);
+  EXPECT_EQ(read_one(5), -99);
+  EXPECT_EQ(error_text(*client), "Connection reset by peer");
+  bool sent = true;
+  for (int i = 0; i < 4 && sent; ++i) sent = client->write("x", 1);
+  EXPECT_FALSE(sent);
+  EXPECT_FALSE(client->isOk());
+}
+
+TEST_F(connected, closed_or_interrupted_socket_refuses_work) {
+  std::thread reader([&] {
+    unsigned char c;
+    EXPECT_EQ(client->readTimed(&c, 1, 1, -1), -1);
+  });
+  client->interrupt();
+  reader.join();
+  EXPECT_EQ(client->state(), socket_t::shut_down);
+
+  EXPECT_TRUE(client->close());
+  EXPECT_EQ(client->state(), socket_t::closed);
+  EXPECT_FALSE(client->write("x", 1));
+  EXPECT_EQ(error_text(*client), "socket not opened");
+  EXPECT_EQ(read_one(1), -99);
+  EXPECT_FALSE(client->shutdown());
+}
+
+TEST(socket_connect, refused_connection_exceeds_the_attempts) {
+  std::string address;
+  {
+    loopback_server closed_port;
+    address = closed_port.address();
+  }
+  for (int attempts : {0, 1, 2}) {
+    socket_ptr s(openTcpSocket(address.c_str(), attempts, 0));
+    EXPECT_FALSE(s->isOk());
+    EXPECT_FALSE(s->isTimedOut());
+    EXPECT_EQ(error_text(*s), "exceed limit of attempts of connection to server") << attempts;
+    EXPECT_EQ(s->state(), socket_t::closed);
+  }
+}
+
+TEST(socket_connect, bad_addresses) {
+  loopback_server server;
+  std::string long_host(256, 'a');
+  for (std::string address :
+       {std::string("127.0.0.1"), std::string("127.0.0.1:"), std::string("127.0.0.1:8x"),
+        std::string("127.0.0.1:65536"), std::string("127.0.0.1:-1"), std::string(":80"),
+        long_host + ":80"}) {
+    socket_ptr s(openTcpSocket(address.c_str(), 1, 0));
+    EXPECT_FALSE(s->isOk()) << address;
+    EXPECT_EQ(error_text(*s), "bad _address") << address;
+  }
+  socket_ptr none(openTcpSocket(nullptr, 1, 0));
+  EXPECT_EQ(error_text(*none), "bad _address");
+}
+
+TEST(socket_connect, host_names_resolve) {
+  loopback_server server;
+  socket_ptr s(openTcpSocket(server.address("localhost").c_str(), 1, 0));
+  EXPECT_TRUE(s->isOk()) << error_text(*s);
+  EXPECT_EQ(error_text(*s), "ok");
+}
+
+TEST(socket_errors, texts_are_cut_to_the_buffer) {
+  socket_ptr s(openTcpSocket("nowhere", 1, 0));
+  EXPECT_EQ(error_text(*s, 5), "bad ");
+  char untouched[2] = {'z', 0};
+  s->getErrorText(untouched, 0);
+  EXPECT_EQ(untouched[0], 'z');
+}
+
+}  // namespace
