@@ -74,7 +74,7 @@ string::string(const char* text, int n) : block_(empty()) {
   set_length(n);
   if (block_->length != n) return;
   int k = text ? bounded_length(text, n) : 0;
-  std::memcpy(block_->chars(), text, size_t(k));
+  if (k > 0) std::memcpy(block_->chars(), text, size_t(k));
   std::memset(block_->chars() + k, 0, size_t(n - k));
 }
 

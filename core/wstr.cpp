@@ -1,11 +1,14 @@
 #include "core/wstr.h"
 
 #include <climits>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/array.h"
 #include "core/char16.h"
+#include "core/printf.h"
+#include "core/unicase.h"
 #include "core/utf8.h"
 
 namespace tool {
@@ -102,7 +105,8 @@ wstring& wstring::operator=(wstring&& o) noexcept {
 wstring& wstring::operator=(const char16_t* text) { return *this = wstring(text); }
 
 wstring& wstring::operator=(char16_t c) {
-  alloc(1)[0] = c;
+  char16_t* p = alloc(1);
+  if (length() == 1) p[0] = c;
   return *this;
 }
 
@@ -164,7 +168,7 @@ bool wstring::operator==(const wstring& o) const {
   return length() == o.length() && same_units(c_str(), o.c_str(), length());
 }
 
-bool wstring::operator==(const char16_t* text) const { return str_compare(c_str(), text) == 0; }
+bool wstring::operator==(const char16_t* text) const { return text && str_compare(c_str(), text) == 0; }
 
 bool wstring::operator<(const wstring& o) const {
   int n = length() < o.length() ? length() : o.length();
@@ -282,6 +286,45 @@ wstring wstring::trim() const {
   while (e > s && is_space(c_str()[e - 1])) --e;
   if (s == 0 && e == length()) return *this;
   return wstring(c_str() + s, e - s);
+}
+
+wstring& wstring::to_lower() {
+  if (!is_empty()) tool::to_lower(slice<char16_t>(buffer(), length()));
+  return *this;
+}
+
+wstring& wstring::to_upper() {
+  if (!is_empty()) tool::to_upper(slice<char16_t>(buffer(), length()));
+  return *this;
+}
+
+void to_lower(slice<char16_t> text) {
+  char16_t* p = const_cast<char16_t*>(text.start);
+  for (int i = 0; i < text.length; ++i) p[i] = to_lower(p[i]);
+}
+
+void to_upper(slice<char16_t> text) {
+  char16_t* p = const_cast<char16_t*>(text.start);
+  for (int i = 0; i < text.length; ++i) p[i] = to_upper(p[i]);
+}
+
+wstring wstring::format(const char16_t* fmt, ...) {
+  char16_t buf[2048];
+  va_list args;
+  va_start(args, fmt);
+  tool::vswprintf(buf, 2048, fmt, args);
+  va_end(args);
+  return wstring(buf);
+}
+
+wstring& wstring::printf(const char16_t* fmt, ...) {
+  char16_t buf[2048];
+  va_list args;
+  va_start(args, fmt);
+  int n = tool::vswprintf(buf, 2048, fmt, args);
+  va_end(args);
+  if (n <= 0) return *this = wstring();
+  return *this = wstring(buf);
 }
 
 }  // namespace tool

@@ -36,7 +36,8 @@ class wstring {
   wstring& operator=(char16_t c);
 
   // An unshared block of n units: kept (text and all) when the length is
-  // already n and the block unshared.
+  // already n and the block unshared. When no block can be had the string
+  // is left empty: callers write only length() units.
   char16_t* alloc(int n);
   void clear() { release(); }
   void release();
@@ -86,6 +87,14 @@ class wstring {
   int replace_all(slice<char16_t> pattern, slice<char16_t> replacement);
   wstring& replace(char16_t from, char16_t to);
   wstring trim() const;
+  // Simple Unicode case mapping of every unit, in place.
+  wstring& to_lower();
+  wstring& to_upper();
+
+  // The system's printf engine into 2048 units: at most 2047 are kept.
+  static wstring format(const char16_t* fmt, ...);
+  // The same; the string becomes empty when nothing was produced.
+  wstring& printf(const char16_t* fmt, ...);
 
  private:
   explicit wstring(wstring_block* b) : block_(b) {}
@@ -96,5 +105,9 @@ class wstring {
 inline bool operator==(const char16_t* text, const wstring& s) { return s == text; }
 inline bool operator!=(const char16_t* text, const wstring& s) { return !(s == text); }
 wstring operator+(const char16_t* text, const wstring& s);
+
+// Simple Unicode case mapping of a run of units, in place.
+void to_lower(slice<char16_t> text);
+void to_upper(slice<char16_t> text);
 
 }  // namespace tool

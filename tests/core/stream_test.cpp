@@ -57,6 +57,20 @@ TEST(Resource, CountsStayRightAcrossThreads) {
   EXPECT_EQ(deaths, 1);
 }
 
+TEST(Resource, FunctorCallsThroughTheBase) {
+  struct add : tool::functor {
+    int a, b;
+    add(int x, int y) : a(x), b(y) {}
+    int operator()() override { return a + b; }
+  };
+  auto* f = new add(2, 3);
+  f->add_ref();
+  tool::functor& base = *f;
+  EXPECT_EQ(base(), 5);
+  EXPECT_EQ(base.type_id(), nullptr);
+  EXPECT_EQ(f->release(), 0);
+}
+
 TEST(Lock, MutexIsRecursive) {
   tool::mutex m;
   int shared = 0;

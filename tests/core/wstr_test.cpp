@@ -174,3 +174,36 @@ TEST(Wstring, AssignmentForms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Wstring, CaseMappingDetachesAndMapsEveryUnit) {
+  wstring a(u"Ab\u00C9\u0391z");
+  wstring b = a;
+  b.to_upper();
+  EXPECT_EQ(b, u"AB\u00C9\u0391Z");
+  EXPECT_EQ(a, u"Ab\u00C9\u0391z");
+  b.to_lower();
+  EXPECT_EQ(b, u"ab\u00E9\u03B1z");
+  char16_t text[] = u"xY";
+  tool::to_upper(tool::slice<char16_t>(text, 2));
+  EXPECT_EQ(std::u16string(text), u"XY");
+  tool::to_lower(tool::slice<char16_t>(text, 1));
+  EXPECT_EQ(std::u16string(text), u"xY");
+}
+
+TEST(Wstring, FormatKeepsAtMost2047Units) {
+  EXPECT_EQ(wstring::format(u"%d:%s", 7, u"seven"), u"7:seven");
+  std::u16string big(3000, u'w');
+  wstring f = wstring::format(u"%s", big.c_str());
+  EXPECT_EQ(f.length(), 2047);
+  wstring p(u"old");
+  p.printf(u"%s", big.c_str());
+  EXPECT_EQ(p.length(), 2047);
+  p.printf(u"");
+  EXPECT_TRUE(p.is_empty());
+  p.printf(u"%c%d", u'n', 5);
+  EXPECT_EQ(p, u"n5");
+}
+
+}  // namespace
