@@ -17,7 +17,7 @@ class array {
  public:
   array() = default;
   explicit array(int n) { set_size(n); }
-  array(slice<T> s) { push(s); }
+  explicit array(slice<T> s) { push(s); }
   array(const array& o) { *this = o; }
   array(array&& o) noexcept : block_(o.block_) { o.block_ = nullptr; }
   ~array() { destroy(); }

@@ -51,7 +51,4 @@ class auto_counter {
   int* counter_;
 };
 
-// Suspends the calling thread.
-void sleep(int milliseconds);
-
 }  // namespace tool

@@ -1,7 +1,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/lock.h"
+#include "core/sleep.h"
 
 namespace tool {
 

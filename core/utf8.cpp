@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/char16.h"
+
 namespace tool {
 namespace {
 
@@ -269,10 +271,7 @@ const char16_t* wide_from_utf8::c_str() {
 }
 
 utf8_from_wide::utf8_from_wide(const char16_t* text) : data_(static_cast<char*>(std::malloc(257))) {
-  int n = 0;
-  if (text)
-    while (text[n]) ++n;
-  convert(text, n);
+  convert(text, str_length(text));
 }
 
 utf8_from_wide::utf8_from_wide(const wstring& text) : data_(static_cast<char*>(std::malloc(257))) {
