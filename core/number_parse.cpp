@@ -11,6 +11,7 @@ namespace {
 
 // Larger exponents are out of range anyway; this only keeps the sum bounded.
 constexpr int exponent_cap = 100000;
+constexpr double digit_cap = 1e300;
 
 const char16_t* skip_space(const char16_t* p, const char16_t* end) {
   while (p < end && is_space(*p)) ++p;
@@ -36,9 +37,22 @@ double parse_double(const char16_t* text, const char16_t** end) {
   if (*p == u'-' || *p == u'+') negative = *p++ == u'-';
   double d = 0;
   int digits = 0, e = 0;
-  for (; is_decimal_digit(*p); ++p, ++digits) d = d * 10 + (*p - u'0');
-  if (*p == u'.' && (digits > 0 || is_decimal_digit(p[1])))
-    for (++p; is_decimal_digit(*p); ++p, ++digits, --e) d = d * 10 + (*p - u'0');
+  // Past digit_cap further digits cannot change d; they only move the
+  // exponent, so long digit runs never overflow d to infinity.
+  for (; is_decimal_digit(*p); ++p, ++digits) {
+    if (d < digit_cap)
+      d = d * 10 + (*p - u'0');
+    else
+      ++e;
+  }
+  if (*p == u'.' && (digits > 0 || is_decimal_digit(p[1]))) {
+    for (++p; is_decimal_digit(*p); ++p, ++digits) {
+      if (d < digit_cap) {
+        d = d * 10 + (*p - u'0');
+        --e;
+      }
+    }
+  }
   if (digits == 0) {
     if (end) *end = p;
     return 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/codepage.h"
+#include "core/glob.h"
 #include "core/wstr.h"
 
 namespace tool {
@@ -284,6 +285,8 @@ string& string::to_upper() {
     if (*p >= 'a' && *p <= 'z') *p -= 32;
   return *this;
 }
+
+bool string::like(const char* pattern) const { return match(*this, pattern); }
 
 string string::format(const char* fmt, ...) {
   char buf[2049];

@@ -80,6 +80,8 @@ class string {
   int replace(char from, char to);
   string& to_lower();
   string& to_upper();
+  // True when the whole text matches the wildcard pattern.
+  bool like(const char* pattern) const;
 
   // The C library's formatter (no locale is ever set), cut to 2048 bytes.
   static string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -7,7 +7,9 @@
 
 #include "core/array.h"
 #include "core/char16.h"
+#include "core/glob.h"
 #include "core/printf.h"
+#include "core/trim.h"
 #include "core/unicase.h"
 #include "core/utf8.h"
 
@@ -281,12 +283,12 @@ wstring& wstring::replace(char16_t from, char16_t to) {
 }
 
 wstring wstring::trim() const {
-  int s = 0, e = length();
-  while (s < e && is_space(c_str()[s])) ++s;
-  while (e > s && is_space(c_str()[e - 1])) --e;
-  if (s == 0 && e == length()) return *this;
-  return wstring(c_str() + s, e - s);
+  slice<char16_t> t = tool::trim(as_slice());
+  if (t.length == length()) return *this;
+  return wstring(t);
 }
+
+bool wstring::like(const char16_t* pattern) const { return match(*this, pattern); }
 
 wstring& wstring::to_lower() {
   if (!is_empty()) tool::to_lower(slice<char16_t>(buffer(), length()));

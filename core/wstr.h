@@ -87,6 +87,8 @@ class wstring {
   int replace_all(slice<char16_t> pattern, slice<char16_t> replacement);
   wstring& replace(char16_t from, char16_t to);
   wstring trim() const;
+  // True when the whole text matches the wildcard pattern.
+  bool like(const char16_t* pattern) const;
   // Simple Unicode case mapping of every unit, in place.
   wstring& to_lower();
   wstring& to_upper();

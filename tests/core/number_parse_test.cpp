@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "core/chars.h"
 #include "core/limit.h"
@@ -53,6 +54,21 @@ TEST(ParseDouble, OutOfRangeKeepsTheSign) {
   EXPECT_EQ(parse_double(u"-1e-99999999999999", nullptr), 0);
   EXPECT_EQ(parse_double(u"0e5000", nullptr), 0);
   EXPECT_TRUE(std::signbit(parse_double(u"-0", nullptr)));
+}
+
+// Digit runs longer than a double can hold keep their value (to the
+// precision of the power-of-ten scaling).
+TEST(ParseDouble, LongDigitRuns) {
+  std::u16string ones = u"1." + std::u16string(1100, u'0') + u"1";
+  EXPECT_NEAR(parse_double(ones.c_str(), nullptr), 1.0, 1e-13);
+  std::u16string fraction = u"0." + std::u16string(400, u'3');
+  EXPECT_NEAR(parse_double(fraction.c_str(), nullptr), 1.0 / 3, 1e-13);
+  std::u16string big = u"2" + std::u16string(400, u'0') + u"e-400";
+  EXPECT_NEAR(parse_double(big.c_str(), nullptr), 2.0, 1e-13);
+  std::u16string huge = u"-" + std::u16string(400, u'9');
+  const char16_t* end = nullptr;
+  EXPECT_EQ(parse_double(huge.c_str(), &end), -HUGE_VAL);
+  EXPECT_EQ(end, huge.c_str() + huge.size());
 }
 
 struct int_case {

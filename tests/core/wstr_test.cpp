@@ -207,3 +207,14 @@ TEST(Wstring, FormatKeepsAtMost2047Units) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Wstring, LikeMatchesTheWholeText) {
+  EXPECT_TRUE(wstring(u"report.txt").like(u"*.txt"));
+  EXPECT_FALSE(wstring(u"report.txt.bak").like(u"*.txt"));
+  EXPECT_TRUE(tool::string("a1c").like("a#c"));
+  EXPECT_FALSE(tool::string("abc").like("a#c"));
+}
+
+}  // namespace
