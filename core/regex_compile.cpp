@@ -186,4 +186,6 @@ program* compile(const char16_t* pattern, bool fold_case) {
 
 void free(program* prog) { delete prog; }
 
+int group_count(const program* prog) { return prog ? prog->groups : 0; }
+
 }  // namespace tool::reimpl

@@ -43,6 +43,8 @@ class workspace;
 // against lower-cased text.
 program* compile(const char16_t* pattern, bool fold_case = false);
 void free(program* prog);
+// The number of parenthesised groups; 0 for null.
+int group_count(const program* prog);
 
 // Searches text[0, length) (a zero unit inside also ends it); text is where
 // '^' holds first. Fills up to n slots. 1: match, 0: none, -1: no memory.

@@ -2,6 +2,7 @@
 // search is linear in the text times the live threads and never backtracks.
 // A match is leftmost first, then longest.
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -79,13 +80,13 @@ void matcher::offer(const match_slot* t) {
   matched = true;
   if (n <= 0) return;
   if (!out[0].start || t[0].start < out[0].start || (t[0].start == out[0].start && t[0].end > out[0].end))
-    std::copy_n(t, std::min(stride, n), out);
+    copy_slots(out, t, std::min(stride, n));
 }
 
 void matcher::step(thread_list& current, thread_list& next, const char16_t* p, uint32_t c) {
   match_slot t[max_slots];
   for (int i = 0; i < current.size(); ++i) {  // the list grows as alternations fork
-    std::copy_n(current.slots_at(i), stride, t);
+    copy_slots(t, current.slots_at(i), stride);
     for (int ip = current.instruction_at(i); ip >= 0;) {
       const instruction& in = prog.code[size_t(ip)];
       switch (in.kind) {
@@ -126,6 +127,7 @@ void matcher::step(thread_list& current, thread_list& next, const char16_t* p, u
 
 int matcher::run(workspace& ws) {
   for (int i = 0; i < n; ++i) out[i] = {};
+  match_slot fresh[max_slots];  // a starting thread's slots
   thread_list* current = &ws.list(0);
   thread_list* next = &ws.list(1);
   const char16_t* p = text;
@@ -137,9 +139,8 @@ int matcher::run(workspace& ws) {
     std::swap(current, next);
     next->clear();
     if (!matched) {
-      match_slot start[max_slots] = {};
-      start[0].start = p;
-      current->add(prog.start, start);
+      fresh[0].start = p;
+      current->add(prog.start, fresh);
     }
     step(*current, *next, p, c);
     // Threads start only until a match is found, so with none left the
@@ -160,11 +161,11 @@ int exec(const program* prog, const char16_t* text, int length, match_slot* slot
   if (!prog || !text || length < 0) return 0;
   int stride = std::max(1, std::min({n, prog->groups + 1, max_slots}));
   try {
-    workspace local;
-    workspace& w = ws ? *ws : local;
-    w.prepare(int(prog->code.size()), stride);
+    std::unique_ptr<workspace> local;
+    if (!ws) ws = (local = std::make_unique<workspace>()).get();
+    ws->prepare(int(prog->code.size()), stride);
     matcher m{*prog, text, text + length, slots, n, stride};
-    return m.run(w);
+    return m.run(*ws);
   } catch (const std::bad_alloc&) {
     return -1;
   }

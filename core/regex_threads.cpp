@@ -1,7 +1,6 @@
 // Thread lists of the matcher.
 #include "core/regex_threads.h"
 
-#include <algorithm>
 
 namespace tool::reimpl {
 
@@ -33,12 +32,12 @@ void thread_list::add(int ip, const match_slot* s) {
   uint64_t& mark = marks_[size_t(ip)];
   if (uint32_t(mark >> 32) == epoch_) {
     match_slot* listed = &slots_[size_t(uint32_t(mark)) * size_t(stride_)];
-    if (s[0].start < listed[0].start) std::copy_n(s, stride_, listed);
+    if (s[0].start < listed[0].start) copy_slots(listed, s, stride_);
     return;
   }
   if (size_t(size_) == instr_.size()) grow();
   instr_[size_t(size_)] = ip;
-  std::copy_n(s, stride_, &slots_[size_t(size_) * size_t(stride_)]);
+  copy_slots(&slots_[size_t(size_) * size_t(stride_)], s, stride_);
   mark = uint64_t(epoch_) << 32 | uint32_t(size_);
   ++size_;
 }

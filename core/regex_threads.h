@@ -9,6 +9,12 @@
 
 namespace tool::reimpl {
 
+// Slot copies are short (most patterns carry one slot), so a plain loop
+// beats a library call.
+inline void copy_slots(match_slot* to, const match_slot* from, int n) {
+  for (int i = 0; i < n; ++i) to[i] = from[i];
+}
+
 class thread_list {
  public:
   // Ready for a program of `instructions` instructions whose threads carry

@@ -1,0 +1,105 @@
+// Script objects and their members. An object keeps its members in a chain
+// of member records while it has few, and in a power-of-two hash table of
+// such chains once it has more; classes and namespaces are objects with a
+// name, a catch-all property and the namespace they were made in.
+//
+// Every function here that allocates may collect: values the caller holds in
+// native locals are stale afterwards unless rooted (the functions keep their
+// own arguments reachable and re-read them).
+#pragma once
+
+#include <cstdint>
+
+#include "core/wstr.h"
+#include "engine/objects.h"
+
+namespace nlv {
+
+// Member storage limits: a chain holds up to 8 records; a table starts with
+// 8 buckets and doubles while it stays within 65536.
+constexpr int32_t member_chain_limit = 8;
+constexpr int32_t member_table_min_buckets = 8;
+constexpr int32_t member_table_max_buckets = 65536;
+
+// Bit 0 of a member record's flags: the member is a constant.
+constexpr int32_t member_constant = 1;
+
+// ---- member records (PropertyTuple: key, value, next, flags) --------------
+
+enum member_field : int { member_key_field, member_value_field, member_next_field, member_flags_field };
+constexpr int member_record_fields = 4;
+
+inline value* member_fields(value record) {
+  return reinterpret_cast<value*>(ptr_of<char>(record) + sizeof(structure_object));
+}
+inline value member_key(value record) { return member_fields(record)[member_key_field]; }
+inline value member_value(value record) { return member_fields(record)[member_value_field]; }
+inline value member_next(value record) { return member_fields(record)[member_next_field]; }
+inline int32_t member_flags(value record) { return int_of(member_fields(record)[member_flags_field]); }
+inline bool member_is_constant(value record) { return (member_flags(record) & member_constant) != 0; }
+// Stores a member's value; nothing is stored as undefined.
+inline void set_member_value(value record, value v) {
+  member_fields(record)[member_value_field] = nothing_to_undefined(v);
+}
+
+// ---- object fields -------------------------------------------------------
+
+inline object_object* object_of(value obj) { return object_at<object_object>(obj); }
+inline class_object* class_of(value obj) { return object_at<class_object>(obj); }
+inline value object_class(value obj) { return object_of(obj)->cls; }
+inline int32_t object_member_count(value obj) { return object_of(obj)->member_count; }
+
+// The bucket hash of a member key. Keys whose type hashes by address (the
+// default hash) all share one hash, so a table never loses a member whose
+// key the collector moved; every other key hashes by its type's hook.
+uint32_t member_hash(value key);
+
+// Whether a stored key answers a searched key: the same value; a stored
+// float and a searched number of equal value; or two Strings of equal text.
+bool member_key_matches(value stored, value searched);
+
+// The member record of the key, or the zero value. With `hash` and `bucket`
+// the key's hash and its bucket are reported (bucket -1 in chain state),
+// ready for object_add_member.
+value find_property(VM& vm, value obj, value key, uint32_t* hash = nullptr,
+                    int32_t* bucket = nullptr);
+
+// A new member record (next = undefined). May collect; key and v are kept.
+value make_property_tuple(VM& vm, value key, value v, int32_t flags);
+
+// Adds a member that find_property has just failed to find, with the hash
+// and bucket it reported. May collect; obj, key and v are kept.
+void object_add_member(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
+                       int32_t flags);
+
+// Removes the first member record that answers the key. A constant member
+// raises error 16 and nothing is removed. True when a member was removed.
+bool object_delete_property(VM& vm, value obj, value key);
+
+// Enumeration step (the next hook of objects): position nothing starts, the
+// position becomes the record reached (undefined at the end). Mode 1
+// answers the key; mode 2 the value, with the key in result register 1.
+// Answers nothing at the end.
+value object_next(VM& vm, value* position, value obj, int mode);
+
+// ---- making objects ---------------------------------------------------------
+
+// A new Object of the class, without members. May collect; cls is kept.
+value make_object(VM& vm, value cls);
+// A new Class or Namespace: class = base, the name, the VM's current
+// namespace field as its enclosing namespace, no catch-all, no members.
+value make_class(VM& vm, value base, value name);
+value make_namespace(VM& vm, value base, value name);
+// The NEWCLASS step: an undefined base stands for the global scope's
+// namespace; a Class when is_class is set, else a Namespace.
+value new_class_or_namespace(VM& vm, value base, value name, bool is_class);
+// A new Object of the same class with copies of every member record; chains
+// are copied front to back and each copy linked in front, so copied chains
+// come out reversed.
+value clone_object(VM& vm, value obj);
+
+// The name of the object's class when that class is a Class named by a
+// symbol; empty otherwise.
+tool::wstring class_name_of(value obj);
+
+}  // namespace nlv

@@ -1,0 +1,51 @@
+// Name resolution: where an unqualified name is read, written, defined and
+// deleted. Reads walk the namespaces that enclose the running code (the
+// current namespace, then a class's enclosing namespace or an object's
+// class), then the VM's scope chain; writes and deletes follow class links
+// only and end in the global scope's namespace.
+//
+// Reads and writes may call getters, setters and Properties and so collect.
+#pragma once
+
+#include "engine/value.h"
+
+namespace nlv {
+
+struct scope;
+
+// GREF: true with the value (getters and Properties applied), false when the
+// name is found nowhere (the caller raises error 7).
+bool get_variable(VM& vm, value name, value* out);
+
+// GSET (create off) and GSETNEW (create on).
+bool set_variable(VM& vm, value name, value v, bool create);
+
+// Writes the name in the scope record's namespace: with create, an existing
+// member raises error 30 and a missing one is added; without, a missing one
+// raises error 7. Properties are called; constants raise error 16.
+void scope_set_variable(scope& s, value name, value v, bool create);
+
+// GSETNS: a new member of the current namespace (error 30 when present); an
+// undefined name with a Property value becomes a class's catch-all.
+void define_variable(VM& vm, value name, value v);
+
+// GSETC: applies the current namespace's define-member hook; a name that is
+// not a symbol raises error 14.
+void define_in_namespace(VM& vm, value name, value v);
+
+// Removes the name from the first namespace on the write walk that has it,
+// else from the global scope's namespace. Always true.
+bool delete_variable(VM& vm, value name);
+
+// The raw stored value found along the scope chain from its head.
+bool scope_chain_find(VM& vm, value name, value* out);
+// The raw stored value found in the namespace of the record or of a later
+// one (each record's namespace only).
+bool scope_chain_lookup(scope* s, value name, value* out);
+
+// A dotted path ("a.b.c"): the first name from the scope chain, each later
+// one through the value's get-property hook. Undefined when a step finds
+// nothing.
+value get_value_by_path(VM& vm, const char* path);
+
+}  // namespace nlv
