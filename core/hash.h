@@ -1,10 +1,10 @@
 #pragma once
 // Hash functions of the core library: the ELF hashes of text and the word
 // hash that the engine's value types use.
+#include <type_traits>
+
 #include "core/slice.h"
 #include "core/types.h"
-
-#include <type_traits>
 
 namespace tool {
 
@@ -29,10 +29,6 @@ inline uint hash_words(uint64 value) {
   const uint words[2] = {static_cast<uint>(value), static_cast<uint>(value >> 32)};
   return hash_words(words, 2, 0);
 }
-
-}  // namespace tool
-
-namespace tool {
 
 // The key hash of the keyed containers: integer keys (script values among
 // them) are their own hash, cut to the low 32 bits; text keys use hash().

@@ -33,6 +33,14 @@ std::u16string wfmt(const char16_t* format, ...) {
   return text;
 }
 
+int into_wide(char16_t* buffer, int size, const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = tool::vswprintf(buffer, size, format, args);
+  va_end(args);
+  return n;
+}
+
 // A sink that counts characters and may refuse them.
 class counting_sink : public tool::printf_output_stream {
 public:
@@ -68,6 +76,12 @@ TEST(PrintfBuffer, ReturnsFullCountAndTerminatesWithinSize) {
   char exact[7];
   EXPECT_EQ(tool::snprintf(exact, 7, "abcdef"), 6);
   EXPECT_STREQ(exact, "abcdef");
+}
+
+TEST(PrintfBuffer, WideBufferKeepsSizeMinusOneUnits) {
+  char16_t wide[3] = {u'x', u'x', u'x'};
+  EXPECT_EQ(into_wide(wide, 3, u"abc%s", u"def"), 6);
+  EXPECT_EQ(std::u16string(wide), u"ab");
 }
 
 TEST(PrintfInteger, Conversions) {
