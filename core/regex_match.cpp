@@ -43,21 +43,24 @@ int decode(const char16_t* p, const char16_t* end, uint32_t& c) {
   return 1;
 }
 
-// The first unit at or after p that is c, or null; a zero unit ends the text.
-const char16_t* find_unit(const char16_t* p, const char16_t* end, char16_t c) {
+// The first unit at or after p that is one of the n units of set, or null;
+// a zero unit ends the text.
+const char16_t* find_unit(const char16_t* p, const char16_t* end, const char16_t* set, int n) {
   for (; p < end && *p; ++p)
-    if (*p == c) return p;
+    for (int i = 0; i < n; ++i)
+      if (*p == set[i]) return p;
   return nullptr;
 }
 
 // Moves p to the next place where a match can begin; false when none is left.
 bool matcher::skip_to_candidate(const char16_t*& p) const {
-  if (prog.hint == program::at_char) {
-    p = find_unit(p, end, prog.hint_char);
+  if (prog.hint == program::at_chars) {
+    p = find_unit(p, end, prog.hint_chars, prog.hint_count);
     return p != nullptr;
   }
   if (p == text || p[-1] == u'\n') return true;
-  const char16_t* nl = find_unit(p, end, u'\n');
+  static const char16_t line_feed = u'\n';
+  const char16_t* nl = find_unit(p, end, &line_feed, 1);
   if (!nl) return false;
   p = nl + 1;
   return true;

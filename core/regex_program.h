@@ -71,10 +71,12 @@ struct program {
   int groups = 0;  // parenthesised groups, numbered 1..groups
   std::vector<char_class> classes;
   std::vector<instruction> code;
-  // Where a match can begin: at one character (below the surrogates), or
+  // Where a match can begin: at one of a few characters (single units), or
   // at the start of a line.
-  enum hint_kind { none, at_char, at_bol } hint = none;
-  char16_t hint_char = 0;
+  static constexpr int max_hint_chars = 8;
+  enum hint_kind { none, at_chars, at_bol } hint = none;
+  int hint_count = 0;
+  char16_t hint_chars[max_hint_chars] = {};
 };
 
 // The index of the predicate named by a lower-case letter, or -1.
