@@ -31,6 +31,8 @@ double scale(double d, int e) {
 }  // namespace
 
 double parse_double(const char16_t* text, const char16_t** end) {
+  if (end) *end = text;
+  if (!text) return 0;
   const char16_t* p = text;
   while (is_space(*p)) ++p;
   bool negative = false;

@@ -55,8 +55,7 @@ uint32_t case_table_lookup(uint32_t code, int first, int last, int column) {
   return code;
 }
 
-char16_t to_lower(char16_t c) {
-  if (c < 0x80) return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c;
+char16_t to_lower_beyond_ascii(char16_t c) {
   if (in_category(c, category::upper_letter))
     return char16_t(case_table_lookup(c, 0, case_upper_words - 3, 1));
   if (in_category(c, category::title_letter))
@@ -64,8 +63,7 @@ char16_t to_lower(char16_t c) {
   return c;
 }
 
-char16_t to_upper(char16_t c) {
-  if (c < 0x80) return c >= 'a' && c <= 'z' ? char16_t(c - 32) : c;
+char16_t to_upper_beyond_ascii(char16_t c) {
   if (in_category(c, category::lower_letter))
     return char16_t(case_table_lookup(c, case_upper_words, title_first - 3, 1));
   if (in_category(c, category::title_letter))

@@ -32,7 +32,17 @@ bool in_categories(uint32_t code, uint32_t mask1, uint32_t mask2);
 // when none does.
 uint32_t case_table_lookup(uint32_t code, int first, int last, int column);
 
-char16_t to_lower(char16_t c);
-char16_t to_upper(char16_t c);
+// Outside ASCII, by the tables.
+char16_t to_lower_beyond_ascii(char16_t c);
+char16_t to_upper_beyond_ascii(char16_t c);
+
+inline char16_t to_lower(char16_t c) {
+  if (c < 0x80) return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+  return to_lower_beyond_ascii(c);
+}
+inline char16_t to_upper(char16_t c) {
+  if (c < 0x80) return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+  return to_upper_beyond_ascii(c);
+}
 
 }  // namespace tool

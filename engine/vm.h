@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <mutex>
 
 #include "engine/dispatch.h"
@@ -67,24 +66,6 @@ struct try_node {
   value saved_environment;
   value saved_code;  // all zero when none
   uint32_t saved_ip_offset;
-};
-
-// One argument of an error message; each directive of the message format
-// takes the kind it expects (%V a value, %s narrow text, %S wide text, %i and
-// %b an int).
-struct error_arg {
-  enum kind_t : uint8_t { a_value, a_narrow, a_wide, a_int };
-  kind_t kind;
-  value v{};
-  const char* narrow = nullptr;
-  const char16_t* wide = nullptr;
-  int32_t wide_length = 0;  // units; the text need not be terminated
-  int32_t i = 0;
-
-  error_arg(value x) : kind(a_value), v(x) {}
-  error_arg(const char* s) : kind(a_narrow), narrow(s) {}
-  error_arg(const char16_t* s, int32_t n) : kind(a_wide), wide(s), wide_length(n) {}
-  error_arg(int32_t x) : kind(a_int), i(x) {}
 };
 
 // Work handed to the VM's own thread.
@@ -242,11 +223,9 @@ class VM : public loader, public _VM {
   value symbol(const char* name);
 
   // ---- errors (defined with the script errors; none returns) ----
-  [[noreturn]] void raise_error(int code, std::initializer_list<error_arg> args);
+  // Defined in engine/error.h.
   template <class... Args>
-  [[noreturn]] void throw_error(int code, const Args&... args) {
-    raise_error(code, {error_arg(args)...});
-  }
+  [[noreturn]] void throw_error(int code, const Args&... args);
   value make_error(int code, value message);
   [[noreturn]] void throw_out_of_memory();
   [[noreturn]] void throw_stack_overflow();

@@ -49,6 +49,8 @@ TEST(CaseMapping, AsciiShortcutMatchesTables) {
       upper = char16_t(case_table_lookup(c, case_upper_words, case_upper_words + case_lower_words - 3, 1));
     EXPECT_EQ(to_lower(c), lower) << int(c);
     EXPECT_EQ(to_upper(c), upper) << int(c);
+    EXPECT_EQ(to_lower_beyond_ascii(c), lower) << int(c);
+    EXPECT_EQ(to_upper_beyond_ascii(c), upper) << int(c);
   }
 }
 

@@ -1,0 +1,72 @@
+// Bytes objects and the collector-facing hooks of their record.
+#include "engine/bytes.h"
+
+#include <cstring>
+
+#include "engine/error.h"
+#include "engine/heap.h"
+#include "engine/record.h"
+#include "engine/stream.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+constexpr int32_t max_length = INT32_MAX - int32_t(sizeof(bytes_object)) - 8;
+
+bytes_object* allocate_bytes(VM& vm, int32_t length) {
+  if (length < 0) vm.throw_error(error_index_out_of_bounds, int_value(length));
+  if (length > max_length) vm.throw_out_of_memory();
+  auto* b = object_at<bytes_object>(vm.allocate(bytes_footprint(length)));
+  b->record = &bytes_dispatch;
+  b->length = length;
+  b->extra[0] = undefined_value;
+  b->extra[1] = undefined_value;
+  return b;
+}
+
+}  // namespace
+
+value make_bytes(VM& vm, const void* source, int32_t length) {
+  bytes_object* b = allocate_bytes(vm, length);
+  if (source && length > 0) std::memcpy(bytes_payload(b), source, size_t(length));
+  return heap_value(b);
+}
+
+value make_bytes_filled(VM& vm, uint8_t fill, int32_t length) {
+  bytes_object* b = allocate_bytes(vm, length);
+  if (length > 0) std::memset(bytes_payload(b), fill, size_t(length));
+  return heap_value(b);
+}
+
+size_t bytes_size(value b) { return bytes_footprint(bytes_length(b)); }
+
+void bytes_scan(VM& vm, value b) {
+  bytes_object* o = object_at<bytes_object>(b);
+  o->extra[0] = gc_move(vm, o->extra[0]);
+  o->extra[1] = gc_move(vm, o->extra[1]);
+}
+
+uint32_t bytes_hash(value b) {
+  uint32_t h = uint32_t(bytes_length(b));
+  const uint8_t* p = bytes_data(b);
+  for (int32_t i = 0; i < bytes_length(b); ++i) {
+    h = (h << 4) + p[i];
+    uint32_t g = h & 0xF0000000u;
+    if (g) h ^= g >> 24;
+    h &= ~g;
+  }
+  return h;
+}
+
+bool bytes_print(VM&, value, stream& out, uint8_t) { return out.put_str("Bytes"); }
+
+constinit const dispatch bytes_dispatch = [] {
+  dispatch d = record_with_defaults("Bytes", &bytes_dispatch, bytes_size, bytes_scan);
+  d.hash = bytes_hash;
+  d.print = bytes_print;
+  return d;
+}();
+
+}  // namespace nlv

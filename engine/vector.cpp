@@ -1,0 +1,176 @@
+// Arrays: making, resizing, slicing and comparing vectors.
+#include "engine/vector.h"
+
+#include <cstdint>
+
+#include "engine/error.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+constexpr int32_t min_growth = 8;
+
+size_t vector_footprint(int64_t capacity) {
+  return sizeof(vector_object) + sizeof(value) * size_t(capacity);
+}
+
+// The largest capacity whose footprint a 32-bit count and the heap can take.
+constexpr int64_t max_capacity = (INT32_MAX - sizeof(vector_object)) / sizeof(value);
+
+// Small arrays grow by at least 8 cells, larger ones by half their size, so
+// appending stays amortised however long the array gets.
+int64_t grown_capacity(int32_t size, int32_t wanted) {
+  int64_t step = size / 2;
+  if (step < min_growth) step = min_growth;
+  int64_t m = int64_t(size) + step;
+  if (m > max_capacity) m = max_capacity;
+  return m < wanted ? wanted : m;
+}
+
+vector_object* allocate_vector(VM& vm, int64_t capacity, int32_t size) {
+  if (capacity > max_capacity) vm.throw_out_of_memory();
+  vector_object* v = object_at<vector_object>(vm.allocate(vector_footprint(capacity)));
+  v->record = &array_dispatch;
+  v->capacity = int32_t(capacity);
+  v->size = size;
+  value* cells = vector_cells(v);
+  for (int64_t i = 0; i < capacity; ++i) cells[i] = undefined_value;
+  return v;
+}
+
+void fill_undefined(value* cells, int32_t from, int32_t to) {
+  for (int32_t i = from; i < to; ++i) cells[i] = undefined_value;
+}
+
+void forward_to(vector_object* old, value target) {
+  old->record = &moved_vector_dispatch;
+  old->moved_to = target;
+}
+
+// Nesting of element-wise comparisons, so that arrays holding themselves end
+// with a stack overflow instead of exhausting the native stack.
+constexpr int max_compare_depth = 256;
+thread_local int compare_depth = 0;
+
+class compare_nesting {
+ public:
+  explicit compare_nesting(VM& vm) {
+    if (compare_depth >= max_compare_depth) vm.throw_stack_overflow();
+    ++compare_depth;
+  }
+  ~compare_nesting() { --compare_depth; }
+  compare_nesting(const compare_nesting&) = delete;
+  compare_nesting& operator=(const compare_nesting&) = delete;
+};
+
+}  // namespace
+
+value make_array(VM& vm, int32_t n) {
+  if (n < 0) vm.throw_error(error_index_out_of_bounds, int_value(n));
+  return heap_value(allocate_vector(vm, n, n));
+}
+
+value clone_array(VM& vm, value array) {
+  vm.check_stack(1);
+  vm.push(array);
+  int32_t n = live_vector(array)->size;
+  vector_object* copy = allocate_vector(vm, n, n);
+  array = vm.pop();
+  const value* from = vector_cells(live_vector(array));
+  value* to = vector_cells(copy);
+  for (int32_t i = 0; i < n; ++i) to[i] = from[i];
+  return heap_value(copy);
+}
+
+value array_resize(VM& vm, value array, int32_t n) {
+  if (n < 0) vm.throw_error(error_index_out_of_bounds, int_value(n));
+  vector_object* v = live_vector(array);
+  int32_t s = v->size;
+  if (n == s) return array;
+  if (n <= v->capacity) {
+    if (n > s) fill_undefined(vector_cells(v), s, n);
+    v->size = n;
+    return array;
+  }
+  int64_t m = grown_capacity(s, n);
+  vm.check_stack(1);
+  vm.push(array);
+  vector_object* fresh = allocate_vector(vm, m, n);
+  array = vm.pop();
+  v = live_vector(array);
+  const value* from = vector_cells(v);
+  value* to = vector_cells(fresh);
+  for (int32_t i = 0; i < s; ++i) to[i] = from[i];
+  // Whoever holds the old live vector, or the array's first identity,
+  // forwards to the new vector from now on.
+  vector_object* first = object_at<vector_object>(array);
+  if (v != first) forward_to(v, heap_value(fresh));
+  forward_to(first, heap_value(fresh));
+  return array;
+}
+
+value array_slice(VM& vm, value array, int32_t start, int32_t end) {
+  int64_t s = live_vector(array)->size;
+  int64_t from = start, to = end;
+  if (from < 0) {
+    from += s;
+    if (from < 0) return undefined_value;
+  } else if (from > s) {
+    return undefined_value;
+  }
+  if (to < 0) to += s + 1;
+  if (to > s) to = s;
+  int32_t n = to < from ? 0 : int32_t(to - from);
+  vm.check_stack(1);
+  vm.push(array);
+  vector_object* part = allocate_vector(vm, n, n);
+  array = vm.pop();
+  const value* cells = vector_cells(live_vector(array)) + from;
+  for (int32_t i = 0; i < n; ++i) vector_cells(part)[i] = cells[i];
+  return heap_value(part);
+}
+
+int array_compare(VM& vm, value a, value b, int mode) {
+  compare_nesting nesting(vm);
+  vm.check_stack(2);
+  vm.push(a);
+  vm.push(b);
+  // Cell 1 holds a and cell 0 holds b; both stay current across collections.
+  int result = 0;
+  for (int32_t i = 0;; ++i) {
+    vector_object* va = live_vector(vm.stack_cell(1));
+    vector_object* vb = live_vector(vm.stack_cell(0));
+    if (i >= va->size || i >= vb->size) {
+      result = va->size < vb->size ? -1 : va->size > vb->size ? 1 : 0;
+      break;
+    }
+    result = vm.compare(vector_cells(va)[i], vector_cells(vb)[i], mode);
+    if (result != 0) break;
+  }
+  vm.drop(2);
+  return result;
+}
+
+bool array_equal(VM& vm, value a, value b) {
+  if (live_vector(a)->size != live_vector(b)->size) return false;
+  compare_nesting nesting(vm);
+  vm.check_stack(2);
+  vm.push(a);
+  vm.push(b);
+  bool equal = true;
+  // A valueOf called on the way may change either array.
+  for (int32_t i = 0; equal && i < live_vector(vm.stack_cell(1))->size; ++i) {
+    vector_object* vb = live_vector(vm.stack_cell(0));
+    if (i >= vb->size) {
+      equal = false;
+      break;
+    }
+    equal = vm.loose_equal(vector_cells(live_vector(vm.stack_cell(1)))[i], vector_cells(vb)[i]);
+  }
+  vm.drop(2);
+  return equal;
+}
+
+}  // namespace nlv
