@@ -5,6 +5,7 @@
 #include "core/utf8.h"
 #include "engine/error.h"
 #include "engine/stream.h"
+#include "engine/stream_string.h"
 #include "engine/symbol.h"
 #include "engine/vector.h"
 
