@@ -1,5 +1,6 @@
 // The pattern compiler: an operator-precedence parser that links
 // instructions into the program's graph as operators are reduced.
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -157,14 +158,50 @@ void skip_nops(program& prog) {
     while (i.next >= 0 && prog.code[size_t(i.next)].kind == k_nop) i.next = prog.code[size_t(i.next)].next;
 }
 
-void set_hint(program& prog) {
-  const instruction& first = prog.code[size_t(prog.start)];
-  if (first.kind == k_char && first.operand < 0xD800) {
-    prog.hint = program::at_char;
-    prog.hint_char = char16_t(first.operand);
-  } else if (first.kind == k_bol) {
-    prog.hint = program::at_bol;
+// The characters that every match begins with, when each way from the
+// start consumes one of a few single-unit characters before anything else.
+bool gather_first_chars(program& prog) {
+  std::vector<bool> seen(prog.code.size());
+  std::vector<int> todo{prog.start};
+  while (!todo.empty()) {
+    int ip = todo.back();
+    todo.pop_back();
+    if (seen[size_t(ip)]) continue;
+    seen[size_t(ip)] = true;
+    const instruction& in = prog.code[size_t(ip)];
+    switch (in.kind) {
+      case k_alt:
+        todo.push_back(int(in.operand));
+        todo.push_back(in.next);
+        break;
+      case k_open:
+      case k_close:
+      case k_nop:
+        todo.push_back(in.next);
+        break;
+      case k_char: {
+        bool single_unit = in.operand < 0xD800 || (in.operand >= 0xE000 && in.operand <= 0xFFFF);
+        if (!single_unit) return false;
+        char16_t* end = prog.hint_chars + prog.hint_count;
+        if (std::find(prog.hint_chars, end, char16_t(in.operand)) != end) break;
+        if (prog.hint_count == program::max_hint_chars) return false;
+        prog.hint_chars[prog.hint_count++] = char16_t(in.operand);
+        break;
+      }
+      default:
+        return false;
+    }
   }
+  return prog.hint_count > 0;
+}
+
+void set_hint(program& prog) {
+  if (prog.code[size_t(prog.start)].kind == k_bol)
+    prog.hint = program::at_bol;
+  else if (gather_first_chars(prog))
+    prog.hint = program::at_chars;
+  else
+    prog.hint_count = 0;
 }
 
 }  // namespace

@@ -28,36 +28,33 @@ struct matcher {
   void offer(const match_slot* t);
 };
 
-// The code point at p and its length in units; 0 at the end. A high
-// surrogate joins only a low surrogate before the end.
+// The code point at p and its length in units; 0 at the end.
 int decode(const char16_t* p, const char16_t* end, uint32_t& c) {
   if (p == end) {
     c = 0;
     return 0;
   }
-  c = *p;
-  if (c >= 0xD800 && c <= 0xDBFF && p + 1 < end && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-    c = (c - 0xD800) * 1024 + (p[1] - 0xDC00) + 0x10000;
-    return 2;
-  }
-  return 1;
+  return read_code_point(p, end, c);
 }
 
-// The first unit at or after p that is c, or null; a zero unit ends the text.
-const char16_t* find_unit(const char16_t* p, const char16_t* end, char16_t c) {
+// The first unit at or after p that is one of the n units of set, or null;
+// a zero unit ends the text.
+const char16_t* find_unit(const char16_t* p, const char16_t* end, const char16_t* set, int n) {
   for (; p < end && *p; ++p)
-    if (*p == c) return p;
+    for (int i = 0; i < n; ++i)
+      if (*p == set[i]) return p;
   return nullptr;
 }
 
 // Moves p to the next place where a match can begin; false when none is left.
 bool matcher::skip_to_candidate(const char16_t*& p) const {
-  if (prog.hint == program::at_char) {
-    p = find_unit(p, end, prog.hint_char);
+  if (prog.hint == program::at_chars) {
+    p = find_unit(p, end, prog.hint_chars, prog.hint_count);
     return p != nullptr;
   }
   if (p == text || p[-1] == u'\n') return true;
-  const char16_t* nl = find_unit(p, end, u'\n');
+  static const char16_t line_feed = u'\n';
+  const char16_t* nl = find_unit(p, end, &line_feed, 1);
   if (!nl) return false;
   p = nl + 1;
   return true;

@@ -32,6 +32,18 @@ enum kind : int {
 
 inline bool is_operator(int token) { return (token & 0xC0) == 0x80; }
 
+// The code point of the units at p (p < end) and how many units it takes: a
+// high surrogate joins only a low surrogate that follows it before end, so
+// a lone one is a character by itself.
+inline int read_code_point(const char16_t* p, const char16_t* end, uint32_t& c) {
+  c = *p;
+  if (c >= 0xD800 && c <= 0xDBFF && p + 1 < end && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+    c = (c - 0xD800) * 1024 + (p[1] - 0xDC00) + 0x10000;
+    return 2;
+  }
+  return 1;
+}
+
 inline constexpr int max_classes = 32;
 inline constexpr int max_class_items = 32;
 
@@ -71,10 +83,12 @@ struct program {
   int groups = 0;  // parenthesised groups, numbered 1..groups
   std::vector<char_class> classes;
   std::vector<instruction> code;
-  // Where a match can begin: at one character (below the surrogates), or
+  // Where a match can begin: at one of a few characters (single units), or
   // at the start of a line.
-  enum hint_kind { none, at_char, at_bol } hint = none;
-  char16_t hint_char = 0;
+  static constexpr int max_hint_chars = 8;
+  enum hint_kind { none, at_chars, at_bol } hint = none;
+  int hint_count = 0;
+  char16_t hint_chars[max_hint_chars] = {};
 };
 
 // The index of the predicate named by a lower-case letter, or -1.

@@ -40,6 +40,10 @@ enum vm_setup_step {
 // The table, indexed by step. Installing is not synchronised: do it at start-up.
 vm_setup_routine& vm_setup_entry(vm_setup_step step);
 
+// Frees the compiler of a VM made with the compiler permission; installed
+// with the compiler step, run by the VM's destructor.
+vm_setup_routine& vm_compiler_release_entry();
+
 // Runs the installed steps first..last (inclusive) in order; the compiler
 // steps only for a VM with the compiler permission.
 void run_vm_setup(VM& vm, vm_setup_step first, vm_setup_step last);

@@ -52,6 +52,12 @@ struct match_case {
   const char* span;
 };
 
+template <size_t n>
+void expect_spans(const match_case (&cases)[n]) {
+  for (const match_case& c : cases)
+    EXPECT_EQ(span_of(c.pattern, c.text), c.span) << "pattern size " << std::u16string(c.pattern).size();
+}
+
 TEST(RegexMatch, Table) {
   const match_case cases[] = {
       {u"", u"abc", "0,0"},
@@ -109,8 +115,26 @@ TEST(RegexMatch, Table) {
       {u"[^\U0001F600]", u"\U0001F600a", "2,3"},
       {u"ab", u"aab", "1,3"},
   };
-  for (const match_case& c : cases)
-    EXPECT_EQ(span_of(c.pattern, c.text), c.span) << "pattern size " << std::u16string(c.pattern).size();
+  expect_spans(cases);
+}
+
+// Searches skip to where one of a pattern's possible first characters
+// stands; every way into the pattern must be covered.
+TEST(RegexMatch, SkipsToPossibleFirstCharacters) {
+  const match_case cases[] = {
+      {u"(a|b)c", u"xxbc", "2,4"},
+      {u"a*b", u"xxb", "2,3"},
+      {u"a*b", u"xaab", "1,4"},
+      {u"(ab|cd)+e", u"zcdabe", "1,6"},
+      {u"a?b", u"xb", "1,2"},
+      {u"(a|b|c|d|e|f|g|h|i)z", u"xxiz", "2,4"},
+      {u"\uFF21b", u"x\uFF21b", "1,3"},
+      {u"\U0001F600|b", u"x\U0001F600", "1,3"},
+      {u"x*", u"abc", "0,0"},
+      {u"(a|\\d)b", u"x5b", "1,3"},
+      {u"b|^a", u"ca\nab", "3,4"},
+  };
+  expect_spans(cases);
 }
 
 TEST(RegexMatch, GroupsAreRecorded) {
