@@ -90,7 +90,8 @@ void debug_namespaces(VM& vm) {
       vm.push_checked(key);
       print_value(vm, key, *err);
       err->put_str(" = ");
-      value record = find_property(vm, vm.sp[2], vm.pop());
+      key = vm.pop();
+      value record = find_property(vm, vm.sp[1], key);
       if (value_is_set(record)) print_value(vm, member_value(record), *err);
       err->put('\n');
     }

@@ -10,6 +10,7 @@
 #include "core/utf8.h"
 #include "engine/error.h"
 #include "engine/function.h"
+#include "engine/resolve.h"
 #include "engine/stream.h"
 #include "engine/struct.h"
 #include "engine/symbol.h"
@@ -27,7 +28,7 @@ inline std::string narrow(const tool::wstring& w) {
 
 class interp_test : public ::testing::Test {
  protected:
-  interp_test() : vm(std::make_unique<nlv::VM>(nlv::vm_allow_all, 256 * 1024, 256 * 1024, 4096)) {
+  interp_test() : vm(std::make_unique<nlv::VM>(nlv::vm_allow_all, 256 * 1024, 256 * 1024, 16384)) {
     vm->output = &out;
     vm->error = &errors;
   }
@@ -37,6 +38,15 @@ class interp_test : public ::testing::Test {
   }
 
   nlv::value sym(const char* name) { return nlv::symbol_value_of(name); }
+
+  // A new variable of the global scope.
+  void define_global(const char* name, nlv::value v) {
+    nlv::scope_set_variable(vm->global_scope(), sym(name), v, true);
+  }
+  nlv::value global(const char* name) {
+    nlv::value v;
+    return nlv::get_variable(*vm, sym(name), &v) ? v : nlv::value{};
+  }
 
   // A Function over the assembled code, capturing no environment.
   nlv::value function_of(const assembler& a, const std::string& name = "") {

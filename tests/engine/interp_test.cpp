@@ -66,12 +66,13 @@ TEST_F(arithmetic_test, integer_operations_wrap_around_in_32_bits) {
 
 TEST_F(arithmetic_test, errors_of_binary_operations) {
   std::string message;
-  EXPECT_EQ(raised("AFRAME 2 0\nLIT 1\nPUSH\nLIT 0\nDIV\nRETURN", &message), 37);
+  EXPECT_EQ(raised("LIT 1\nPUSH\nLIT 0\nDIV\nRETURN", &message), 37);
   EXPECT_EQ(message, "Division by zero");
   EXPECT_EQ(raised("LIT 1\nPUSH\nLIT 0\nREM\nRETURN"), 37);
   EXPECT_EQ(raised("LIT 1.0\nPUSH\nLIT 0.0\nDIV\nRETURN"), 37);
   EXPECT_EQ(raised("LIT 7\nPUSH\nLIT 2.0\nREM\nRETURN", &message), 5);
-  EXPECT_EQ(message, "Wrong type - 7:Integer");
+  // The left operand is named when the right one is a float.
+  EXPECT_EQ(message, "Wrong type - " + printed(int_value(7)) + ":Integer");
   EXPECT_EQ(raised("LIT 1\nPUSH\nT\nADD\nRETURN", &message), 5);
   EXPECT_EQ(message, "Wrong type - true");
   EXPECT_EQ(raised("NULL\nPUSH\nLIT 1\nSUB\nRETURN", &message), 5);
@@ -91,11 +92,12 @@ TEST_F(interp_test, unary_operations) {
 }
 
 TEST_F(interp_test, string_concatenation_converts_the_other_operand) {
-  EXPECT_EQ(printed(run("LIT \"ab\"\nPUSH\nLIT 1\nADD\nRETURN")), "ab");
+  std::string one = printed(int_value(1));
   value r = run("LIT 1\nPUSH\nLIT \"ab\"\nADD\nRETURN");
   ASSERT_TRUE(is_string(r));
-  EXPECT_EQ(narrow(text_of(r)), "1ab");
-  EXPECT_EQ(narrow(text_of(run("LIT \"ab\"\nPUSH\nLIT 1\nADD\nRETURN"))), "ab1");
+  EXPECT_EQ(narrow(text_of(r)), one + "ab");
+  EXPECT_EQ(narrow(text_of(run("LIT \"ab\"\nPUSH\nLIT 1\nADD\nRETURN"))), "ab" + one);
+  EXPECT_EQ(narrow(text_of(run("LIT \"ab\"\nPUSH\nLIT \"cd\"\nADD\nRETURN"))), "abcd");
   EXPECT_EQ(narrow(text_of(run("LIT \"x=\"\nPUSH\nLIT #sym\nADD\nRETURN"))), "x=sym");
   EXPECT_EQ(narrow(text_of(run("LIT \"\"\nPUSH\nLIT \"\"\nADD\nRETURN"))), "");
 }
