@@ -18,7 +18,10 @@ int64 floor_div(int64 a, int64 b) {
   int64 q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
-int64 floor_mod(int64 a, int64 b) { return a - floor_div(a, b) * b; }
+int64 floor_mod(int64 a, int64 b) {
+  int64 r = a % b;
+  return r != 0 && (r < 0) != (b < 0) ? r + b : r;
+}
 
 // Days from 0000-01-01 to January 1 of year y, less one unless y is a leap
 // year: the 1-based day adds the one back, and January and February of a
@@ -52,9 +55,9 @@ bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year 
 date_time::parts date_time::get_parts(int64 ticks) {
   parts p;
   int64 s = floor_div(ticks, TICKS_PER_SECOND);
-  int64 sub = ticks - s * TICKS_PER_SECOND;
+  int64 sub = floor_mod(ticks, TICKS_PER_SECOND);
   int64 d = floor_div(s, 86'400);
-  int64 sec = s - d * 86'400;
+  int64 sec = floor_mod(s, 86'400);
 
   p.day_of_week = int(floor_mod(d + 584'752, 7));
   // 0000-03-01 is 60 days after 0000-01-01 (year 0 is a leap year).

@@ -7,9 +7,6 @@
 namespace tool::reimpl {
 namespace {
 
-bool is_high(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 // Sorted by first code point, overlapping and touching-inside items merge.
 void merge_items(code_range* items, int n, char_class& cls) {
   std::stable_sort(items, items + n, [](const code_range& a, const code_range& b) { return a.first < b.first; });
@@ -25,8 +22,8 @@ void merge_items(code_range* items, int n, char_class& cls) {
 }  // namespace
 
 // One pattern character into c; true when a backslash quoted it. The end of
-// the pattern reads as 0 from then on. A high surrogate joins only a low
-// surrogate that follows it, so a lone one at the end stays a character.
+// the pattern reads as 0 from then on, and is never read past: a lone high
+// surrogate before it stays a character.
 bool parse_state::next_char(uint32_t& c) {
   if (lex_done_) {
     c = 0;
@@ -42,8 +39,7 @@ bool parse_state::next_char(uint32_t& c) {
     lex_done_ = true;
     return quoted;
   }
-  ++pos_;
-  if (is_high(c) && is_low(*pos_)) c = (c - 0xD800) * 1024 + (*pos_++ - 0xDC00) + 0x10000;
+  pos_ += read_code_point(pos_, pos_ + 2, c);  // pos_[1] is at most the terminator
   return quoted;
 }
 

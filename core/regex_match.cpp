@@ -28,19 +28,13 @@ struct matcher {
   void offer(const match_slot* t);
 };
 
-// The code point at p and its length in units; 0 at the end. A high
-// surrogate joins only a low surrogate before the end.
+// The code point at p and its length in units; 0 at the end.
 int decode(const char16_t* p, const char16_t* end, uint32_t& c) {
   if (p == end) {
     c = 0;
     return 0;
   }
-  c = *p;
-  if (c >= 0xD800 && c <= 0xDBFF && p + 1 < end && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-    c = (c - 0xD800) * 1024 + (p[1] - 0xDC00) + 0x10000;
-    return 2;
-  }
-  return 1;
+  return read_code_point(p, end, c);
 }
 
 // The first unit at or after p that is one of the n units of set, or null;

@@ -32,6 +32,18 @@ enum kind : int {
 
 inline bool is_operator(int token) { return (token & 0xC0) == 0x80; }
 
+// The code point of the units at p (p < end) and how many units it takes: a
+// high surrogate joins only a low surrogate that follows it before end, so
+// a lone one is a character by itself.
+inline int read_code_point(const char16_t* p, const char16_t* end, uint32_t& c) {
+  c = *p;
+  if (c >= 0xD800 && c <= 0xDBFF && p + 1 < end && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+    c = (c - 0xD800) * 1024 + (p[1] - 0xDC00) + 0x10000;
+    return 2;
+  }
+  return 1;
+}
+
 inline constexpr int max_classes = 32;
 inline constexpr int max_class_items = 32;
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/hash.h"
 #include "engine/error.h"
 #include "engine/heap.h"
 #include "engine/record.h"
@@ -49,23 +50,32 @@ void bytes_scan(VM& vm, value b) {
 }
 
 uint32_t bytes_hash(value b) {
-  uint32_t h = uint32_t(bytes_length(b));
-  const uint8_t* p = bytes_data(b);
-  for (int32_t i = 0; i < bytes_length(b); ++i) {
-    h = (h << 4) + p[i];
-    uint32_t g = h & 0xF0000000u;
-    if (g) h ^= g >> 24;
-    h &= ~g;
-  }
-  return h;
+  return tool::elf_hash(tool::chars(reinterpret_cast<const char*>(bytes_data(b)), bytes_length(b)));
 }
 
 bool bytes_print(VM&, value, stream& out, uint8_t) { return out.put_str("Bytes"); }
+
+value bytes_get_item(VM& vm, value b, value key) {
+  if (!is_int(key)) return undefined_value;
+  int32_t k = int_of(key);
+  if (k < 0 || k >= bytes_length(b)) vm.throw_error(error_index_out_of_bounds, key);
+  return int_value(bytes_get(b, k));
+}
+
+void bytes_set_item(VM& vm, value b, value key, value v) {
+  if (!is_int(key)) return;
+  if (!is_int(v)) vm.throw_wrong_type(v);
+  int32_t k = int_of(key);
+  if (k < 0 || k >= bytes_length(b)) vm.throw_error(error_index_out_of_bounds, key);
+  bytes_set(b, k, uint8_t(int_of(v)));
+}
 
 constinit const dispatch bytes_dispatch = [] {
   dispatch d = record_with_defaults("Bytes", &bytes_dispatch, bytes_size, bytes_scan);
   d.hash = bytes_hash;
   d.print = bytes_print;
+  d.get_item = bytes_get_item;
+  d.set_item = bytes_set_item;
   return d;
 }();
 

@@ -26,10 +26,13 @@ inline void set_bytes_extra(value b, int i, value v) {
   object_at<bytes_object>(b)->extra[i] = nothing_to_undefined(v);
 }
 
-// Hooks of the Bytes record that the heap relies on.
+// Hooks of the Bytes record.
 size_t bytes_size(value b);
 void bytes_scan(VM& vm, value b);
 uint32_t bytes_hash(value b);
 bool bytes_print(VM& vm, value b, stream& out, uint8_t flag);
+// b[k] reads the byte as an Integer; b[k] = v stores the low 8 bits of v.
+value bytes_get_item(VM& vm, value b, value key);
+void bytes_set_item(VM& vm, value b, value key, value v);
 
 }  // namespace nlv

@@ -5,6 +5,7 @@
 #include "engine/objects.h"
 #include "engine/record.h"
 #include "engine/stream.h"
+#include "engine/stream_string.h"
 #include "engine/struct.h"
 #include "engine/symbol.h"
 

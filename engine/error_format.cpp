@@ -5,6 +5,7 @@
 #include "core/utf8.h"
 #include "engine/error.h"
 #include "engine/stream.h"
+#include "engine/stream_string.h"
 #include "engine/symbol.h"
 #include "engine/vector.h"
 
@@ -12,10 +13,34 @@ namespace nlv {
 
 namespace {
 
-struct arg_reader {
-  std::span<const error_arg> args;
-  size_t next = 0;
-  const error_arg* take() { return next < args.size() ? &args[next++] : nullptr; }
+// Reads the arguments in order. Printing a value may run the collector, so
+// the values wait on the operand stack, where they are kept current.
+class arg_reader {
+ public:
+  arg_reader(VM& vm, std::span<const error_arg> args) : vm_(vm), args_(args), end_(vm.sp) {
+    vm.check_stack(args.size());
+    for (const error_arg& a : args)
+      if (a.kind == error_arg::val) vm.push(a.v);
+    values_ = vm.sp;
+  }
+  ~arg_reader() { vm_.sp = end_; }
+  arg_reader(const arg_reader&) = delete;
+  arg_reader& operator=(const arg_reader&) = delete;
+
+  const error_arg* take() { return next_ < args_.size() ? &args_[next_++] : nullptr; }
+  // The current form of the value argument just taken.
+  value taken_value() const {
+    size_t later = 0;
+    for (size_t i = next_; i < args_.size(); ++i) later += args_[i].kind == error_arg::val;
+    return values_[later];
+  }
+
+ private:
+  VM& vm_;
+  std::span<const error_arg> args_;
+  size_t next_ = 0;
+  value* end_;
+  value* values_;
 };
 
 void put_utf8(stream& out, const char* text) {
@@ -50,16 +75,18 @@ void put_value_directive(VM& vm, stream& out, value v) {
     put_utf8(out, symbol_name_chars(v));
     return;
   }
+  const char* type = is_array(v) ? live_vector(v)->record->name : value_type_name(v);
   print_value(vm, v, out);
   out.put(':');
-  put_utf8(out, is_array(v) ? live_vector(v)->record->name : value_type_name(v));
+  put_utf8(out, type);
 }
 
 void put_directive(VM& vm, stream& out, char letter, arg_reader& args) {
   const error_arg* a = nullptr;
   switch (letter) {
     case 'V':
-      if ((a = args.take()) && a->kind == error_arg::val) put_value_directive(vm, out, a->v);
+      if ((a = args.take()) && a->kind == error_arg::val)
+        put_value_directive(vm, out, args.taken_value());
       return;
     case 'S':
       if ((a = args.take()) && a->kind == error_arg::wide && a->w) put_blanked(out, a->w);
@@ -96,7 +123,7 @@ compile_position_fn& compile_position_source() {
 
 void format_error_message(VM& vm, stream& out, const char* format,
                           std::span<const error_arg> args) {
-  arg_reader reader{args};
+  arg_reader reader(vm, args);
   for (const char* p = format; *p; ++p) {
     if (*p != '%' || p[1] == 0) {
       out.put(static_cast<unsigned char>(*p));

@@ -1,4 +1,4 @@
-// The base character stream, the in-memory string stream and value output.
+// The base character stream, its readers and writers, and value output.
 #include "engine/stream.h"
 
 #include "core/utf8.h"
@@ -7,6 +7,11 @@
 #include "engine/vector.h"
 
 namespace nlv {
+
+void stream::set_encoder(encoder* e) {
+  encoder_ = e ? e : raw_encoder_instance();
+  encoder_->attach(*this);
+}
 
 bool stream::put_value(VM& vm, value v) {
   if (!is_string(v)) return print_value(vm, v, *this);
@@ -22,9 +27,9 @@ bool stream::close_and_release() {
 }
 
 bool stream::put_str(const char* text) {
-  for (; *text; ++text)
-    if (!put(static_cast<unsigned char>(*text))) return false;
-  return true;
+  tool::wide_from_utf8 wide(text);
+  const char16_t* units = wide.c_str();
+  return put_chars(units, units + wide.length());
 }
 
 bool stream::put_wstr(const char16_t* text) {
@@ -35,43 +40,41 @@ bool stream::put_wstr(const char16_t* text) {
 }
 
 bool stream::put_chars(const char16_t* first, const char16_t* end) {
-  tool::slice<char16_t> rest(first, end);
-  while (rest.length > 0)
-    if (!put(int(tool::utf16_get(rest)))) return false;
+  for (const char16_t* p = first; p < end; ++p) {
+    int ch = *p;
+    // A surrogate without its partner goes out alone.
+    if (ch >= 0xD800 && ch <= 0xDBFF && p + 1 < end && p[1] >= 0xDC00 && p[1] <= 0xDFFF)
+      ch = 0x10000 + ((ch - 0xD800) << 10) + (*++p - 0xDC00);
+    if (!put(ch)) return false;
+  }
   return true;
 }
 
-string_stream::string_stream(int) {
-  buffer_.push("\xEF\xBB\xBF", 3);
+int stream::read_to_end(tool::array<tool::byte>& out) {
+  int c;
+  while ((c = get()) >= 0) out.push(tool::byte(c));
+  return c;
 }
 
-int string_stream::get() {
-  if (read_pos_ >= buffer_.size()) return -1;
-  int c = tool::utf8_get(tool::bytes(reinterpret_cast<const tool::byte*>(buffer_.head()),
-                                     buffer_.size()),
-                         read_pos_);
-  return c == 0 ? -1 : c;
+bool stream::read(tool::array<tool::byte>& out, int n) {
+  int count = 0;
+  for (int c; (c = get()) >= 0;) {
+    out.push(tool::byte(c));
+    if (n >= 0 && ++count >= n) return true;
+  }
+  return false;
 }
 
-bool string_stream::put(int ch) {
-  if (ch >= 0 && ch < 0x200000) tool::utf8_append(tool::uint(ch), buffer_);
-  return true;
+bool stream::read_line(char* buffer, int size) {
+  if (!buffer || size <= 0) return false;
+  int n = 0, c = 0;
+  while ((c = get()) >= 0 && c != '\n')
+    if (n < size - 1) buffer[n++] = char(c);
+  buffer[n] = 0;
+  return !(c < 0 && n == 0);
 }
 
-bool string_stream::close() {
-  buffer_ = tool::array<char>();
-  read_pos_ = 0;
-  return true;
-}
-
-tool::wstring string_stream::text() const {
-  if (buffer_.size() <= 3) return tool::wstring();
-  return tool::utf8_to_wstring(buffer_.head() + 3, buffer_.size() - 3);
-}
-
-bool default_print(VM&, value v, stream& out, uint8_t) {
-  return out.put_str("[object ") && out.put_str(value_type_name(v)) && out.put(']');
-}
+bool put_value(VM& vm, value v, stream& out) { return out.put_value(vm, v); }
 
 bool call_print_hook(VM& vm, value v, stream& out, uint8_t flag) {
   const dispatch* d = value_class_of(v);
@@ -83,6 +86,26 @@ bool print_value(VM& vm, value v, stream& out) {
   return print_array_elements(vm, v, out, [](VM& m, value e, stream& s) {
     return s.put_value(m, e);
   });
+}
+
+bool stream_vprintf(stream& out, const char16_t* format, va_list args) {
+  thunk sink(out);
+  tool::vprintf(sink, format, args);
+  return sink.last;
+}
+
+bool stream_printf(stream& out, const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  bool ok = stream_vprintf(out, format, args);
+  va_end(args);
+  return ok;
+}
+
+stream& null_stream() {
+  // Never destroyed: a VM may still point at it while statics go away.
+  static stream* const instance = new stream;
+  return *instance;
 }
 
 }  // namespace nlv

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -86,6 +87,21 @@ TEST(DateTime, ComposeAndSplitRoundTripOverManyYears) {
     ASSERT_TRUE(back.set(a.year, a.month, a.day, 0, 0, 0, 0, 0, 0));
     ASSERT_EQ(back.value, d * DAY);
   }
+}
+
+TEST(DateTime, ExtremeValuesSplitAndFormat) {
+  date_time::parts hi = date_time::get_parts(INT64_MAX);
+  EXPECT_EQ(hi.year, 30828);
+  EXPECT_EQ(hi.month, 9);
+  EXPECT_EQ(hi.day, 14);
+  date_time::parts lo = date_time::get_parts(INT64_MIN);
+  EXPECT_EQ(lo.year, -27627);
+  EXPECT_STREQ(date_time(INT64_MAX).emit(0x17).c_str(), "30828-09-14T02:48:05Z");
+  date_time t(INT64_MIN);
+  EXPECT_FALSE(t.set_year(-29'000));
+  date_time u(INT64_MIN + DAY);
+  ASSERT_TRUE(u.set_parts(u.get_parts()));
+  EXPECT_EQ(u.value, INT64_MIN + DAY);
 }
 
 TEST(DateTime, FieldsOutOfRangeCarry) {

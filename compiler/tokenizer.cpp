@@ -1,0 +1,169 @@
+// Reading the input line by line, token look-back, and the messages.
+#include "compiler/tokenizer.h"
+
+#include "compiler/token_names.h"
+#include "core/printf.h"
+#include "engine/error.h"
+#include "engine/stream.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+// The tokenizer whose syntax error is being raised, for the message's input
+// name and line.
+thread_local const tokenizer* raising = nullptr;
+
+compile_position raising_position(VM&) {
+  compile_position at;
+  if (raising) {
+    at.line = raising->line;
+    at.input_name = raising->input_name();
+  }
+  return at;
+}
+
+}  // namespace
+
+void tokenizer::attach_input(stream* s) {
+  input = s;
+  line_buffer.clear();
+  line_buffer.push(0);
+  read_pos = 0;
+  new_line = false;
+  line = 0;
+  pushed_token = -1;
+  pushed_char = 0;
+  end_of_input = false;
+  int c = input->get();
+  if (c == 0xFEFF) c = input->get();
+  int second = c == '#' ? input->get() : -1;
+  if (c == '#' && second == '!') {
+    while ((c = input->get()) >= 0 && c != '\n') {
+    }
+    end_of_input = c < 0;
+    line = 1;
+    return;
+  }
+  // The characters taken so far begin the first line, so that every line,
+  // the first included, is counted when it is read.
+  line_buffer.clear();
+  if (c > 0) line_buffer.push(char16_t(c));
+  if (second > 0) line_buffer.push(char16_t(second));
+  if (c <= 0 || (c == '#' && second <= 0)) end_of_input = true;
+  bool ended = line_buffer.size() > 0 && line_buffer.last() == u'\n';
+  if (!ended && !end_of_input) read_rest_of_line();
+  if (!ended) line_buffer.push(u'\n');
+  line_buffer.push(0);
+  new_line = true;
+  line = 1;
+}
+
+// Appends the stream's characters up to and without the next newline. A NUL
+// ends the input there, as the end of the stream does.
+void tokenizer::read_rest_of_line() {
+  int c;
+  while ((c = input->get()) > 0 && c != '\n') line_buffer.push(char16_t(c));
+  if (c <= 0) end_of_input = true;
+}
+
+bool tokenizer::fill_line() {
+  if (end_of_input) return false;
+  line_buffer.clear();
+  read_rest_of_line();
+  line_buffer.push(u'\n');
+  line_buffer.push(0);
+  read_pos = 0;
+  new_line = true;
+  ++line;
+  return true;
+}
+
+int tokenizer::read_char() {
+  if (pushed_char) {
+    int c = pushed_char;
+    pushed_char = 0;
+    return c;
+  }
+  while (line_buffer[read_pos] == 0)
+    if (!fill_line()) return -1;
+  return line_buffer[read_pos++];
+}
+
+int tokenizer::peek_char() {
+  int c = read_char();
+  push_back_char(c);
+  return c;
+}
+
+int tokenizer::next_token() {
+  if (pushed_token != -1) {
+    int code = pushed_token;
+    pushed_token = -1;
+    return code;
+  }
+  return scan();
+}
+
+const char16_t* tokenizer::input_name() const {
+  const char16_t* name = input ? input->name() : nullptr;
+  return name ? name : u"";
+}
+
+const char* tokenizer::token_name(int code) {
+  static char single[2];
+  switch (code) {
+    case tok_eof: return "<eof>";
+    case tok_string: return "<string>";
+    case tok_identifier: return "<identifier>";
+    case tok_integer: return "<integer>";
+    case tok_float: return "<float>";
+    case tok_symbol: return "<symbol>";
+    case tok_template: return "%>...<%";
+  }
+  if (const char* text = token_text_of(code)) return text;
+  single[0] = char(code);
+  single[1] = 0;
+  return single;
+}
+
+void tokenizer::syntax_error(const char* message) {
+  compile_position_source() = raising_position;
+  struct guard {
+    explicit guard(const tokenizer* t) { raising = t; }
+    ~guard() { raising = nullptr; }
+  } during(this);
+  vm->throw_error(error_syntax, message);
+}
+
+void tokenizer::warning(const char* message) {
+  if (vm && vm->error) stream_printf(*vm->error, u"%s(%d) : warning :%S\n", input_name(), line, message);
+}
+
+void tokenizer::expect(int code) { check(next_token(), code); }
+
+void tokenizer::expect_either(int code1, int code2) { check_either(next_token(), code1, code2); }
+
+// Each name is copied before the next is asked for: single characters share
+// one buffer.
+void tokenizer::check(int found, int code) {
+  if (found == code) return;
+  char wanted[16], got[16], message[64];
+  tool::snprintf(wanted, sizeof wanted, "%s", token_name(code));
+  tool::snprintf(got, sizeof got, "%s", token_name(found));
+  tool::snprintf(message, sizeof message, "Expecting '%s', found '%s'", wanted, got);
+  syntax_error(message);
+}
+
+void tokenizer::check_either(int found, int code1, int code2) {
+  if (found == code1 || found == code2) return;
+  char first[16], second[16], got[16], message[80];
+  tool::snprintf(first, sizeof first, "%s", token_name(code1));
+  tool::snprintf(second, sizeof second, "%s", token_name(code2));
+  tool::snprintf(got, sizeof got, "%s", token_name(found));
+  tool::snprintf(message, sizeof message, "Expecting '%s' or '%s', found '%s'", first, second, got);
+  syntax_error(message);
+}
+
+}  // namespace nlv
