@@ -28,6 +28,11 @@ bool needs_compiler(int step) {
 
 vm_setup_routine& vm_setup_entry(vm_setup_step step) { return table()[step]; }
 
+vm_setup_routine& vm_compiler_release_entry() {
+  static vm_setup_routine release = nullptr;
+  return release;
+}
+
 void run_vm_setup(VM& vm, vm_setup_step first, vm_setup_step last) {
   vm_setup_routine* steps = table();
   for (int i = first; i <= last; ++i) {

@@ -29,7 +29,7 @@ enum vm_setup_step {
   setup_date,
   setup_xml_scanner,
   setup_system,
-  setup_standard_streams,   // points the VM's three streams at the null stream
+  // (here the VM points its three standard streams at the null stream)
   setup_global_functions,
   setup_math,
   setup_compiler,           // only with the compiler permission
@@ -39,6 +39,10 @@ enum vm_setup_step {
 
 // The table, indexed by step. Installing is not synchronised: do it at start-up.
 vm_setup_routine& vm_setup_entry(vm_setup_step step);
+
+// Frees the compiler of a VM made with the compiler permission; installed
+// with the compiler step, run by the VM's destructor.
+vm_setup_routine& vm_compiler_release_entry();
 
 // Runs the installed steps first..last (inclusive) in order; the compiler
 // steps only for a VM with the compiler permission.

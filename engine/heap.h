@@ -34,6 +34,11 @@ struct space {
   }
 };
 
+// Where counted blocks come from: malloc, unless a test stands in to see
+// how the VM copes with an exhausted system.
+using system_allocator = void* (*)(size_t size);
+system_allocator& block_allocator();
+
 // Moves a value into the current space and answers the moved value: an
 // object reference keeps its sub-index; immediates and objects already moved
 // come back unchanged.

@@ -1,6 +1,9 @@
 // Value-level lookups: the type record of a value and the tests built on it.
 #include "engine/value.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "engine/dispatch.h"
 
 namespace nlv {
@@ -56,6 +59,27 @@ uint32_t int_hash(uint32_t x) {
   x += ~(x << 9);
   x ^= x >> 17;
   return x;
+}
+
+char* format_int(char* buf, unsigned size, int32_t i) {
+  if (size == 0) return buf;
+  auto [end, ec] = std::to_chars(buf, buf + size - 1, i);
+  *(ec == std::errc() ? end : buf) = 0;
+  return buf;
+}
+
+char* format_float(char* buf, unsigned size, double d) {
+  if (size == 0) return buf;
+  auto [end, ec] = std::to_chars(buf, buf + size - 1, d, std::chars_format::fixed, 6);
+  if (ec != std::errc()) end = buf;
+  *end = 0;
+  char* point = std::strchr(buf, '.');
+  if (point) {
+    while (end - 1 > point + 1 && end[-1] == '0') *--end = 0;
+  } else if (end + 2 < buf + size) {
+    std::memcpy(end, ".0", 3);
+  }
+  return buf;
 }
 
 }  // namespace nlv

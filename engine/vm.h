@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 
+#include "core/lock.h"
 #include "engine/dispatch.h"
 #include "engine/heap.h"
 #include "engine/roots.h"
@@ -202,7 +202,17 @@ class VM : public loader, public _VM {
   value allocate(size_t n);
   bool maybe_collect(size_t n);
   void collect_garbage();
-  std::recursive_mutex& lock() { return lock_; }
+  tool::mutex& lock() { return lock_; }
+  bool is_collecting() const { return collecting_; }
+  // Finalises the native objects of the space just vacated that were not
+  // moved, and empties its list.
+  void finalize_dead_natives();
+
+  // ---- native objects ----
+  // Class undefined, no members, zeroed data (the first word set to `word`),
+  // linked at the front of the current space's native list.
+  value make_native_object(const dispatch* record);
+  value make_native_object_with(const dispatch* record, void* word);
 
   // ---- gc callbacks ----
   void add_gc_callback(gc_callback* cb);
@@ -240,16 +250,22 @@ class VM : public loader, public _VM {
   VM* loader_ptr = this;
 
  private:
-  void collect_into_current();
   void move_roots();
   void scan_new_space();
   void move_stack();
-  void finalize_unmoved(space* old);
+  void finalize_live_natives();
+  void release_standard_streams();
+  void log_heap_statistics();
+  void write_error_text(const char* text);
+  value bump(size_t n);
+  [[noreturn]] void heap_exhausted();
   void grow(size_t n);
   void free_heap();
 
   std::atomic<int> refs_{0};
-  std::recursive_mutex lock_;
+  tool::mutex lock_;
+  bool collecting_ = false;
+  bool raising_out_of_memory_ = false;
 };
 
 // Saves the root and the current namespace, sets both to `ns` and links

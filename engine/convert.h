@@ -1,0 +1,27 @@
+// The number conversions that the value rules and the runtime library share.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/value.h"
+
+namespace nlv {
+
+// A Float for numbers and booleans and for Strings that start with a number;
+// the Integer 0 for undefined, null and every other value.
+value to_float(VM& vm, value v);
+// An Integer: floats truncated (saturating), booleans 1 and 0, Strings
+// parsed like strtol in base 0; 0 for every other value.
+value to_integer(VM& vm, value v);
+
+// The double of a number value (an Integer or a Float).
+inline double number_of(value v) { return is_int(v) ? double(int_of(v)) : float_of(v); }
+
+// Every float-to-int conversion: truncates toward zero; NaN and values
+// outside the 32-bit range give `fallback`.
+inline int32_t float_to_int(double d, int32_t fallback = INT32_MIN) {
+  if (!(d > -2147483649.0 && d < 2147483648.0)) return fallback;
+  return int32_t(d);
+}
+
+}  // namespace nlv

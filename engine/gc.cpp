@@ -1,0 +1,217 @@
+// The copying collector: moves every object reachable from the roots into
+// the other space (Cheney's walk), then finalises the native objects left
+// behind.
+#include <cstring>
+
+#include "core/printf.h"
+#include "engine/dispatch.h"
+#include "engine/error.h"
+#include "engine/objects.h"
+#include "engine/vm.h"
+#include "host/base/flags.h"
+
+namespace nlv {
+
+namespace {
+
+value broken_heart_copy(VM&, value v) { return object_at<broken_heart_object>(v)->forward; }
+
+size_t broken_heart_size(value) { return sizeof(broken_heart_object); }
+
+bool broken_heart_get_property(VM& vm, value* obj, value key, value*) {
+  vm.throw_error(20, *obj, key);
+}
+
+bool broken_heart_set_property(VM& vm, value obj, value key, value) {
+  vm.throw_error(20, obj, key);
+}
+
+void move_in_place(VM& vm, value* cell) {
+  if (value_is_set(*cell)) *cell = gc_move(vm, *cell);
+}
+
+}  // namespace
+
+const dispatch broken_heart_dispatch = {
+    "BrokenHeart", &broken_heart_dispatch, broken_heart_get_property,
+    broken_heart_set_property, default_new_instance, default_print,
+    broken_heart_size, broken_heart_copy, default_scan, default_hash,
+    default_get_item, default_set_item, nullptr, nullptr, nullptr, nullptr,
+    nullptr, value{}, 0, nullptr, nullptr, nullptr, nullptr};
+
+value default_copy(VM& vm, value v) {
+  space* to = vm.current_space;
+  uint8_t* from = ptr_of<uint8_t>(v);
+  if (from >= to->start && from < to->free) return v;
+  size_t n = record_of(v)->size(v);
+  uint8_t* copy = to->free;
+  std::memcpy(copy, from, n);
+  to->free += n;
+  auto* heart = reinterpret_cast<broken_heart_object*>(from);
+  heart->record = &broken_heart_dispatch;
+  heart->forward = heap_value(copy);
+  return heart->forward;
+}
+
+value gc_move(VM& vm, value v) {
+  if (is_heap_ref(v)) return record_of(v)->copy(vm, v);
+  if (is_object_ref(v)) {
+    value target = heap_value(ptr_of(v));
+    value moved = record_of(target)->copy(vm, target);
+    return value{moved.bits | (v.bits & ~address_mask)};
+  }
+  return v;
+}
+
+void VM::move_stack() {
+  value* frame = fp;
+  value* cell = sp;
+  while (cell < stack_end) {
+    if (cell == frame) {
+      auto* kind = reinterpret_cast<const frame_kind*>(uintptr_t(cell[0].bits));
+      value* after = kind->scan(*this, cell);
+      frame = decode_frame_link(stack_end, cell[1].bits);
+      cell = after;
+    } else {
+      move_in_place(*this, cell);
+      ++cell;
+    }
+  }
+}
+
+void VM::move_roots() {
+  for (scope* s = scopes; s; s = s->next) {
+    move_in_place(*this, &s->ns);
+    move_in_place(*this, &s->second);
+  }
+  value* classes[] = {&object_class, &class_class,  &array_class,   &function_class,
+                      &property_class, &symbol_class, &string_class, &error_class,
+                      &integer_class, &float_class,  &bytes_class};
+  for (value* c : classes) move_in_place(*this, c);
+  for (dispatch* d = runtime_records; d; d = d->next_native) move_in_place(*this, &d->class_value);
+  for (nolvek_pvalue* p = pinned_ring.next; p != &pinned_ring; p = p->next) {
+    if (p->value) p->value = gc_move(*this, value{p->value}).bits;
+  }
+  for (protector* p = protectors; p; p = p->next) p->relocate();
+  for (try_node* t = try_chain; t; t = t->next) {
+    move_in_place(*this, &t->saved_root_namespace);
+    move_in_place(*this, &t->saved_current_namespace);
+    move_in_place(*this, &t->saved_environment);
+    move_in_place(*this, &t->saved_code);
+  }
+  move_stack();
+  move_in_place(*this, &current_code);
+  for (int i = 0; i < register_count; ++i) move_in_place(*this, &registers[i]);
+  move_in_place(*this, &environment);
+  move_in_place(*this, &current_ns);
+}
+
+void VM::scan_new_space() {
+  uint8_t* p = current_space->start;
+  while (p < current_space->free) {
+    value obj = heap_value(p);
+    const dispatch* d = record_of(obj);
+    size_t n = d->size(obj);
+    d->scan(*this, obj);
+    p += n;
+  }
+}
+
+// The bytecode is the first slot of the running CompiledCode; the
+// instruction pointer keeps its offset into it.
+static const uint8_t* code_bytes(value code) {
+  value bytes = tuple_items(object_at<tuple_object>(code))[0];
+  return bytes_payload(object_at<bytes_object>(bytes));
+}
+
+// Calls the finaliser of every native object on the list that was not moved
+// and still has its data word; with `clear`, the word is cleared after.
+static void finalize_list(VM& vm, value obj, bool clear) {
+  while (value_is_set(obj)) {
+    auto* native = object_at<cobject_object>(obj);
+    value next = native->next_native;
+    const dispatch* d = native->record;
+    void* word = nullptr;
+    if (d != &broken_heart_dispatch && d->data_size >= int32_t(sizeof word))
+      std::memcpy(&word, cobject_data(native), sizeof word);
+    if (word && d->finalizer) {
+      // A finaliser is told, never asked: nothing it throws may stop the
+      // collection or the VM's end, and the stack is left as it was.
+      value* sp = vm.sp;
+      try {
+        d->finalizer(vm, obj);
+      } catch (...) {
+        vm.sp = sp;
+      }
+      if (clear) std::memset(cobject_data(native), 0, sizeof word);
+    }
+    obj = next;
+  }
+}
+
+void VM::finalize_dead_natives() {
+  value list = other_space->native_list;
+  other_space->native_list = value{};
+  finalize_list(*this, list, false);
+}
+
+void VM::finalize_live_natives() {
+  value list = current_space->native_list;
+  current_space->native_list = value{};
+  finalize_list(*this, list, true);
+}
+
+namespace {
+
+// Marks the collection in progress for its whole extent, also when a hook
+// throws, so that a nested request is refused instead of clobbering the
+// space being walked.
+class collecting_flag {
+ public:
+  explicit collecting_flag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~collecting_flag() { flag_ = false; }
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+void VM::collect_garbage() {
+  if (collecting_) return;
+  if (verbose) write_error_text("Log-GC:\t");
+  tool::auto_lock hold(lock_);
+  collecting_flag busy(collecting_);
+  size_t ip_offset = 0;
+  bool has_code = value_is_set(current_code) && ip;
+  if (has_code) ip_offset = size_t(ip - code_start);
+
+  space* old = current_space;
+  current_space = other_space;
+  other_space = old;
+  current_space->free = current_space->start;
+  current_space->native_list = value{};
+
+  move_roots();
+  on_collect_begin();
+  scan_new_space();
+  if (has_code) {
+    code_start = code_bytes(current_code);
+    ip = code_start + ip_offset;
+  }
+  if (verbose) log_heap_statistics();
+  for (gc_callback* cb = callbacks_last; cb; cb = cb->prev_callback) cb->after_collection(*this);
+  finalize_dead_natives();
+  on_collect_end();
+}
+
+void VM::log_heap_statistics() {
+  char line[160];
+  tool::snprintf(line, sizeof line,
+                 "%lld bytes free out of %lld, total memory %llu, allocations %llu\n",
+                 int64_t(current_space->left()), int64_t(current_space->size()),
+                 uint64_t(counted_bytes), uint64_t(counted_blocks));
+  write_error_text(line);
+}
+
+}  // namespace nlv

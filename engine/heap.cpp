@@ -1,0 +1,160 @@
+// Counted system blocks, heap spaces, bump allocation and heap growth.
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/error.h"
+#include "engine/objects.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+struct block_prefix {
+  size_t total;
+};
+static_assert(sizeof(block_prefix) <= block_prefix_size);
+
+// A heap value keeps 48 address bits and the tag word must stay below the
+// object-reference range, so every heap byte lies below 2^47.
+bool address_fits(const void* p, size_t size) {
+  return uintptr_t(p) + size < (uintptr_t(1) << 47);
+}
+
+}  // namespace
+
+system_allocator& block_allocator() {
+  static system_allocator allocate = std::malloc;
+  return allocate;
+}
+
+void* VM::alloc_plain_block(size_t size) {
+  if (size > SIZE_MAX - block_prefix_size) return nullptr;
+  size_t total = size + block_prefix_size;
+  void* raw = block_allocator()(total);
+  if (!raw) return nullptr;
+  static_cast<block_prefix*>(raw)->total = total;
+  counted_bytes += total;
+  counted_blocks += 1;
+  return static_cast<uint8_t*>(raw) + block_prefix_size;
+}
+
+void* VM::alloc_block(size_t size) {
+  void* block = alloc_plain_block(size);
+  if (!block) throw not_enough_memory_error{size};
+  std::memset(block, 0, size);
+  return block;
+}
+
+void VM::free_block(VM* vm, void* block) {
+  if (!block) return;
+  void* raw = static_cast<uint8_t*>(block) - block_prefix_size;
+  if (vm) {
+    vm->counted_bytes -= static_cast<block_prefix*>(raw)->total;
+    vm->counted_blocks -= 1;
+  }
+  std::free(raw);
+}
+
+space* VM::create_space(size_t size) {
+  if (size > SIZE_MAX - sizeof(space) - 8) return nullptr;
+  void* block = alloc_plain_block(sizeof(space) + size);
+  if (!block) return nullptr;
+  if (!address_fits(block, sizeof(space) + size)) {
+    free_block(this, block);
+    return nullptr;
+  }
+  auto* s = static_cast<space*>(block);
+  s->start = reinterpret_cast<uint8_t*>(s + 1);
+  s->free = s->start;
+  s->end = s->start + size;
+  s->native_list = value{};
+  return s;
+}
+
+value VM::bump(size_t n) {
+  uint8_t* p = current_space->free;
+  std::memset(p, 0, n);
+  current_space->free = p + n;
+  return heap_value(p);
+}
+
+// A request fits when it ends strictly before the end of the space.
+static bool fits(const space* s, size_t n) { return n < s->left(); }
+
+// In the stress build every allocation takes the path that collects, so the
+// growth rule is exercised exactly as when the space fills.
+#if QV_GC_STRESS
+constexpr bool collect_always = true;
+#else
+constexpr bool collect_always = false;
+#endif
+
+value VM::allocate(size_t n) {
+  assert(n >= min_object_size && n % 8 == 0);
+  tool::auto_lock hold(lock_);
+  if (fits(current_space, n) && (!collect_always || collecting_)) return bump(n);
+  // Nothing may move while a collection is in progress.
+  if (collecting_) heap_exhausted();
+  collect_garbage();
+  if (fits(current_space, n)) {
+    bool tight = current_space->left() < current_space->used() / 4;
+    if (!tight || heap_increment == 0) return bump(n);
+  }
+  grow(n);
+  return bump(n);
+}
+
+// Raising error 1 makes an Error object; when that cannot be had either, the
+// error goes out with null in its place, as a stack overflow does.
+void VM::heap_exhausted() {
+  if (raising_out_of_memory_) {
+    registers[0] = null_value;
+    throw error_event(1);
+  }
+  raising_out_of_memory_ = true;
+  struct reset {
+    bool& flag;
+    ~reset() { flag = false; }
+  } done{raising_out_of_memory_};
+  throw_out_of_memory();
+}
+
+// Makes both larger spaces before anything moves, so a failure leaves the
+// heap as it was; the new size holds the live data and the request with a
+// quarter of that free, and is never below the current size.
+void VM::grow(size_t n) {
+  if (heap_increment == 0) heap_exhausted();
+  size_t live = current_space->used();
+  size_t limit = SIZE_MAX / 2;
+  if (n > limit || live > limit) heap_exhausted();
+  size_t want = live + n;
+  want += want / 4 + 8;
+  if (want > limit) heap_exhausted();
+  size_t size = (want + heap_increment - 1) / heap_increment * heap_increment;
+  if (size < current_space->size()) size = current_space->size();
+  space* first = create_space(size);
+  if (!first) heap_exhausted();
+  space* second = create_space(size);
+  if (!second) {
+    free_block(this, first);
+    heap_exhausted();
+  }
+  free_block(this, other_space);
+  other_space = first;
+  collect_garbage();
+  free_block(this, other_space);
+  other_space = second;
+}
+
+bool VM::maybe_collect(size_t n) {
+  tool::auto_lock hold(lock_);
+  bool due = n == 0 ? current_space->used() >= (2 * current_space->size()) / 3
+                    : current_space->left() <= n;
+  if (due) collect_garbage();
+  return due;
+}
+
+}  // namespace nlv

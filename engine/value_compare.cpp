@@ -1,0 +1,116 @@
+// Truth, equality and ordering of script values.
+#include <cstring>
+
+#include "core/wstr.h"
+#include "engine/convert.h"
+#include "engine/dispatch.h"
+#include "engine/error.h"
+#include "engine/objects.h"
+#include "engine/stream.h"
+#include "engine/stream_string.h"
+#include "engine/symbol.h"
+#include "engine/vector.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+// Floats closer than this compare equal.
+constexpr double float_tolerance = 8.8e-16;
+
+int sign_of(int64_t d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
+
+tool::slice<char16_t> string_text(value s) {
+  auto* o = object_at<string_object>(s);
+  return tool::slice<char16_t>(string_units(o), o->length);
+}
+
+bool same_text(tool::slice<char16_t> a, tool::slice<char16_t> b) {
+  return a.length == b.length &&
+         std::memcmp(a.start, b.start, sizeof(char16_t) * size_t(a.length)) == 0;
+}
+
+int compare_text(tool::slice<char16_t> a, tool::slice<char16_t> b) {
+  int n = a.length < b.length ? a.length : b.length;
+  for (int i = 0; i < n; ++i)
+    if (a.start[i] != b.start[i]) return a.start[i] < b.start[i] ? -1 : 1;
+  return sign_of(int64_t(a.length) - b.length);
+}
+
+// The text a value has when it is turned into a String: a Symbol's name,
+// any other value as printed.
+tool::wstring text_for_equality(VM& vm, value v) {
+  if (is_symbol(v)) return text_of(v);
+  string_stream out;
+  print_value(vm, v, out);
+  return out.text();
+}
+
+// A String and another value are equal when the other's text is the
+// String's; both stay on the stack while the other is printed.
+bool string_equals(VM& vm, value s, value other) {
+  if (is_string(other)) return same_text(string_text(s), string_text(other));
+  vm.push_checked(s);
+  vm.push_checked(other);
+  tool::wstring text = text_for_equality(vm, other);
+  other = vm.pop();
+  s = vm.pop();
+  return same_text(string_text(s), text.as_slice());
+}
+
+}  // namespace
+
+bool same_value_or_string(value a, value b) {
+  if (a == b) return true;
+  return is_string(a) && is_string(b) && same_text(string_text(a), string_text(b));
+}
+
+bool VM::to_bool(value v) {
+  if (is_symbol(v)) return v != false_value && !is_undefined_or_null(v);
+  if (is_int(v)) return int_of(v) != 0;
+  if (is_float(v)) return float_of(v) != 0.0;
+  if (is_string(v)) return object_at<string_object>(v)->length != 0;
+  // Objects answer through their valueOf once calls from native code exist;
+  // until then every other value is true.
+  return true;
+}
+
+bool VM::loose_equal(value a, value b) {
+  if (is_float(a) || is_float(b)) {
+    return is_float(a) ? a == to_float(*this, b) : to_float(*this, a) == b;
+  }
+  if (is_int(a) || is_int(b)) {
+    return is_int(a) ? a == to_integer(*this, b) : to_integer(*this, a) == b;
+  }
+  if (is_string(a)) return string_equals(*this, a, b);
+  if (is_string(b)) return string_equals(*this, b, a);
+  if (is_bool(a)) return a == bool_value(to_bool(b));
+  if (is_bool(b)) return b == bool_value(to_bool(a));
+  bool a_empty = a == undefined_value || a == null_value;
+  bool b_empty = b == undefined_value || b == null_value;
+  if (a_empty) return b_empty;
+  if (b_empty) return false;
+  if (is_array(a) && is_array(b)) return array_equal(*this, a, b);
+  return nothing_to_undefined(a) == nothing_to_undefined(b);
+}
+
+int VM::compare(value a, value b, int mode) {
+  if (is_float(a) || is_float(b)) {
+    double d = number_of(to_float(*this, a)) - number_of(to_float(*this, b));
+    return d < -float_tolerance ? -1 : d > float_tolerance ? 1 : 0;
+  }
+  if (is_int(a) || is_int(b)) {
+    return sign_of(int64_t(int_of(to_integer(*this, a))) - int_of(to_integer(*this, b)));
+  }
+  if (is_string(a) && is_string(b)) return compare_text(string_text(a), string_text(b));
+  if (is_symbol(a) && is_symbol(b)) {
+    int c = std::strcmp(symbol_name_chars(a), symbol_name_chars(b));
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  if (is_array(a) && is_array(b)) return array_compare(*this, a, b, mode);
+  if (mode == 1) return sign_of(int32_t(value_hash(a) - value_hash(b)));
+  throw_error(5, a);
+}
+
+}  // namespace nlv

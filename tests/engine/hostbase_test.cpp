@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/base/execute.h"
+#include "host/base/flags.h"
+#include "host/base/host.h"
+#include "host/base/locale_names.h"
+#include "host/base/module_path.h"
+#include "host/base/special_folders.h"
+#include "host/base/split_path.h"
+#include "host/base/tick_count.h"
+#include "host/base/virtual_path.h"
+
+namespace {
+
+std::string utf8(const tool::wstring& w) {
+  tool::string s = w.utf8();
+  return std::string(s.c_str(), size_t(s.length()));
+}
+
+tool::wstring wide(const std::string& s) { return tool::wstring::from_utf8(s.data(), int(s.size())); }
+
+// A host that keeps its log lines.
+struct log_host : Host {
+  Application* application() override { return nullptr; }
+  int logMessage(const char* text) override {
+    log += text;
+    return 0;
+  }
+  std::string log;
+};
+
+// Sets environment variables for one test and puts the old values back.
+struct environment_guard {
+  std::vector<std::pair<std::string, std::string>> saved;
+  std::vector<std::string> unset_after;
+  void set(const char* name, const char* v) {
+    if (const char* old = std::getenv(name))
+      saved.emplace_back(name, old);
+    else
+      unset_after.push_back(name);
+    if (v)
+      setenv(name, v, 1);
+    else
+      unsetenv(name);
+  }
+  ~environment_guard() {
+    for (auto& [name, v] : saved) setenv(name.c_str(), v.c_str(), 1);
+    for (auto& name : unset_after) unsetenv(name.c_str());
+  }
+};
+
+std::string temp_folder() {
+  char name[] = "/tmp/qv-hostbase-XXXXXX";
+  return mkdtemp(name) ? std::string(name) : std::string();
+}
+
+struct virtual_paths : ::testing::Test {
+  void SetUp() override {
+    setLibRoot(u"/work/");
+    setAppRoot(u"/work/demo/");
+  }
+  void TearDown() override {
+    setLibRoot(tool::wstring());
+    setAppRoot(tool::wstring());
+  }
+  static std::string resolved(const char16_t* path, bool trailing = false) {
+    tool::wstring p(path);
+    resolveVirtualPath(p, trailing);
+    return utf8(p);
+  }
+};
+
+TEST_F(virtual_paths, schemes_resolve_to_their_roots) {
+  struct row {
+    const char16_t* path;
+    bool trailing;
+    const char* expected;
+  };
+  const row rows[] = {
+      {u"app://img/a.png", false, "/work/demo/img/a.png"},
+      {u"data://img/a.png", false, "/work/demo/img/a.png"},
+      {u"lib://x/y.qv", false, "/work/x/y.qv"},
+      {u"mod://m.qv", false, "/work/modules/m.qv"},
+      {u"app://img\\b.png", false, "/work/demo/img/b.png"},
+      {u"/tmp/a", false, "/tmp/a"},
+      {u"/tmp/a", true, "/tmp/a/"},
+      {u"/tmp/a/", true, "/tmp/a/"},
+      {u"img\\a.png", false, "img/a.png"},
+      {u"APP://x\\y", false, "APP://x/y"},
+      {u"", true, ""},
+  };
+  for (const row& r : rows) EXPECT_EQ(resolved(r.path, r.trailing), r.expected) << r.expected;
+}
+
+TEST_F(virtual_paths, an_unset_application_root_leaves_the_rest) {
+  setAppRoot(tool::wstring());
+  EXPECT_EQ(resolved(u"app://x"), "x");
+  EXPECT_EQ(resolved(u"data://x"), "x");
+}
+
+TEST_F(virtual_paths, code_paths_resolve_like_lib_and_warn_through_the_host) {
+  ASSERT_EQ(Host::instance(), nullptr);
+  EXPECT_EQ(resolved(u"code://x.qv"), "/work/x.qv");  // no host: no warning
+  log_host host;
+  ASSERT_EQ(Host::instance(), &host);
+  noWarnings = 1;  // this warning is written all the same
+  EXPECT_EQ(resolved(u"code://x.qv"), "/work/x.qv");
+  noWarnings = 0;
+  EXPECT_EQ(host.log,
+            "Log-W:\t0\tObsolete 'code://' usage! Please use 'lib://' instead. Usage: "
+            "'code://x.qv'\n");
+}
+
+TEST(host_stand_in, the_host_is_known_only_while_it_lives) {
+  EXPECT_EQ(Host::instance(), nullptr);
+  {
+    log_host host;
+    EXPECT_EQ(Host::instance(), &host);
+  }
+  EXPECT_EQ(Host::instance(), nullptr);
+}
+
+TEST(normalize_path, an_empty_path_with_a_trailing_separator_is_the_root) {
+  tool::wstring p;
+  normalizePath(p, true);
+  EXPECT_EQ(utf8(p), "/");
+  tool::wstring q(u"a\\b\\");
+  normalizePath(q, false);
+  EXPECT_EQ(utf8(q), "a/b/");
+}
+
+TEST(tick_count, never_goes_back) {
+  uint64_t a = tickCount();
+  uint64_t b = tickCount();
+  EXPECT_LE(a, b);
+  EXPECT_GT(a, 0u);
+}
+
+TEST(split_path, splits_folder_name_and_extension) {
+  struct row {
+    const char16_t* path;
+    const char* folder;
+    const char* name;
+    const char* extension;
+  };
+  const row rows[] = {
+      {u"/a/b/c.tar.gz", "/a/b/", "c.tar", ".gz"},
+      {u"c.qv", "", "c", ".qv"},
+      {u"/a.d/c", "/a.d/", "c", ""},
+      {u"dir\\x.png", "dir\\", "x", ".png"},
+      {u"/a/", "/a/", "", ""},
+      {u"", "", "", ""},
+  };
+  for (const row& r : rows) {
+    PathParts p = splitPath(tool::wstring(r.path));
+    EXPECT_TRUE(p.drive.is_empty());
+    EXPECT_EQ(utf8(p.folder), r.folder);
+    EXPECT_EQ(utf8(p.name), r.name);
+    EXPECT_EQ(utf8(p.extension), r.extension);
+  }
+}
+
+TEST(module_path, names_files_beside_the_program) {
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  std::string folder(exe, size_t(n));
+  folder.resize(folder.rfind('/') + 1);
+  tool::wstring out;
+  moduleRelativePath(out, u"plugin.so", nullptr);
+  EXPECT_EQ(utf8(out), folder + "plugin.so");
+  moduleRelativePath(out, nullptr, nullptr);
+  EXPECT_EQ(utf8(out), folder);
+  EXPECT_EQ(utf8(moduleFolder(nullptr)), folder);
+}
+
+TEST(special_folders, follow_the_home_and_xdg_folders) {
+  std::string home = temp_folder();
+  ASSERT_FALSE(home.empty());
+  environment_guard env;
+  env.set("HOME", (home + "/").c_str());
+  env.set("XDG_DATA_HOME", nullptr);
+  env.set("XDG_CONFIG_HOME", nullptr);
+  env.set("XDG_DATA_DIRS", nullptr);
+  EXPECT_EQ(utf8(specialFolderPath(folderUserHome)), home);
+  EXPECT_EQ(utf8(specialFolderPath(folderUserAppData)), home + "/.local/share");
+  EXPECT_EQ(utf8(specialFolderPath(folderCommonAppData)), "/usr/local/share");
+  EXPECT_EQ(utf8(specialFolderPath(folderUserDocuments)), home);
+  EXPECT_EQ(utf8(specialFolderPath(folderCommonDocuments)), "");
+  EXPECT_EQ(utf8(specialFolderPath(99)), "");
+
+  env.set("XDG_DATA_HOME", "/srv/data/");
+  env.set("XDG_DATA_DIRS", "relative:/opt/share:/usr/share");
+  mkdir((home + "/.config").c_str(), 0700);
+  FILE* f = std::fopen((home + "/.config/user-dirs.dirs").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", f);
+  std::fclose(f);
+  EXPECT_EQ(utf8(specialFolderPath(folderUserAppData)), "/srv/data");
+  EXPECT_EQ(utf8(specialFolderPath(folderCommonAppData)), "/opt/share");
+  EXPECT_EQ(utf8(specialFolderPath(folderUserDocuments)), home + "/Docs");
+  std::remove((home + "/.config/user-dirs.dirs").c_str());
+  rmdir((home + "/.config").c_str());
+  rmdir(home.c_str());
+}
+
+TEST(execute_and_wait, runs_without_a_shell_in_the_given_folder) {
+  std::string folder = temp_folder();
+  ASSERT_FALSE(folder.empty());
+  // Quotes keep the blank inside one name; ";" is no command separator.
+  EXPECT_TRUE(executeAndWait(u"touch", u"\"a b.txt\" c.txt;touch d.txt", wide(folder)));
+  EXPECT_EQ(access((folder + "/a b.txt").c_str(), F_OK), 0);
+  EXPECT_EQ(access((folder + "/c.txt;touch").c_str(), F_OK), 0);
+  EXPECT_EQ(access((folder + "/d.txt").c_str(), F_OK), 0);
+  EXPECT_NE(access((folder + "/c.txt").c_str(), F_OK), 0);
+  EXPECT_FALSE(executeAndWait(u"/no/such/program", u"", wide(folder)));
+  EXPECT_FALSE(executeAndWait(u"touch", u"x", u"/no/such/folder"));
+  for (const char* name : {"a b.txt", "c.txt;touch", "d.txt"}) std::remove((folder + "/" + name).c_str());
+  rmdir(folder.c_str());
+}
+
+TEST(locale_names, come_from_the_environment) {
+  environment_guard env;
+  env.set("LC_ALL", "de_AT.UTF-8@euro");
+  tool::string language, country;
+  EXPECT_TRUE(localeNames(language, country, true));
+  EXPECT_STREQ(language.c_str(), "de");
+  EXPECT_STREQ(country.c_str(), "AT");
+  env.set("LC_ALL", "C");
+  EXPECT_TRUE(localeNames(language, country, true));
+  EXPECT_STREQ(language.c_str(), "en");
+  EXPECT_STREQ(country.c_str(), "US");
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/builtin_classes.h"
+#include "engine/roots.h"
+#include "engine/stream.h"
+#include "tests/engine/heap_fixture.h"
+
+using namespace nlv;
+using qvtest::make_cell;
+
+namespace {
+
+struct vm_construction : qvtest::vm_test {};
+
+TEST_F(vm_construction, a_new_vm_is_ready_with_its_scopes_and_registers) {
+  make_vm(1 << 16, 0, 256);
+  EXPECT_TRUE(vm->is_ready());
+  EXPECT_EQ(vm->scopes, &vm->global_scope());
+  EXPECT_EQ(vm->global_scope().next, &vm->root_scope());
+  EXPECT_EQ(vm->root_scope().next, nullptr);
+  value global = vm->global_object();
+  EXPECT_TRUE(is_object(global));
+  EXPECT_EQ(vm->root_scope().second, undefined_value);
+  EXPECT_EQ(vm->global_scope().ns, global);
+  EXPECT_EQ(vm->global_scope().second, global);
+  EXPECT_EQ(vm->current_ns, undefined_value);
+  EXPECT_EQ(vm->current_namespace(), global);
+  EXPECT_EQ(vm->sp, vm->stack_end);
+  EXPECT_EQ(vm->fp, vm->stack_end);
+  EXPECT_EQ(vm->stack_end - vm->stack_base, 256);
+  EXPECT_EQ(vm->register_count, 1);
+  EXPECT_EQ(vm->registers[0], undefined_value);
+  EXPECT_EQ(vm->environment, undefined_value);
+  EXPECT_FALSE(value_is_set(vm->current_code));
+  EXPECT_EQ(vm->current_space->size(), size_t(1 << 16));
+  EXPECT_EQ(vm->other_space->size(), size_t(1 << 16));
+}
+
+TEST_F(vm_construction, a_vm_without_the_compiler_permission_has_no_compiler) {
+  make_vm(4096, 0);
+  EXPECT_EQ(vm->compiler_ptr, nullptr);
+  EXPECT_EQ(vm->flags, 0u);
+}
+
+std::vector<const char*>& setup_log() {
+  static std::vector<const char*> log;
+  return log;
+}
+void log_constants(VM& vm) {
+  // The registers are reset after this step.
+  vm.registers[0] = int_value(9);
+  setup_log().push_back("constants");
+}
+void log_array(VM&) { setup_log().push_back("array"); }
+void log_error(VM&) { setup_log().push_back("error"); }
+void log_compiler(VM&) { setup_log().push_back("compiler"); }
+
+TEST_F(vm_construction, the_setup_steps_run_in_their_order) {
+  setup_log().clear();
+  vm_setup_entry(setup_error) = log_error;
+  vm_setup_entry(setup_array) = log_array;
+  vm_setup_entry(setup_global_constants) = log_constants;
+  vm_setup_entry(setup_compiler) = log_compiler;
+  make_vm(4096, 0);
+  EXPECT_EQ(setup_log(), (std::vector<const char*>{"constants", "array", "error"}));
+  EXPECT_EQ(vm->registers[0], undefined_value);
+  delete vm;
+  setup_log().clear();
+  vm = new VM(vm_allow_all, 4096, 0, 64);
+  EXPECT_EQ(setup_log(), (std::vector<const char*>{"constants", "array", "error", "compiler"}));
+  for (vm_setup_step s : {setup_error, setup_array, setup_global_constants, setup_compiler})
+    vm_setup_entry(s) = nullptr;
+}
+
+TEST_F(vm_construction, the_system_class_stands_in_until_the_services_provide_it) {
+  make_vm(4096, 0);
+  ASSERT_NE(vm->system_record, nullptr);
+  EXPECT_STREQ(vm->system_record->name, "System");
+  EXPECT_EQ(vm->system_record->base, vm->system_record);
+  EXPECT_EQ(vm->runtime_records, vm->system_record);
+}
+
+TEST_F(vm_construction, run_time_records_copy_the_native_object_record) {
+  make_vm(4096, 0);
+  dispatch* a = vm->make_runtime_record("Alpha");
+  dispatch* b = vm->make_runtime_record("Beta");
+  EXPECT_STREQ(a->name, "Alpha");
+  EXPECT_EQ(a->base, a);
+  EXPECT_EQ(a->size, cobject_dispatch.size);
+  EXPECT_EQ(vm->runtime_records, b);
+  EXPECT_EQ(b->next_native, a);
+}
+
+TEST_F(vm_construction, the_first_vm_of_a_thread_is_its_current_one) {
+  make_vm(4096, 0);
+  ASSERT_EQ(VM::current(), vm);
+  {
+    VM second(0, 4096, 0, 64);
+    EXPECT_EQ(VM::current(), vm);
+  }
+  EXPECT_EQ(VM::current(), vm);
+  VM* seen = vm;
+  std::thread([&] { seen = VM::current(); }).join();
+  EXPECT_EQ(seen, nullptr);
+  delete vm;
+  vm = nullptr;
+  EXPECT_EQ(VM::current(), nullptr);
+}
+
+struct counting_task : task {
+  void run() override { ++runs; }
+  int runs = 0;
+};
+
+TEST_F(vm_construction, a_task_runs_only_on_the_vms_own_thread) {
+  make_vm(4096, 0);
+  counting_task t;
+  EXPECT_TRUE(vm->run_task(t));
+  bool answer = true;
+  std::thread([&] { answer = vm->run_task(t); }).join();
+  EXPECT_FALSE(answer);
+  EXPECT_EQ(t.runs, 1);
+}
+
+TEST_F(vm_construction, releasing_the_last_reference_ends_the_vm) {
+  VM* counted = new VM(0, 4096, 0, 64);
+  counted->add_ref();
+  counted->add_ref();
+  counted->release();
+  EXPECT_TRUE(counted->is_ready());
+  counted->release();  // deleted; the sanitizer build sees any leak
+}
+
+TEST_F(vm_construction, ending_a_vm_empties_the_holders_still_pinned) {
+  make_vm(4096, 0);
+  pinned holder(vm, make_cell(*vm, 1));
+  delete vm;
+  vm = nullptr;
+  EXPECT_FALSE(holder.is_pinned());
+  EXPECT_FALSE(value_is_set(holder.get()));
+}
+
+TEST_F(vm_construction, new_vms_share_the_null_stream_until_the_host_sets_theirs) {
+  make_vm(4096, 0);
+  ASSERT_NE(vm->output, nullptr);
+  EXPECT_EQ(vm->input, vm->output);
+  EXPECT_EQ(vm->error, vm->output);
+  EXPECT_EQ(vm->input->get(), -1);
+  EXPECT_FALSE(vm->output->put('x'));
+  VM second(0, 4096, 0, 64);
+  EXPECT_EQ(second.output, vm->output);
+}
+
+// A stream that deletes itself when closed, counting how often that happens.
+struct owned_stream : stream {
+  explicit owned_stream(int& deletions) : deletions(deletions) {}
+  ~owned_stream() override { ++deletions; }
+  bool close() override { return true; }
+  bool delete_on_close() override { return true; }
+  int& deletions;
+};
+
+TEST_F(vm_construction, ending_a_vm_releases_each_standard_stream_once) {
+  int deletions = 0;
+  make_vm(4096, 0);
+  vm->input = new owned_stream(deletions);
+  vm->output = vm->error = new owned_stream(deletions);
+  delete vm;
+  vm = nullptr;
+  EXPECT_EQ(deletions, 2);
+}
+
+struct vm_registers : qvtest::vm_test {
+  void SetUp() override {
+    qvtest::vm_test::SetUp();
+    make_vm(1 << 14, 0, 64);
+  }
+};
+
+// A register left over from an earlier call must not come back as a root
+// once a higher register raises the count over it.
+TEST_F(vm_registers, raising_the_count_fills_skipped_registers_with_undefined) {
+  vm->set_result_register(5, make_cell(*vm, 1));
+  vm->register_count = 1;
+  vm->collect_garbage();  // register 5 is stale now
+  vm->set_result_register(7, int_value(7));
+  EXPECT_EQ(vm->register_count, 8);
+  for (int i = 1; i < 7; ++i) EXPECT_EQ(vm->registers[i], undefined_value) << i;
+  vm->collect_garbage();
+  vm->set_result_register(2, int_value(2));
+  EXPECT_EQ(vm->register_count, 3);
+  EXPECT_EQ(vm->registers[7], int_value(7));
+}
+
+TEST_F(vm_registers, the_stack_checks_raise_stack_overflow) {
+  EXPECT_NO_THROW(vm->check_stack(64));
+  int code = 0;
+  try {
+    vm->check_stack(65);
+  } catch (const error_event& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 2);
+  for (int i = 0; i < 64; ++i) vm->push_checked(int_value(i));
+  code = 0;
+  try {
+    vm->push_checked(int_value(64));
+  } catch (const error_event& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(vm->stack_top(), int_value(63));
+  EXPECT_EQ(vm->stack_cell(63), int_value(0));
+  vm->drop(64);
+  EXPECT_EQ(vm->sp, vm->stack_end);
+}
+
+TEST_F(vm_registers, a_namespace_guard_switches_both_namespaces_and_puts_them_back) {
+  value global = vm->global_object();
+  value ns = make_cell(*vm, 1);
+  vm->push(ns);
+  {
+    namespace_guard guard(*vm, ns);
+    EXPECT_EQ(vm->global_scope().ns, ns);
+    EXPECT_EQ(vm->current_namespace(), ns);
+    EXPECT_EQ(vm->global_scope().next, &guard);
+    EXPECT_EQ(guard.next, &vm->root_scope());
+    vm->collect_garbage();
+    global = vm->global_object();
+    EXPECT_EQ(vm->global_scope().ns, vm->stack_top());
+  }
+  EXPECT_EQ(vm->global_scope().ns, global);
+  EXPECT_EQ(vm->current_ns, undefined_value);
+  EXPECT_EQ(vm->global_scope().next, &vm->root_scope());
+  vm->drop(1);
+}
+
+}  // namespace
