@@ -23,7 +23,12 @@
 
 namespace nlv::test {
 
-inline std::string narrow(const tool::wstring& w) { return std::string(w.utf8().c_str()); }
+// UTF-8 of the text, surrogate pairs joined.
+inline std::string narrow(const tool::wstring& w) {
+  tool::array<char> bytes;
+  tool::utf8_append(w.c_str(), w.length(), bytes);
+  return std::string(bytes.head() ? bytes.head() : "", size_t(bytes.size()));
+}
 
 // A held value: reads the holder each time, so it is never stale.
 struct ref {

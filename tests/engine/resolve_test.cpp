@@ -145,7 +145,7 @@ TEST_F(names, ANamespaceGuardPutsItsNamespaceFirst) {
   add(n, sym("x"), int_value(1));
   add(global(), sym("x"), int_value(2));
   add(global(), sym("y"), int_value(3));
-  value previous = global();
+  ref previous = hold(global());
   {
     namespace_guard guard(*vm, n);
     EXPECT_EQ(read("x"), int_value(1));
@@ -154,7 +154,7 @@ TEST_F(names, ANamespaceGuardPutsItsNamespaceFirst) {
     set_variable(*vm, sym("z"), int_value(4), true);
     EXPECT_EQ(stored(n, sym("z")), int_value(4));
   }
-  EXPECT_EQ(global(), previous);
+  EXPECT_EQ(global(), previous.get());
   EXPECT_EQ(read("x"), int_value(2));
 }
 
