@@ -254,6 +254,7 @@ class VM : public loader, public _VM {
   void scan_new_space();
   void move_stack();
   void finalize_live_natives();
+  void release_standard_streams();
   void log_heap_statistics();
   void write_error_text(const char* text);
   value bump(size_t n);
