@@ -19,7 +19,7 @@ std::string utf8(const char16_t* units, int n) {
   return std::string(s.c_str(), size_t(s.length()));
 }
 
-class tokenizer_test : public test::engine_test {
+class tokenizer_test : public stream_testing::vm_fixture {
  protected:
   // Starts reading the source; the stream stays alive with the fixture.
   tokenizer& open(const std::u16string& source) {
@@ -269,7 +269,7 @@ TEST_F(tokenizer_test, warnings_go_to_the_error_stream) {
   open(u"\nx");
   tok.next_token();
   tok.warning("unused name");
-  EXPECT_EQ(test::narrow(errors.text()), "test.qv(2) : warning :unused name\n");
+  EXPECT_EQ(stream_testing::narrow(errors.text()), "test.qv(2) : warning :unused name\n");
 }
 
 }  // namespace

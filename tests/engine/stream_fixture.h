@@ -14,19 +14,19 @@
 #include "engine/symbol.h"
 #include "engine/vm.h"
 
-namespace nlv::test {
+namespace nlv::stream_testing {
 
 inline std::string narrow(const tool::wstring& w) {
   tool::string s = tool::utf8_string(w.c_str(), w.length());
   return std::string(s.c_str(), size_t(s.length()));
 }
 
-class engine_test : public ::testing::Test {
+class vm_fixture : public ::testing::Test {
  protected:
-  engine_test() : vm(std::make_unique<VM>(vm_allow_all, 64 * 1024, 64 * 1024, 4096)) {
+  vm_fixture() : vm(std::make_unique<VM>(vm_allow_all, 64 * 1024, 64 * 1024, 4096)) {
     vm->error = &errors;
   }
-  ~engine_test() override { vm->error = nullptr; }
+  ~vm_fixture() override { vm->error = nullptr; }
 
   value sym(const char* name) { return symbol_value_of(name); }
 
@@ -51,4 +51,4 @@ class engine_test : public ::testing::Test {
   std::unique_ptr<VM> vm;
 };
 
-}  // namespace nlv::test
+}  // namespace nlv::stream_testing

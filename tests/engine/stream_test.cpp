@@ -236,7 +236,7 @@ TEST(folder_listing, collects_every_entry_with_forward_slashes) {
   EXPECT_EQ(items[3].flags & tool::filesystem::directory, tool::filesystem::directory);
 }
 
-class stream_vm_test : public test::engine_test {
+class stream_vm_test : public stream_testing::vm_fixture {
  protected:
   std::u16string path(const char* name) {
     std::string p = ::testing::TempDir() + name;
@@ -305,7 +305,7 @@ TEST_F(stream_vm_test, values_print_through_the_stream) {
   array_set(*vm, outer, 0, sym("b"));
   string_stream out;
   EXPECT_TRUE(put_value(*vm, outer, out));
-  EXPECT_EQ(test::narrow(out.text()), "b,a,c,d");
+  EXPECT_EQ(stream_testing::narrow(out.text()), "b,a,c,d");
 }
 
 std::u16string wide_address(const qvtest::loopback_server& server) {
