@@ -229,6 +229,54 @@ TEST_F(Vector, SelfContainingArraysPrint) {
   EXPECT_EQ(vm->sp, vm->stack_end);
 }
 
+TEST_F(Vector, CompareAndEqual) {
+  auto ints = [&](std::initializer_list<int32_t> items) {
+    value a = make_array(*vm, int32_t(items.size()));
+    int32_t i = 0;
+    for (int32_t n : items) array_set(*vm, a, i++, int_value(n));
+    return a;
+  };
+  struct row {
+    std::initializer_list<int32_t> a, b;
+    int order;
+  };
+  const row rows[] = {{{1, 2}, {1, 2, 3}, -1}, {{1, 3}, {1, 2, 9}, 1}, {{}, {}, 0}, {{4, 5}, {4, 5}, 0}};
+  for (const row& r : rows) {
+    pinned a(vm.get(), ints(r.a));
+    value b = ints(r.b);
+    EXPECT_EQ(array_compare(*vm, a.get(), b, 0), r.order);
+    EXPECT_EQ(array_equal(*vm, a.get(), b), r.order == 0);
+  }
+  pinned x(vm.get(), array_of({"a", "b"}));
+  value y = ints({1, 2});
+  EXPECT_FALSE(array_equal(*vm, x.get(), y));
+  EXPECT_EQ(vm->sp, vm->stack_end);
+}
+
+TEST_F(Vector, SelfContainingArraysCompareWithoutRunningAway) {
+  pinned a(vm.get(), make_array(*vm, 1));
+  array_set(*vm, a.get(), 0, a.get());
+  pinned b(vm.get(), make_array(*vm, 1));
+  array_set(*vm, b.get(), 0, b.get());
+  EXPECT_EQ(raised([&] { array_equal(*vm, a.get(), b.get()); }), error_stack_overflow);
+  EXPECT_EQ(raised([&] { array_compare(*vm, a.get(), b.get(), 1); }), error_stack_overflow);
+  EXPECT_EQ(raised([&] { vm->loose_equal(a.get(), b.get()); }), error_stack_overflow);
+  // Finite nesting deeper than a few levels still compares.
+  pinned deep(vm.get(), array_of({"z"}));
+  pinned other(vm.get(), array_of({"z"}));
+  for (int i = 0; i < 100; ++i) {
+    value wrap = make_array(*vm, 1);
+    array_set(*vm, wrap, 0, deep.get());
+    deep.set(wrap);
+    wrap = make_array(*vm, 1);
+    array_set(*vm, wrap, 0, other.get());
+    other.set(wrap);
+  }
+  vm->sp = vm->stack_end;
+  EXPECT_TRUE(array_equal(*vm, deep.get(), other.get()));
+  EXPECT_EQ(array_compare(*vm, deep.get(), other.get(), 0), 0);
+}
+
 TEST_F(Vector, Tuples) {
   pinned t(vm.get(), make_plain_tuple(*vm, 3));
   EXPECT_EQ(tuple_count(t.get()), 3);
