@@ -249,6 +249,10 @@ class VM : public loader, public _VM {
   [[noreturn]] void throw_already_defined(value name);
 
   VM* loader_ptr = this;
+  // The name of the source being run, shown by stack traces.
+  tool::wstring source_name;
+  // The first error text a native recorded during its call.
+  tool::wstring native_error;
 
   // The failure text a native recorded during its call (empty when none);
   // raised as error 32 when the native returns.

@@ -114,6 +114,7 @@ TEST(value_hash, integers_floats_and_symbols) {
   }
   EXPECT_EQ(value_hash(float_value(2.5)), tool::hash_words(float_value(2.5).bits));
   EXPECT_EQ(value_hash(symbol_value(42)), 42u);
+  EXPECT_EQ(symbol_of_name("valueOf"), symbol_value(sym_valueOf));
 }
 
 TEST(float_to_int, truncates_and_saturates) {
