@@ -254,10 +254,6 @@ class VM : public loader, public _VM {
   // The first error text a native recorded during its call.
   tool::wstring native_error;
 
-  // The failure text a native recorded during its call (empty when none);
-  // raised as error 32 when the native returns.
-  tool::wstring native_error;
-
  private:
   void move_roots();
   void scan_new_space();
