@@ -29,7 +29,7 @@ enum vm_setup_step {
   setup_date,
   setup_xml_scanner,
   setup_system,
-  setup_standard_streams,   // points the VM's three streams at the null stream
+  // (here the VM points its three standard streams at the null stream)
   setup_global_functions,
   setup_math,
   setup_compiler,           // only with the compiler permission

@@ -77,9 +77,9 @@ size_t size_of_immediate(value v);
 
 // The built-in records. Each is defined beside the hooks it owns:
 //   gc.cpp:               broken_heart_dispatch
-//   builtin_records.cpp:  Integer, Float and the object, class, function,
-//                         string and native families until their own files
-//                         take them over
+//   builtin_records.cpp:  Integer, Float, CObject
+//   records_stand_in.cpp: the object, class, function and string families
+//                         until their own files take them over
 //   symbols, vectors, tuples, structures, errors and bytes define theirs.
 extern const dispatch structure_dispatch;
 extern const dispatch array_dispatch;

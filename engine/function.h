@@ -29,7 +29,7 @@ enum compiled_code_slot : int32_t {
   code_first_literal = 5,
 };
 
-// A CompiledCode of n slots (n >= 5), all undefined except the bytecode, the
+// A CompiledCode of n slots (at least 5), all undefined except the bytecode, the
 // line table, the parameter names and the source name's symbol (undefined
 // for an empty name). May collect; the three values are kept.
 value make_compiled_code(VM& vm, int32_t slots, value bytecode, value line_table,
@@ -38,6 +38,10 @@ value make_compiled_code(VM& vm, int32_t slots, value bytecode, value line_table
 // The code's function name (slot 4), or undefined when the value is not a
 // CompiledCode.
 value function_name_of_code(value code);
+
+// The print hook of CompiledCode: "[bytecode name]", or the default form
+// when the code has no name.
+bool compiled_code_print(VM& vm, value code, stream& out, uint8_t flag);
 
 // ---- calling script functions -----------------------------------------------
 

@@ -49,6 +49,20 @@ inline class_object* class_of(value obj) { return object_at<class_object>(obj); 
 inline value object_class(value obj) { return object_of(obj)->cls; }
 inline int32_t object_member_count(value obj) { return object_of(obj)->member_count; }
 
+// A native object: its record shares the CObject footprint.
+inline bool is_native_object(value v) {
+  return is_heap_ref(v) && record_of(v)->size == cobject_dispatch.size;
+}
+
+// The collector's scan of the Object fields (class and members), which every
+// object-kind record starts with.
+void object_scan(VM& vm, value obj);
+
+// The longest chain of class or namespace links a lookup follows: a chain
+// that loops (an object made its own prototype's prototype) ends there
+// instead of hanging the lookup.
+constexpr int max_link_depth = 4096;
+
 // The bucket hash of a member key. Keys whose type hashes by address (the
 // default hash) all share one hash, so a table never loses a member whose
 // key the collector moved; every other key hashes by its type's hook.

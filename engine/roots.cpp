@@ -61,6 +61,10 @@ gc_callback::~gc_callback() {
   if (vm) vm->remove_gc_callback(this);
 }
 
+void vector_GC_protector::after_collection(VM& owner) {
+  for (value& v : *values) relocate_cell(owner, &v);
+}
+
 void VM::add_gc_callback(gc_callback* cb) {
   cb->next_callback = nullptr;
   cb->prev_callback = callbacks_last;

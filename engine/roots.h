@@ -2,6 +2,7 @@
 // holders, protectors of native stack slots, and collection callbacks.
 #pragma once
 
+#include "core/array.h"
 #include "engine/value.h"
 
 // A pinned value: a holder registered with the VM, whose value the collector
@@ -93,6 +94,17 @@ class gc_callback {
   VM* vm;
   gc_callback* prev_callback = nullptr;
   gc_callback* next_callback = nullptr;
+};
+
+// Keeps an array of values up to date: after each collection every value is
+// replaced by its moved copy. The values must also be reachable from another
+// root during the collection, or they are not copied at all.
+class vector_GC_protector : public gc_callback {
+ public:
+  vector_GC_protector(VM* vm, tool::array<value>* values) : gc_callback(vm), values(values) {}
+  void after_collection(VM& vm) override;
+
+  tool::array<value>* values;
 };
 
 }  // namespace nlv

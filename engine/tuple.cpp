@@ -2,6 +2,7 @@
 #include "engine/tuple.h"
 
 #include "engine/error.h"
+#include "engine/function.h"
 #include "engine/heap.h"
 #include "engine/record.h"
 #include "engine/vm.h"
@@ -49,8 +50,11 @@ constexpr dispatch tuple_record(const char* name, const dispatch* base, copy_hoo
 }  // namespace
 
 constinit const dispatch tuple_dispatch = tuple_record("Tuple", &tuple_dispatch, default_copy);
-constinit const dispatch compiled_code_dispatch =
-    tuple_record("CompiledCode", &compiled_code_dispatch, default_copy);
+constinit const dispatch compiled_code_dispatch = [] {
+  dispatch d = tuple_record("CompiledCode", &compiled_code_dispatch, default_copy);
+  d.print = compiled_code_print;
+  return d;
+}();
 constinit const dispatch hash_table_dispatch =
     tuple_record("HashTable", &hash_table_dispatch, default_copy);
 constinit const dispatch environment_dispatch =

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/dispatch.h"
+#include "engine/symbol.h"
 
 namespace nlv {
 
@@ -50,6 +51,8 @@ bool value_set_property(VM& vm, value obj, value key, value v) {
   const dispatch* d = value_class_of(obj);
   return d && d->set_property(vm, obj, key, v);
 }
+
+value symbol_of_name(const char* name) { return symbol_value_of(name); }
 
 uint32_t int_hash(uint32_t x) {
   x += ~(x << 16);

@@ -91,6 +91,8 @@ inline value object_ref_value(const void* address, unsigned sub_index) {
 constexpr value nothing_to_undefined(value v) {
   return v == nothing_value ? undefined_value : v;
 }
+// The symbol of a NUL-terminated name, interned in the process-wide table.
+value symbol_of_name(const char* name);
 
 // ---- readers -------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "engine/error.h"
 #include "engine/objects.h"
 #include "engine/stream.h"
+#include "engine/stream_string.h"
 #include "engine/symbol.h"
 #include "engine/vector.h"
 #include "engine/vm.h"

@@ -13,6 +13,7 @@ namespace {
 
 thread_local VM* current_vm = nullptr;
 
+
 // The global object: a plain Object without class or members.
 value make_global_object(VM& vm) {
   value obj = vm.allocate(sizeof(object_object));
@@ -61,7 +62,9 @@ VM::VM(uint32_t permissions, size_t heap_size, size_t increment, size_t stack_ce
     environment = undefined_value;
     current_ns = undefined_value;
     current_code = value{};
-    run_vm_setup(*this, setup_object_and_class, setup_compiler_functions);
+    run_vm_setup(*this, setup_object_and_class, setup_system);
+    input = output = error = &null_stream();
+    run_vm_setup(*this, setup_global_functions, setup_compiler_functions);
   } catch (...) {
     free_heap();
     throw;
@@ -77,7 +80,7 @@ VM::~VM() {
     if (vm_setup_routine free_compiler = vm_compiler_release_entry()) free_compiler(*this);
     compiler_ptr = nullptr;
   }
-  input = output = error = nullptr;
+  release_standard_streams();
   if (current_space) finalize_live_natives();
   while (pinned_ring.next != &pinned_ring) unpin(pinned_ring.next);
   free_heap();
@@ -102,6 +105,17 @@ void VM::free_heap() {
     scope* next = s->next;
     if (s != &global_scope_rec && s != &root_scope_rec) free_block(this, s);
     s = next;
+  }
+}
+
+// The host may have put one stream into several slots: each is closed once.
+void VM::release_standard_streams() {
+  stream* streams[] = {input, output, error};
+  input = output = error = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    bool seen = false;
+    for (int k = 0; k < i; ++k) seen |= streams[k] == streams[i];
+    if (streams[i] && !seen) streams[i]->close_and_release();
   }
 }
 

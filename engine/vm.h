@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/lock.h"
+#include "core/wstr.h"
 #include "engine/dispatch.h"
 #include "engine/heap.h"
 #include "engine/roots.h"
@@ -284,7 +285,7 @@ class VM : public loader, public _VM {
   VM* loader_ptr = this;
   // The name of the source being run, shown by stack traces.
   tool::wstring source_name;
-  // The failure text a native recorded during its call.
+  // The first error text a native recorded during its call.
   tool::wstring native_error;
 
  private:
@@ -292,6 +293,7 @@ class VM : public loader, public _VM {
   void scan_new_space();
   void move_stack();
   void finalize_live_natives();
+  void release_standard_streams();
   void log_heap_statistics();
   void write_error_text(const char* text);
   value bump(size_t n);

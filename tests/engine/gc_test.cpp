@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/roots.h"
+#include "engine/stream.h"
+#include "engine/stream_string.h"
+#include "host/base/flags.h"
 #include "tests/engine/heap_fixture.h"
 
 using namespace nlv;
@@ -285,6 +289,37 @@ TEST_F(gc_test, a_callback_sees_the_moved_copy) {
   follower f(vm, v);
   vm->collect_garbage();
   EXPECT_EQ(f.held, vm->pop());
+}
+
+TEST_F(gc_test, verbose_collections_report_on_the_error_stream) {
+  string_stream log;
+  vm->error = &log;
+  vm->collect_garbage();
+  EXPECT_EQ(log.text().length(), 0);
+  verbose = 1;
+  vm->collect_garbage();
+  verbose = 0;
+  std::string text = log.text().utf8().c_str();
+  std::string expected = "Log-GC:\t" + std::to_string(vm->current_space->left()) +
+                         " bytes free out of " + std::to_string(vm->current_space->size()) +
+                         ", total memory " + std::to_string(vm->counted_bytes) +
+                         ", allocations " + std::to_string(vm->counted_blocks) + "\n";
+  EXPECT_EQ(text, expected);
+  vm->error = nullptr;
+}
+
+TEST_F(gc_test, a_vector_protector_follows_its_values) {
+  tool::array<value> kept;
+  vm->push(make_cell(*vm, 1));
+  kept.push(vm->stack_top());
+  kept.push(int_value(4));
+  kept.push(value{});
+  vector_GC_protector guard(vm, &kept);
+  vm->collect_garbage();
+  EXPECT_EQ(kept[0], vm->stack_top());
+  EXPECT_EQ(kept[1], int_value(4));
+  EXPECT_FALSE(value_is_set(kept[2]));
+  vm->drop(1);
 }
 
 struct native_fixture : gc_test {

@@ -5,6 +5,7 @@
 
 #include "engine/builtin_classes.h"
 #include "engine/roots.h"
+#include "engine/stream.h"
 #include "tests/engine/heap_fixture.h"
 
 using namespace nlv;
@@ -140,6 +141,36 @@ TEST_F(vm_construction, ending_a_vm_empties_the_holders_still_pinned) {
   vm = nullptr;
   EXPECT_FALSE(holder.is_pinned());
   EXPECT_FALSE(value_is_set(holder.get()));
+}
+
+TEST_F(vm_construction, new_vms_share_the_null_stream_until_the_host_sets_theirs) {
+  make_vm(4096, 0);
+  ASSERT_NE(vm->output, nullptr);
+  EXPECT_EQ(vm->input, vm->output);
+  EXPECT_EQ(vm->error, vm->output);
+  EXPECT_EQ(vm->input->get(), -1);
+  EXPECT_FALSE(vm->output->put('x'));
+  VM second(0, 4096, 0, 64);
+  EXPECT_EQ(second.output, vm->output);
+}
+
+// A stream that deletes itself when closed, counting how often that happens.
+struct owned_stream : stream {
+  explicit owned_stream(int& deletions) : deletions(deletions) {}
+  ~owned_stream() override { ++deletions; }
+  bool close() override { return true; }
+  bool delete_on_close() override { return true; }
+  int& deletions;
+};
+
+TEST_F(vm_construction, ending_a_vm_releases_each_standard_stream_once) {
+  int deletions = 0;
+  make_vm(4096, 0);
+  vm->input = new owned_stream(deletions);
+  vm->output = vm->error = new owned_stream(deletions);
+  delete vm;
+  vm = nullptr;
+  EXPECT_EQ(deletions, 2);
 }
 
 struct vm_registers : qvtest::vm_test {

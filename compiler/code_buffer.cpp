@@ -1,0 +1,132 @@
+// The code buffer: bytes and words, forward-branch chains and line records.
+#include <cstring>
+
+#include "compiler/compiler.h"
+#include "engine/bytes.h"
+#include "engine/error.h"
+#include "engine/vector.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+NvCompilerCallback& NvCompilerCallback::default_instance() {
+  static NvCompilerCallback instance;
+  return instance;
+}
+
+compiler::compiler(VM* owner, size_t code_size, int32_t literal_capacity)
+    : tokenizer(owner), callback(&NvCompilerCallback::default_instance()) {
+  buffer_.reset(new uint8_t[code_size]);
+  start_ = write_ = buffer_.get();
+  end_ = start_ + code_size;
+  literals_.pin(owner, make_array(*owner, literal_capacity));
+  literal_indexes_.emplace_back();
+}
+
+compiler::~compiler() = default;
+
+compiler* create_compiler(VM* vm, size_t code_size, int32_t literal_capacity) {
+  try {
+    return new compiler(vm, code_size, literal_capacity < 16 ? 16 : literal_capacity);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void free_compiler(compiler* c) { delete c; }
+
+void compiler::reset() {
+  start_ = write_ = buffer_.get();
+  literal_count_ = first_literal_ = 0;
+  literal_indexes_.clear();
+  literal_indexes_.emplace_back();
+  breaks.clear();
+  continues.clear();
+  nest.clear();
+  break_base = continue_base = nest_base = 0;
+  scope_store_.clear();
+  saved_functions_.clear();
+  scope_chain = nullptr;
+  frame_count = 0;
+  line_records_on = true;
+  data_mode = false;
+  paren_list_mode = false;
+  try_chain = nullptr;
+  lines.clear();
+  current_name.clear();
+}
+
+void compiler::record_line() {
+  if (line_records_on && new_line && !data_mode) {
+    new_line = false;
+    lines.emplace_back(line, code_position());
+  }
+}
+
+int32_t compiler::emit_byte(int byte) {
+  // Positions are 16-bit words in branches, so a function ends there too.
+  if (write_ >= end_ || write_ - start_ > 0xFFFF) vm->throw_error(error_too_much_code);
+  record_line();
+  int32_t at = code_position();
+  *write_++ = uint8_t(byte);
+  return at;
+}
+
+int32_t compiler::emit_word(int32_t word) {
+  if (end_ - write_ < 2 || write_ - start_ > 0xFFFE) vm->throw_error(error_too_much_code);
+  int32_t at = code_position();
+  *write_++ = uint8_t(word);
+  *write_++ = uint8_t(word >> 8);
+  return at;
+}
+
+void compiler::emit_op_word(int opcode, int32_t word) {
+  emit_byte(opcode);
+  emit_word(word);
+}
+
+void compiler::truncate_code(int32_t position) {
+  write_ = start_ + position;
+  while (!lines.empty() && lines.back().second >= position) {
+    lines.pop_back();
+    new_line = true;
+  }
+}
+
+void compiler::patch_byte(int32_t position, int byte) { start_[position] = uint8_t(byte); }
+
+int compiler::checked_byte(int32_t n, const char* what) {
+  if (n < 0 || n > 255) syntax_error(what);
+  return n;
+}
+
+void compiler::emit_branch(int opcode, int32_t& chain) {
+  emit_byte(opcode);
+  chain = emit_word(chain);
+}
+
+int32_t compiler::resolve(int32_t chain, int32_t target) {
+  while (chain != 0) {
+    uint8_t* w = start_ + chain;
+    int32_t link = w[0] | (w[1] << 8);
+    w[0] = uint8_t(target);
+    w[1] = uint8_t(target >> 8);
+    chain = link;
+  }
+  return target;
+}
+
+value compiler::line_table() {
+  if (lines.empty()) return undefined_value;
+  if (lines.size() > size_t(INT32_MAX / 8)) vm->throw_error(error_too_much_code);
+  value table = make_bytes(*vm, nullptr, int32_t(lines.size() * 8));
+  uint8_t* p = bytes_data(table);
+  for (auto [ln, pos] : lines) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(ln) >> (8 * i));
+    for (int i = 0; i < 4; ++i) p[4 + i] = uint8_t(uint32_t(pos) >> (8 * i));
+    p += 8;
+  }
+  return table;
+}
+
+}  // namespace nlv

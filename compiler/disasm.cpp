@@ -1,0 +1,144 @@
+// A reader of compiled code for tests and debugging.
+#include "compiler/disasm.h"
+
+#include <vector>
+
+#include "core/utf8.h"
+#include "engine/bytes.h"
+#include "engine/dispatch.h"
+#include "engine/function.h"
+#include "engine/string_obj.h"
+#include "engine/symbol.h"
+#include "engine/tuple.h"
+#include "engine/value.h"
+
+namespace nlv {
+
+namespace {
+
+enum operand_kind { none, word, literal, byte1, byte2, frame };
+
+struct op_info {
+  const char* name;
+  operand_kind kind;
+};
+
+op_info info_of(int opcode) {
+  static const op_info table[] = {
+      {"?", none},         {"BRT", word},       {"BRF", word},         {"BR", word},
+      {"T", none},         {"NULL", none},      {"PUSH", none},        {"NOT", none},
+      {"ADD", none},       {"SUB", none},       {"MUL", none},         {"DIV", none},
+      {"REM", none},       {"BAND", none},      {"BOR", none},         {"XOR", none},
+      {"BNOT", none},      {"SHL", none},       {"SHR", none},         {"LT", none},
+      {"LE", none},        {"EQ", none},        {"NE", none},          {"GE", none},
+      {"GT", none},        {"LIT", literal},    {"GREF", literal},     {"GSET", literal},
+      {"GETP", none},      {"SETP", none},      {"RETURN", none},      {"CALL", byte1},
+      {"SEND", byte1},     {"EREF", byte2},     {"ESET", byte2},       {"FRAME", frame},
+      {"UNFRAME", none},   {"VREF", none},      {"VSET", none},        {"NEG", none},
+      {"INC", none},       {"DEC", none},       {"DUP2", none},        {"DROP", none},
+      {"?44", none},       {"OVER", none},      {"NEWOBJECT", byte1},  {"?47", none},
+      {"NEWVECTOR", none}, {"AFRAME", byte2},   {"AFRAMER", byte2},    {"CLOSE", byte1},
+      {"?52", none},       {"ARGSGE", byte1},   {"PUSHSCOPE", none},   {"THROW", none},
+      {"UNDEFINED", none}, {"INSTANCEOF", none}, {"TYPEOF", none},     {"EH_PUSH", word},
+      {"EH_POP", none},    {"?61", none},       {"IN", none},          {"NEXT", word},
+      {"NOTHING", none},   {"BRDEF", word},     {"OUTPUT", none},      {"EQ_STRONG", none},
+      {"NE_STRONG", none}, {"GETRANGE", none},  {"F", none},           {"SETPM", none},
+      {"GSETC", literal},  {"PUSH_NS", none},   {"?74", none},         {"?75", none},
+      {"?76", none},       {"?77", none},       {"?78", none},         {"?79", none},
+      {"POP_NS", none},    {"THIS_FUNCTION", none}, {"BRUNDEF", word}, {"INCLUDE", none},
+      {"LIKE", none},      {"DEBUG", byte1},    {"BC_S_CALL", word},   {"BC_S_RETURN", none},
+      {"NEWCLASS", byte1}, {"USHL", none},      {"USHR", none},        {"NS", none},
+      {"CAR", none},       {"CDR", none},       {"RCAR", none},        {"RCDR", none},
+      {"GSETNS", literal}, {"ROTATE", byte1},   {"INCLUDE_LIBRARY", none}, {"ASSERT", none},
+      {"PUSH_RVAL", none}, {"POP_RVAL", none},  {"RESET_RVAL", none},  {"EQ_M", word},
+      {"NE_M", word},      {"EQ_STRONG_M", word}, {"NE_STRONG_M", word}, {"STACK_RVAL", none},
+      {"ROOT_NS", none},   {"DELP", none},      {"GDEL", literal},     {"VDEL", none},
+      {"TRACE", none},
+  };
+  if (opcode < 0 || opcode >= int(sizeof table / sizeof table[0])) return {"?", none};
+  return table[opcode];
+}
+
+std::string literal_text(value v) {
+  if (is_int(v)) return std::to_string(int_of(v));
+  if (is_float(v)) {
+    char buf[64];
+    format_float(buf, sizeof buf, float_of(v));
+    return buf;
+  }
+  if (is_symbol(v)) return "#" + std::string(symbol_name_chars(v));
+  if (value_class_of(v) == &string_dispatch)
+    return "\"" + std::string(tool::utf8_string(string_chars(v), string_length(v)).c_str()) + "\"";
+  if (value_class_of(v) == &compiled_code_dispatch) {
+    value name = function_name_of_code(v);
+    return "<code " + std::string(is_symbol(name) ? symbol_name_chars(name) : "?") + ">";
+  }
+  return "<value>";
+}
+
+void list_code(value code, std::string& out, std::vector<value>& nested, bool names_only) {
+  value bytes = tuple_get(code, code_bytecode);
+  const uint8_t* p = bytes_data(bytes);
+  int32_t n = bytes_length(bytes);
+  for (int32_t pos = 0; pos < n;) {
+    int opcode = p[pos];
+    op_info info = info_of(opcode);
+    if (names_only) {
+      if (!out.empty()) out += ' ';
+      out += info.name;
+    } else {
+      out += std::to_string(pos) + " " + info.name;
+    }
+    int size = info.kind == none ? 1 : info.kind == byte1 ? 2 : info.kind == frame ? 4 : 3;
+    if (pos + size > n) {
+      if (!names_only) out += " <truncated>\n";
+      return;
+    }
+    if (!names_only) {
+      auto w = [&](int at) { return p[at] | (p[at + 1] << 8); };
+      switch (info.kind) {
+        case none: break;
+        case word: out += " " + std::to_string(w(pos + 1)); break;
+        case byte1: out += " " + std::to_string(p[pos + 1]); break;
+        case byte2: out += " " + std::to_string(p[pos + 1]) + " " + std::to_string(p[pos + 2]); break;
+        case frame: out += " " + std::to_string(p[pos + 1]) + " " + std::to_string(w(pos + 2)); break;
+        case literal: {
+          int index = w(pos + 1);
+          out += " " + std::to_string(index);
+          if (index < tuple_count(code)) {
+            value v = tuple_get(code, index);
+            out += " " + literal_text(v);
+            if (value_class_of(v) == &compiled_code_dispatch) nested.push_back(v);
+          }
+          break;
+        }
+      }
+      out += "\n";
+    }
+    pos += size;
+  }
+}
+
+}  // namespace
+
+std::string disassemble(VM&, value code) {
+  std::string out;
+  std::vector<value> nested{code};
+  for (size_t i = 0; i < nested.size(); ++i) {
+    if (i > 0) {
+      value name = function_name_of_code(nested[i]);
+      out += "== " + std::string(is_symbol(name) ? symbol_name_chars(name) : "?") + "\n";
+    }
+    list_code(nested[i], out, nested, false);
+  }
+  return out;
+}
+
+std::string opcode_names(VM&, value code) {
+  std::string out;
+  std::vector<value> nested;
+  list_code(code, out, nested, true);
+  return out;
+}
+
+}  // namespace nlv

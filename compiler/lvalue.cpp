@@ -1,0 +1,112 @@
+// The five operations of an l-value descriptor: load, prepare store, prepare
+// update, store and delete.
+#include "compiler/compiler.h"
+#include "compiler/emit_ops.h"
+
+namespace nlv {
+
+namespace {
+
+void emit_access(compiler& c, const lvalue& d, bool store) {
+  switch (d.access) {
+    case lvalue::item: c.emit_byte(store ? op::VSET : op::VREF); break;
+    case lvalue::property: c.emit_byte(store ? op::SETP : op::GETP); break;
+    case lvalue::variable: c.emit_op_word(store ? op::GSET : op::GREF, d.a); break;
+    case lvalue::var_definition: c.emit_op_word(store ? op::GSETNS : op::GREF, d.a); break;
+    case lvalue::local:
+    case lvalue::const_local:
+      c.emit_byte(store ? op::ESET : op::EREF);
+      c.emit_byte(d.a);
+      c.emit_byte(d.b);
+      break;
+    case lvalue::int_literal: c.emit_literal(d.a); break;
+    case lvalue::keyword: c.emit_byte(d.a); break;
+    case lvalue::none: break;
+  }
+}
+
+bool is_constant(const lvalue& d) {
+  return d.access == lvalue::const_local || d.access == lvalue::int_literal || d.access == lvalue::keyword;
+}
+
+}  // namespace
+
+// A list's head is its last element in source order; loading goes in
+// source order, so the last value ends up current.
+void compiler::emit_load(lvalue& d) {
+  std::vector<lvalue*> all;
+  for (lvalue* e = &d; e; e = e->next.get()) all.push_back(e);
+  for (size_t i = all.size(); i-- > 0;) {
+    emit_access(*this, *all[i], false);
+    if (i > 0) emit_byte(op::PUSH_RVAL);
+  }
+}
+
+void compiler::emit_load_single(lvalue& d) {
+  if (d.is_list()) syntax_error("only simple expressions in lists");
+  emit_load(d);
+}
+
+void compiler::require_lvalue(const lvalue& d) {
+  for (const lvalue* e = &d; e; e = e->next.get())
+    if (e->access == lvalue::none) syntax_error("Expecting an lvalue");
+}
+
+// A list is stored from its head, the last element in source order: the
+// multiple values come back in reverse order.
+void compiler::emit_prepare_store(lvalue& d) {
+  if (d.is_list()) return;
+  if (d.access == lvalue::item || d.access == lvalue::property) emit_byte(op::PUSH);
+}
+
+void compiler::emit_prepare_update(lvalue& d) {
+  if (d.access == lvalue::item || d.access == lvalue::property) emit_byte(op::DUP2);
+}
+
+void compiler::emit_store(lvalue& d) {
+  if (d.is_list()) {
+    for (lvalue* e = &d; e; e = e->next.get()) {
+      if (is_constant(*e)) syntax_error("attempt to modify constant");
+      if (e->access == lvalue::item || e->access == lvalue::property)
+        syntax_error("only simple expressions in lists");
+      emit_access(*this, *e, true);
+      if (e->next) emit_byte(op::POP_RVAL);
+    }
+    return;
+  }
+  if (d.access == lvalue::none) syntax_error("Expecting an lvalue");
+  if (is_constant(d)) syntax_error("attempt to modify constant");
+  emit_access(*this, d, true);
+}
+
+void compiler::emit_delete(lvalue& d) {
+  switch (d.access) {
+    case lvalue::item: emit_byte(op::VDEL); break;
+    case lvalue::property: emit_byte(op::DELP); break;
+    case lvalue::variable:
+    case lvalue::var_definition: emit_op_word(op::GDEL, d.a); break;
+    case lvalue::local:
+      emit_byte(op::UNDEFINED);
+      emit_access(*this, d, true);
+      break;
+    case lvalue::const_local:
+    case lvalue::int_literal:
+    case lvalue::keyword: syntax_error("attempt to delete constant");
+    case lvalue::none: syntax_error("Expecting an lvalue");
+  }
+}
+
+void compiler::add_list_element(lvalue& d) {
+  auto moved = std::make_unique<lvalue>();
+  moved->access = d.access;
+  moved->a = d.a;
+  moved->b = d.b;
+  moved->constant = d.constant;
+  moved->next = std::move(d.next);
+  if (!moved->next) emit_byte(op::RESET_RVAL);
+  d.access = lvalue::none;
+  d.a = d.b = 0;
+  d.next = std::move(moved);
+}
+
+}  // namespace nlv

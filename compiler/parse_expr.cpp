@@ -1,0 +1,309 @@
+// Expressions from the comma level down to the unary operators. Each infix
+// level parses its left operand one level higher, then for each operator
+// loads the left side, pushes it, parses and loads the right side and emits
+// the operation.
+#include "compiler/compiler.h"
+#include "compiler/emit_ops.h"
+
+namespace nlv {
+
+namespace {
+
+int assignment_opcode(int t) {
+  switch (t) {
+    case tok_add_assign: return op::ADD;
+    case tok_sub_assign: return op::SUB;
+    case tok_mul_assign: return op::MUL;
+    case tok_div_assign: return op::DIV;
+    case tok_mod_assign: return op::REM;
+    case tok_and_assign: return op::BAND;
+    case tok_or_assign: return op::BOR;
+    case tok_xor_assign: return op::XOR;
+    case tok_shl_assign: return op::SHL;
+    case tok_shr_assign: return op::SHR;
+    case tok_ushl_assign: return op::USHL;
+    case tok_ushr_assign: return op::USHR;
+  }
+  return 0;
+}
+
+// The binary levels from bitwise or to multiplication; the opcode of the
+// token at the level, 0 when the token is none of them.
+constexpr int binary_levels = 8;
+
+int binary_opcode(int level, int t, bool in_allowed) {
+  switch (level) {
+    case 0: return t == '|' ? op::BOR : 0;
+    case 1: return t == '^' ? op::XOR : 0;
+    case 2: return t == '&' ? op::BAND : 0;
+    case 3:
+      return t == tok_eq ? op::EQ : t == tok_ne ? op::NE : t == tok_identical ? op::EQ_STRONG
+             : t == tok_not_identical ? op::NE_STRONG : 0;
+    case 4:
+      return t == '<' ? op::LT : t == '>' ? op::GT : t == tok_le ? op::LE : t == tok_ge ? op::GE
+             : (t == tok_in && in_allowed) ? op::IN : 0;
+    case 5:
+      return t == tok_shl ? op::SHL : t == tok_shr ? op::SHR : t == tok_ushl ? op::USHL
+             : t == tok_ushr ? op::USHR : 0;
+    case 6: return t == '+' ? op::ADD : t == '-' ? op::SUB : 0;
+    case 7: return t == '*' ? op::MUL : t == '/' ? op::DIV : t == '%' ? op::REM : 0;
+  }
+  return 0;
+}
+
+bool foldable(int opcode) {
+  return opcode == op::ADD || opcode == op::SUB || opcode == op::MUL || opcode == op::DIV ||
+         opcode == op::REM || opcode == op::BAND || opcode == op::BOR || opcode == op::XOR;
+}
+
+int list_opcode(int opcode) {
+  switch (opcode) {
+    case op::EQ: return op::EQ_M;
+    case op::NE: return op::NE_M;
+    case op::EQ_STRONG: return op::EQ_STRONG_M;
+    default: return op::NE_STRONG_M;
+  }
+}
+
+int string_opcode(int t) {
+  switch (t) {
+    case tok_instanceof: return op::INSTANCEOF;
+    case tok_like: return op::LIKE;
+    case tok_head_cut: return op::CAR;
+    case tok_tail_cut: return op::CDR;
+    case tok_head_cut_last: return op::RCAR;
+    case tok_tail_cut_last: return op::RCDR;
+  }
+  return 0;
+}
+
+// Keeps a compiler mode for the length of a construct.
+struct mode_guard {
+  bool& mode;
+  bool saved;
+  mode_guard(bool& m, bool v) : mode(m), saved(m) { m = v; }
+  ~mode_guard() { mode = saved; }
+};
+
+}  // namespace
+
+void compiler::parse_expression(lvalue& d, bool in_allowed) { parse_assignment(d, in_allowed); }
+
+void compiler::parse_comma_expression(lvalue& d, bool in_allowed) {
+  parse_expression(d, in_allowed);
+  int t;
+  while ((t = next_token()) == ',') {
+    emit_load(d);
+    d.clear();
+    parse_expression(d, in_allowed);
+  }
+  push_back_token(t);
+}
+
+void compiler::parse_value() {
+  lvalue d;
+  if (data_mode) {
+    parse_data_primary(d);
+  } else {
+    parse_expression(d, false);
+  }
+  emit_load(d);
+}
+
+void compiler::parse_statement_expression() {
+  lvalue d;
+  parse_comma_expression(d, true);
+  emit_load(d);
+}
+
+void compiler::parse_rhs(lvalue& d) {
+  mode_guard paren(paren_list_mode, true);
+  if (data_mode) {
+    parse_data_primary(d);
+  } else {
+    parse_expression(d, false);
+  }
+}
+
+void compiler::parse_argument(lvalue& d) {
+  mode_guard paren(paren_list_mode, true);
+  int t = next_token();
+  if (t == '/' || t == tok_div_assign) return parse_regexp_literal(t == tok_div_assign);
+  if (t == '[') return parse_array_literal();
+  if (t == '{') return parse_object_literal();
+  push_back_token(t);
+  if (data_mode) {
+    parse_data_primary(d);
+  } else {
+    parse_expression(d, false);
+  }
+}
+
+void compiler::parse_assignment(lvalue& d, bool in_allowed) {
+  parse_conditional(d, in_allowed);
+  for (;;) {
+    int t = next_token();
+    int opcode = assignment_opcode(t);
+    if (t != '=' && !opcode) {
+      push_back_token(t);
+      return;
+    }
+    require_lvalue(d);
+    if (t == '=') {
+      emit_prepare_store(d);
+      lvalue r;
+      parse_rhs(r);
+      emit_load(r);
+      emit_store(d);
+    } else {
+      mode_guard paren(paren_list_mode, true);
+      emit_prepare_update(d);
+      emit_load(d);
+      emit_byte(op::PUSH);
+      lvalue r;
+      parse_expression(r, false);
+      emit_load(r);
+      emit_byte(opcode);
+      emit_store(d);
+    }
+    d.clear();
+  }
+}
+
+void compiler::parse_conditional(lvalue& d, bool in_allowed) {
+  parse_logical(d, in_allowed, 0);
+  int t;
+  while ((t = next_token()) == '?') {
+    emit_load(d);
+    int32_t otherwise = 0, done = 0;
+    emit_branch(op::BRF, otherwise);
+    lvalue m;
+    parse_comma_expression(m, true);
+    emit_load(m);
+    expect(':');
+    emit_branch(op::BR, done);
+    resolve_here(otherwise);
+    lvalue e;
+    parse_expression(e, in_allowed);
+    emit_load(e);
+    resolve_here(done);
+    d.clear();
+  }
+  push_back_token(t);
+}
+
+// Level 0 is "||", level 1 "&&"; both keep the deciding operand's value.
+void compiler::parse_logical(lvalue& d, bool in_allowed, int level) {
+  if (level == 0) {
+    parse_logical(d, in_allowed, 1);
+  } else {
+    parse_binary(d, in_allowed, 0);
+  }
+  int wanted = level == 0 ? tok_or : tok_and;
+  int32_t chain = 0;
+  bool any = false;
+  int t;
+  while ((t = next_token()) == wanted) {
+    emit_load(d);
+    emit_branch(level == 0 ? op::BRT : op::BRF, chain);
+    d.clear();
+    if (level == 0) {
+      parse_logical(d, true, 1);
+    } else {
+      parse_binary(d, true, 0);
+    }
+    emit_load(d);
+    d.clear();
+    any = true;
+  }
+  push_back_token(t);
+  if (any) resolve_here(chain);
+}
+
+void compiler::parse_binary(lvalue& d, bool in_allowed, int level) {
+  if (level == binary_levels) return parse_string_ops(d, in_allowed);
+  parse_binary(d, in_allowed, level + 1);
+  for (;;) {
+    int t = next_token();
+    int opcode = binary_opcode(level, t, in_allowed);
+    if (!opcode) {
+      push_back_token(t);
+      return;
+    }
+    int elements = level == 3 ? d.count() : 1;
+    emit_load(d);
+    emit_byte(elements < 2 ? op::PUSH : op::STACK_RVAL);
+    lvalue r;
+    parse_binary(r, true, level + 1);
+    if (foldable(opcode) && fold(opcode, d, r)) continue;
+    emit_load(r);
+    if (elements < 2) {
+      emit_byte(opcode);
+    } else {
+      emit_op_word(list_opcode(opcode), elements);
+    }
+    d.clear();
+  }
+}
+
+void compiler::parse_string_ops(lvalue& d, bool in_allowed) {
+  parse_unary(d, in_allowed);
+  for (;;) {
+    int t = next_token();
+    bool negated = false;
+    if (t == '!') {
+      t = next_token();
+      if (t != tok_instanceof && t != tok_like) syntax_error("'!' is invalid here");
+      negated = true;
+    }
+    int opcode = string_opcode(t);
+    if (!opcode) {
+      push_back_token(t);
+      return;
+    }
+    emit_load(d);
+    emit_byte(op::PUSH);
+    lvalue r;
+    parse_unary(r, true);
+    emit_load(r);
+    emit_byte(opcode);
+    if (negated) emit_byte(op::NOT);
+    d.clear();
+  }
+}
+
+void compiler::parse_unary(lvalue& d, bool in_allowed) {
+  int t = next_token();
+  switch (t) {
+    case '!':
+      parse_unary(d, in_allowed);
+      emit_load(d);
+      emit_byte(op::NOT);
+      break;
+    case '+':
+    case '-':
+    case '~':
+    case tok_typeof:
+      parse_postfix(d, in_allowed);
+      emit_load(d);
+      if (t == '-') emit_byte(op::NEG);
+      if (t == '~') emit_byte(op::BNOT);
+      if (t == tok_typeof) emit_byte(op::TYPEOF);
+      break;
+    case tok_inc:
+    case tok_dec:
+      parse_postfix(d, in_allowed);
+      require_lvalue(d);
+      emit_prepare_update(d);
+      emit_load(d);
+      emit_byte(t == tok_inc ? op::INC : op::DEC);
+      emit_store(d);
+      break;
+    default:
+      push_back_token(t);
+      return parse_postfix(d, in_allowed);
+  }
+  d.clear();
+}
+
+}  // namespace nlv

@@ -1,0 +1,320 @@
+// Primary expressions: literals, names, parenthesised lists, array, object
+// and regular-expression literals, new, super, this and the file markers.
+#include <string>
+
+#include "compiler/compiler.h"
+#include "compiler/emit_ops.h"
+#include "engine/symbol.h"
+
+namespace nlv {
+
+namespace {
+
+bool is_key_keyword(int t) {
+  return t == tok_type || t == tok_class || t == tok_namespace || t == tok_get || t == tok_set;
+}
+
+}  // namespace
+
+void compiler::emit_variable(lvalue& d, const char* name) {
+  d.clear();
+  d.dollar = name[0] == '$';
+  static const struct {
+    const char* name;
+    int opcode;
+  } keywords[] = {{"true", op::T}, {"false", op::F}, {"null", op::NULL_}, {"undefined", op::UNDEFINED}};
+  for (const auto& k : keywords) {
+    if (std::string(name) == k.name) {
+      d.access = lvalue::keyword;
+      d.a = k.opcode;
+      return;
+    }
+  }
+  local_ref r = lookup_local(name);
+  if (r.found) {
+    if (r.level > 255) syntax_error("Too many nested scopes");
+    d.access = r.constant ? lvalue::const_local : lvalue::local;
+    d.a = r.level;
+    d.b = r.index;
+    return;
+  }
+  d.access = lvalue::variable;
+  d.a = symbol_literal(name);
+}
+
+void compiler::parse_primary(lvalue& d, bool) {
+  d.clear();
+  int t = next_token();
+  switch (t) {
+    case tok_integer:
+      d.access = lvalue::int_literal;
+      d.a = int_literal(integer_value);
+      return;
+    case tok_float: return emit_literal(add_literal(nlv::float_value(this->float_value)));
+    case tok_string: return parse_strings();
+    case tok_symbol: return emit_symbol(token_text);
+    case tok_null: emit_byte(op::NULL_); return;
+    case tok_identifier:
+      if (token_text[0] == '@') {
+        push_back_token(t);
+        parse_decorated(nullptr);
+        return;
+      }
+      return emit_variable(d, token_text);
+    case tok_type: return emit_variable(d, "type");
+    case '(': return parse_paren(d);
+    case '[': return parse_array_literal();
+    case '{': return parse_object_literal();
+    case '/':
+    case tok_div_assign: return parse_regexp_literal(t == tok_div_assign);
+    case '\\': return parse_backslash_literal();
+    case tok_function: {
+      int n = next_token();
+      push_back_token(n);
+      if (n != '(' && n != ':') syntax_error("Expecting a primary expression");
+      return parse_lambda(0);
+    }
+    case ':':
+      push_back_token(t);
+      return parse_lambda(0);
+    case tok_property: return parse_lambda(1);
+    case tok_new: return parse_new();
+    case tok_super: return parse_super();
+    case tok_this: return parse_this(d);
+    case tok_file: {
+      const char16_t* name = input_name();
+      int n = 0;
+      while (name[n]) ++n;
+      return emit_string(name, n);
+    }
+    case tok_line: return emit_int(line);
+    case tok_trace: emit_byte(op::TRACE); return;
+  }
+  syntax_error("Expecting a primary expression");
+}
+
+void compiler::parse_strings() {
+  std::u16string text(wide_chars(), size_t(wide_length()));
+  int t;
+  while ((t = next_token()) == tok_string) text.append(wide_chars(), size_t(wide_length()));
+  push_back_token(t);
+  emit_string(text.data(), int32_t(text.size()));
+}
+
+void compiler::parse_paren(lvalue& d) {
+  bool values = paren_list_mode;
+  for (int n = 0;; ++n) {
+    if (n > 0) {
+      if (values) {
+        emit_load(d);
+        if (n == 1) emit_byte(op::RESET_RVAL);
+        emit_byte(op::PUSH_RVAL);
+        d.clear();
+      } else {
+        add_list_element(d);
+      }
+    }
+    lvalue e;
+    parse_expression(e, true);
+    d.access = e.access;
+    d.a = e.a;
+    d.b = e.b;
+    d.dollar = e.dollar;
+    if (e.next) {
+      if (!values) syntax_error("only simple expressions in lists");
+      emit_load(e);
+      d.clear();
+    }
+    int t = next_token();
+    if (t == ',') continue;
+    check(t, ')');
+    return;
+  }
+}
+
+void compiler::parse_array_literal() {
+  int count = 0;
+  int t = next_token();
+  while (t != ']') {
+    push_back_token(t);
+    parse_value();
+    emit_byte(op::PUSH);
+    ++count;
+    t = next_token();
+    if (t == ',') {
+      t = next_token();
+    } else {
+      check(t, ']');
+    }
+  }
+  emit_int(count);
+  emit_byte(op::NEWVECTOR);
+}
+
+void compiler::parse_object_literal() {
+  int t = next_token();
+  if (t == ':') {
+    if (data_mode) syntax_error("Expecting a primary expression (json)");
+    expect(tok_identifier);
+    lvalue cls;
+    emit_variable(cls, token_text);
+    emit_load(cls);
+    t = next_token();
+  } else {
+    emit_op_word(op::GREF, symbol_literal("Object"));
+  }
+  emit_byte(op::NEWOBJECT);
+  emit_byte(0);
+  while (t != '}') {
+    emit_byte(op::PUSH);
+    emit_byte(op::PUSH);
+    if (t == tok_identifier || is_key_keyword(t)) {
+      emit_symbol(t == tok_identifier ? token_text : token_name(t));
+    } else {
+      push_back_token(t);
+      parse_value();
+    }
+    emit_byte(op::PUSH);
+    t = next_token();
+    if (t == ':') {
+      parse_value();
+      t = next_token();
+    } else {
+      emit_byte(op::UNDEFINED);
+    }
+    emit_byte(op::SETP);
+    emit_byte(op::DROP);
+    if (t == ',' || t == ';') {
+      t = next_token();
+    } else {
+      check(t, '}');
+    }
+  }
+}
+
+void compiler::parse_regexp_literal(bool starts_with_equal) {
+  scan_regexp();
+  std::u16string body;
+  if (starts_with_equal) body.push_back(u'=');
+  body.append(wide_chars(), size_t(wide_length()));
+  std::string flags = token_text;
+  emit_op_word(op::GREF, symbol_literal("RegExp"));
+  emit_byte(op::NEWOBJECT);
+  emit_byte(1);
+  emit_literal(add_literal(symbol_value_of_wchars(body.empty() ? u"" : body.data(), int(body.size()))));
+  emit_byte(op::PUSH);
+  emit_symbol(flags.c_str());
+  emit_byte(op::PUSH);
+  emit_byte(op::SEND);
+  emit_byte(4);
+  emit_byte(op::DROP);
+}
+
+void compiler::parse_backslash_literal() {
+  int t = next_token();
+  switch (t) {
+    case '/':
+    case tok_div_assign: return parse_regexp_literal(t == tok_div_assign);
+    case '[': return parse_array_literal();
+    case '{': return parse_object_literal();
+    case tok_identifier: return emit_symbol(token_text);
+  }
+  syntax_error("Expecting literal symbol, array, object or regexp");
+}
+
+void compiler::parse_new() {
+  int t = next_token();
+  if (t != tok_identifier) syntax_error("Expecting class name or '('");
+  lvalue cls;
+  emit_variable(cls, token_text);
+  emit_load(cls);
+  for (;;) {
+    t = next_token();
+    if (t == '.') t = next_token();
+    if (t == '(' || t == tok_eof) break;
+    if (t != tok_identifier) syntax_error("Expecting class name or '('");
+    emit_byte(op::PUSH);
+    emit_symbol(token_text);
+    emit_byte(op::GETP);
+  }
+  emit_byte(op::NEWOBJECT);
+  emit_byte(1);
+  if (t == tok_eof) check(t, ')');
+  parse_call_arguments();
+  emit_byte(op::DROP);
+}
+
+void compiler::parse_super() {
+  local_ref self = lookup_this(0);
+  if (!self.found) syntax_error("Use of super outside of a method");
+  emit_local(op::EREF, self);
+  emit_byte(op::PUSH);
+  int t = next_token();
+  if (t == '.') {
+    parse_selector();
+  } else {
+    push_back_token(t);
+    emit_symbol("this");
+  }
+  emit_byte(op::PUSH);
+  expect('(');
+  emit_local(op::EREF, lookup_local("!next"));
+  emit_byte(op::PUSH);
+  parse_call_arguments();
+}
+
+void compiler::parse_this(lvalue& d) {
+  int t = next_token();
+  if (t == tok_function) {
+    emit_byte(op::THIS_FUNCTION);
+    return;
+  }
+  int skip = 0;
+  while (t == tok_super) {
+    ++skip;
+    t = next_token();
+  }
+  push_back_token(t);
+  local_ref r = lookup_this(skip);
+  if (!r.found) syntax_error(skip ? "no 'this' at this level" : " 'this' is available only inside function body");
+  if (r.level > 255) syntax_error("Too many nested scopes");
+  d.access = lvalue::const_local;
+  d.a = r.level;
+  d.b = r.index;
+}
+
+// Data texts: values only. Bare names are symbols; no call, variable or
+// class is reached from a data text.
+void compiler::parse_data_primary(lvalue& d) {
+  d.clear();
+  int t = next_token();
+  switch (t) {
+    case '(': {
+      parse_data_primary(d);
+      emit_load(d);
+      d.clear();
+      expect(')');
+      return;
+    }
+    case '/':
+    case tok_div_assign: return parse_regexp_literal(t == tok_div_assign);
+    case '[': return parse_array_literal();
+    case '{': return parse_object_literal();
+    case '\\': return parse_backslash_literal();
+    case tok_string: return parse_strings();
+    case tok_identifier: return emit_symbol(token_text);
+    case tok_integer: return emit_int(integer_value);
+    case tok_float: return emit_literal(add_literal(nlv::float_value(this->float_value)));
+    case tok_symbol: return emit_symbol(token_text);
+    case tok_null: emit_byte(op::NULL_); return;
+    case '-': {
+      t = next_token();
+      if (t == tok_integer) return emit_int(int32_t(0u - uint32_t(integer_value)));
+      if (t == tok_float) return emit_literal(add_literal(nlv::float_value(-this->float_value)));
+      break;
+    }
+  }
+  syntax_error("Expecting a primary expression (json)");
+}
+
+}  // namespace nlv

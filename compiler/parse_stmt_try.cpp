@@ -1,0 +1,54 @@
+// try, catch and finally. The finally code is a subroutine: every way out of
+// the statement (the normal end, return, break, continue) calls it.
+#include "compiler/compiler.h"
+#include "compiler/emit_ops.h"
+
+namespace nlv {
+
+void compiler::parse_try() {
+  expect('{');
+  try_record record;
+  record.frame_count = frame_count;
+  record.outer = try_chain;
+  try_chain = &record;
+  nest.push_back({true, frame_count, &record});
+  int32_t handler = 0, done = 0;
+  emit_branch(op::EH_PUSH, handler);
+  parse_block(nullptr);
+  emit_byte(op::EH_POP);
+  record.in_protected = false;
+  emit_branch(op::BC_S_CALL, record.finally_chain);
+  emit_branch(op::BR, done);
+  resolve_here(handler);
+  int t = next_token();
+  if (t == tok_catch) {
+    expect('(');
+    expect(tok_identifier);
+    std::string name = token_text;
+    expect(')');
+    expect('{');
+    parse_block(name.c_str());
+    emit_branch(op::BC_S_CALL, record.finally_chain);
+    emit_branch(op::BR, done);
+    t = next_token();
+  } else {
+    check_either(t, tok_catch, tok_finally);
+    emit_branch(op::BC_S_CALL, record.finally_chain);
+    emit_byte(op::THROW);
+  }
+  resolve_here(record.finally_chain);
+  try_chain = record.outer;
+  nest.pop_back();
+  if (t == tok_finally) {
+    expect('{');
+    emit_byte(op::PUSH);
+    parse_block(nullptr);
+    emit_byte(op::DROP);
+  } else {
+    push_back_token(t);
+  }
+  emit_byte(op::BC_S_RETURN);
+  resolve_here(done);
+}
+
+}  // namespace nlv

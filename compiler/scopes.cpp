@@ -1,0 +1,94 @@
+// Compile-time scopes: local names resolved to (level, index) pairs, and the
+// block frames that hold them at run time.
+#include <cstring>
+
+#include "compiler/compiler.h"
+#include "compiler/emit_ops.h"
+
+namespace nlv {
+
+void compiler::open_scope() {
+  auto s = std::make_unique<compile_scope>();
+  s->outer = scope_chain;
+  scope_chain = s.get();
+  scope_store_.push_back(std::move(s));
+}
+
+void compiler::close_scope() {
+  if (scope_store_.empty()) return;
+  scope_chain = scope_store_.back()->outer;
+  scope_store_.pop_back();
+}
+
+void compiler::declare(compile_scope* s, const char* name, bool constant) {
+  for (const auto& n : s->names)
+    if (n.text == name) syntax_error("Name already defined");
+  if (s->names.size() >= 255) syntax_error("Too many local variables");
+  s->names.push_back({name, constant});
+}
+
+compiler::local_ref compiler::lookup_local(const char* name) const {
+  local_ref r;
+  int level = 0;
+  for (const compile_scope* s = scope_chain; s; s = s->outer, ++level) {
+    for (size_t i = 0; i < s->names.size(); ++i) {
+      if (s->names[i].text == name) {
+        r.found = true;
+        r.level = level;
+        r.index = int(i) + 1;
+        r.constant = s->names[i].constant;
+        return r;
+      }
+    }
+  }
+  return r;
+}
+
+compiler::local_ref compiler::lookup_this(int skip) const {
+  local_ref r;
+  int level = 0;
+  for (const compile_scope* s = scope_chain; s; s = s->outer, ++level) {
+    for (size_t i = 0; i < s->names.size(); ++i) {
+      if (s->names[i].text != "this") continue;
+      if (skip-- > 0) break;
+      r.found = true;
+      r.level = level;
+      r.index = int(i) + 1;
+      r.constant = true;
+      return r;
+    }
+  }
+  return r;
+}
+
+void compiler::emit_local(int opcode, const local_ref& r) {
+  if (r.level > 255) syntax_error("Too many nested scopes");
+  emit_byte(opcode);
+  emit_byte(r.level);
+  emit_byte(r.index);
+}
+
+void compiler::open_frame(block_frame& f) {
+  if (f.scope) return;
+  open_scope();
+  f.scope = scope_chain;
+  emit_byte(op::FRAME);
+  f.size_position = emit_byte(0);
+  emit_word(add_literal(nothing_value, false));
+  ++frame_count;
+}
+
+void compiler::close_frame(block_frame& f) {
+  if (!f.scope) return;
+  patch_byte(f.size_position, scope_size(f.scope));
+  emit_byte(op::UNFRAME);
+  close_scope();
+  f.scope = nullptr;
+  --frame_count;
+}
+
+void compiler::unframe(int n) {
+  for (int i = 0; i < n; ++i) emit_byte(op::UNFRAME);
+}
+
+}  // namespace nlv

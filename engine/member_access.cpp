@@ -1,0 +1,218 @@
+// Reading, writing and defining members of objects, classes and namespaces.
+#include "engine/member_access.h"
+
+#include "engine/error.h"
+#include "engine/function.h"
+#include "engine/object.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+inline const dispatch* heap_record_of(value v) { return is_heap_ref(v) ? record_of(v) : nullptr; }
+inline bool is_native_prop(value v) { return heap_record_of(v) == &native_property_dispatch; }
+inline bool is_script_property(value v) {
+  const dispatch* d = heap_record_of(v);
+  return d && d->base == &property_dispatch;
+}
+
+// The catch-all a class link offers, remembered only while none is.
+inline void remember_catch_all(value link, value* catch_all) {
+  if (*catch_all == undefined_value && is_class(link)) *catch_all = class_of(link)->catch_all;
+}
+
+// After the chain walk of a write: the catch-all takes the write unless it
+// answers nothing; otherwise the value becomes an own member. The object,
+// key and value are the three top stack cells.
+void finish_write(VM& vm, value catch_all) {
+  if (is_script_property(catch_all)) {
+    value r = call_catch_all(vm, catch_all, vm.stack_cell(2), vm.stack_cell(1), vm.stack_cell(0));
+    if (r != nothing_value) return;
+  }
+  value obj = vm.stack_cell(2), key = vm.stack_cell(1);
+  uint32_t hash = 0;
+  int32_t bucket = -1;
+  value record = find_property(vm, obj, key, &hash, &bucket);
+  if (value_is_set(record))
+    write_member(vm, record, obj, key, vm.stack_cell(0));
+  else
+    object_add_member(vm, obj, key, vm.stack_cell(0), hash, bucket, 0);
+}
+
+}  // namespace
+
+value read_member(VM& vm, value record, value receiver, value key) {
+  value m = member_value(record);
+  if (!is_heap_ref(m)) return m;
+  if (is_native_prop(m)) {
+    value out;
+    if (!call_native_getter(vm, m, receiver, &out)) vm.throw_error(error_write_only, key);
+    return out;
+  }
+  if (is_script_property(m)) {
+    value arg = nothing_value;
+    return call_script(vm, receiver, m, 1, &arg);
+  }
+  return m;
+}
+
+void write_member(VM& vm, value record, value receiver, value key, value v) {
+  value m = member_value(record);
+  if (is_native_prop(m)) {
+    if (!call_native_setter(vm, m, receiver, v)) vm.throw_error(error_read_only, key);
+  } else if (is_script_property(m)) {
+    call_script(vm, receiver, m, 1, &v);
+  } else if (member_is_constant(record)) {
+    vm.throw_error(error_read_only, key);
+  } else {
+    set_member_value(record, v);
+  }
+}
+
+value call_catch_all(VM& vm, value catch_all, value receiver, value key, value v) {
+  const value args[2] = {key, v};
+  return call_script(vm, receiver, catch_all, 2, args);
+}
+
+void set_prototype(VM& vm, value obj, value cls) {
+  if (cls != undefined_value && !is_object(cls))
+    vm.throw_error(error_wrong_type_expected, cls, "instance of Object class");
+  object_of(obj)->cls = cls;
+}
+
+bool object_get_property(VM& vm, value* objp, value key, value* out) {
+  value obj = *objp;
+  if (key == symbol_value(sym_prototype)) {
+    *out = object_class(obj);
+    return true;
+  }
+  value record = find_property(vm, obj, key);
+  if (value_is_set(record)) {
+    *out = read_member(vm, record, obj, key);
+    return true;
+  }
+  value catch_all = undefined_value;
+  value link = object_class(obj);
+  for (int depth = 0; depth < max_link_depth && is_object_like(link); ++depth) {
+    record = find_property(vm, link, key);
+    if (value_is_set(record)) {
+      *out = read_member(vm, record, obj, key);
+      return true;
+    }
+    remember_catch_all(link, &catch_all);
+    link = object_class(link);
+  }
+  if (!is_script_property(catch_all)) return false;
+  value r = call_catch_all(vm, catch_all, obj, key, nothing_value);
+  if (r == nothing_value) return false;
+  *out = r;
+  return true;
+}
+
+bool object_set_property(VM& vm, value obj, value key, value v) {
+  if (key == symbol_value(sym_prototype)) {
+    set_prototype(vm, obj, v);
+    return true;
+  }
+  value record = find_property(vm, obj, key);
+  if (value_is_set(record)) {
+    write_member(vm, record, obj, key, v);
+    return true;
+  }
+  value catch_all = undefined_value;
+  value link = object_class(obj);
+  for (int depth = 0; depth < max_link_depth && is_object_like(link); ++depth) {
+    record = find_property(vm, link, key);
+    if (value_is_set(record)) {
+      value m = member_value(record);
+      if (is_native_prop(m) || is_script_property(m) || member_is_constant(record)) {
+        write_member(vm, record, obj, key, v);
+        return true;
+      }
+      break;
+    }
+    remember_catch_all(link, &catch_all);
+    link = object_class(link);
+  }
+  vm.check_stack(3);
+  vm.push(obj);
+  vm.push(key);
+  vm.push(v);
+  finish_write(vm, catch_all);
+  vm.drop(3);
+  return true;
+}
+
+bool class_set_property(VM& vm, value obj, value key, value v) {
+  if (key == undefined_value && is_property(v)) {
+    class_of(obj)->catch_all = v;
+    return true;
+  }
+  return object_set_property(vm, obj, key, v);
+}
+
+value object_get_item(VM& vm, value obj, value key) {
+  if (key == symbol_value(sym_prototype)) return object_class(obj);
+  value record = find_property(vm, obj, key);
+  return value_is_set(record) ? member_value(record) : undefined_value;
+}
+
+void object_set_item(VM& vm, value obj, value key, value v) { object_set_property(vm, obj, key, v); }
+
+void class_set_item(VM& vm, value obj, value key, value v) { class_set_property(vm, obj, key, v); }
+
+bool object_define_member(VM& vm, value obj, value key, value v) {
+  uint32_t hash = 0;
+  int32_t bucket = -1;
+  if (value_is_set(find_property(vm, obj, key, &hash, &bucket))) vm.throw_already_defined(key);
+  object_add_member(vm, obj, key, v, hash, bucket, member_constant);
+  return true;
+}
+
+bool class_define_member(VM& vm, value obj, value key, value v) {
+  if (key == undefined_value && is_property(v)) {
+    class_of(obj)->catch_all = v;
+    return true;
+  }
+  return object_define_member(vm, obj, key, v);
+}
+
+bool object_set_own_member(VM& vm, value obj, value key, value v) {
+  if (key == symbol_value(sym_prototype)) {
+    set_prototype(vm, obj, v);
+    return true;
+  }
+  value record = find_property(vm, obj, key);
+  if (value_is_set(record))
+    set_member_value(record, v);
+  else
+    record_of(obj)->set_item(vm, obj, key, v);
+  return true;
+}
+
+bool get_property(VM& vm, value obj, value key, value* out) {
+  const dispatch* d = value_class_of(obj);
+  if (!d) return false;
+  return d->get_property(vm, &obj, key, out);
+}
+
+bool get_property_via_class(VM& vm, value receiver, value cls, value key, value* out) {
+  if (!is_object_like(cls)) return false;
+  value record = find_property(vm, cls, key);
+  if (!value_is_set(record)) return false;
+  *out = read_member(vm, record, receiver, key);
+  return true;
+}
+
+bool set_property_via_class(VM& vm, value receiver, value cls, value key, value v) {
+  if (!is_object_like(cls)) return false;
+  value record = find_property(vm, cls, key);
+  if (!value_is_set(record)) return false;
+  value m = member_value(record);
+  if (!is_native_prop(m) && !is_script_property(m)) return false;
+  write_member(vm, record, receiver, key, v);
+  return true;
+}
+
+}  // namespace nlv

@@ -1,0 +1,291 @@
+// Member storage: finding, adding, deleting and enumerating the member
+// records of an object, in a chain or in a hash table of chains.
+#include "engine/object.h"
+
+#include "engine/error.h"
+#include "engine/symbol.h"
+#include "engine/tuple.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+inline bool is_member_table(value members) {
+  return is_heap_ref(members) && record_of(members) == &hash_table_dispatch;
+}
+
+inline value* table_buckets(value table) { return tuple_items(object_at<tuple_object>(table)); }
+inline int32_t table_size(value table) { return object_at<tuple_object>(table)->count; }
+
+inline value* next_cell(value record) { return &member_fields(record)[member_next_field]; }
+
+inline void link_in_front(value* head, value record) {
+  *next_cell(record) = *head;
+  *head = record;
+}
+
+// The first record of a chain that answers the key.
+inline value find_in_chain(value record, value key) {
+  for (; is_heap_ref(record); record = member_next(record))
+    if (member_key_matches(member_key(record), key)) return record;
+  return value{};
+}
+
+// The cell that holds the first record answering the key, or null.
+value* find_link(value* cell, value key) {
+  for (; is_heap_ref(*cell); cell = next_cell(*cell))
+    if (member_key_matches(member_key(*cell), key)) return cell;
+  return nullptr;
+}
+
+// Moves every record of a chain to the front of its bucket in `buckets`
+// (mask + 1 buckets), in chain order. Growing splits bucket i of the old
+// table into buckets i and i + old size, as the hash's next bit says.
+void rehash_chain(value record, value* buckets, uint32_t mask) {
+  while (is_heap_ref(record)) {
+    value next = member_next(record);
+    link_in_front(&buckets[member_hash(member_key(record)) & mask], record);
+    record = next;
+  }
+}
+
+// Chain to table: the object and the new record are the two top stack cells.
+void convert_to_table(VM& vm) {
+  value table = make_tuple(vm, &hash_table_dispatch, member_table_min_buckets);
+  object_object* o = object_of(vm.stack_cell(1));
+  value chain = o->members;
+  o->members = table;
+  rehash_chain(chain, table_buckets(table), member_table_min_buckets - 1);
+}
+
+// Doubles the table (the object is stack cell 1) unless it is at its limit;
+// answers the key's bucket in the table that results.
+int32_t grow_table(VM& vm, uint32_t hash) {
+  int32_t size = table_size(object_of(vm.stack_cell(1))->members);
+  if (size * 2 > member_table_max_buckets) return int32_t(hash & uint32_t(size - 1));
+  value table = make_tuple(vm, &hash_table_dispatch, size * 2);
+  object_object* o = object_of(vm.stack_cell(1));
+  value* old = table_buckets(o->members);
+  for (int32_t i = 0; i < size; ++i) rehash_chain(old[i], table_buckets(table), uint32_t(size * 2 - 1));
+  o->members = table;
+  return int32_t(hash & uint32_t(size * 2 - 1));
+}
+
+// The first record of the first non-empty bucket from `bucket` on.
+value first_record_from(value table, int32_t bucket) {
+  value* buckets = table_buckets(table);
+  for (int32_t n = table_size(table); bucket < n; ++bucket)
+    if (is_heap_ref(buckets[bucket])) return buckets[bucket];
+  return value{};
+}
+
+}  // namespace
+
+uint32_t member_hash(value key) {
+  if (is_symbol(key)) return symbol_id_of(key);
+  const dispatch* d = value_class_of(key);
+  if (!d) return 0;
+  if (d->hash == default_hash && (is_heap_ref(key) || is_object_ref(key))) return 0;
+  return d->hash(key);
+}
+
+bool member_key_matches(value stored, value searched) {
+  if (stored == searched) return true;
+  if (is_float(stored)) {
+    if (is_float(searched)) return float_of(stored) == float_of(searched);
+    return is_int(searched) && float_of(stored) == double(int_of(searched));
+  }
+  return is_heap_ref(stored) && same_value_or_string(stored, searched);
+}
+
+value find_property(VM&, value obj, value key, uint32_t* hash, int32_t* bucket) {
+  value members = object_of(obj)->members;
+  if (!is_member_table(members)) {
+    if (bucket) *bucket = -1;
+    return find_in_chain(members, key);
+  }
+  uint32_t h = member_hash(key);
+  int32_t b = int32_t(h & uint32_t(table_size(members) - 1));
+  if (hash) *hash = h;
+  if (bucket) *bucket = b;
+  return find_in_chain(table_buckets(members)[b], key);
+}
+
+value make_property_tuple(VM& vm, value key, value v, int32_t flags) {
+  vm.check_stack(2);
+  vm.push(key);
+  vm.push(v);
+  value record = vm.allocate(structure_footprint(member_record_fields));
+  object_at<structure_object>(record)->record = &property_tuple_dispatch;
+  value* f = member_fields(record);
+  f[member_value_field] = nothing_to_undefined(vm.pop());
+  f[member_key_field] = vm.pop();
+  f[member_next_field] = undefined_value;
+  f[member_flags_field] = int_value(flags);
+  return record;
+}
+
+void object_add_member(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
+                       int32_t flags) {
+  vm.check_stack(2);
+  vm.push(obj);
+  vm.push(make_property_tuple(vm, key, v, flags));
+  object_object* o = object_of(vm.stack_cell(1));
+  if (bucket < 0) {
+    if (o->member_count < member_chain_limit) {
+      link_in_front(&o->members, vm.stack_cell(0));
+    } else {
+      convert_to_table(vm);
+      o = object_of(vm.stack_cell(1));
+      // A search in chain state reports no hash.
+      hash = member_hash(member_key(vm.stack_cell(0)));
+      bucket = int32_t(hash & uint32_t(member_table_min_buckets - 1));
+      link_in_front(&table_buckets(o->members)[bucket], vm.stack_cell(0));
+    }
+  } else {
+    if (o->member_count >= 2 * table_size(o->members)) {
+      bucket = grow_table(vm, hash);
+      o = object_of(vm.stack_cell(1));
+    }
+    link_in_front(&table_buckets(o->members)[bucket], vm.stack_cell(0));
+  }
+  ++o->member_count;
+  vm.drop(2);
+}
+
+bool object_delete_property(VM& vm, value obj, value key) {
+  object_object* o = object_of(obj);
+  value* link;
+  if (!is_member_table(o->members)) {
+    link = find_link(&o->members, key);
+  } else {
+    value* buckets = table_buckets(o->members);
+    int32_t size = table_size(o->members);
+    int32_t own = int32_t(member_hash(key) & uint32_t(size - 1));
+    link = find_link(&buckets[own], key);
+    // Numbers of equal value may hash apart (an integer and a float).
+    for (int32_t i = 0; !link && is_number(key) && i < size; ++i)
+      if (i != own) link = find_link(&buckets[i], key);
+  }
+  if (!link) return false;
+  if (member_is_constant(*link)) vm.throw_error(error_read_only, key);
+  *link = member_next(*link);
+  --o->member_count;
+  return true;
+}
+
+value object_next(VM& vm, value* position, value obj, int mode) {
+  value members = object_of(obj)->members;
+  bool table = is_member_table(members);
+  value record;
+  if (*position == nothing_value) {
+    record = table ? first_record_from(members, 0) : members;
+  } else if (is_heap_ref(*position) && record_of(*position) == &property_tuple_dispatch) {
+    record = member_next(*position);
+    if (!is_heap_ref(record) && table) {
+      uint32_t mask = uint32_t(table_size(members) - 1);
+      int32_t after = int32_t(member_hash(member_key(*position)) & mask) + 1;
+      record = first_record_from(members, after);
+    }
+  }
+  if (!is_heap_ref(record)) {
+    *position = undefined_value;
+    if (mode == 2) vm.set_result_register(1, nothing_value);
+    return nothing_value;
+  }
+  *position = record;
+  if (mode != 2) return member_key(record);
+  vm.set_result_register(1, member_key(record));
+  return member_value(record);
+}
+
+// ---- making objects ---------------------------------------------------------
+
+namespace {
+
+value allocate_class(VM& vm, const dispatch* record, value base, value name) {
+  vm.check_stack(2);
+  vm.push(base);
+  vm.push(name);
+  auto* c = object_at<class_object>(vm.allocate(sizeof(class_object)));
+  c->record = record;
+  c->name = vm.pop();
+  c->cls = vm.pop();
+  c->members = undefined_value;
+  c->catch_all = undefined_value;
+  c->enclosing = value_is_set(vm.current_ns) ? vm.current_ns : undefined_value;
+  return heap_value(c);
+}
+
+// Copies the chain at stack cell 0 into the copy (stack cell 1), into its
+// chain (bucket -1) or into one bucket of its table.
+void copy_chain(VM& vm, int32_t bucket) {
+  while (is_heap_ref(vm.stack_cell(0))) {
+    value from = vm.stack_cell(0);
+    value record =
+        make_property_tuple(vm, member_key(from), member_value(from), member_flags(from));
+    object_object* copy = object_of(vm.stack_cell(1));
+    value* cell = bucket < 0 ? &copy->members : &table_buckets(copy->members)[bucket];
+    link_in_front(cell, record);
+    vm.stack_cell(0) = member_next(vm.stack_cell(0));
+  }
+}
+
+}  // namespace
+
+value make_object(VM& vm, value cls) {
+  vm.check_stack(1);
+  vm.push(cls);
+  auto* o = object_at<object_object>(vm.allocate(sizeof(object_object)));
+  o->record = &object_dispatch;
+  o->cls = vm.pop();
+  o->members = undefined_value;
+  return heap_value(o);
+}
+
+value make_class(VM& vm, value base, value name) {
+  return allocate_class(vm, &class_dispatch, base, name);
+}
+
+value make_namespace(VM& vm, value base, value name) {
+  return allocate_class(vm, &namespace_dispatch, base, name);
+}
+
+value new_class_or_namespace(VM& vm, value base, value name, bool is_class) {
+  if (base == undefined_value) base = vm.global_scope_rec.ns;
+  return is_class ? make_class(vm, base, name) : make_namespace(vm, base, name);
+}
+
+value clone_object(VM& vm, value obj) {
+  vm.check_stack(3);
+  vm.push(obj);
+  vm.push(make_object(vm, object_class(obj)));
+  vm.push(undefined_value);
+  value members = object_of(vm.stack_cell(2))->members;
+  if (!is_member_table(members)) {
+    vm.stack_cell(0) = members;
+    copy_chain(vm, -1);
+  } else {
+    int32_t size = table_size(members);
+    value table = make_tuple(vm, &hash_table_dispatch, size);
+    object_of(vm.stack_cell(1))->members = table;
+    for (int32_t i = 0; i < size; ++i) {
+      vm.stack_cell(0) = table_buckets(object_of(vm.stack_cell(2))->members)[i];
+      copy_chain(vm, i);
+    }
+  }
+  object_of(vm.stack_cell(1))->member_count = object_of(vm.stack_cell(2))->member_count;
+  value copy = vm.stack_cell(1);
+  vm.drop(3);
+  return copy;
+}
+
+tool::wstring class_name_of(value obj) {
+  if (!is_object_like(obj)) return tool::wstring();
+  value cls = object_class(obj);
+  if (!is_class(cls) || !is_symbol(class_of(cls)->name)) return tool::wstring();
+  return text_of(class_of(cls)->name);
+}
+
+}  // namespace nlv

@@ -1,0 +1,83 @@
+// The type records of objects, classes, namespaces and member records: their
+// footprints, what the collector moves in them, and the member hooks.
+#include "engine/member_access.h"
+#include "engine/object.h"
+#include "engine/record.h"
+#include "engine/struct.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+size_t object_size(value) { return sizeof(object_object); }
+size_t class_size(value) { return sizeof(class_object); }
+
+void class_scan(VM& vm, value obj) {
+  object_scan(vm, obj);
+  class_object* c = class_of(obj);
+  c->name = gc_move(vm, c->name);
+  c->catch_all = gc_move(vm, c->catch_all);
+  c->enclosing = gc_move(vm, c->enclosing);
+}
+
+value object_new(VM& vm, value cls) { return make_object(vm, cls); }
+
+bool object_delete(VM& vm, value obj, value key) { return object_delete_property(vm, obj, key); }
+
+// The member hooks every object-kind record shares.
+constexpr dispatch object_family(const char* name, size_hook size, scan_hook scan) {
+  dispatch d = record_with_defaults(name, &object_dispatch, size, scan);
+  d.get_property = object_get_property;
+  d.set_property = object_set_property;
+  d.new_instance = object_new;
+  d.get_item = object_get_item;
+  d.set_item = object_set_item;
+  d.next = object_next;
+  d.define_member = object_define_member;
+  d.delete_member = object_delete;
+  return d;
+}
+
+// Classes and namespaces keep a catch-all property and refuse deletes.
+constexpr dispatch class_family(const char* name) {
+  dispatch d = object_family(name, class_size, class_scan);
+  d.set_property = class_set_property;
+  d.set_item = class_set_item;
+  d.define_member = class_define_member;
+  d.delete_member = nullptr;
+  return d;
+}
+
+}  // namespace
+
+void object_scan(VM& vm, value obj) {
+  object_object* o = object_of(obj);
+  o->cls = gc_move(vm, o->cls);
+  o->members = gc_move(vm, o->members);
+}
+
+constinit const dispatch object_dispatch = object_family("Object", object_size, object_scan);
+
+constinit const dispatch class_dispatch = class_family("Class");
+
+constinit const dispatch namespace_dispatch = [] {
+  dispatch d = class_family("Namespace");
+  d.new_instance = default_new_instance;
+  return d;
+}();
+
+constinit const dispatch math_dispatch = [] {
+  dispatch d = object_family("Math", object_size, object_scan);
+  d.new_instance = default_new_instance;
+  return d;
+}();
+
+constinit const dispatch property_tuple_dispatch = [] {
+  dispatch d = record_with_defaults("PropertyTuple", &structure_dispatch, structure_size,
+                                    structure_scan);
+  d.data_size = member_record_fields;
+  return d;
+}();
+
+}  // namespace nlv

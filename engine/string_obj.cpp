@@ -1,0 +1,134 @@
+// Heap strings: constructors, GETRANGE, the reverse pattern search, and the
+// hooks of the String record owned by the engine.
+#include "engine/string_obj.h"
+
+#include <cstring>
+
+#include "core/char16.h"
+#include "core/hash.h"
+#include "core/utf8.h"
+#include "engine/error.h"
+#include "engine/record.h"
+#include "engine/stream.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+// Lengths whose footprint still fits the heap's 32-bit sizes.
+constexpr int32_t max_string_length = (INT32_MAX - 16) / 2;
+
+string_object* allocate_string(VM& vm, int32_t length) {
+  if (length < 0 || length > max_string_length) vm.throw_out_of_memory();
+  auto* s = object_at<string_object>(vm.allocate(string_footprint(length)));
+  s->record = &string_dispatch;
+  s->length = length;
+  return s;
+}
+
+size_t string_size(value s) { return string_footprint(string_length(s)); }
+
+value string_new(VM& vm, value) { return make_empty_string(vm); }
+
+}  // namespace
+
+value make_string(VM& vm, const char16_t* units, int32_t length) {
+  string_object* s = allocate_string(vm, length);
+  if (units && length > 0) std::memcpy(string_units(s), units, sizeof(char16_t) * size_t(length));
+  return heap_value(s);
+}
+
+value make_empty_string(VM& vm) { return make_string(vm, nullptr, 0); }
+
+value make_string_filled(VM& vm, char16_t unit, int32_t count) {
+  string_object* s = allocate_string(vm, count);
+  char16_t* units = string_units(s);
+  for (int32_t i = 0; i < count; ++i) units[i] = unit;
+  return heap_value(s);
+}
+
+value make_substring(VM& vm, value s, int32_t start, int32_t length) {
+  int32_t n = string_length(s);
+  if (start < 0) start = 0;
+  if (start > n) start = n;
+  if (length < 0) length = 0;
+  if (length > n - start) length = n - start;
+  vm.check_stack(1);
+  vm.push(s);
+  string_object* sub = allocate_string(vm, length);
+  s = vm.pop();
+  std::memcpy(string_units(sub), string_chars(s) + start, sizeof(char16_t) * size_t(length));
+  return heap_value(sub);
+}
+
+value string_range(VM& vm, value s, int32_t start, int32_t end) {
+  int32_t n = string_length(s);
+  if (start < 0) {
+    start = n + start;
+    if (start < 0) return undefined_value;
+  }
+  if (start > n) return undefined_value;
+  if (end < 0) {
+    end = n + end + 1;
+    if (end < 0) end = 0;
+  }
+  if (end > n) end = n;
+  if (end < start) std::swap(start, end);
+  return make_substring(vm, s, start, end - start);
+}
+
+value make_string_from_chars(VM& vm, const char16_t* units, int32_t length) {
+  if (units && vm.current_space->holds(units)) {
+    tool::wstring copy(units, length);
+    return make_string(vm, copy.c_str(), length);
+  }
+  return make_string(vm, units, length);
+}
+
+value make_string_from_utf8(VM& vm, const char* bytes, int32_t count) {
+  return make_string_from_tool(vm, tool::utf8_to_wstring(bytes, count));
+}
+
+value make_string_from_wcs(VM& vm, const char16_t* text) {
+  return make_string_from_chars(vm, text, tool::str_length(text));
+}
+
+value make_string_from_mbcs(VM& vm, const char* text) {
+  return make_string_from_utf8(vm, text, text ? int32_t(std::strlen(text)) : 0);
+}
+
+value make_string_from_tool(VM& vm, const tool::wstring& text) {
+  return make_string(vm, text.c_str(), text.length());
+}
+
+const char16_t* find_last_wchars(const char16_t* start, int32_t length, const char16_t* pattern) {
+  if (!pattern[0]) return start;
+  for (int32_t i = length - 1; i >= 0; --i) {
+    const char16_t* p = start + i;
+    if (*p != pattern[0]) continue;
+    int32_t k = 1;
+    while (pattern[k] && p[k] == pattern[k]) ++k;
+    if (!pattern[k]) return p;
+  }
+  return nullptr;
+}
+
+bool string_print(VM&, value s, stream& out, uint8_t) {
+  const char16_t* units = string_chars(s);
+  return out.put('"') && out.put_chars(units, units + string_length(s)) && out.put('"');
+}
+
+uint32_t string_hash(value s) {
+  return tool::hash(tool::slice<char16_t>(string_chars(s), string_length(s)));
+}
+
+constinit const dispatch string_dispatch = [] {
+  dispatch d = record_with_defaults("String", &string_dispatch, string_size, default_scan);
+  d.new_instance = string_new;
+  d.print = string_print;
+  d.hash = string_hash;
+  return d;
+}();
+
+}  // namespace nlv

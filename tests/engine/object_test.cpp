@@ -1,0 +1,240 @@
+// Member storage: chains, tables, growth, deletion, enumeration, copies, and
+// the making of classes and namespaces.
+#include <string>
+
+#include "engine/string_obj.h"
+#include "engine/tuple.h"
+#include "tests/engine/object_fixture.h"
+
+namespace nlv::test {
+namespace {
+
+class member_storage : public object_test {
+ protected:
+  value key(int i) { return sym(("m" + std::to_string(i)).c_str()); }
+  void add_numbered(ref obj, int first, int count) {
+    for (int i = first; i < first + count; ++i) add(obj, key(i), int_value(i));
+  }
+  void expect_numbered(ref obj, int count) {
+    for (int i = 0; i < count; ++i) EXPECT_EQ(stored(obj, key(i)), int_value(i)) << i;
+  }
+};
+
+TEST_F(member_storage, NinthMemberTurnsTheChainIntoATableOfEightBuckets) {
+  ref obj = new_object();
+  add_numbered(obj, 0, 8);
+  EXPECT_FALSE(in_table_state(obj));
+  expect_numbered(obj, 8);
+  int32_t bucket = 0;
+  find_property(*vm, obj, key(3), nullptr, &bucket);
+  EXPECT_EQ(bucket, -1);
+
+  add_numbered(obj, 8, 1);
+  ASSERT_TRUE(in_table_state(obj));
+  EXPECT_EQ(bucket_count(obj), 8);
+  EXPECT_EQ(object_member_count(obj), 9);
+  expect_numbered(obj, 9);
+  uint32_t hash = 0;
+  find_property(*vm, obj, key(3), &hash, &bucket);
+  EXPECT_EQ(hash, symbol_id_of(key(3)));
+  EXPECT_EQ(bucket, int32_t(hash & 7));
+}
+
+TEST_F(member_storage, TableDoublesOnceItHoldsTwoMembersPerBucket) {
+  ref obj = new_object();
+  add_numbered(obj, 0, 16);
+  EXPECT_EQ(bucket_count(obj), 8);
+  add_numbered(obj, 16, 1);
+  EXPECT_EQ(bucket_count(obj), 16);
+  add_numbered(obj, 17, 15);
+  EXPECT_EQ(bucket_count(obj), 16);
+  add_numbered(obj, 32, 1);
+  EXPECT_EQ(bucket_count(obj), 32);
+  EXPECT_EQ(object_member_count(obj), 33);
+  expect_numbered(obj, 33);
+  EXPECT_EQ(keys_of(obj).size(), 33u);
+}
+
+TEST_F(member_storage, TableStopsGrowingAt65536BucketsAndKeepsWorking) {
+#if QV_GC_STRESS
+  GTEST_SKIP() << "a collection per member is too slow for this many members";
+#endif
+  vm = std::make_unique<VM>(vm_allow_all, 16 << 20, 4 << 20, 4096);
+  ref obj = new_object();
+  const int n = 2 * member_table_max_buckets + 100;
+  add_numbered(obj, 0, n);
+  EXPECT_EQ(bucket_count(obj), member_table_max_buckets);
+  EXPECT_EQ(object_member_count(obj), n);
+  expect_numbered(obj, n);
+}
+
+TEST_F(member_storage, DeletingEveryMemberLeavesAnEmptyTable) {
+  ref obj = new_object();
+  add_numbered(obj, 0, 12);
+  for (int i = 0; i < 12; ++i) EXPECT_TRUE(object_delete_property(*vm, obj, key(i)));
+  EXPECT_FALSE(object_delete_property(*vm, obj, key(0)));
+  EXPECT_TRUE(in_table_state(obj));
+  EXPECT_EQ(object_member_count(obj), 0);
+  EXPECT_TRUE(keys_of(obj).empty());
+}
+
+TEST_F(member_storage, DeletingFromAChainKeepsTheOtherMembers) {
+  ref obj = new_object();
+  add_numbered(obj, 0, 5);
+  EXPECT_TRUE(object_delete_property(*vm, obj, key(2)));
+  EXPECT_EQ(object_member_count(obj), 4);
+  EXPECT_FALSE(value_is_set(find_property(*vm, obj, key(2))));
+  for (int i : {0, 1, 3, 4}) EXPECT_EQ(stored(obj, key(i)), int_value(i));
+}
+
+TEST_F(member_storage, DeletingAConstantRaisesAndKeepsIt) {
+  for (int members : {3, 12}) {
+    ref obj = new_object();
+    add_numbered(obj, 1, members - 1);
+    add(obj, sym("k"), int_value(7), member_constant);
+    std::string message;
+    EXPECT_EQ(raised([&] { object_delete_property(*vm, obj, sym("k")); }, &message), 16);
+    EXPECT_EQ(message, "Attempt to set a read-only property k");
+    EXPECT_EQ(stored(obj, sym("k")), int_value(7));
+    EXPECT_EQ(object_member_count(obj), members);
+  }
+}
+
+// An integer key and a float key of the same value sit in different buckets
+// and both answer the integer: a delete takes one record, and a constant
+// among them is refused before anything is unlinked.
+TEST_F(member_storage, TableDeleteOfANumberRemovesExactlyOneRecord) {
+  ref obj = new_object();
+  add_numbered(obj, 0, 10);
+  add(obj, float_value(1.0), sym("float"));
+  add(obj, int_value(1), sym("int"));
+  ASSERT_NE(member_hash(float_value(1.0)) & 15, member_hash(int_value(1)) & 15);
+  EXPECT_TRUE(object_delete_property(*vm, obj, int_value(1)));
+  EXPECT_EQ(object_member_count(obj), 11);
+  EXPECT_EQ(stored(obj, float_value(1.0)), sym("float"));
+  EXPECT_TRUE(object_delete_property(*vm, obj, int_value(1)));
+  EXPECT_EQ(object_member_count(obj), 10);
+  EXPECT_FALSE(value_is_set(find_property(*vm, obj, float_value(1.0))));
+
+  add(obj, float_value(1.0), sym("float"));
+  add(obj, int_value(1), sym("int"), member_constant);
+  EXPECT_EQ(raised([&] { object_delete_property(*vm, obj, int_value(1)); }), 16);
+  EXPECT_EQ(object_member_count(obj), 12);
+  EXPECT_EQ(stored(obj, float_value(1.0)), sym("float"));
+  EXPECT_EQ(stored(obj, int_value(1)), sym("int"));
+}
+
+TEST_F(member_storage, KeysMatchByIdentityNumberValueAndStringText) {
+  ref obj = new_object();
+  add(obj, float_value(1.0), sym("one"));
+  ref text = hold(make_string_from_tool(*vm, u"name"));
+  add(obj, text, sym("text"));
+  EXPECT_EQ(stored(obj, int_value(1)), sym("one"));
+  EXPECT_EQ(stored(obj, float_value(1.0)), sym("one"));
+  EXPECT_EQ(stored(obj, hold(make_string_from_tool(*vm, u"name"))), sym("text"));
+  EXPECT_FALSE(value_is_set(find_property(*vm, obj, sym("name"))));
+  // A stored integer does not answer a float.
+  add(obj, int_value(2), sym("two"));
+  EXPECT_FALSE(value_is_set(find_property(*vm, obj, float_value(2.0))));
+}
+
+TEST_F(member_storage, ObjectKeysAreFoundAfterTheCollectorMovesThem) {
+  ref obj = new_object();
+  ref keys = hold(make_plain_tuple(*vm, 20));
+  for (int i = 0; i < 20; ++i) {
+    value k = make_object(*vm, undefined_value);
+    tuple_set(keys, i, k);
+    add(obj, tuple_get(keys, i), int_value(i));
+  }
+  ASSERT_TRUE(in_table_state(obj));
+  for (int round = 0; round < 3; ++round) {
+    vm->collect_garbage();
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(stored(obj, tuple_get(keys, i)), int_value(i)) << i;
+  }
+  EXPECT_TRUE(object_delete_property(*vm, obj, tuple_get(keys, 4)));
+  EXPECT_EQ(object_member_count(obj), 19);
+  EXPECT_EQ(keys_of(obj).size(), 19u);
+}
+
+TEST_F(member_storage, EnumerationYieldsAChainNewestFirstAndACloneOldestFirst) {
+  ref obj = new_object();
+  add_numbered(obj, 0, 4);
+  EXPECT_EQ(keys_of(obj), (std::vector<value>{key(3), key(2), key(1), key(0)}));
+  ref copy = hold(clone_object(*vm, obj));
+  EXPECT_EQ(keys_of(copy), (std::vector<value>{key(0), key(1), key(2), key(3)}));
+  EXPECT_EQ(object_member_count(copy), 4);
+  EXPECT_EQ(stored(copy, key(2)), int_value(2));
+}
+
+TEST_F(member_storage, CloneOfATableKeepsSizeCountFlagsAndClass) {
+  ref cls = new_class(undefined_value, "C");
+  ref obj = new_object(cls);
+  add_numbered(obj, 0, 20);
+  add(obj, sym("c"), int_value(5), member_constant);
+  ref copy = hold(clone_object(*vm, obj));
+  EXPECT_EQ(object_class(copy), cls.get());
+  EXPECT_EQ(bucket_count(copy), bucket_count(obj));
+  EXPECT_EQ(object_member_count(copy), 21);
+  expect_numbered(copy, 20);
+  EXPECT_TRUE(member_is_constant(find_property(*vm, copy, sym("c"))));
+  object_set_property(*vm, copy, key(0), int_value(100));
+  EXPECT_EQ(stored(obj, key(0)), int_value(0));
+}
+
+TEST_F(member_storage, EnumerationInValueModePutsTheKeyInRegisterOne) {
+  ref obj = new_object();
+  add(obj, sym("a"), int_value(1));
+  value position = nothing_value;
+  EXPECT_EQ(object_next(*vm, &position, obj, 2), int_value(1));
+  EXPECT_EQ(vm->registers[1], sym("a"));
+  EXPECT_EQ(object_next(*vm, &position, obj, 2), nothing_value);
+  EXPECT_EQ(position, undefined_value);
+  EXPECT_EQ(vm->registers[1], nothing_value);
+  EXPECT_EQ(object_next(*vm, &position, obj, 1), nothing_value);
+}
+
+TEST_F(member_storage, NothingIsStoredAsUndefined) {
+  ref obj = new_object();
+  add(obj, sym("a"), nothing_value);
+  EXPECT_EQ(stored(obj, sym("a")), undefined_value);
+}
+
+TEST_F(member_storage, NewClassTakesTheGlobalNamespaceForAnUndefinedBase) {
+  ref ns = hold(new_class_or_namespace(*vm, undefined_value, sym("N"), false));
+  EXPECT_TRUE(is_namespace(ns));
+  EXPECT_EQ(object_class(ns), vm->global_scope().ns);
+  EXPECT_EQ(class_of(ns)->enclosing, undefined_value);
+
+  vm->current_ns = ns;
+  ref cls = hold(new_class_or_namespace(*vm, undefined_value, sym("C"), true));
+  vm->current_ns = undefined_value;
+  EXPECT_TRUE(is_class(cls));
+  EXPECT_EQ(class_of(cls)->name, sym("C"));
+  EXPECT_EQ(class_of(cls)->enclosing, ns.get());
+  EXPECT_EQ(class_of(cls)->catch_all, undefined_value);
+  EXPECT_EQ(object_member_count(cls), 0);
+}
+
+TEST_F(member_storage, ClassNameIsTheNameOfAClassOnly) {
+  ref cls = new_class(undefined_value, "Point");
+  EXPECT_EQ(narrow(class_name_of(new_object(cls))), "Point");
+  ref ns = hold(make_namespace(*vm, undefined_value, sym("N")));
+  EXPECT_EQ(narrow(class_name_of(new_object(ns))), "");
+  EXPECT_EQ(narrow(class_name_of(new_object())), "");
+  EXPECT_EQ(narrow(class_name_of(int_value(3))), "");
+}
+
+TEST_F(member_storage, ObjectsClassesAndNamespacesUseTheirHooks) {
+  ref cls = new_class(undefined_value, "C");
+  ref obj = hold(record_of(cls)->new_instance(*vm, cls));
+  EXPECT_TRUE(is_object(obj));
+  EXPECT_EQ(object_class(obj), cls.get());
+  EXPECT_EQ(printed(obj), "[object Object]");
+  ref ns = hold(make_namespace(*vm, undefined_value, sym("N")));
+  EXPECT_EQ(raised([&] { record_of(ns)->new_instance(*vm, ns); }), 19);
+  EXPECT_EQ(class_dispatch.delete_member, nullptr);
+  EXPECT_NE(object_dispatch.delete_member, nullptr);
+}
+
+}  // namespace
+}  // namespace nlv::test
