@@ -12,7 +12,6 @@
 #include "engine/heap.h"
 #include "engine/roots.h"
 #include "engine/value.h"
-#include "core/wstr.h"
 
 namespace nlv {
 
