@@ -4,7 +4,7 @@
 
 #include "engine/call.h"
 #include "engine/error.h"
-#include "engine/function.h"
+#include "engine/opcodes.h"
 #include "engine/try.h"
 #include "engine/vm.h"
 
@@ -26,7 +26,8 @@ value enter(VM& vm, value first, value second, value third, const Source& args, 
     for (int i = 0; i < argc; ++i) vm.push(args.get(i));
     bool done = method ? send_setup(vm, argc + 2, &native_entry_frame_kind)
                        : call_setup(vm, argc + 2, &native_entry_frame_kind);
-    if (!done) vm.execute();
+    // Only a try body ends with EH_POP; met at this level the code is damaged.
+    if (!done && !vm.execute()) vm.throw_bad_opcode(op_EH_POP);
   } catch (...) {
     node.restore();
     throw;

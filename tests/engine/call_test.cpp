@@ -329,6 +329,13 @@ TEST_F(call_test, stack_overflow_is_caught_with_null) {
   EXPECT_EQ(narrow(errors.text()), "Stack overflow!\n");
 }
 
+TEST_F(call_test, eh_pop_outside_a_try_body_is_refused) {
+  value* sp = vm->sp;
+  EXPECT_EQ(raised("LIT 1\nPUSH\nEH_POP\nRETURN"), 10);
+  EXPECT_EQ(vm->sp, sp);
+  EXPECT_EQ(vm->fp, vm->stack_end);
+}
+
 TEST_F(call_test, bc_s_call_runs_a_local_subroutine) {
   EXPECT_EQ(run("LIT 1\nBC_S_CALL @sub\nINC\nRETURN\nsub: INC\nBC_S_RETURN"), int_value(3));
   EXPECT_EQ(raised("LIT 1\nPUSH\nBC_S_RETURN"), 10);
