@@ -2,6 +2,7 @@
 // the making of classes and namespaces.
 #include <string>
 
+#include "engine/bytes.h"
 #include "engine/string_obj.h"
 #include "engine/tuple.h"
 #include "tests/engine/object_fixture.h"
@@ -154,6 +155,16 @@ TEST_F(member_storage, ObjectKeysAreFoundAfterTheCollectorMovesThem) {
   EXPECT_TRUE(object_delete_property(*vm, obj, tuple_get(keys, 4)));
   EXPECT_EQ(object_member_count(obj), 19);
   EXPECT_EQ(keys_of(obj).size(), 19u);
+}
+
+TEST_F(member_storage, BytesKeysAreFoundAfterTheirContentsChange) {
+  ref obj = new_object();
+  add_numbered(obj, 0, 10);
+  ref bytes = hold(make_bytes_filled(*vm, 1, 16));
+  add(obj, bytes, sym("data"));
+  for (int i = 0; i < 16; ++i) bytes_set(bytes, i, uint8_t(i * 7));
+  EXPECT_EQ(stored(obj, bytes), sym("data"));
+  EXPECT_FALSE(value_is_set(find_property(*vm, obj, hold(make_bytes_filled(*vm, 1, 16)))));
 }
 
 TEST_F(member_storage, EnumerationYieldsAChainNewestFirstAndACloneOldestFirst) {
