@@ -230,6 +230,24 @@ TEST_F(member_access, InstanceOfWalksTheClassChain) {
   EXPECT_EQ(message.substr(0, 13), "Wrong type - ");
 }
 
+TEST_F(member_access, InstanceOfATypeObjectFollowsNativeBases) {
+  dispatch* date = vm->make_runtime_record("Date");
+  dispatch* my_date = vm->make_runtime_record("MyDate");
+  my_date->native_base = date;
+  dispatch* type = vm->make_runtime_record("Type");
+  type->data_size = sizeof(void*);
+  vm->type_record = type;
+  ref date_type = hold(vm->make_native_object_with(type, date));
+  ref integer_type =
+      hold(vm->make_native_object_with(type, const_cast<dispatch*>(&integer_dispatch)));
+  ref instance = hold(vm->make_native_object(my_date));
+  EXPECT_TRUE(instance_of(vm.get(), instance, date_type));
+  EXPECT_TRUE(instance_of(nullptr, instance, date_type));
+  EXPECT_FALSE(instance_of(vm.get(), instance, integer_type));
+  EXPECT_TRUE(instance_of(vm.get(), int_value(1), integer_type));
+  EXPECT_FALSE(instance_of(vm.get(), new_object(), date_type));
+}
+
 TEST_F(member_access, ALoopingClassChainEndsTheLookup) {
   ref a = new_class(undefined_value, "A");
   ref b = new_class(a, "B");
