@@ -245,7 +245,8 @@ TEST_F(member_access, InstanceOfATypeObjectFollowsNativeBases) {
   EXPECT_TRUE(instance_of(nullptr, instance, date_type));
   EXPECT_FALSE(instance_of(vm.get(), instance, integer_type));
   EXPECT_TRUE(instance_of(vm.get(), int_value(1), integer_type));
-  EXPECT_FALSE(instance_of(vm.get(), new_object(), date_type));
+  ref plain = new_object();
+  EXPECT_FALSE(instance_of(vm.get(), plain, date_type));
 }
 
 TEST_F(member_access, ALoopingClassChainEndsTheLookup) {
@@ -256,7 +257,8 @@ TEST_F(member_access, ALoopingClassChainEndsTheLookup) {
   bool found = true;
   get(obj, sym("missing"), &found);
   EXPECT_FALSE(found);
-  EXPECT_FALSE(instance_of(vm.get(), obj, hold(make_class(*vm, undefined_value, sym("X")))));
+  ref unrelated = new_class(undefined_value, "X");
+  EXPECT_FALSE(instance_of(vm.get(), obj, unrelated));
   object_set_property(*vm, obj, sym("missing"), int_value(1));
   EXPECT_EQ(stored(obj, sym("missing")), int_value(1));
 }
@@ -266,7 +268,8 @@ TEST_F(member_access, MembershipInternsKeysThatAreNotSymbols) {
   add(obj, sym("name"), int_value(1));
   add(obj, sym("12"), int_value(2));
   EXPECT_TRUE(has_member(*vm, obj, sym("name")));
-  EXPECT_TRUE(has_member(*vm, obj, hold(make_string_from_tool(*vm, u"name"))));
+  ref name = hold(make_string_from_tool(*vm, u"name"));
+  EXPECT_TRUE(has_member(*vm, obj, name));
   EXPECT_TRUE(has_member(*vm, obj, int_value(12)));
   EXPECT_FALSE(has_member(*vm, obj, int_value(13)));
   EXPECT_TRUE(has_member(*vm, obj, sym("prototype")));
