@@ -3,6 +3,7 @@
 #include "engine/object.h"
 
 #include "engine/error.h"
+#include "engine/string_obj.h"
 #include "engine/symbol.h"
 #include "engine/tuple.h"
 #include "engine/vm.h"
@@ -84,10 +85,9 @@ value first_record_from(value table, int32_t bucket) {
 
 uint32_t member_hash(value key) {
   if (is_symbol(key)) return symbol_id_of(key);
+  if (is_heap_ref(key) || is_object_ref(key)) return is_string(key) ? string_hash(key) : 0;
   const dispatch* d = value_class_of(key);
-  if (!d) return 0;
-  if (d->hash == default_hash && (is_heap_ref(key) || is_object_ref(key))) return 0;
-  return d->hash(key);
+  return d ? d->hash(key) : 0;
 }
 
 bool member_key_matches(value stored, value searched) {

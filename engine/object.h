@@ -63,9 +63,11 @@ void object_scan(VM& vm, value obj);
 // instead of hanging the lookup.
 constexpr int max_link_depth = 4096;
 
-// The bucket hash of a member key. Keys whose type hashes by address (the
-// default hash) all share one hash, so a table never loses a member whose
-// key the collector moved; every other key hashes by its type's hook.
+// The bucket hash of a member key: symbols by number, Strings by text,
+// numbers by their type's hook. Every other heap key shares one hash: such
+// keys match only themselves, and their own hashes change when the collector
+// moves them (an address) or when their contents change (Bytes), which
+// would strand the member in a bucket no lookup visits.
 uint32_t member_hash(value key);
 
 // Whether a stored key answers a searched key: the same value; a stored

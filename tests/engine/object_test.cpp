@@ -2,6 +2,7 @@
 // the making of classes and namespaces.
 #include <string>
 
+#include "engine/bytes.h"
 #include "engine/string_obj.h"
 #include "engine/tuple.h"
 #include "tests/engine/object_fixture.h"
@@ -131,7 +132,8 @@ TEST_F(member_storage, KeysMatchByIdentityNumberValueAndStringText) {
   add(obj, text, sym("text"));
   EXPECT_EQ(stored(obj, int_value(1)), sym("one"));
   EXPECT_EQ(stored(obj, float_value(1.0)), sym("one"));
-  EXPECT_EQ(stored(obj, hold(make_string_from_tool(*vm, u"name"))), sym("text"));
+  ref same_text = hold(make_string_from_tool(*vm, u"name"));
+  EXPECT_EQ(stored(obj, same_text), sym("text"));
   EXPECT_FALSE(value_is_set(find_property(*vm, obj, sym("name"))));
   // A stored integer does not answer a float.
   add(obj, int_value(2), sym("two"));
@@ -154,6 +156,17 @@ TEST_F(member_storage, ObjectKeysAreFoundAfterTheCollectorMovesThem) {
   EXPECT_TRUE(object_delete_property(*vm, obj, tuple_get(keys, 4)));
   EXPECT_EQ(object_member_count(obj), 19);
   EXPECT_EQ(keys_of(obj).size(), 19u);
+}
+
+TEST_F(member_storage, BytesKeysAreFoundAfterTheirContentsChange) {
+  ref obj = new_object();
+  add_numbered(obj, 0, 10);
+  ref bytes = hold(make_bytes_filled(*vm, 1, 16));
+  add(obj, bytes, sym("data"));
+  for (int i = 0; i < 16; ++i) bytes_set(bytes, i, uint8_t(i * 7));
+  EXPECT_EQ(stored(obj, bytes), sym("data"));
+  ref same_bytes = hold(make_bytes_filled(*vm, 1, 16));
+  EXPECT_FALSE(value_is_set(find_property(*vm, obj, same_bytes)));
 }
 
 TEST_F(member_storage, EnumerationYieldsAChainNewestFirstAndACloneOldestFirst) {
