@@ -10,6 +10,8 @@ namespace {
 vm_setup_routine setup_table[setup_step_count] = {};
 
 bool table_has_defaults() {
+  setup_table[setup_global_constants] = define_global_constants;
+  setup_table[setup_object_and_class] = register_plain_object_and_class;
   setup_table[setup_system] = register_empty_system_class;
   return true;
 }

@@ -52,4 +52,11 @@ void run_vm_setup(VM& vm, vm_setup_step first, vm_setup_step last);
 // no members.
 void register_empty_system_class(VM& vm);
 
+// undefined, nothing, true and false as members of the global object.
+void define_global_constants(VM& vm);
+
+// Object and Class as classes without members, until the runtime library
+// installs the full ones.
+void register_plain_object_and_class(VM& vm);
+
 }  // namespace nlv

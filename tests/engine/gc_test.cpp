@@ -175,12 +175,15 @@ TEST_F(gc_test, an_object_reached_from_two_roots_ends_at_one_copy) {
 }
 
 TEST_F(gc_test, unreachable_objects_are_left_behind) {
-  make_cell(*vm, 100);
   value kept = make_cell(*vm, 1);
   vm->push(kept);
   vm->collect_garbage();
-  EXPECT_EQ(vm->current_space->used(),
-            sizeof(object_object) + tuple_footprint(1));
+  const size_t live = vm->current_space->used();
+  make_cell(*vm, 100);
+  make_cell(*vm, 100);
+  EXPECT_GT(vm->current_space->used(), live);
+  vm->collect_garbage();
+  EXPECT_EQ(vm->current_space->used(), live);
   vm->drop(1);
 }
 

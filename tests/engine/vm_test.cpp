@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/builtin_classes.h"
+#include "engine/object.h"
+#include "engine/resolve.h"
+#include "engine/symbol.h"
 #include "engine/roots.h"
 #include "engine/stream.h"
 #include "tests/engine/heap_fixture.h"
@@ -81,6 +84,34 @@ TEST_F(vm_construction, the_system_class_stands_in_until_the_services_provide_it
   EXPECT_STREQ(vm->system_record->name, "System");
   EXPECT_EQ(vm->system_record->base, vm->system_record);
   EXPECT_EQ(vm->runtime_records, vm->system_record);
+}
+
+TEST_F(vm_construction, the_global_constants_and_object_classes_are_defined) {
+  make_vm(1 << 16, 0);
+  const struct {
+    const char* name;
+    value v;
+  } constants[] = {{"undefined", undefined_value},
+                   // nothing is never kept in a container: it is stored as undefined
+                   {"nothing", undefined_value},
+                   {"true", true_value},
+                   {"false", false_value}};
+  for (const auto& c : constants) {
+    value member = find_property(*vm, vm->global_object(), symbol_value_of(c.name));
+    ASSERT_TRUE(value_is_set(member)) << c.name;
+    EXPECT_EQ(member_value(member), c.v) << c.name;
+  }
+  value object = null_value, cls = null_value;
+  ASSERT_TRUE(get_variable(*vm, symbol_value_of("Object"), &object));
+  ASSERT_TRUE(get_variable(*vm, symbol_value_of("Class"), &cls));
+  EXPECT_EQ(object, vm->object_class);
+  EXPECT_EQ(cls, vm->class_class);
+  EXPECT_EQ(class_of(object)->name, symbol_value_of("Object"));
+  EXPECT_EQ(class_of(cls)->name, symbol_value_of("Class"));
+  // Both survive a collection through the VM's class slots.
+  vm->collect_garbage();
+  ASSERT_TRUE(get_variable(*vm, symbol_value_of("Object"), &object));
+  EXPECT_EQ(object, vm->object_class);
 }
 
 TEST_F(vm_construction, run_time_records_copy_the_native_object_record) {
