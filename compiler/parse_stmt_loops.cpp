@@ -96,7 +96,7 @@ void compiler::parse_while() {
   push_loop(label, exit, start);
   parse_statement();
   exit = pop_loop();
-  emit_op_word(op::BR, start);
+  emit_jump(op::BR, start);
   resolve_here(exit);
   close_frame(f);
 }
@@ -116,7 +116,7 @@ void compiler::parse_do() {
   lvalue c;
   parse_condition(nullptr, c, nullptr);
   expect(';');
-  emit_op_word(op::BRT, p);
+  emit_jump(op::BRT, p);
   resolve_here(exit);
 }
 
@@ -158,12 +158,12 @@ void compiler::parse_for() {
     parse_statement_expression();
     expect(')');
   }
-  emit_op_word(op::BR, test);
+  emit_jump(op::BR, test);
   resolve_here(body);
   push_loop(label, exit, step);
   parse_statement();
   exit = pop_loop();
-  emit_op_word(op::BR, step);
+  emit_jump(op::BR, step);
   resolve_here(exit);
   close_frame(f);
 }
@@ -196,7 +196,7 @@ void compiler::parse_for_in(lvalue& var, const std::string& label, block_frame& 
   int t = token_after_statement();
   exit = pop_loop();
   nest.pop_back();
-  emit_op_word(op::BR, k);
+  emit_jump(op::BR, k);
   resolve_here(empty);
   if (t == tok_otherwise) {
     parse_statement();
@@ -309,7 +309,7 @@ void compiler::parse_break(bool is_continue) {
   if (is_continue) {
     const continue_entry& c = continues[size_t(breaks[found].continue_index)];
     leave_to(c.frame_count, c.nest_depth);
-    emit_op_word(op::BR, c.target);
+    emit_jump(op::BR, c.target);
   } else {
     break_entry& b = breaks[found];
     leave_to(b.frame_count, b.nest_depth);
