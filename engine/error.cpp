@@ -6,6 +6,7 @@
 #include "engine/record.h"
 #include "engine/stream.h"
 #include "engine/stream_string.h"
+#include "engine/string_obj.h"
 #include "engine/struct.h"
 #include "engine/symbol.h"
 
@@ -19,15 +20,6 @@ constexpr int32_t error_fields = 4;
 // Errors raised while an error's own text or object is being built.
 thread_local int building_errors = 0;
 constexpr int max_building_depth = 4;
-
-value make_text(VM& vm, const tool::wstring& text) {
-  auto* s = object_at<string_object>(vm.allocate(string_footprint(text.length())));
-  s->record = &string_dispatch;
-  s->length = text.length();
-  char16_t* units = string_units(s);
-  for (int i = 0; i < text.length(); ++i) units[i] = text[i];
-  return heap_value(s);
-}
 
 [[noreturn]] void throw_without_object(VM& vm, int code) {
   vm.registers[0] = null_value;
@@ -57,7 +49,7 @@ void raise_error(VM& vm, int code, std::span<const error_arg> args) {
     throw_without_object(vm, code);
   ++building_errors;
   try {
-    value message = make_text(vm, error_message_text(vm, code, args));
+    value message = make_string_from_tool(vm, error_message_text(vm, code, args));
     vm.registers[0] = vm.make_error(code, message);
   } catch (...) {
     --building_errors;
@@ -72,7 +64,7 @@ value VM::make_error(int code, value message) {
   push(message);
   string_stream trace;
   write_stack_trace(*this, trace);
-  value trace_text = make_text(*this, trace.text());
+  value trace_text = make_string_from_tool(*this, trace.text());
   value fields[error_fields] = {symbol_value_of("Error"), pop(), trace_text, int_value(code)};
   return make_structure_from(*this, &error_dispatch, error_fields, fields);
 }
@@ -107,6 +99,8 @@ void VM::throw_already_defined(value name) {
 
 constinit const dispatch error_dispatch = [] {
   dispatch d = record_with_defaults("Error", &structure_dispatch, error_size, error_scan);
+  d.get_property = get_property_through_class<&_VM::error_class>;
+  d.set_property = set_property_through_class<&_VM::error_class>;
   d.print = error_print;
   d.data_size = error_fields;
   return d;

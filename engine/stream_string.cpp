@@ -1,6 +1,7 @@
 #include "engine/stream_string.h"
 
 #include "core/utf8.h"
+#include "engine/string_obj.h"
 
 namespace nlv {
 
@@ -41,5 +42,7 @@ tool::wstring string_stream::text() const {
   if (buffer_.size() <= 3) return tool::wstring();
   return tool::utf8_to_wstring(buffer_.head() + 3, buffer_.size() - 3);
 }
+
+value string_stream::to_string_value(VM& vm) const { return make_string_from_tool(vm, text()); }
 
 }  // namespace nlv

@@ -25,6 +25,8 @@ class string_stream : public stream {
 
   // What the buffer holds after its first three bytes, as UTF-16.
   tool::wstring text() const;
+  // A script String of that text (may collect).
+  value to_string_value(VM& vm) const;
 
  private:
   tool::array<char> buffer_;

@@ -15,13 +15,8 @@ thread_local array_print_guard* innermost_print = nullptr;
 
 const char* const index_type_text = "only integer as an index";
 
-bool array_get_property(VM& vm, value* obj, value key, value* out) {
-  return default_get_property(vm, obj, key, out);
-}
-
-bool array_set_property(VM& vm, value obj, value key, value v) {
-  return default_set_property(vm, obj, key, v);
-}
+constexpr auto array_get_property = get_property_through_class<&_VM::array_class>;
+constexpr auto array_set_property = set_property_through_class<&_VM::array_class>;
 
 value array_new_instance(VM& vm, value) { return make_array(vm, 0); }
 

@@ -17,6 +17,7 @@ namespace nlv {
 
 class compiler;
 class stream;
+class vargs;
 
 // Permission flags, the first construction argument.
 enum vm_flags : uint32_t {
@@ -229,6 +230,38 @@ class VM : public loader, public _VM {
   // -1, 0 or 1; mode 0 for the relational operators (raises error 5 for
   // values without an order), mode 1 for sorting (orders them by hash).
   int compare(value a, value b, int mode);
+
+  // ---- the interpreter ----
+  // Runs bytecode from the instruction pointer. True when a native-entry
+  // frame was left (its native caller goes on); false when the try body
+  // this level was started for has ended. Errors leave as error_event.
+  bool execute();
+  // Binary arithmetic by opcode (ADD to USHR) and unary operations (NEG,
+  // INC, DEC, BNOT). Raise error 5 or 37; ADD of Strings may collect.
+  value arithmetic(int op, value left, value right);
+  value unary_op(int op, value v);
+
+  // ---- native entries into script code ----
+  // Each pushes the argument layout (callee, this, !next, arguments), runs
+  // the call and answers register 0. An error leaves the VM as the entry
+  // found it and goes on to the caller as error_event. The arguments are
+  // read before anything allocates.
+  value call_with_argv(value self, value fn, int argc, const value* argv);  // null self: root namespace
+  value call_with_args(value receiver, value method, value lookup, int argc, const value* argv);
+  value call_this_with_args(value self, value fn, int argc, const value* argv);
+  static value call_with_vargs(scope& s, value fn, const vargs& args);
+  // The caller pushed receiver, method, lookup object and arguments; argc
+  // counts the cells after the receiver.
+  value run_call(int argc);
+
+  // ---- arguments of a native call ----
+  // Cell n counted from the callee (0 the callee, 1 this, 2 !next, 3 and up
+  // the script arguments); nothing beyond the argument count.
+  value arg(int n) const;
+  void require_arg_count(int n);  // fewer: error 4, more: error 3
+  void require_args(int n);       // fewer: error 4
+  void require_arg_range(int min, int max);
+  void check_arg_type(int n, const dispatch* record);  // error 6
 
   // ---- symbols (defined with the symbol table) ----
   value symbol(const char* name);

@@ -3,6 +3,7 @@
 
 #include "engine/bytes.h"
 #include "engine/roots.h"
+#include "engine/string_obj.h"
 #include "engine/struct.h"
 #include "engine/tuple.h"
 #include "engine/vector.h"
@@ -75,6 +76,8 @@ TEST_F(ErrorFormat, WideTextBlanksControlCharacters) {
 TEST_F(ErrorFormat, ValuesPrintWithTheirTypeName) {
   value bytes = make_bytes(*vm, "ab", 2);
   EXPECT_EQ(format("Wrong type - %V", {bytes}), "Wrong type - Bytes:Bytes");
+  value text = make_string_from_wcs(*vm, u"abc");
+  EXPECT_EQ(format("Wrong type - %V", {text}), "Wrong type - \"abc\":String");
   pinned array(vm.get(), make_array(*vm, 2));
   array_set(*vm, array.get(), 0, sym("x"));
   array_set(*vm, array.get(), 1, sym("y"));

@@ -230,6 +230,25 @@ TEST_F(member_access, InstanceOfWalksTheClassChain) {
   EXPECT_EQ(message.substr(0, 13), "Wrong type - ");
 }
 
+TEST_F(member_access, InstanceOfATypeObjectFollowsNativeBases) {
+  dispatch* date = vm->make_runtime_record("Date");
+  dispatch* my_date = vm->make_runtime_record("MyDate");
+  my_date->native_base = date;
+  dispatch* type = vm->make_runtime_record("Type");
+  type->data_size = sizeof(void*);
+  vm->type_record = type;
+  ref date_type = hold(vm->make_native_object_with(type, date));
+  ref integer_type =
+      hold(vm->make_native_object_with(type, const_cast<dispatch*>(&integer_dispatch)));
+  ref instance = hold(vm->make_native_object(my_date));
+  EXPECT_TRUE(instance_of(vm.get(), instance, date_type));
+  EXPECT_TRUE(instance_of(nullptr, instance, date_type));
+  EXPECT_FALSE(instance_of(vm.get(), instance, integer_type));
+  EXPECT_TRUE(instance_of(vm.get(), int_value(1), integer_type));
+  ref plain = new_object();
+  EXPECT_FALSE(instance_of(vm.get(), plain, date_type));
+}
+
 TEST_F(member_access, ALoopingClassChainEndsTheLookup) {
   ref a = new_class(undefined_value, "A");
   ref b = new_class(a, "B");
@@ -238,7 +257,8 @@ TEST_F(member_access, ALoopingClassChainEndsTheLookup) {
   bool found = true;
   get(obj, sym("missing"), &found);
   EXPECT_FALSE(found);
-  EXPECT_FALSE(instance_of(vm.get(), obj, hold(make_class(*vm, undefined_value, sym("X")))));
+  ref unrelated = new_class(undefined_value, "X");
+  EXPECT_FALSE(instance_of(vm.get(), obj, unrelated));
   object_set_property(*vm, obj, sym("missing"), int_value(1));
   EXPECT_EQ(stored(obj, sym("missing")), int_value(1));
 }
@@ -248,7 +268,8 @@ TEST_F(member_access, MembershipInternsKeysThatAreNotSymbols) {
   add(obj, sym("name"), int_value(1));
   add(obj, sym("12"), int_value(2));
   EXPECT_TRUE(has_member(*vm, obj, sym("name")));
-  EXPECT_TRUE(has_member(*vm, obj, hold(make_string_from_tool(*vm, u"name"))));
+  ref name = hold(make_string_from_tool(*vm, u"name"));
+  EXPECT_TRUE(has_member(*vm, obj, name));
   EXPECT_TRUE(has_member(*vm, obj, int_value(12)));
   EXPECT_FALSE(has_member(*vm, obj, int_value(13)));
   EXPECT_TRUE(has_member(*vm, obj, sym("prototype")));

@@ -132,7 +132,8 @@ TEST_F(member_storage, KeysMatchByIdentityNumberValueAndStringText) {
   add(obj, text, sym("text"));
   EXPECT_EQ(stored(obj, int_value(1)), sym("one"));
   EXPECT_EQ(stored(obj, float_value(1.0)), sym("one"));
-  EXPECT_EQ(stored(obj, hold(make_string_from_tool(*vm, u"name"))), sym("text"));
+  ref same_text = hold(make_string_from_tool(*vm, u"name"));
+  EXPECT_EQ(stored(obj, same_text), sym("text"));
   EXPECT_FALSE(value_is_set(find_property(*vm, obj, sym("name"))));
   // A stored integer does not answer a float.
   add(obj, int_value(2), sym("two"));
@@ -164,7 +165,8 @@ TEST_F(member_storage, BytesKeysAreFoundAfterTheirContentsChange) {
   add(obj, bytes, sym("data"));
   for (int i = 0; i < 16; ++i) bytes_set(bytes, i, uint8_t(i * 7));
   EXPECT_EQ(stored(obj, bytes), sym("data"));
-  EXPECT_FALSE(value_is_set(find_property(*vm, obj, hold(make_bytes_filled(*vm, 1, 16)))));
+  ref same_bytes = hold(make_bytes_filled(*vm, 1, 16));
+  EXPECT_FALSE(value_is_set(find_property(*vm, obj, same_bytes)));
 }
 
 TEST_F(member_storage, EnumerationYieldsAChainNewestFirstAndACloneOldestFirst) {

@@ -12,6 +12,7 @@
 #include "engine/stream_indirect.h"
 #include "engine/stream_socket.h"
 #include "engine/stream_string.h"
+#include "engine/string_obj.h"
 #include "engine/vector.h"
 #include "tests/engine/stream_fixture.h"
 #include "tests/platform/loopback_server.h"
@@ -298,7 +299,7 @@ TEST_F(stream_vm_test, values_print_through_the_stream) {
   array_set(*vm, inner, 0, sym("c"));
   array_set(*vm, inner, 1, sym("d"));
   vm->push(inner);
-  vm->push(sym("a"));
+  vm->push(make_string(*vm, u"a", 1));
   value outer = make_array(*vm, 3);
   array_set(*vm, outer, 1, vm->pop());
   array_set(*vm, outer, 2, vm->pop());
@@ -306,6 +307,12 @@ TEST_F(stream_vm_test, values_print_through_the_stream) {
   string_stream out;
   EXPECT_TRUE(put_value(*vm, outer, out));
   EXPECT_EQ(stream_testing::narrow(out.text()), "b,a,c,d");
+
+  std::u16string units = u"x\U0001F600";
+  string_stream text(units.data(), int(units.size()));
+  value s = text.to_string_value(*vm);
+  ASSERT_TRUE(is_string(s));
+  EXPECT_EQ(std::u16string(string_chars(s), size_t(string_length(s))), units);
 }
 
 std::u16string wide_address(const qvtest::loopback_server& server) {

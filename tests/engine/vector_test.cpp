@@ -1,7 +1,9 @@
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/bytes.h"
+#include "engine/object.h"
 #include "engine/roots.h"
 #include "engine/struct.h"
 #include "engine/tuple.h"
@@ -275,6 +277,42 @@ TEST_F(Vector, SelfContainingArraysCompareWithoutRunningAway) {
   vm->sp = vm->stack_end;
   EXPECT_TRUE(array_equal(*vm, deep.get(), other.get()));
   EXPECT_EQ(array_compare(*vm, deep.get(), other.get(), 0), 0);
+}
+
+TEST_F(Vector, MembersComeFromTheVmClasses) {
+  // Arrays, outgrown arrays, symbols, bytes and errors answer members
+  // through the VM's class of their type.
+  struct row {
+    value _VM::*slot;
+    std::function<value()> make;
+  };
+  const row rows[] = {
+      {&_VM::array_class, [&] { return array_of({"x"}); }},
+      {&_VM::array_class,
+       [&] {
+         value a = array_of({"x"});
+         return array_resize(*vm, a, 40);
+       }},
+      {&_VM::symbol_class, [&] { return sym("s"); }},
+      {&_VM::bytes_class, [&] { return make_bytes(*vm, "b", 1); }},
+      {&_VM::error_class,
+       [&] {
+         raised([&] { vm->throw_wrong_type(sym("x")); });
+         return vm->registers[0];
+       }},
+  };
+  for (const row& r : rows) {
+    (*vm).*r.slot = make_class(*vm, undefined_value, sym("Builtin"));
+    value cls = (*vm).*r.slot;
+    ASSERT_TRUE(record_of(cls)->define_member(*vm, cls, sym("answer"), int_value(42)));
+    value v = r.make();
+    value out = undefined_value;
+    EXPECT_TRUE(value_class_of(v)->get_property(*vm, &v, sym("answer"), &out));
+    EXPECT_EQ(out, int_value(42));
+    EXPECT_FALSE(value_class_of(v)->get_property(*vm, &v, sym("missing"), &out));
+    EXPECT_FALSE(value_class_of(v)->set_property(*vm, v, sym("answer"), int_value(1)));
+    (*vm).*r.slot = value{};
+  }
 }
 
 TEST_F(Vector, Tuples) {

@@ -1,0 +1,305 @@
+// The call set-up, method resolution and the frame kinds.
+#include "engine/call.h"
+
+#include "engine/bytes.h"
+#include "engine/error.h"
+#include "engine/function.h"
+#include "engine/object.h"
+#include "engine/opcodes.h"
+#include "engine/tuple.h"
+#include "engine/vector.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+void move_cell(VM& vm, value* cell) {
+  if (value_is_set(*cell)) *cell = gc_move(vm, *cell);
+}
+
+// Moves the cells of a frame's environment while they still hold it (a
+// closure may have moved it to the heap) and answers the cell after them.
+value* scan_environment(VM& vm, tuple_object* env) {
+  value* items = tuple_items(env);
+  if (env->record == &stack_environment_dispatch)
+    for (int32_t i = 0; i < env->count; ++i) move_cell(vm, items + i);
+  return items + env->count;
+}
+
+value* scan_call_frame(VM& vm, value* cell) {
+  auto* f = reinterpret_cast<call_frame*>(cell);
+  move_cell(vm, &f->saved_environment);
+  move_cell(vm, &f->saved_namespace);
+  move_cell(vm, &f->saved_root_namespace);
+  move_cell(vm, &f->callee);
+  move_cell(vm, &f->saved_code);
+  return scan_environment(vm, &f->env);
+}
+
+value* scan_block_frame(VM& vm, value* cell) {
+  auto* f = reinterpret_cast<block_frame*>(cell);
+  move_cell(vm, &f->saved_environment);
+  return scan_environment(vm, &f->env);
+}
+
+void set_code(VM& vm, value code, uint32_t offset) {
+  vm.current_code = code;
+  vm.code_start = bytecode_start(code);
+  vm.ip = vm.code_start ? vm.code_start + offset : nullptr;
+}
+
+void leave_call_frame(VM& vm) {
+  auto* f = reinterpret_cast<call_frame*>(vm.fp);
+  vm.fp = decode_frame_link(vm.stack_end, f->link);
+  vm.global_scope_rec.ns = f->saved_root_namespace;
+  vm.current_ns = f->saved_namespace;
+  vm.environment = live_environment(f->saved_environment);
+  set_code(vm, f->saved_code, f->saved_ip_offset);
+  vm.arg_count = f->saved_arg_count;
+  vm.sp = tuple_items(&f->env) + f->env.count + 1;
+}
+
+void leave_block_frame(VM& vm) {
+  auto* f = reinterpret_cast<block_frame*>(vm.fp);
+  vm.fp = decode_frame_link(vm.stack_end, f->link);
+  vm.environment = live_environment(f->saved_environment);
+  vm.sp = tuple_items(&f->env) + f->env.count;
+}
+
+// Restores the caller's argument area after a native call, also when the
+// native raised an error; a text the native left pending then goes with it.
+class native_call_scope {
+ public:
+  native_call_scope(VM& vm, int argc)
+      : vm_(vm), pointer_(vm.arg_pointer), count_(vm.arg_count) {
+    vm.arg_pointer = vm.sp + argc;
+    vm.arg_count = argc;
+    vm.native_error.clear();
+  }
+  ~native_call_scope() {
+    if (!done_) vm_.native_error.clear();
+    vm_.arg_pointer = pointer_;
+    vm_.arg_count = count_;
+  }
+  // Drops the callee and its cells; the caller's area comes back.
+  void finish() {
+    vm_.sp = vm_.arg_pointer + 1;
+    vm_.arg_pointer = pointer_;
+    vm_.arg_count = count_;
+    done_ = true;
+  }
+
+ private:
+  VM& vm_;
+  value* pointer_;
+  int32_t count_;
+  bool done_ = false;
+};
+
+bool call_native(VM& vm, int argc) {
+  native_call_scope scope(vm, argc);
+  const native_method* m = native_method_of(vm.sp[argc]);
+  value self = argc > 0 ? vm.sp[argc - 1] : undefined_value;
+  value result = m->user_data ? m->handler.with_data(vm, self, m->user_data) : m->handler.plain(vm);
+  vm.registers[0] = result;
+  scope.finish();
+  raise_native_error_if_any(vm);
+  return true;
+}
+
+// A Namespace is called through its member named "this".
+void replace_namespace_callee(VM& vm, value* callee) {
+  value member;
+  if (!record_of(*callee)->get_property(vm, callee, symbol_value(sym_this), &member))
+    vm.throw_error(error_wrong_type_expected, *callee, "this namespace is not callable");
+  *callee = member;
+}
+
+// Completes the arguments of a bytecode call; answers the variable count.
+int complete_arguments(VM& vm, int argc, value* callee) {
+  const uint8_t* header = bytecode_start(function_of(*callee)->code);
+  if (header[0] == op_AFRAMER && vm.maybe_collect(2048))
+    header = bytecode_start(function_of(*callee)->code);
+  bool rest = header[0] == op_AFRAMER;
+  int required = header[1];
+  int total = required + header[2];
+  if (argc < required) vm.throw_wrong_arg_count(*callee);
+  if (!rest && argc > total) {
+    vm.sp += argc - total;
+    vm.arg_count = total;
+    return total;
+  }
+  if (argc < total) {
+    vm.check_stack(size_t(total - argc));
+    for (int i = argc; i < total; ++i) vm.push(undefined_value);
+  }
+  if (!rest) return total;
+  int surplus = argc > total ? argc - total : 0;
+  value array = make_array(vm, surplus);
+  value* elements = array_elements(vm, array);
+  for (int i = 0; i < surplus; ++i) elements[i] = vm.sp[surplus - 1 - i];
+  vm.sp += surplus;
+  vm.push_checked(array);
+  return total + 1;
+}
+
+void enter_call_frame(VM& vm, int variables, value* callee, int32_t caller_count,
+                      const frame_kind* kind) {
+  vm.check_stack(call_frame_cells);
+  function_object* fn = function_of(*callee);
+  vm.push(undefined_value);
+  vm.push(fn->captured);
+  auto* f = reinterpret_cast<call_frame*>(vm.sp) - 1;
+  f->kind = kind;
+  f->link = encode_frame_link(vm.stack_end, vm.fp);
+  f->saved_environment = vm.environment;
+  f->saved_root_namespace = vm.global_scope_rec.ns;
+  f->saved_namespace = vm.current_namespace();
+  f->saved_code = vm.current_code;
+  f->callee = *callee;
+  f->saved_ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
+  f->saved_arg_count = caller_count;
+  f->env.record = &stack_environment_dispatch;
+  f->env.count = variables + 2;
+  f->env.reserved = 0;
+
+  vm.environment = frame_environment(&f->env);
+  vm.sp = vm.fp = reinterpret_cast<value*>(f);
+  vm.global_scope_rec.ns = fn->root_namespace;
+  vm.current_ns = fn->current_namespace;
+  set_code(vm, fn->code, 3);
+  vm.register_count = 1;
+}
+
+}  // namespace
+
+constinit const frame_kind script_frame_kind = {leave_call_frame, scan_call_frame};
+constinit const frame_kind native_entry_frame_kind = {leave_call_frame, scan_call_frame};
+constinit const frame_kind block_frame_kind = {leave_block_frame, scan_block_frame};
+
+const uint8_t* bytecode_start(value code) {
+  if (!is_compiled_code(code)) return nullptr;
+  value bytes = tuple_get(code, code_bytecode);
+  return is_bytes(bytes) ? bytes_data(bytes) : nullptr;
+}
+
+int32_t bytecode_length(value code) {
+  if (!is_compiled_code(code)) return 0;
+  value bytes = tuple_get(code, code_bytecode);
+  return is_bytes(bytes) ? bytes_length(bytes) : 0;
+}
+
+bool call_setup(VM& vm, int argc, const frame_kind* kind) {
+  value* callee = vm.sp + argc;
+  if (is_native_function(*callee)) return call_native(vm, argc);
+  int32_t caller_count = vm.arg_count;
+  vm.arg_pointer = callee;
+  vm.arg_count = argc;
+  if (is_namespace(*callee)) replace_namespace_callee(vm, callee);
+  if (!is_function(*callee) && !is_property(*callee))
+    vm.throw_error(error_wrong_type_expected, *callee, "function");
+  if (bytecode_length(function_of(*callee)->code) < 3) {
+    // Nothing to run: the call still consumes its cells and answers undefined.
+    vm.sp = callee + 1;
+    vm.arg_count = caller_count;
+    vm.registers[0] = undefined_value;
+    return true;
+  }
+  int variables = complete_arguments(vm, argc, callee);
+  callee = vm.sp + variables;
+  enter_call_frame(vm, variables, callee, caller_count, kind);
+  return false;
+}
+
+bool send_setup(VM& vm, int argc, const frame_kind* kind) {
+  value* cells = vm.sp + argc;  // receiver, method, lookup object
+  if (is_undefined_or_null(cells[0])) vm.throw_error(error_no_method, "", cells[0], cells[-1]);
+  value method = cells[-1];
+  cells[-1] = cells[0];
+  cells[0] = method;
+  value* lookup = cells - 2;
+  bool callable = is_function(method) || is_property(method) || is_native_function(method);
+  if (!callable) {
+    const dispatch* d = value_class_of(*lookup);
+    value found;
+    if (d && d->get_property(vm, lookup, method, &found)) {
+      cells = vm.sp + argc;
+      cells[0] = found;
+      callable = true;
+    }
+  }
+  cells = vm.sp + argc;
+  if (callable) {
+    value next = is_object_like(cells[-2]) ? object_of(cells[-2])->cls : undefined_value;
+    cells[-2] = value_is_set(next) ? next : undefined_value;
+    return call_setup(vm, argc, kind);
+  }
+  const dispatch* d = value_class_of(cells[-1]);
+  if (d && d->call_method) {
+    native_call_scope scope(vm, argc);
+    if (d->call_method(vm, vm.sp[argc], argc, &vm.registers[0])) {
+      scope.finish();
+      return true;
+    }
+  }
+  cells = vm.sp + argc;
+  vm.throw_error(error_no_method, value_type_name(cells[-1]), cells[-1], cells[0]);
+}
+
+bool leave_frame(VM& vm) {
+  const frame_kind* kind = frame_kind_at(vm.fp);
+  kind->leave(vm);
+  return kind == &native_entry_frame_kind;
+}
+
+void enter_block_frame(VM& vm, int n) {
+  vm.check_stack(size_t(n) + block_frame_cells);
+  for (int i = 0; i < n; ++i) vm.push(undefined_value);
+  vm.push(undefined_value);
+  vm.push(vm.environment);
+  auto* f = reinterpret_cast<block_frame*>(vm.sp) - 1;
+  f->kind = &block_frame_kind;
+  f->link = encode_frame_link(vm.stack_end, vm.fp);
+  f->saved_environment = vm.environment;
+  f->env.record = &stack_environment_dispatch;
+  f->env.count = n + 2;
+  f->env.reserved = 0;
+  vm.environment = frame_environment(&f->env);
+  vm.sp = vm.fp = reinterpret_cast<value*>(f);
+}
+
+value close_environment(VM& vm) {
+  // The first and the latest copy stay on the stack while copies are made.
+  vm.check_stack(2);
+  vm.push(undefined_value);
+  vm.push(undefined_value);
+  value env = vm.environment;
+  while (is_stack_environment(env)) {
+    int32_t count = tuple_count(env);
+    value copy = make_tuple(vm, &environment_dispatch, count);
+    tuple_object* stacked = object_at<tuple_object>(env);
+    value* from = tuple_items(stacked);
+    value* to = tuple_items(object_at<tuple_object>(copy));
+    for (int32_t i = 0; i < count; ++i) to[i] = from[i];
+    value next = from[0];
+    if (vm.sp[0] == undefined_value)
+      vm.sp[1] = copy;
+    else
+      tuple_items(object_at<tuple_object>(vm.sp[0]))[0] = copy;
+    vm.sp[0] = copy;
+    stacked->record = &moved_environment_dispatch;
+    from[0] = copy;
+    env = next;
+  }
+  value result = env;
+  if (vm.sp[0] != undefined_value) {
+    tuple_items(object_at<tuple_object>(vm.sp[0]))[0] = env;
+    result = vm.sp[1];
+  }
+  vm.drop(2);
+  vm.environment = result;
+  return result;
+}
+
+}  // namespace nlv

@@ -1,0 +1,75 @@
+// Frames on the operand stack. A call's frame record sits right below the
+// cells of its variable environment, which is a StackEnvironment sharing its
+// storage with the stack: element 0 (the enclosing environment) and element 1
+// (a spare cell) were pushed last, the variables before them, so variable k
+// of an environment of count n is element n - k and variable 1 (`this`) is
+// the cell right below the callee's.
+//
+// Cell counts come from the record sizes; nothing here assumes a width.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/objects.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+// The record of a script call and of a call started by a native entry.
+struct call_frame {
+  const frame_kind* kind;
+  uint64_t link;
+  value saved_environment;
+  value saved_root_namespace;
+  value saved_namespace;
+  value saved_code;
+  value callee;
+  uint32_t saved_ip_offset;
+  int32_t saved_arg_count;
+  tuple_object env;  // the header of the call's StackEnvironment
+};
+
+// The record of a block with its own variables (FRAME).
+struct block_frame {
+  const frame_kind* kind;
+  uint64_t link;
+  value saved_environment;
+  tuple_object env;
+};
+
+template <class T>
+constexpr size_t cells_of = sizeof(T) / sizeof(value);
+static_assert(sizeof(call_frame) % sizeof(value) == 0);
+static_assert(sizeof(block_frame) % sizeof(value) == 0);
+
+// Cells a call needs beyond its arguments: the record and the two
+// environment cells pushed before it.
+constexpr size_t call_frame_cells = cells_of<call_frame> + 2;
+constexpr size_t block_frame_cells = cells_of<block_frame> + 2;
+
+extern const frame_kind script_frame_kind;
+extern const frame_kind native_entry_frame_kind;
+extern const frame_kind block_frame_kind;
+
+inline const frame_kind* frame_kind_at(const value* frame) {
+  return *reinterpret_cast<const frame_kind* const*>(frame);
+}
+inline bool is_call_frame(const value* frame) {
+  const frame_kind* k = frame_kind_at(frame);
+  return k == &script_frame_kind || k == &native_entry_frame_kind;
+}
+inline value* enclosing_frame(VM& vm, const value* frame) {
+  return decode_frame_link(vm.stack_end, reinterpret_cast<const call_frame*>(frame)->link);
+}
+
+// The environment value of a frame's StackEnvironment header.
+inline value frame_environment(tuple_object* header) { return heap_value(header); }
+
+// Variable k (1-based) of an environment of any kind.
+inline value* environment_variable(value env, int k) {
+  tuple_object* t = object_at<tuple_object>(env);
+  return tuple_items(t) + (t->count - k);
+}
+
+}  // namespace nlv

@@ -1,0 +1,591 @@
+// The dispatch loop of the bytecode interpreter. Register 0 is the
+// accumulator: most instructions take their right operand from it and their
+// left operand from the top of the stack, and leave their result in it.
+//
+// The instruction and stack pointers live in locals and are written back to
+// the VM before anything that may allocate, call out or raise, and read back
+// after it (a collection moves the bytecode, and calls move both).
+#include <cstdint>
+
+#include "engine/call.h"
+#include "engine/error.h"
+#include "engine/frame.h"
+#include "engine/function.h"
+#include "engine/interp_arith.h"
+#include "engine/interp_ops.h"
+#include "engine/opcodes.h"
+#include "engine/stack_trace.h"
+#include "engine/try.h"
+#include "engine/value_text.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+// The truth of the values that need no call: 1 or 0, and -1 for the rest.
+inline int quick_truth(value v) {
+  if (v == true_value) return 1;
+  if (is_int(v)) return int_of(v) != 0;
+  if (is_symbol(v) && (v == false_value || is_undefined_or_null(v))) return 0;
+  return -1;
+}
+
+inline bool is_environment(value v) {
+  return is_heap_ref(v) && record_of(v)->base == &environment_dispatch;
+}
+
+// The variable cell of EREF and ESET, or null when the operands do not fit
+// the environment chain.
+inline value* variable_cell(value env, int level, int index) {
+  for (; level > 0; --level) {
+    if (!is_environment(env)) return nullptr;
+    env = live_environment(tuple_items(object_at<tuple_object>(env))[0]);
+  }
+  if (!is_environment(env) || index < 1 || index > object_at<tuple_object>(env)->count - 2)
+    return nullptr;
+  return environment_variable(env, index);
+}
+
+// Script code called by the member rules (getters, Properties, catch-all
+// handlers) enters through the method-call entry.
+value call_from_member_rules(VM& vm, value self, value fn, int argc, const value* argv) {
+  return vm.call_this_with_args(self, fn, argc, argv);
+}
+
+[[maybe_unused]] const bool caller_installed = (script_caller() = call_from_member_rules, true);
+
+}  // namespace
+
+bool VM::execute() {
+  static void* const labels[256] = {
+      &&L_bad, &&L_BRT, &&L_BRF, &&L_BR, &&L_T, &&L_NULL_,
+      &&L_PUSH, &&L_NOT, &&L_ADD, &&L_SUB, &&L_MUL, &&L_DIV,
+      &&L_REM, &&L_BAND, &&L_BOR, &&L_XOR, &&L_BNOT, &&L_SHL,
+      &&L_SHR, &&L_LT, &&L_LE, &&L_EQ, &&L_NE, &&L_GE,
+      &&L_GT, &&L_LIT, &&L_GREF, &&L_GSET, &&L_GETP, &&L_SETP,
+      &&L_RETURN, &&L_CALL, &&L_SEND, &&L_EREF, &&L_ESET, &&L_FRAME,
+      &&L_UNFRAME, &&L_VREF, &&L_VSET, &&L_NEG, &&L_INC, &&L_DEC,
+      &&L_DUP2, &&L_DROP, &&L_DUP, &&L_OVER, &&L_NEWOBJECT, &&L_bad,
+      &&L_NEWVECTOR, &&L_AFRAME, &&L_AFRAMER, &&L_CLOSE, &&L_SWITCH, &&L_ARGSGE,
+      &&L_PUSHSCOPE, &&L_THROW, &&L_UNDEFINED, &&L_INSTANCEOF, &&L_TYPEOF, &&L_EH_PUSH,
+      &&L_EH_POP, &&L_bad, &&L_IN, &&L_NEXT, &&L_NOTHING, &&L_BRDEF,
+      &&L_OUTPUT, &&L_EQ_STRONG, &&L_NE_STRONG, &&L_GETRANGE, &&L_F, &&L_SETPM,
+      &&L_GSETC, &&L_PUSH_NS, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_POP_NS, &&L_THIS_FUNCTION, &&L_BRUNDEF, &&L_INCLUDE,
+      &&L_LIKE, &&L_DEBUG, &&L_BC_S_CALL, &&L_BC_S_RETURN, &&L_NEWCLASS, &&L_USHL,
+      &&L_USHR, &&L_NS, &&L_CAR, &&L_CDR, &&L_RCAR, &&L_RCDR,
+      &&L_GSETNS, &&L_ROTATE, &&L_INCLUDE_LIBRARY, &&L_ASSERT, &&L_PUSH_RVAL, &&L_POP_RVAL,
+      &&L_RESET_RVAL, &&L_EQ_M, &&L_NE_M, &&L_EQ_STRONG_M, &&L_NE_STRONG_M, &&L_STACK_RVAL,
+      &&L_ROOT_NS, &&L_DELP, &&L_GDEL, &&L_VDEL, &&L_TRACE, &&L_GSETNEW,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+  };
+
+  VM& vm = *this;
+  const uint8_t* ip = vm.ip;
+  value* sp = vm.sp;
+  value& acc = vm.registers[0];
+
+#define DISPATCH() goto* labels[*ip++]
+#define SYNC() (vm.ip = ip, vm.sp = sp)
+#define RELOAD() (ip = vm.ip, sp = vm.sp)
+#define OUT(stmt) \
+  do {            \
+    SYNC();       \
+    stmt;         \
+    RELOAD();     \
+  } while (0)
+#define RAISE(stmt) \
+  do {              \
+    SYNC();         \
+    stmt;           \
+  } while (0)
+#define WORD() (ip += 2, uint32_t(ip[-2]) | uint32_t(ip[-1]) << 8)
+#define JUMP(target) (ip = vm.code_start + (target))
+#define ROOM(n)                                                                \
+  do {                                                                         \
+    if (size_t(sp - vm.stack_base) < size_t(n)) RAISE(vm.throw_stack_overflow()); \
+  } while (0)
+#define TRUTH(v, t)                  \
+  int t = quick_truth(v);            \
+  if (t < 0) OUT(t = vm.to_bool(v));
+#define BINARY(opc, fast_ok, fast)                            \
+  {                                                           \
+    value l = *sp;                                            \
+    if (is_int(l) && is_int(acc)) {                           \
+      int32_t a = int_of(l), b = int_of(acc);                 \
+      if (fast_ok) {                                          \
+        acc = int_value(fast);                                \
+        ++sp;                                                 \
+        DISPATCH();                                           \
+      }                                                       \
+    }                                                         \
+    OUT(acc = vm.arithmetic(opc, l, acc));                    \
+    ++sp;                                                     \
+    DISPATCH();                                               \
+  }
+#define COMPARE(rel)                                 \
+  {                                                  \
+    value l = *sp;                                   \
+    bool r;                                          \
+    if (is_int(l) && is_int(acc)) {                  \
+      r = int_of(l) rel int_of(acc);                 \
+    } else {                                         \
+      int c;                                         \
+      OUT(c = vm.compare(l, acc, 0));                \
+      r = c rel 0;                                   \
+    }                                                \
+    acc = r ? true_value : false_value;              \
+    ++sp;                                            \
+    DISPATCH();                                      \
+  }
+#define UNARY(opc, fast)                   \
+  {                                        \
+    if (is_int(acc)) {                     \
+      int32_t a = int_of(acc);             \
+      acc = int_value(fast);               \
+    } else {                               \
+      OUT(acc = vm.unary_op(opc, acc));    \
+    }                                      \
+    DISPATCH();                            \
+  }
+#define LEAVE()                                                              \
+  {                                                                          \
+    if (vm.fp >= vm.stack_end) RAISE(vm.throw_bad_opcode(ip[-1]));           \
+    bool native;                                                             \
+    OUT(native = leave_frame(vm));                                           \
+    if (native) return true;                                                 \
+    DISPATCH();                                                              \
+  }
+
+  DISPATCH();
+
+L_bad:
+L_AFRAME:
+L_AFRAMER:
+  RAISE(vm.throw_bad_opcode(ip[-1]));
+
+L_BRT: {
+  uint32_t target = WORD();
+  TRUTH(acc, t);
+  if (t) JUMP(target);
+  DISPATCH();
+}
+L_BRF: {
+  uint32_t target = WORD();
+  TRUTH(acc, t);
+  if (!t) JUMP(target);
+  DISPATCH();
+}
+L_BR: {
+  uint32_t target = WORD();
+  JUMP(target);
+  DISPATCH();
+}
+L_BRDEF: {
+  uint32_t target = WORD();
+  if (acc != nothing_value) JUMP(target);
+  DISPATCH();
+}
+L_BRUNDEF: {
+  uint32_t target = WORD();
+  if (acc == nothing_value) JUMP(target);
+  DISPATCH();
+}
+L_T:
+  acc = true_value;
+  DISPATCH();
+L_F:
+  acc = false_value;
+  DISPATCH();
+L_NULL_:
+  acc = null_value;
+  DISPATCH();
+L_UNDEFINED:
+  acc = undefined_value;
+  DISPATCH();
+L_NOTHING:
+  acc = nothing_value;
+  DISPATCH();
+L_PUSH:
+  ROOM(1);
+  *--sp = acc;
+  DISPATCH();
+L_NOT: {
+  TRUTH(acc, t);
+  acc = t ? false_value : true_value;
+  DISPATCH();
+}
+
+L_ADD: BINARY(op_ADD, true, int_add(a, b))
+L_SUB: BINARY(op_SUB, true, int_sub(a, b))
+L_MUL: BINARY(op_MUL, true, int_mul(a, b))
+L_DIV: BINARY(op_DIV, b != 0, int_div(a, b))
+L_REM: BINARY(op_REM, b != 0, int_rem(a, b))
+L_BAND: BINARY(op_BAND, true, a & b)
+L_BOR: BINARY(op_BOR, true, a | b)
+L_XOR: BINARY(op_XOR, true, a ^ b)
+L_SHR: BINARY(op_SHR, true, int_shr(a, b))
+L_USHL: BINARY(op_USHL, true, int_shl(a, b))
+L_USHR: BINARY(op_USHR, true, int_ushr(a, b))
+L_SHL: {
+  value l = *sp;
+  if (is_int(l) && is_int(acc)) {
+    acc = int_value(int_shl(int_of(l), int_of(acc)));
+    ++sp;
+    DISPATCH();
+  }
+  OUT(ops::shift_left(vm));
+  DISPATCH();
+}
+L_BNOT: UNARY(op_BNOT, ~a)
+L_NEG: UNARY(op_NEG, int_sub(0, a))
+L_INC: UNARY(op_INC, int_add(a, 1))
+L_DEC: UNARY(op_DEC, int_sub(a, 1))
+
+L_LT: COMPARE(<)
+L_LE: COMPARE(<=)
+L_GE: COMPARE(>=)
+L_GT: COMPARE(>)
+L_EQ:
+L_NE: {
+  value l = *sp;
+  bool r;
+  if (l == acc)
+    r = true;
+  else if (is_int(l) && is_int(acc))
+    r = false;
+  else
+    OUT(r = vm.loose_equal(l, acc));
+  acc = r == (ip[-1] == op_EQ) ? true_value : false_value;
+  ++sp;
+  DISPATCH();
+}
+L_EQ_STRONG:
+L_NE_STRONG: {
+  bool r = same_value_or_string(*sp, acc);
+  acc = r == (ip[-1] == op_EQ_STRONG) ? true_value : false_value;
+  ++sp;
+  DISPATCH();
+}
+
+L_LIT: {
+  uint32_t i = WORD();
+  auto* code = object_at<tuple_object>(vm.current_code);
+  if (i >= uint32_t(code->count)) RAISE(vm.throw_bad_opcode(op_LIT));
+  acc = tuple_items(code)[i];
+  DISPATCH();
+}
+L_GREF: {
+  uint32_t i = WORD();
+  OUT(ops::get_variable(vm, i));
+  DISPATCH();
+}
+L_GSET: {
+  uint32_t i = WORD();
+  OUT(ops::set_variable(vm, i, false));
+  DISPATCH();
+}
+L_GSETNEW: {
+  uint32_t i = WORD();
+  OUT(ops::set_variable(vm, i, true));
+  DISPATCH();
+}
+L_GSETC: {
+  uint32_t i = WORD();
+  OUT(ops::define_constant(vm, i));
+  DISPATCH();
+}
+L_GSETNS: {
+  uint32_t i = WORD();
+  OUT(ops::define_variable(vm, i));
+  DISPATCH();
+}
+L_GDEL: {
+  uint32_t i = WORD();
+  OUT(ops::delete_variable(vm, i));
+  DISPATCH();
+}
+L_EREF: {
+  int level = ip[0], index = ip[1];
+  ip += 2;
+  value* cell = variable_cell(vm.environment, level, index);
+  if (!cell) RAISE(vm.throw_bad_opcode(op_EREF));
+  acc = *cell;
+  DISPATCH();
+}
+L_ESET: {
+  int level = ip[0], index = ip[1];
+  ip += 2;
+  value* cell = variable_cell(vm.environment, level, index);
+  if (!cell) RAISE(vm.throw_bad_opcode(op_ESET));
+  *cell = nothing_to_undefined(acc);
+  DISPATCH();
+}
+
+L_GETP:
+  OUT(ops::get_property(vm));
+  DISPATCH();
+L_SETP:
+  OUT(ops::set_property(vm));
+  DISPATCH();
+L_VREF:
+  OUT(ops::get_item(vm));
+  DISPATCH();
+L_VSET:
+  OUT(ops::set_item(vm));
+  DISPATCH();
+L_SETPM:
+  OUT(ops::set_own_member(vm));
+  DISPATCH();
+L_DELP:
+L_VDEL:
+  OUT(ops::delete_member(vm));
+  DISPATCH();
+L_IN:
+  OUT(ops::has_member(vm));
+  DISPATCH();
+L_INSTANCEOF:
+  OUT(ops::instance_of(vm));
+  DISPATCH();
+L_TYPEOF:
+  OUT(acc = type_of(vm, acc));
+  DISPATCH();
+
+L_CALL: {
+  int argc = *ip++;
+  OUT(call_setup(vm, argc, &script_frame_kind));
+  DISPATCH();
+}
+L_SEND: {
+  int argc = *ip++;
+  OUT(send_setup(vm, argc, &script_frame_kind));
+  DISPATCH();
+}
+L_RETURN:
+L_UNFRAME:
+  LEAVE()
+L_FRAME: {
+  int n = ip[0];
+  ip += 3;
+  OUT(enter_block_frame(vm, n));
+  DISPATCH();
+}
+L_ARGSGE: {
+  int n = *ip++;
+  acc = vm.arg_count >= n ? true_value : false_value;
+  DISPATCH();
+}
+L_PUSHSCOPE: {
+  ROOM(2);
+  value ns = vm.current_namespace();
+  value cls = is_object_like(ns) ? object_at<object_object>(ns)->cls : undefined_value;
+  *--sp = ns;
+  *--sp = value_is_set(cls) ? cls : undefined_value;
+  DISPATCH();
+}
+L_THIS_FUNCTION:
+  OUT(ops::this_function(vm));
+  DISPATCH();
+L_CLOSE: {
+  int kind = *ip++;
+  OUT(ops::close(vm, kind));
+  DISPATCH();
+}
+
+L_THROW:
+  SYNC();
+  throw error_event(error_uncaught);
+L_EH_PUSH: {
+  uint32_t handler = WORD();
+  bool native;
+  OUT(native = run_try_body(vm, handler));
+  if (native) return true;
+  DISPATCH();
+}
+L_EH_POP:
+  SYNC();
+  return false;
+L_BC_S_CALL: {
+  uint32_t target = WORD();
+  ROOM(1);
+  *--sp = int_value(int32_t(ip - vm.code_start));
+  JUMP(target);
+  DISPATCH();
+}
+L_BC_S_RETURN: {
+  value v = *sp++;
+  if (!is_int(v) || int_of(v) < 0 || int_of(v) >= bytecode_length(vm.current_code))
+    RAISE(vm.throw_bad_opcode(op_BC_S_RETURN));
+  JUMP(uint32_t(int_of(v)));
+  DISPATCH();
+}
+L_SWITCH: {
+  uint32_t target;
+  OUT(target = ops::switch_target(vm, ip));
+  JUMP(target);
+  DISPATCH();
+}
+
+L_DUP2: {
+  ROOM(2);
+  value x = *sp;
+  *--sp = acc;
+  *--sp = x;
+  DISPATCH();
+}
+L_DROP:
+  acc = *sp++;
+  DISPATCH();
+L_DUP: {
+  ROOM(1);
+  value x = *sp;
+  *--sp = x;
+  DISPATCH();
+}
+L_OVER: {
+  ROOM(1);
+  value x = sp[1];
+  *--sp = x;
+  DISPATCH();
+}
+L_ROTATE: {
+  int n = *ip++;
+  if (n >= 2) {
+    if (n > vm.fp - sp) RAISE(vm.throw_bad_opcode(op_ROTATE));
+    value top = sp[0];
+    for (int i = 0; i < n - 1; ++i) sp[i] = sp[i + 1];
+    sp[n - 1] = top;
+  }
+  DISPATCH();
+}
+
+L_NEWOBJECT: {
+  int ctor = *ip++;
+  OUT(ops::new_object(vm, ctor));
+  DISPATCH();
+}
+L_NEWVECTOR:
+  OUT(ops::new_vector(vm));
+  DISPATCH();
+L_NEWCLASS: {
+  int is_class = *ip++;
+  OUT(ops::new_class(vm, is_class));
+  DISPATCH();
+}
+L_NEXT: {
+  int mode = int(WORD());
+  OUT(ops::enumerate(vm, mode));
+  DISPATCH();
+}
+L_OUTPUT:
+  OUT(ops::output(vm));
+  DISPATCH();
+L_GETRANGE:
+  OUT(ops::get_range(vm));
+  DISPATCH();
+L_CAR:
+L_CDR:
+L_RCAR:
+L_RCDR: {
+  int opcode = ip[-1];
+  OUT(ops::string_cut(vm, opcode));
+  DISPATCH();
+}
+L_LIKE:
+  OUT(ops::like(vm));
+  DISPATCH();
+L_INCLUDE:
+  OUT(ops::include(vm, false));
+  DISPATCH();
+L_INCLUDE_LIBRARY:
+  OUT(ops::include(vm, true));
+  DISPATCH();
+L_DEBUG: {
+  int what = *ip++;
+  OUT(ops::debug(vm, what));
+  DISPATCH();
+}
+L_ASSERT:
+  OUT(ops::assert_value(vm));
+  DISPATCH();
+L_TRACE:
+  OUT(acc = stack_trace_array(vm));
+  DISPATCH();
+
+L_PUSH_NS:
+  ROOM(1);
+  *--sp = vm.current_ns;
+  vm.current_ns = acc;
+  DISPATCH();
+L_POP_NS:
+  vm.current_ns = *sp++;
+  DISPATCH();
+L_NS:
+  acc = vm.current_namespace();
+  DISPATCH();
+L_ROOT_NS:
+  acc = vm.global_scope_rec.ns;
+  DISPATCH();
+
+L_PUSH_RVAL:
+  OUT(ops::push_result(vm));
+  DISPATCH();
+L_POP_RVAL:
+  OUT(ops::pop_result(vm));
+  DISPATCH();
+L_RESET_RVAL:
+  vm.register_count = 1;
+  DISPATCH();
+L_EQ_M:
+L_NE_M:
+L_EQ_STRONG_M:
+L_NE_STRONG_M: {
+  int opcode = ip[-1];
+  int n = int(WORD());
+  OUT(ops::compare_results(vm, opcode, n));
+  DISPATCH();
+}
+L_STACK_RVAL:
+  OUT(ops::stack_results(vm));
+  DISPATCH();
+
+#undef DISPATCH
+#undef SYNC
+#undef RELOAD
+#undef OUT
+#undef RAISE
+#undef WORD
+#undef JUMP
+#undef ROOM
+#undef TRUTH
+#undef BINARY
+#undef COMPARE
+#undef UNARY
+#undef LEAVE
+}
+
+}  // namespace nlv

@@ -1,0 +1,105 @@
+// Binary and unary arithmetic on values that are not both integers, and
+// string concatenation.
+#include <cstring>
+
+#include "engine/error.h"
+#include "engine/interp_arith.h"
+#include "engine/opcodes.h"
+#include "engine/string_obj.h"
+#include "engine/value_text.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+// L's units followed by R's; the operands that are not Strings are converted
+// first. Both stay on the stack while anything allocates.
+value concatenate(VM& vm, value left, value right) {
+  vm.check_stack(2);
+  vm.push(left);
+  vm.push(right);
+  if (!is_string(vm.sp[0])) {
+    value s = to_string(vm, vm.sp[0]);
+    vm.sp[0] = s;
+  } else if (!is_string(vm.sp[1])) {
+    value s = to_string(vm, vm.sp[1]);
+    vm.sp[1] = s;
+  }
+  int64_t length = int64_t(string_length(vm.sp[1])) + string_length(vm.sp[0]);
+  if (length > INT32_MAX / 2) vm.throw_out_of_memory();
+  value result = make_string(vm, nullptr, int32_t(length));
+  int32_t first = string_length(vm.sp[1]);
+  std::memcpy(string_chars(result), string_chars(vm.sp[1]), sizeof(char16_t) * size_t(first));
+  std::memcpy(string_chars(result) + first, string_chars(vm.sp[0]),
+              sizeof(char16_t) * size_t(string_length(vm.sp[0])));
+  vm.drop(2);
+  return result;
+}
+
+value integer_arithmetic(VM& vm, int op, int32_t a, int32_t b) {
+  switch (op) {
+    case op_ADD: return int_value(int_add(a, b));
+    case op_SUB: return int_value(int_sub(a, b));
+    case op_MUL: return int_value(int_mul(a, b));
+    case op_DIV:
+      if (b == 0) vm.throw_error(error_division_by_zero);
+      return int_value(int_div(a, b));
+    case op_REM:
+      if (b == 0) vm.throw_error(error_division_by_zero);
+      return int_value(int_rem(a, b));
+    case op_BAND: return int_value(a & b);
+    case op_BOR: return int_value(a | b);
+    case op_XOR: return int_value(a ^ b);
+    case op_SHL:
+    case op_USHL: return int_value(int_shl(a, b));
+    case op_SHR: return int_value(int_shr(a, b));
+    case op_USHR: return int_value(int_ushr(a, b));
+    default: vm.throw_bad_opcode(op);
+  }
+}
+
+double number_value(value v) { return is_int(v) ? double(int_of(v)) : float_of(v); }
+
+}  // namespace
+
+value VM::arithmetic(int op, value left, value right) {
+  if (op == op_ADD && (is_string(left) || is_string(right))) return concatenate(*this, left, right);
+  if (is_int(left) && is_int(right)) return integer_arithmetic(*this, op, int_of(left), int_of(right));
+  if (!is_number(left)) throw_wrong_type(left);
+  if (!is_number(right)) throw_wrong_type(right);
+  double a = number_value(left), b = number_value(right);
+  switch (op) {
+    case op_ADD: return float_value(a + b);
+    case op_SUB: return float_value(a - b);
+    case op_MUL: return float_value(a * b);
+    case op_DIV:
+      if (b == 0.0) throw_error(error_division_by_zero);
+      return float_value(a / b);
+    default: throw_wrong_type(left);
+  }
+}
+
+value VM::unary_op(int op, value v) {
+  if (is_int(v)) {
+    int32_t i = int_of(v);
+    switch (op) {
+      case op_NEG: return int_value(int_sub(0, i));
+      case op_INC: return int_value(int_add(i, 1));
+      case op_DEC: return int_value(int_sub(i, 1));
+      case op_BNOT: return int_value(~i);
+      default: break;
+    }
+  } else if (is_float(v)) {
+    double d = float_of(v);
+    switch (op) {
+      case op_NEG: return float_value(-d);
+      case op_INC: return float_value(d + 1);
+      case op_DEC: return float_value(d - 1);
+      default: break;
+    }
+  }
+  throw_wrong_type(v);
+}
+
+}  // namespace nlv

@@ -1,0 +1,391 @@
+// Opcodes run out of line: variables, members, items, object making,
+// enumeration, ranges, the string operators and the result registers.
+#include "engine/interp_ops.h"
+
+#include <cstring>
+
+#include "core/printf.h"
+#include "engine/call.h"
+#include "engine/error.h"
+#include "engine/frame.h"
+#include "engine/function.h"
+#include "engine/interp_services.h"
+#include "engine/member_access.h"
+#include "engine/object.h"
+#include "engine/opcodes.h"
+#include "engine/resolve.h"
+#include "engine/stack_trace.h"
+#include "engine/stream.h"
+#include "engine/string_cut.h"
+#include "engine/string_obj.h"
+#include "engine/symbol.h"
+#include "engine/tuple.h"
+#include "engine/vector.h"
+#include "engine/vm.h"
+
+namespace nlv::ops {
+
+namespace {
+
+value& acc(VM& vm) { return vm.registers[0]; }
+
+const dispatch* record_or_raise(VM& vm, value v) {
+  const dispatch* d = value_class_of(v);
+  if (!d) vm.throw_wrong_type(v);
+  return d;
+}
+
+// Cells pushed by the running code since its innermost frame.
+size_t cells_above_frame(VM& vm) { return size_t(vm.fp - vm.sp); }
+
+// The script stream behind a Stream object, or null.
+stream* stream_of(VM& vm, value v) {
+  if (!vm.stream_record || !is_heap_ref(v) || record_of(v) != vm.stream_record) return nullptr;
+  stream* s = nullptr;
+  std::memcpy(&s, cobject_data(object_at<cobject_object>(v)), sizeof s);
+  return s;
+}
+
+bool is_stream_object(VM& vm, value v) {
+  return vm.stream_record && is_heap_ref(v) && record_of(v) == vm.stream_record;
+}
+
+// Switch equality: identical; a float switched value equals a case of the
+// same number; Strings of the same text.
+bool switch_equal(value v, value c) {
+  if (v == c) return true;
+  if (is_float(v)) {
+    if (is_float(c)) return float_of(v) == float_of(c);
+    if (is_int(c)) return float_of(v) == double(int_of(c));
+    return false;
+  }
+  return is_string(v) && is_string(c) && same_value_or_string(v, c);
+}
+
+uint32_t read_word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+
+void put_text(stream& out, const char* text) { out.put_str(text); }
+
+void put_int(stream& out, const char* format, int32_t i) {
+  char buf[32];
+  tool::snprintf(buf, sizeof buf, format, i);
+  out.put_str(buf);
+}
+
+void debug_namespaces(VM& vm) {
+  if (vm.output) put_text(*vm.output, "\ndebug namespaces:\n");
+  stream* err = vm.error;
+  int i = 0;
+  for (scope* s = vm.scopes; s; s = s->next, ++i) {
+    if (!err) continue;
+    put_int(*err, "Scope %d:\n", i);
+    if (!is_object_like(s->ns)) continue;
+    vm.check_stack(2);
+    vm.push(s->ns);
+    vm.push(nothing_value);
+    for (;;) {
+      value key = object_next(vm, &vm.sp[0], vm.sp[1], 1);
+      if (key == nothing_value) break;
+      for (int t = 0; t < i; ++t) err->put('\t');
+      vm.push_checked(key);
+      print_value(vm, key, *err);
+      err->put_str(" = ");
+      key = vm.pop();
+      value record = find_property(vm, vm.sp[1], key);
+      if (value_is_set(record)) print_value(vm, member_value(record), *err);
+      err->put('\n');
+    }
+    vm.drop(2);
+  }
+}
+
+}  // namespace
+
+value literal(VM& vm, uint32_t index) {
+  auto* code = object_at<tuple_object>(vm.current_code);
+  if (index >= uint32_t(code->count)) vm.throw_bad_opcode(op_LIT);
+  return tuple_items(code)[index];
+}
+
+value* environment_cell(VM& vm, int level, int index, int opcode) {
+  value env = vm.environment;
+  for (int i = 0; i < level && value_is_kind(env, &environment_dispatch); ++i)
+    env = live_environment(tuple_items(object_at<tuple_object>(env))[0]);
+  if (!value_is_kind(env, &environment_dispatch) || index < 1 || index > tuple_count(env) - 2)
+    vm.throw_bad_opcode(opcode);
+  return environment_variable(env, index);
+}
+
+bool truth(VM& vm, value v) { return vm.to_bool(v); }
+
+void get_variable(VM& vm, uint32_t lit) {
+  value name = literal(vm, lit);
+  value out;
+  if (!nlv::get_variable(vm, name, &out)) vm.throw_error(error_variable_not_found, name);
+  acc(vm) = out;
+}
+
+void set_variable(VM& vm, uint32_t lit, bool create) {
+  value name = literal(vm, lit);
+  if (!nlv::set_variable(vm, name, nothing_to_undefined(acc(vm)), create))
+    vm.throw_error(error_variable_not_found, literal(vm, lit));
+}
+
+void define_constant(VM& vm, uint32_t lit) {
+  define_in_namespace(vm, literal(vm, lit), nothing_to_undefined(acc(vm)));
+}
+
+void define_variable(VM& vm, uint32_t lit) {
+  nlv::define_variable(vm, literal(vm, lit), nothing_to_undefined(acc(vm)));
+}
+
+void delete_variable(VM& vm, uint32_t lit) {
+  nlv::delete_variable(vm, literal(vm, lit));
+  acc(vm) = true_value;
+}
+
+void get_property(VM& vm) {
+  const dispatch* d = record_or_raise(vm, vm.sp[0]);
+  value out = undefined_value;
+  if (!d->get_property(vm, &vm.sp[0], acc(vm), &out)) out = undefined_value;
+  acc(vm) = out;
+  vm.drop(1);
+}
+
+void set_property(VM& vm) {
+  const dispatch* d = record_or_raise(vm, vm.sp[1]);
+  if (!d->set_property(vm, vm.sp[1], vm.sp[0], nothing_to_undefined(acc(vm))))
+    vm.throw_error(error_no_property, vm.sp[1], vm.sp[0]);
+  vm.drop(2);
+}
+
+void get_item(VM& vm) {
+  const dispatch* d = record_or_raise(vm, vm.sp[0]);
+  value out = d->get_item(vm, vm.sp[0], acc(vm));
+  acc(vm) = out;
+  vm.drop(1);
+}
+
+void set_item(VM& vm) {
+  const dispatch* d = record_or_raise(vm, vm.sp[1]);
+  d->set_item(vm, vm.sp[1], vm.sp[0], nothing_to_undefined(acc(vm)));
+  vm.drop(2);
+}
+
+void set_own_member(VM& vm) {
+  value obj = vm.sp[1];
+  bool type_object = vm.type_record && is_heap_ref(obj) && record_of(obj) == vm.type_record;
+  if (!is_object_like(obj) && !type_object)
+    vm.throw_wrong_type_expected(obj, "either <type> or <object>");
+  object_set_own_member(vm, obj, vm.sp[0], nothing_to_undefined(acc(vm)));
+  vm.drop(2);
+}
+
+void delete_member(VM& vm) {
+  const dispatch* d = value_class_of(vm.sp[0]);
+  bool removed = d && d->delete_member && d->delete_member(vm, vm.sp[0], acc(vm));
+  acc(vm) = bool_value(removed);
+  vm.drop(1);
+}
+
+void has_member(VM& vm) {
+  bool found = nlv::has_member(vm, acc(vm), vm.sp[0]);
+  acc(vm) = bool_value(found);
+  vm.drop(1);
+}
+
+void instance_of(VM& vm) {
+  bool is = nlv::instance_of(&vm, vm.sp[0], acc(vm));
+  acc(vm) = bool_value(is);
+  vm.drop(1);
+}
+
+void shift_left(VM& vm) {
+  if (is_stream_object(vm, vm.sp[0])) {
+    stream* s = stream_of(vm, vm.sp[0]);
+    if (!s || !s->put_value(vm, acc(vm))) {
+      tool::wstring name = s && s->name() ? tool::wstring(s->name()) : tool::wstring();
+      vm.throw_error(error_io, name.utf8());
+    }
+    acc(vm) = vm.sp[0];
+    vm.drop(1);
+    return;
+  }
+  value out = vm.arithmetic(op_SHL, vm.sp[0], acc(vm));
+  acc(vm) = out;
+  vm.drop(1);
+}
+
+void new_object(VM& vm, int ctor) {
+  if (ctor) vm.check_stack(4);
+  const dispatch* d = record_or_raise(vm, acc(vm));
+  value o = d->new_instance(vm, acc(vm));
+  if (!ctor) {
+    acc(vm) = o;
+    return;
+  }
+  vm.push(o);
+  vm.push(o);
+  vm.push(symbol_value(sym_this));
+  vm.push(acc(vm));
+}
+
+void new_vector(VM& vm) {
+  if (!is_int(acc(vm))) vm.throw_wrong_type(acc(vm));
+  int32_t n = int_of(acc(vm));
+  if (n < 0 || size_t(n) > cells_above_frame(vm)) vm.throw_bad_opcode(op_NEWVECTOR);
+  value array = make_array(vm, n);
+  value* elements = array_elements(vm, array);
+  for (int32_t i = n - 1; i >= 0; --i) elements[i] = nothing_to_undefined(vm.pop());
+  acc(vm) = array;
+}
+
+void new_class(VM& vm, int is_class) {
+  value made = new_class_or_namespace(vm, vm.sp[0], acc(vm), is_class != 0);
+  acc(vm) = made;
+  vm.drop(1);
+}
+
+void close(VM& vm, int kind) {
+  close_environment(vm);
+  value root = vm.global_scope_rec.ns;
+  value ns = vm.current_namespace();
+  if (kind == 0)
+    acc(vm) = make_function(vm, acc(vm), vm.environment, root, ns);
+  else if (kind == 1 || kind == 2)
+    acc(vm) = make_property(vm, acc(vm), vm.environment, root, ns);
+}
+
+void enumerate(VM& vm, int mode) {
+  value collection = vm.sp[1];
+  const dispatch* d = value_class_of(collection);
+  if (!d || !d->next) {
+    if (is_undefined_or_null(collection)) {
+      acc(vm) = nothing_value;
+      return;
+    }
+    vm.throw_error(error_not_supported, collection, "enumeration");
+  }
+  value out = d->next(vm, &vm.sp[0], collection, mode);
+  acc(vm) = out;
+}
+
+void output(VM& vm) {
+  if (vm.output) vm.output->put_value(vm, acc(vm));
+}
+
+void get_range(VM& vm) {
+  int32_t start = is_int(vm.sp[0]) ? int_of(vm.sp[0]) : 0;
+  int32_t end = is_int(acc(vm)) ? int_of(acc(vm)) : -1;
+  value seq = vm.sp[1];
+  value out;
+  if (is_string(seq))
+    out = string_range(vm, seq, start, end);
+  else if (is_array(seq) || is_moved_vector(seq))
+    out = array_slice(vm, seq, start, end);
+  else
+    vm.throw_error(error_not_supported, seq, "range operation");
+  acc(vm) = out;
+  vm.drop(2);
+}
+
+void string_cut(VM& vm, int opcode) {
+  value s = vm.sp[0];
+  if (!is_string(s)) vm.throw_wrong_type_expected(s, "string");
+  value out;
+  switch (opcode) {
+    case op_CAR: out = string_before_first(vm, s, acc(vm)); break;
+    case op_CDR: out = string_after_first(vm, s, acc(vm)); break;
+    case op_RCAR: out = string_before_last(vm, s, acc(vm)); break;
+    default: out = string_after_last(vm, s, acc(vm)); break;
+  }
+  acc(vm) = out;
+  vm.drop(1);
+}
+
+void this_function(VM& vm) {
+  for (value* frame = vm.fp; frame < vm.stack_end; frame = enclosing_frame(vm, frame)) {
+    if (is_call_frame(frame)) {
+      acc(vm) = reinterpret_cast<call_frame*>(frame)->callee;
+      return;
+    }
+  }
+  acc(vm) = null_value;
+}
+
+void include(VM& vm, bool library) {
+  value out = include_service()(vm, acc(vm), library);
+  acc(vm) = out;
+}
+
+void like(VM& vm) {
+  value out = like_service()(vm, vm.sp[0], acc(vm));
+  acc(vm) = out;
+  vm.drop(1);
+}
+
+void debug(VM& vm, int what) {
+  if (what == 0) {
+    debug_namespaces(vm);
+  } else if (what == 1 && vm.output) {
+    vm.output->put_str("\ndebug stacktrace:\n");
+    write_stack_trace(vm, *vm.output);
+  }
+}
+
+void assert_value(VM& vm) {
+  if (!vm.to_bool(vm.sp[1])) {
+    if (acc(vm) == nothing_value) vm.throw_error(error_assertion, vm.sp[0]);
+    vm.throw_error(error_assertion_when, vm.sp[0], acc(vm));
+  }
+  vm.drop(2);
+}
+
+void push_result(VM& vm) {
+  if (vm.register_count >= result_register_count) vm.throw_too_many_args(acc(vm));
+  for (int i = vm.register_count; i > 0; --i) vm.registers[i] = vm.registers[i - 1];
+  ++vm.register_count;
+}
+
+void pop_result(VM& vm) {
+  if (vm.register_count <= 1) return;
+  for (int i = 0; i < vm.register_count - 1; ++i) vm.registers[i] = vm.registers[i + 1];
+  --vm.register_count;
+}
+
+void compare_results(VM& vm, int opcode, int n) {
+  bool strong = opcode == op_EQ_STRONG_M || opcode == op_NE_STRONG_M;
+  bool same = n == vm.register_count;
+  if (!same) {
+    vm.drop(size_t(n));
+  } else {
+    for (int k = n - 1; k >= 0; --k) {
+      bool equal = strong ? vm.sp[0] == vm.registers[k] : vm.loose_equal(vm.sp[0], vm.registers[k]);
+      vm.drop(1);
+      if (!equal) {
+        vm.drop(size_t(k));
+        same = false;
+        break;
+      }
+    }
+  }
+  bool answer = opcode == op_EQ_M || opcode == op_EQ_STRONG_M ? same : !same;
+  vm.register_count = 1;
+  acc(vm) = bool_value(answer);
+}
+
+void stack_results(VM& vm) {
+  vm.check_stack(size_t(vm.register_count));
+  for (int i = 0; i < vm.register_count; ++i) vm.push(vm.registers[i]);
+  vm.register_count = 1;
+}
+
+uint32_t switch_target(VM& vm, const uint8_t* operands) {
+  uint32_t n = read_word(operands);
+  const uint8_t* pair = operands + 2;
+  for (uint32_t i = 0; i < n; ++i, pair += 4)
+    if (switch_equal(acc(vm), literal(vm, read_word(pair)))) return read_word(pair + 2);
+  return read_word(pair);
+}
+
+}  // namespace nlv::ops

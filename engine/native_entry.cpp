@@ -1,0 +1,120 @@
+// The entries through which native code calls script functions, and the
+// helpers with which natives read their arguments.
+#include "engine/native_entry.h"
+
+#include "engine/call.h"
+#include "engine/error.h"
+#include "engine/opcodes.h"
+#include "engine/try.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+// Pushes the three leading cells and the arguments, runs the call and
+// answers register 0; an error puts the VM back as it was and goes on.
+template <class Source>
+value enter(VM& vm, value first, value second, value third, const Source& args, bool method) {
+  try_scope node(vm);
+  try {
+    int argc = args.count();
+    vm.check_stack(size_t(argc) + 3);
+    vm.push(first);
+    vm.push(second);
+    vm.push(third);
+    for (int i = 0; i < argc; ++i) vm.push(args.get(i));
+    bool done = method ? send_setup(vm, argc + 2, &native_entry_frame_kind)
+                       : call_setup(vm, argc + 2, &native_entry_frame_kind);
+    // Only a try body ends with EH_POP; met at this level the code is damaged.
+    if (!done && !vm.execute()) vm.throw_bad_opcode(op_EH_POP);
+  } catch (...) {
+    node.restore();
+    throw;
+  }
+  return vm.registers[0];
+}
+
+class argv_source final : public vargs {
+ public:
+  argv_source(int n, const value* v) : n_(n), v_(v) {}
+  int count() const override { return n_; }
+  value get(int i) const override { return v_[i]; }
+
+ private:
+  int n_;
+  const value* v_;
+};
+
+}  // namespace
+
+value VM::call_with_argv(value self, value fn, int argc, const value* argv) {
+  if (self == null_value) self = global_scope_rec.ns;
+  return enter(*this, self, fn, self, argv_source(argc, argv), true);
+}
+
+value VM::call_with_args(value receiver, value method, value lookup, int argc, const value* argv) {
+  return enter(*this, receiver, method, lookup, argv_source(argc, argv), true);
+}
+
+value VM::call_this_with_args(value self, value fn, int argc, const value* argv) {
+  return enter(*this, self, fn, self, argv_source(argc, argv), true);
+}
+
+value VM::call_with_vargs(scope& s, value fn, const vargs& args) {
+  return enter(*s.vm, fn, s.ns, s.ns, args, false);
+}
+
+value VM::run_call(int argc) {
+  if (!send_setup(*this, argc, &native_entry_frame_kind)) execute();
+  return registers[0];
+}
+
+value VM::arg(int n) const {
+  if (n < 0 || n > arg_count) return nothing_value;
+  return arg_pointer[-n];
+}
+
+void VM::require_arg_count(int n) { require_arg_range(n, n); }
+
+void VM::require_args(int n) {
+  if (arg_count < n) throw_wrong_arg_count(*arg_pointer);
+}
+
+void VM::require_arg_range(int min, int max) {
+  if (arg_count < min) throw_wrong_arg_count(*arg_pointer);
+  if (arg_count > max) throw_too_many_args(*arg_pointer);
+}
+
+void VM::check_arg_type(int n, const dispatch* record) {
+  value v = arg(n);
+  if (value_class_of(v) != record) throw_wrong_type_expected(v, record->name);
+}
+
+value scope_call_this(scope& s, value self, value fn, int argc, const value* argv) {
+  return s.vm->call_this_with_args(self, fn, argc, argv);
+}
+
+value scope_call(scope& s, value fn, int argc, const value* argv) {
+  return VM::call_with_vargs(s, fn, argv_source(argc, argv));
+}
+
+value call_function(scope& s, value fn, int argc, const value* argv) {
+  return scope_call(s, fn, argc, argv);
+}
+
+value call_function(scope& s, value fn, std::initializer_list<value> args) {
+  return scope_call(s, fn, int(args.size()), args.begin());
+}
+
+function_less::function_less(VM& vm, value fn) : vm_(vm), holder_(&vm, fn) {}
+
+function_less::~function_less() = default;
+
+bool function_less::operator()(value a, value b) const {
+  const value args[2] = {a, b};
+  value r = call_function(vm_.global_scope(), holder_.get(), 2, args);
+  return is_int(r) && int_of(r) < 0;
+}
+
+}  // namespace nlv

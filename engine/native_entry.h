@@ -1,0 +1,52 @@
+// Native code calling script functions, and natives reading their
+// arguments. The VM's own entries (call_with_argv and its kin) are members
+// of nlv::VM; these are the forms that start from a scope record.
+//
+// Every entry pushes the argument layout, runs the call and answers the
+// result. An error inside leaves the VM exactly as the entry found it and is
+// thrown on to the native caller as nlv::error_event.
+#pragma once
+
+#include <initializer_list>
+
+#include "engine/roots.h"
+#include "engine/value.h"
+
+namespace nlv {
+
+struct scope;
+
+// A source of arguments read one by one.
+class vargs {
+ public:
+  virtual int count() const = 0;
+  virtual value get(int i) const = 0;
+
+ protected:
+  ~vargs() = default;
+};
+
+// A method call of fn with `self` as this, in the scope's VM.
+value scope_call_this(scope& s, value self, value fn, int argc, const value* argv);
+// A plain call of fn with the scope's namespace as this.
+value scope_call(scope& s, value fn, int argc, const value* argv);
+value call_function(scope& s, value fn, int argc, const value* argv);
+value call_function(scope& s, value fn, std::initializer_list<value> args);
+
+// Sort order by a script function: a is less than b exactly when the
+// function, called with (a, b) in the global scope, answers an integer
+// below 0. The function is pinned while the comparator lives.
+class function_less {
+ public:
+  function_less(VM& vm, value fn);
+  ~function_less();
+  function_less(const function_less&) = delete;
+  function_less& operator=(const function_less&) = delete;
+  bool operator()(value a, value b) const;
+
+ private:
+  VM& vm_;
+  pinned holder_;
+};
+
+}  // namespace nlv

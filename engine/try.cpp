@@ -1,0 +1,54 @@
+// Try nodes and try bodies.
+#include "engine/try.h"
+
+#include "engine/call.h"
+#include "engine/error.h"
+
+namespace nlv {
+
+try_scope::try_scope(VM& vm) : try_node{} {
+  this->vm = &vm;
+  next = vm.try_chain;
+  saved_root_namespace = vm.global_scope_rec.ns;
+  saved_current_namespace = vm.current_ns;
+  saved_sp = vm.sp;
+  saved_fp = vm.fp;
+  saved_environment = vm.environment;
+  saved_code = vm.current_code;
+  saved_ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
+  saved_arg_pointer_ = vm.arg_pointer;
+  saved_arg_count_ = vm.arg_count;
+  vm.try_chain = this;
+}
+
+try_scope::~try_scope() {
+  if (vm->try_chain == this) vm->try_chain = next;
+}
+
+void try_scope::restore() {
+  VM& m = *vm;
+  m.global_scope_rec.ns = saved_root_namespace;
+  m.current_ns = saved_current_namespace;
+  m.sp = saved_sp;
+  m.fp = saved_fp;
+  m.environment = live_environment(saved_environment);
+  m.current_code = saved_code;
+  m.code_start = bytecode_start(saved_code);
+  m.ip = m.code_start ? m.code_start + saved_ip_offset : nullptr;
+  m.arg_pointer = saved_arg_pointer_;
+  m.arg_count = saved_arg_count_;
+}
+
+bool run_try_body(VM& vm, uint32_t handler_offset) {
+  try_scope node(vm);
+  try {
+    return vm.execute();
+  } catch (const error_event& e) {
+    node.restore();
+    if (e.code == error_exit) throw;
+    vm.ip = vm.code_start + handler_offset;
+    return false;
+  }
+}
+
+}  // namespace nlv

@@ -1,0 +1,37 @@
+// Try nodes: a saved register set on the native stack, linked as the
+// innermost node of the VM's try chain for a try body or a native entry.
+// An error unwinds to a node by restoring what it saved.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/vm.h"
+
+namespace nlv {
+
+class try_scope : public try_node {
+ public:
+  explicit try_scope(VM& vm);
+  // Unlinks the node when it is still the innermost one.
+  ~try_scope();
+  try_scope(const try_scope&) = delete;
+  try_scope& operator=(const try_scope&) = delete;
+
+  // Puts the registers back as they were when the node was made: the stack,
+  // the frames, the environment, both namespaces, the code and the
+  // instruction pointer, and the argument area of the running call.
+  void restore();
+
+ private:
+  value* saved_arg_pointer_;
+  int32_t saved_arg_count_;
+};
+
+// Runs a try body (EH_PUSH): the body starts at the VM's instruction
+// pointer. Answers true when a native-entry frame was left inside the body;
+// false when the body ended (EH_POP) or an error was caught, in which case
+// execution goes on at the handler with the error value in register 0. An
+// event of code 0 passes every try body.
+bool run_try_body(VM& vm, uint32_t handler_offset);
+
+}  // namespace nlv

@@ -1,0 +1,345 @@
+// Calls, frames, closures, method calls, try bodies and native entries.
+#include <climits>
+
+#include "engine/call.h"
+#include "engine/frame.h"
+#include "engine/native_entry.h"
+#include "engine/vector.h"
+#include "tests/engine/interp_fixture.h"
+
+namespace qvtest {
+namespace {
+
+using namespace nlv;
+
+// Registers as they stand between native calls.
+struct vm_state {
+  value* sp;
+  value* fp;
+  value environment;
+  try_node* try_chain;
+  value* arg_pointer;
+  int32_t arg_count;
+  value code;
+  bool operator==(const vm_state&) const = default;
+};
+
+vm_state state_of(VM& vm) {
+  return {vm.sp, vm.fp, vm.environment, vm.try_chain, vm.arg_pointer, vm.arg_count, vm.current_code};
+}
+
+// Calls the function held in global `f` with the arguments given as
+// literals; answers the result.
+std::string call_text(const char* fn, const std::string& args, int count) {
+  return "GREF #" + std::string(fn) + "\nPUSH\nPUSHSCOPE\n" + args + "CALL " +
+         std::to_string(count + 2) + "\nRETURN";
+}
+
+class call_test : public interp_test {
+ protected:
+  void define_function(const char* name, const std::string& body) {
+    define_global(name, function_of(assembler(body), name));
+  }
+  std::string type_text(value v) { return printed(v) + ":" + value_type_name(v); }
+};
+
+TEST_F(call_test, arguments_are_completed_and_surplus_dropped) {
+  // function pair(a, b) answers [a, b]
+  define_function("pair", "AFRAME 2 2\nEREF 0 3\nPUSH\nEREF 0 4\nPUSH\nLIT 2\nNEWVECTOR\nRETURN");
+  value r = run(call_text("pair", "LIT 1\nPUSH\nLIT 2\nPUSH\nLIT 3\nPUSH\n", 3));
+  ASSERT_TRUE(is_array(r));
+  ASSERT_EQ(array_size(*vm, r), 2);
+  EXPECT_EQ(array_get(*vm, r, 0), int_value(1));
+  EXPECT_EQ(array_get(*vm, r, 1), int_value(2));
+  r = run(call_text("pair", "LIT 1\nPUSH\n", 1));
+  EXPECT_EQ(array_get(*vm, r, 0), int_value(1));
+  EXPECT_EQ(array_get(*vm, r, 1), undefined_value);
+}
+
+TEST_F(call_test, too_few_cells_raise_error_4) {
+  define_function("pair", "AFRAME 2 2\nLIT 1\nRETURN");
+  std::string message;
+  EXPECT_EQ(raised("GREF #pair\nPUSH\nLIT 1\nPUSH\nCALL 1\nRETURN", &message), 4);
+  EXPECT_EQ(message, "Wrong number of arguments - " + type_text(global("pair")));
+  define_function("need", "AFRAME 3 0\nLIT 1\nRETURN");
+  EXPECT_EQ(raised(call_text("need", "", 0)), 4);
+  EXPECT_EQ(run(call_text("need", "LIT 1\nPUSH\n", 1)), int_value(1));
+}
+
+TEST_F(call_test, rest_parameter_collects_the_surplus) {
+  // function f(a, rest..) answers rest
+  define_function("f", "AFRAMER 2 1\nEREF 0 4\nRETURN");
+  value r = run(call_text("f", "", 0));
+  ASSERT_TRUE(is_array(r));
+  EXPECT_EQ(array_size(*vm, r), 0);
+  r = run(call_text("f", "LIT 1\nPUSH\nLIT 2\nPUSH\nLIT \"x\"\nPUSH\n", 3));
+  ASSERT_EQ(array_size(*vm, r), 2);
+  EXPECT_EQ(array_get(*vm, r, 0), int_value(2));
+  EXPECT_TRUE(is_string(array_get(*vm, r, 1)));
+}
+
+TEST_F(call_test, argsge_sees_the_arguments_passed) {
+  define_function("f", "AFRAME 2 2\nARGSGE 4\nRETURN");
+  EXPECT_EQ(run(call_text("f", "LIT 1\nPUSH\n", 1)), false_value);
+  EXPECT_EQ(run(call_text("f", "LIT 1\nPUSH\nLIT 2\nPUSH\n", 2)), true_value);
+  EXPECT_EQ(run(call_text("f", "LIT 1\nPUSH\nLIT 2\nPUSH\nLIT 3\nPUSH\n", 3)), true_value);
+}
+
+TEST_F(call_test, calling_a_non_function) {
+  std::string message;
+  EXPECT_EQ(raised("LIT 5\nPUSH\nPUSHSCOPE\nCALL 2\nRETURN", &message), 6);
+  EXPECT_EQ(message, "Wrong type - " + type_text(int_value(5)) + ", expected instance of function");
+}
+
+TEST_F(call_test, function_without_code_completes_as_a_call) {
+  define_global("nocode", make_function(*vm, null_value, null_value, null_value, null_value));
+  // The marker below the call must be the next cell after it.
+  value r = run("LIT 7\nPUSH\nGREF #nocode\nPUSH\nPUSHSCOPE\nLIT 1\nPUSH\nCALL 3\nPUSH\nLIT 2\nNEWVECTOR\nRETURN");
+  ASSERT_TRUE(is_array(r));
+  ASSERT_EQ(array_size(*vm, r), 2);
+  EXPECT_EQ(array_get(*vm, r, 0), int_value(7));
+  EXPECT_EQ(array_get(*vm, r, 1), undefined_value);
+}
+
+TEST_F(call_test, closures_share_variables_with_their_maker) {
+  // function outer(x) { var inner = :{ x = x + 1 }; inner(); inner(); return x }
+  assembler outer(
+      "AFRAME 2 1\n"
+      "LIT %inner\nCLOSE 0\nPUSH\nPUSH\nPUSHSCOPE\nCALL 2\n"
+      "DROP\nPUSH\nPUSHSCOPE\nCALL 2\n"
+      "EREF 0 3\nRETURN");
+  outer.function("inner", "AFRAME 2 0\nEREF 1 3\nINC\nESET 1 3\nRETURN");
+  value fn = function_of(outer, "outer");
+  value arg = int_value(40);
+  EXPECT_EQ(vm->call_with_argv(null_value, fn, 1, &arg), int_value(42));
+}
+
+TEST_F(call_test, closures_of_block_variables_and_writes_by_the_maker) {
+  // { var v = 1; var get = :: v; v = 5; return get() }
+  assembler a(
+      "AFRAME 2 0\nFRAME 2 undefined\n"
+      "LIT 1\nESET 0 1\n"
+      "LIT %get\nCLOSE 0\nESET 0 2\n"
+      "LIT 5\nESET 0 1\n"
+      "EREF 0 2\nPUSH\nPUSHSCOPE\nCALL 2\n"
+      "UNFRAME\nRETURN");
+  a.function("get", "AFRAME 2 0\nEREF 1 1\nRETURN");
+  EXPECT_EQ(run(a), int_value(5));
+  EXPECT_EQ(vm->environment, undefined_value);
+}
+
+TEST_F(call_test, this_function_answers_the_running_callee) {
+  define_function("f", "AFRAME 2 0\nTHIS_FUNCTION\nPUSH\nGREF #f\nEQ_STRONG\nRETURN");
+  EXPECT_EQ(run(call_text("f", "", 0)), true_value);
+  EXPECT_EQ(run("THIS_FUNCTION\nPUSH\nGREF #f\nEQ_STRONG\nRETURN"), false_value);
+}
+
+class method_test : public call_test {
+ protected:
+  // A class Point with a method getx answering this.x, and an instance p
+  // with x = 5.
+  void SetUp() override {
+    assembler a(
+        "AFRAME 2 0\n"
+        "UNDEFINED\nPUSH\nLIT #Point\nNEWCLASS 1\nGSETNS #Point\n"
+        "PUSH_NS\nLIT %getx\nCLOSE 0\nGSETC #getx\n"
+        "LIT %ctor\nCLOSE 0\nGSETC #this\nPOP_NS\n"
+        "GREF #Point\nNEWOBJECT 0\nGSETNS #p\n"
+        "GREF #p\nPUSH\nLIT #x\nPUSH\nLIT 5\nSETP\nRETURN");
+    a.function("getx", "AFRAME 2 0\nEREF 0 1\nPUSH\nLIT #x\nGETP\nRETURN");
+    a.function("ctor", "AFRAME 2 1\nEREF 0 1\nPUSH\nLIT #x\nPUSH\nEREF 0 3\nSETP\nRETURN");
+    run(a);
+  }
+};
+
+TEST_F(method_test, send_finds_the_method_on_the_class) {
+  EXPECT_EQ(run("GREF #p\nPUSH\nLIT #getx\nPUSH\nGREF #p\nPUSH\nSEND 2\nRETURN"), int_value(5));
+}
+
+TEST_F(method_test, new_object_with_constructor) {
+  value r = run("GREF #Point\nNEWOBJECT 1\nLIT 9\nPUSH\nSEND 3\nDROP\nPUSH\nLIT #x\nGETP\nRETURN");
+  EXPECT_EQ(r, int_value(9));
+}
+
+TEST_F(method_test, unknown_methods_and_null_receivers_raise_error_9) {
+  std::string message;
+  EXPECT_EQ(raised("NULL\nPUSH\nLIT #foo\nPUSH\nNULL\nPUSH\nSEND 2\nRETURN", &message), 9);
+  EXPECT_EQ(message, " (null) has no method - foo");
+  EXPECT_EQ(raised("GREF #p\nPUSH\nLIT #foo\nPUSH\nGREF #p\nPUSH\nSEND 2\nRETURN", &message), 9);
+  EXPECT_EQ(message, "Object (" + type_text(global("p")) + ") has no method - foo");
+}
+
+TEST_F(method_test, namespaces_are_called_through_their_this_member) {
+  std::string message;
+  EXPECT_EQ(raised("UNDEFINED\nPUSH\nLIT #N\nNEWCLASS 0\nPUSH\nPUSHSCOPE\nCALL 2\nRETURN", &message), 6);
+  EXPECT_NE(message.find("expected instance of this namespace is not callable"), std::string::npos);
+  assembler a(
+      "AFRAME 2 0\nUNDEFINED\nPUSH\nLIT #N\nNEWCLASS 0\nGSETNS #N\n"
+      "PUSH_NS\nLIT %f\nCLOSE 0\nGSETC #this\nPOP_NS\n"
+      "GREF #N\nPUSH\nPUSHSCOPE\nLIT 4\nPUSH\nCALL 3\nRETURN");
+  a.function("f", "AFRAME 2 1\nEREF 0 3\nINC\nRETURN");
+  EXPECT_EQ(run(a), int_value(5));
+}
+
+// ---- natives -------------------------------------------------------------
+
+int native_calls = 0;
+
+value plus_one(VM& vm) {
+  ++native_calls;
+  return int_value(int_of(vm.arg(3)) + 1);
+}
+
+value report_twice(VM& vm) {
+  record_native_error(vm, u"first");
+  record_native_error(vm, u"second");
+  return int_value(1);
+}
+
+value report_then_raise(VM& vm) {
+  record_native_error(vm, u"stale");
+  vm.throw_wrong_type(true_value);
+}
+
+value raise_exit(VM&) { throw error_event(0); }
+
+value with_data(VM&, value self, void* data) {
+  return self == null_value ? int_value(-1) : int_value(*static_cast<int*>(data));
+}
+
+int the_data = 77;
+
+const native_method plus_one_entry{&native_function_dispatch, "plusOne", {.plain = plus_one}, nullptr};
+const native_method report_twice_entry{&native_function_dispatch, "report", {.plain = report_twice}, nullptr};
+const native_method report_raise_entry{&native_function_dispatch, "reportRaise", {.plain = report_then_raise},
+                                       nullptr};
+const native_method exit_entry{&native_function_dispatch, "exit", {.plain = raise_exit}, nullptr};
+const native_method data_entry{&native_function_dispatch, "data", {.with_data = with_data}, &the_data};
+
+class native_test : public call_test {
+ protected:
+  void SetUp() override {
+    define_global("plusOne", native_entry_value(&plus_one_entry));
+    define_global("report", native_entry_value(&report_twice_entry));
+    define_global("reportRaise", native_entry_value(&report_raise_entry));
+    define_global("exit", native_entry_value(&exit_entry));
+    define_global("data", native_entry_value(&data_entry));
+  }
+};
+
+TEST_F(native_test, natives_read_their_arguments_and_the_stack_is_balanced) {
+  value r = run("LIT 7\nPUSH\n"
+                "GREF #plusOne\nPUSH\nPUSHSCOPE\nLIT 41\nPUSH\nCALL 3\nPUSH\nLIT 2\nNEWVECTOR\nRETURN");
+  ASSERT_EQ(array_size(*vm, r), 2);
+  EXPECT_EQ(array_get(*vm, r, 0), int_value(7));
+  EXPECT_EQ(array_get(*vm, r, 1), int_value(42));
+  EXPECT_EQ(run(call_text("data", "", 0)), int_value(77));
+}
+
+TEST_F(native_test, a_native_failure_text_raises_error_32_with_the_first_text) {
+  std::string message;
+  EXPECT_EQ(raised(call_text("report", "", 0), &message), 32);
+  EXPECT_EQ(message, "first");
+  EXPECT_TRUE(vm->native_error.is_empty());
+}
+
+TEST_F(native_test, a_text_left_by_a_failed_native_does_not_fail_the_next_call) {
+  std::string message;
+  EXPECT_EQ(raised(call_text("reportRaise", "", 0), &message), 5);
+  EXPECT_EQ(run(call_text("plusOne", "LIT 1\nPUSH\n", 1)), int_value(2));
+  // A text recorded outside any call is dropped when the next one starts.
+  record_native_error(*vm, u"outside");
+  EXPECT_EQ(run(call_text("plusOne", "LIT 2\nPUSH\n", 1)), int_value(3));
+}
+
+TEST_F(native_test, native_entries_leave_the_vm_as_they_found_it) {
+  define_function("bad", "AFRAME 2 0\nLIT 1\nPUSH\nPUSH\nPUSH\nLIT 0\nDIV\nRETURN");
+  vm_state before = state_of(*vm);
+  EXPECT_THROW(vm->call_with_argv(null_value, global("bad"), 0, nullptr), error_event);
+  EXPECT_TRUE(state_of(*vm) == before);
+  EXPECT_EQ(vm->call_with_argv(null_value, global("plusOne"), 1, std::array{int_value(1)}.data()),
+            int_value(2));
+  EXPECT_TRUE(state_of(*vm) == before);
+  // An event of code 0 passes every try body and reaches the native caller.
+  try {
+    run("EH_PUSH @h\n" + call_text("exit", "", 0) + "\nh: LIT 5\nRETURN");
+    ADD_FAILURE() << "no event";
+  } catch (const error_event& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+  EXPECT_TRUE(state_of(*vm) == before);
+}
+
+TEST_F(native_test, scope_calls_and_sort_comparators) {
+  define_function("minus", "AFRAME 2 2\nEREF 0 3\nPUSH\nEREF 0 4\nSUB\nRETURN");
+  EXPECT_EQ(call_function(vm->global_scope(), global("minus"), {int_value(5), int_value(2)}), int_value(3));
+  function_less less(*vm, global("minus"));
+  EXPECT_TRUE(less(int_value(1), int_value(2)));
+  EXPECT_FALSE(less(int_value(2), int_value(2)));
+  define_function("ns", "AFRAME 2 0\nEREF 0 1\nRETURN");
+  EXPECT_EQ(call_function(vm->global_scope(), global("ns"), {}), vm->global_scope().ns);
+}
+
+// ---- try bodies ------------------------------------------------------------
+
+TEST_F(call_test, try_body_catches_an_error_and_restores_the_stack) {
+  define_function("fail", "AFRAME 2 0\nLIT 1\nPUSH\nPUSH\nLIT 0\nDIV\nRETURN");
+  // The marker pushed before the try is the cell on top in the handler.
+  value r = run(
+      "LIT 3\nPUSH\n"
+      "EH_PUSH @handler\nLIT 9\nPUSH\nPUSH\n"
+      "GREF #fail\nPUSH\nPUSHSCOPE\nCALL 2\nEH_POP\nLIT \"no\"\nRETURN\n"
+      "handler: PUSH\nLIT 2\nNEWVECTOR\nRETURN");
+  ASSERT_TRUE(is_array(r));
+  ASSERT_EQ(array_size(*vm, r), 2);
+  EXPECT_EQ(array_get(*vm, r, 0), int_value(3));
+  value e = array_get(*vm, r, 1);
+  ASSERT_TRUE(is_error(e));
+  EXPECT_EQ(structure_field(e, 3), int_value(37));
+  EXPECT_EQ(message_of(e), "Division by zero");
+}
+
+TEST_F(call_test, try_body_without_error_goes_on_after_eh_pop) {
+  EXPECT_EQ(run("EH_PUSH @h\nLIT 1\nEH_POP\nINC\nRETURN\nh: LIT 9\nRETURN"), int_value(2));
+  EXPECT_EQ(vm->try_chain, nullptr);
+}
+
+TEST_F(call_test, throw_is_caught_by_the_innermost_try) {
+  value r = run(
+      "EH_PUSH @outer\n"
+      "EH_PUSH @inner\nLIT 42\nTHROW\nEH_POP\n"
+      "inner: INC\nEH_POP\nRETURN\n"
+      "outer: LIT 0\nRETURN");
+  EXPECT_EQ(r, int_value(43));
+  try {
+    run("LIT #up\nTHROW");
+    ADD_FAILURE();
+  } catch (const error_event& e) {
+    EXPECT_EQ(e.code, 8192);
+    EXPECT_EQ(vm->registers[0], sym("up"));
+  }
+}
+
+TEST_F(call_test, stack_overflow_is_caught_with_null) {
+  // function down() { return down() }
+  define_function("down", "AFRAME 2 0\nTHIS_FUNCTION\nPUSH\nPUSHSCOPE\nCALL 2\nRETURN");
+  value* sp = vm->sp;
+  EXPECT_EQ(run("EH_PUSH @h\n" + call_text("down", "", 0) + "\nh: RETURN"), null_value);
+  EXPECT_EQ(vm->sp, sp);
+  EXPECT_EQ(narrow(errors.text()), "Stack overflow!\n");
+}
+
+TEST_F(call_test, eh_pop_outside_a_try_body_is_refused) {
+  value* sp = vm->sp;
+  EXPECT_EQ(raised("LIT 1\nPUSH\nEH_POP\nRETURN"), 10);
+  EXPECT_EQ(vm->sp, sp);
+  EXPECT_EQ(vm->fp, vm->stack_end);
+}
+
+TEST_F(call_test, bc_s_call_runs_a_local_subroutine) {
+  EXPECT_EQ(run("LIT 1\nBC_S_CALL @sub\nINC\nRETURN\nsub: INC\nBC_S_RETURN"), int_value(3));
+  EXPECT_EQ(raised("LIT 1\nPUSH\nBC_S_RETURN"), 10);
+}
+
+}  // namespace
+}  // namespace qvtest
