@@ -2,7 +2,7 @@
 #include "compiler/compile.h"
 
 #include "compiler/compiler.h"
-#include "compiler/emit_ops.h"
+#include "engine/opcodes.h"
 #include "core/utf8.h"
 #include "engine/function.h"
 #include "engine/vm.h"
@@ -34,7 +34,7 @@ bool has_token(compiler& c) {
 }
 
 void emit_header(compiler& c, int optional) {
-  c.emit_byte(op::AFRAME);
+  c.emit_byte(op_AFRAME);
   c.emit_byte(2);
   c.emit_byte(optional);
 }
@@ -73,8 +73,8 @@ value compile_module(scope& s, bool template_mode, int32_t first_line) {
   emit_header(c, 0);
   c.new_line = true;
   c.parse_module_statements();
-  c.emit_byte(op::NOTHING);
-  c.emit_byte(op::RETURN);
+  c.emit_byte(op_NOTHING);
+  c.emit_byte(op_RETURN);
   return finish(c, s, true);
 }
 
@@ -92,7 +92,7 @@ value compile_function_text(scope& s, std::span<const tool::wstring> argument_na
   emit_header(c, c.checked_byte(int32_t(argument_names.size()), "Too many parameters"));
   c.new_line = true;
   c.parse_module_statements();
-  c.emit_byte(op::RETURN);
+  c.emit_byte(op_RETURN);
   return finish(c, s, false);
 }
 
@@ -106,7 +106,7 @@ value compile_data(scope& s) {
   emit_header(c, 0);
   c.new_line = true;
   c.parse_value();
-  c.emit_byte(op::RETURN);
+  c.emit_byte(op_RETURN);
   // A data text is one value: a call or an operator after it is refused
   // rather than silently dropped.
   int t = c.next_token();

@@ -3,6 +3,7 @@
 // stderr. Exits 0, or 1 after an uncaught error, which it prints as
 // "name: message", a newline and the stack trace.
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "compiler/compile.h"
@@ -51,7 +52,7 @@ int run(nlv::VM& vm, const char* path) {
   vm.error = &err;
   nlv::compiler* own = nullptr;
   if (!vm.compiler_ptr) vm.compiler_ptr = own = nlv::create_compiler(&vm, 1 << 20, 16384);
-  tool::wstring wide_path = tool::utf8_to_wstring(path, 0);
+  tool::wstring wide_path = tool::utf8_to_wstring(path, int(std::strlen(path)));
   nlv::stream* source = nlv::open_file_stream(vm, wide_path.c_str(), u"r8");
   int status = 0;
   if (!source) {
