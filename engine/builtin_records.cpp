@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "core/hash.h"
+#include "core/printf.h"
 #include "engine/dispatch.h"
 #include "engine/objects.h"
 #include "engine/record.h"
+#include "engine/stream.h"
 #include "engine/vm.h"
 
 namespace nlv {
@@ -34,10 +36,25 @@ uint32_t integer_hash(value v) { return int_hash(value_low_word(v)); }
 
 uint32_t float_hash(value v) { return tool::hash_words(v.bits); }
 
-constexpr dispatch number_record(const char* name, const dispatch* base, hash_hook hash) {
+bool integer_print(VM&, value v, stream& out, uint8_t) {
+  char buf[16];
+  return out.put_str(format_int(buf, sizeof buf, int_of(v)));
+}
+
+// Six digits after the point, as "%f" prints them; the largest doubles need
+// over 300 characters before it.
+bool float_print(VM&, value v, stream& out, uint8_t) {
+  char buf[352];
+  tool::snprintf(buf, sizeof buf, "%f", float_of(v));
+  return out.put_str(buf);
+}
+
+constexpr dispatch number_record(const char* name, const dispatch* base, hash_hook hash,
+                                 print_hook print) {
   dispatch d = record_with_defaults(name, base, size_of_immediate, default_scan);
   d.copy = copy_unchanged;
   d.hash = hash;
+  d.print = print;
   return d;
 }
 
@@ -46,8 +63,8 @@ constexpr dispatch number_record(const char* name, const dispatch* base, hash_ho
 constinit const dispatch cobject_dispatch =
     record_with_defaults("CObject", &object_dispatch, cobject_size, cobject_scan);
 constinit const dispatch integer_dispatch =
-    number_record("Integer", &integer_dispatch, integer_hash);
-constinit const dispatch float_dispatch = number_record("Float", &float_dispatch, float_hash);
+    number_record("Integer", &integer_dispatch, integer_hash, integer_print);
+constinit const dispatch float_dispatch = number_record("Float", &float_dispatch, float_hash, float_print);
 
 value VM::make_native_object(const dispatch* record) {
   value obj = allocate(cobject_footprint(record->data_size));

@@ -280,6 +280,20 @@ TEST_F(native_test, scope_calls_and_sort_comparators) {
   EXPECT_EQ(call_function(vm->global_scope(), global("ns"), {}), vm->global_scope().ns);
 }
 
+TEST_F(method_test, native_method_calls_by_name) {
+  value x = vm->call_with_args(global("p"), sym("getx"), global("p"), 0, nullptr);
+  EXPECT_EQ(x, int_value(5));
+  // The caller pushes receiver, method, lookup object and arguments itself.
+  vm->check_stack(3);
+  vm->push(global("p"));
+  vm->push(sym("getx"));
+  vm->push(global("p"));
+  value* sp = vm->sp + 3;
+  EXPECT_EQ(vm->run_call(2), int_value(5));
+  EXPECT_EQ(vm->sp, sp);
+  EXPECT_THROW(vm->call_with_args(global("p"), sym("nope"), global("p"), 0, nullptr), error_event);
+}
+
 // ---- try bodies ------------------------------------------------------------
 
 TEST_F(call_test, try_body_catches_an_error_and_restores_the_stack) {

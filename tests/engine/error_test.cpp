@@ -89,6 +89,13 @@ TEST_F(ErrorFormat, ValuesPrintWithTheirTypeName) {
   EXPECT_EQ(format("%V", {array.get()}), "x,y:Array");
 }
 
+TEST_F(ErrorFormat, NumbersPrintAsTheirText) {
+  EXPECT_EQ(format("Index out of bounds - %V", {int_value(7)}), "Index out of bounds - 7:Integer");
+  EXPECT_EQ(format("%V", {int_value(-2147483647 - 1)}), "-2147483648:Integer");
+  EXPECT_EQ(format("%V", {float_value(1.5)}), "1.500000:Float");
+  EXPECT_EQ(format("%V", {float_value(-0.25)}), "-0.250000:Float");
+}
+
 TEST_F(ErrorFormat, SyntaxErrorsNameTheCompilerPosition) {
   compile_position_fn saved = compile_position_source();
   compile_position_source() = [](VM&) { return compile_position{12, tool::wstring(u"main.qv")}; };
