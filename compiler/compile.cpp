@@ -4,6 +4,7 @@
 #include "compiler/compiler.h"
 #include "engine/opcodes.h"
 #include "core/utf8.h"
+#include "engine/builtin_classes.h"
 #include "engine/function.h"
 #include "engine/vm.h"
 
@@ -113,5 +114,31 @@ value compile_data(scope& s) {
   if (t != ';') c.check(t, tok_eof);
   return finish(c, s, false);
 }
+
+}  // namespace nlv
+
+namespace nlv {
+
+namespace {
+
+// A VM made with the compiler permission gets its compiler when it is set
+// up, and frees it when it is destroyed.
+void make_vm_compiler(VM& vm) {
+  vm.compiler_ptr = create_compiler(&vm, 1 << 20, 16384);
+  if (!vm.compiler_ptr) vm.throw_out_of_memory();
+}
+
+void release_vm_compiler(VM& vm) {
+  free_compiler(vm.compiler_ptr);
+  vm.compiler_ptr = nullptr;
+}
+
+const bool installed = [] {
+  vm_setup_entry(setup_compiler) = make_vm_compiler;
+  vm_compiler_release_entry() = release_vm_compiler;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace nlv
