@@ -4,7 +4,7 @@ file(GLOB qv_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.qv)
 foreach(script ${qv_scripts})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME script.${name}
-           COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:qvrun> -DSCRIPT=${script}
+           COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:qvrun> -DSCRIPT=${name}.qv
                    -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/scripts/${name}.out
                    -P ${CMAKE_SOURCE_DIR}/tests/scripts/run_script.cmake
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/scripts)
