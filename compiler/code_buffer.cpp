@@ -64,8 +64,7 @@ void compiler::record_line() {
 }
 
 int32_t compiler::emit_byte(int byte) {
-  // Positions are 16-bit words in branches, so a function ends there too.
-  if (write_ >= end_ || write_ - start_ > 0xFFFF) vm->throw_error(error_too_much_code);
+  if (write_ >= end_) vm->throw_error(error_too_much_code);
   record_line();
   int32_t at = code_position();
   *write_++ = uint8_t(byte);
@@ -73,7 +72,7 @@ int32_t compiler::emit_byte(int byte) {
 }
 
 int32_t compiler::emit_word(int32_t word) {
-  if (end_ - write_ < 2 || write_ - start_ > 0xFFFE) vm->throw_error(error_too_much_code);
+  if (end_ - write_ < 2) vm->throw_error(error_too_much_code);
   int32_t at = code_position();
   *write_++ = uint8_t(word);
   *write_++ = uint8_t(word >> 8);
@@ -100,12 +99,25 @@ int compiler::checked_byte(int32_t n, const char* what) {
   return n;
 }
 
+// Branch targets and chain links are 16-bit words: code that a branch must
+// reach or leave from beyond them cannot be encoded.
+void compiler::check_branch_position(int32_t position) {
+  if (position > 0xFFFF) vm->throw_error(error_too_much_code);
+}
+
 void compiler::emit_branch(int opcode, int32_t& chain) {
   emit_byte(opcode);
+  check_branch_position(code_position());
   chain = emit_word(chain);
 }
 
+void compiler::emit_jump(int opcode, int32_t target) {
+  check_branch_position(target);
+  emit_op_word(opcode, target);
+}
+
 int32_t compiler::resolve(int32_t chain, int32_t target) {
+  if (chain) check_branch_position(target);
   while (chain != 0) {
     uint8_t* w = start_ + chain;
     int32_t link = w[0] | (w[1] << 8);

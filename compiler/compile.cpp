@@ -2,8 +2,9 @@
 #include "compiler/compile.h"
 
 #include "compiler/compiler.h"
-#include "compiler/emit_ops.h"
+#include "engine/opcodes.h"
 #include "core/utf8.h"
+#include "engine/builtin_classes.h"
 #include "engine/function.h"
 #include "engine/vm.h"
 
@@ -34,7 +35,7 @@ bool has_token(compiler& c) {
 }
 
 void emit_header(compiler& c, int optional) {
-  c.emit_byte(op::AFRAME);
+  c.emit_byte(op_AFRAME);
   c.emit_byte(2);
   c.emit_byte(optional);
 }
@@ -73,8 +74,8 @@ value compile_module(scope& s, bool template_mode, int32_t first_line) {
   emit_header(c, 0);
   c.new_line = true;
   c.parse_module_statements();
-  c.emit_byte(op::NOTHING);
-  c.emit_byte(op::RETURN);
+  c.emit_byte(op_NOTHING);
+  c.emit_byte(op_RETURN);
   return finish(c, s, true);
 }
 
@@ -92,7 +93,7 @@ value compile_function_text(scope& s, std::span<const tool::wstring> argument_na
   emit_header(c, c.checked_byte(int32_t(argument_names.size()), "Too many parameters"));
   c.new_line = true;
   c.parse_module_statements();
-  c.emit_byte(op::RETURN);
+  c.emit_byte(op_RETURN);
   return finish(c, s, false);
 }
 
@@ -106,12 +107,38 @@ value compile_data(scope& s) {
   emit_header(c, 0);
   c.new_line = true;
   c.parse_value();
-  c.emit_byte(op::RETURN);
+  c.emit_byte(op_RETURN);
   // A data text is one value: a call or an operator after it is refused
   // rather than silently dropped.
   int t = c.next_token();
   if (t != ';') c.check(t, tok_eof);
   return finish(c, s, false);
 }
+
+}  // namespace nlv
+
+namespace nlv {
+
+namespace {
+
+// A VM made with the compiler permission gets its compiler when it is set
+// up, and frees it when it is destroyed.
+void make_vm_compiler(VM& vm) {
+  vm.compiler_ptr = create_compiler(&vm, 1 << 20, 16384);
+  if (!vm.compiler_ptr) vm.throw_out_of_memory();
+}
+
+void release_vm_compiler(VM& vm) {
+  free_compiler(vm.compiler_ptr);
+  vm.compiler_ptr = nullptr;
+}
+
+const bool installed = [] {
+  vm_setup_entry(setup_compiler) = make_vm_compiler;
+  vm_compiler_release_entry() = release_vm_compiler;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace nlv

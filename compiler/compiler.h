@@ -93,6 +93,9 @@ class compiler : public tokenizer {
   void truncate_code(int32_t position);
   // A forward branch added to the chain.
   void emit_branch(int opcode, int32_t& chain);
+  // A branch to a known position.
+  void emit_jump(int opcode, int32_t target);
+  void check_branch_position(int32_t position);
   int32_t resolve(int32_t chain, int32_t target);
   int32_t resolve_here(int32_t chain) { return resolve(chain, code_position()); }
   const uint8_t* code_start() const { return start_; }

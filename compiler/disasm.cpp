@@ -7,6 +7,7 @@
 #include "engine/bytes.h"
 #include "engine/dispatch.h"
 #include "engine/function.h"
+#include "engine/opcodes.h"
 #include "engine/string_obj.h"
 #include "engine/symbol.h"
 #include "engine/tuple.h"
@@ -24,39 +25,17 @@ struct op_info {
 };
 
 op_info info_of(int opcode) {
-  static const op_info table[] = {
-      {"?", none},         {"BRT", word},       {"BRF", word},         {"BR", word},
-      {"T", none},         {"NULL", none},      {"PUSH", none},        {"NOT", none},
-      {"ADD", none},       {"SUB", none},       {"MUL", none},         {"DIV", none},
-      {"REM", none},       {"BAND", none},      {"BOR", none},         {"XOR", none},
-      {"BNOT", none},      {"SHL", none},       {"SHR", none},         {"LT", none},
-      {"LE", none},        {"EQ", none},        {"NE", none},          {"GE", none},
-      {"GT", none},        {"LIT", literal},    {"GREF", literal},     {"GSET", literal},
-      {"GETP", none},      {"SETP", none},      {"RETURN", none},      {"CALL", byte1},
-      {"SEND", byte1},     {"EREF", byte2},     {"ESET", byte2},       {"FRAME", frame},
-      {"UNFRAME", none},   {"VREF", none},      {"VSET", none},        {"NEG", none},
-      {"INC", none},       {"DEC", none},       {"DUP2", none},        {"DROP", none},
-      {"?44", none},       {"OVER", none},      {"NEWOBJECT", byte1},  {"?47", none},
-      {"NEWVECTOR", none}, {"AFRAME", byte2},   {"AFRAMER", byte2},    {"CLOSE", byte1},
-      {"?52", none},       {"ARGSGE", byte1},   {"PUSHSCOPE", none},   {"THROW", none},
-      {"UNDEFINED", none}, {"INSTANCEOF", none}, {"TYPEOF", none},     {"EH_PUSH", word},
-      {"EH_POP", none},    {"?61", none},       {"IN", none},          {"NEXT", word},
-      {"NOTHING", none},   {"BRDEF", word},     {"OUTPUT", none},      {"EQ_STRONG", none},
-      {"NE_STRONG", none}, {"GETRANGE", none},  {"F", none},           {"SETPM", none},
-      {"GSETC", literal},  {"PUSH_NS", none},   {"?74", none},         {"?75", none},
-      {"?76", none},       {"?77", none},       {"?78", none},         {"?79", none},
-      {"POP_NS", none},    {"THIS_FUNCTION", none}, {"BRUNDEF", word}, {"INCLUDE", none},
-      {"LIKE", none},      {"DEBUG", byte1},    {"BC_S_CALL", word},   {"BC_S_RETURN", none},
-      {"NEWCLASS", byte1}, {"USHL", none},      {"USHR", none},        {"NS", none},
-      {"CAR", none},       {"CDR", none},       {"RCAR", none},        {"RCDR", none},
-      {"GSETNS", literal}, {"ROTATE", byte1},   {"INCLUDE_LIBRARY", none}, {"ASSERT", none},
-      {"PUSH_RVAL", none}, {"POP_RVAL", none},  {"RESET_RVAL", none},  {"EQ_M", word},
-      {"NE_M", word},      {"EQ_STRONG_M", word}, {"NE_STRONG_M", word}, {"STACK_RVAL", none},
-      {"ROOT_NS", none},   {"DELP", none},      {"GDEL", literal},     {"VDEL", none},
-      {"TRACE", none},
-  };
-  if (opcode < 0 || opcode >= int(sizeof table / sizeof table[0])) return {"?", none};
-  return table[opcode];
+  const opcode_info& info = info_of_opcode(uint8_t(opcode));
+  if (!info.name) return {"?", none};
+  switch (info.operands) {
+    case nlv::operand_kind::byte: return {info.name, byte1};
+    case nlv::operand_kind::byte2: return {info.name, byte2};
+    case nlv::operand_kind::word:
+    case nlv::operand_kind::addr: return {info.name, word};
+    case nlv::operand_kind::lit: return {info.name, literal};
+    case nlv::operand_kind::byte_lit: return {info.name, frame};
+    default: return {info.name, none};
+  }
 }
 
 std::string literal_text(value v) {

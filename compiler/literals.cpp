@@ -41,7 +41,10 @@ int32_t compiler::add_literal(value v, bool shared) {
   }
   int32_t result = 5 + literal_count_ - first_literal_;
   if (result > max_literal_index) vm->throw_error(error_too_many_literals);
-  if (literal_count_ >= array_size(*vm, literal_array())) grow_literals();
+  if (literal_count_ >= array_size(*vm, literal_array())) {
+    protect1 keep(*vm, &v);  // growing may move a heap literal
+    grow_literals();
+  }
   array_set(*vm, literal_array(), literal_count_++, v);
   if (indexed) index.emplace(v.bits, result);
   return result;

@@ -3,7 +3,7 @@
 // CompiledCode that the enclosing code loads as a literal.
 #include "compiler/compiler.h"
 #include "compiler/compile.h"
-#include "compiler/emit_ops.h"
+#include "engine/opcodes.h"
 #include "engine/bytes.h"
 #include "engine/function.h"
 #include "engine/symbol.h"
@@ -41,7 +41,7 @@ void compiler::begin_function() {
   continue_base = continues.size();
   nest_base = nest.size();
   new_line = false;
-  emit_byte(op::AFRAME);
+  emit_byte(op_AFRAME);
   emit_byte(0);
   emit_byte(0);
   new_line = true;
@@ -72,7 +72,7 @@ void compiler::end_function(const std::string& name, int type) {
   try_chain = s.try_chain;
   saved_functions_.pop_back();
   emit_literal(add_literal(code.get()));
-  emit_byte(op::CLOSE);
+  emit_byte(op_CLOSE);
   emit_byte(type);
 }
 

@@ -3,7 +3,7 @@
 // loads the left side, pushes it, parses and loads the right side and emits
 // the operation.
 #include "compiler/compiler.h"
-#include "compiler/emit_ops.h"
+#include "engine/opcodes.h"
 
 namespace nlv {
 
@@ -11,18 +11,18 @@ namespace {
 
 int assignment_opcode(int t) {
   switch (t) {
-    case tok_add_assign: return op::ADD;
-    case tok_sub_assign: return op::SUB;
-    case tok_mul_assign: return op::MUL;
-    case tok_div_assign: return op::DIV;
-    case tok_mod_assign: return op::REM;
-    case tok_and_assign: return op::BAND;
-    case tok_or_assign: return op::BOR;
-    case tok_xor_assign: return op::XOR;
-    case tok_shl_assign: return op::SHL;
-    case tok_shr_assign: return op::SHR;
-    case tok_ushl_assign: return op::USHL;
-    case tok_ushr_assign: return op::USHR;
+    case tok_add_assign: return op_ADD;
+    case tok_sub_assign: return op_SUB;
+    case tok_mul_assign: return op_MUL;
+    case tok_div_assign: return op_DIV;
+    case tok_mod_assign: return op_REM;
+    case tok_and_assign: return op_BAND;
+    case tok_or_assign: return op_BOR;
+    case tok_xor_assign: return op_XOR;
+    case tok_shl_assign: return op_SHL;
+    case tok_shr_assign: return op_SHR;
+    case tok_ushl_assign: return op_USHL;
+    case tok_ushr_assign: return op_USHR;
   }
   return 0;
 }
@@ -33,46 +33,46 @@ constexpr int binary_levels = 8;
 
 int binary_opcode(int level, int t, bool in_allowed) {
   switch (level) {
-    case 0: return t == '|' ? op::BOR : 0;
-    case 1: return t == '^' ? op::XOR : 0;
-    case 2: return t == '&' ? op::BAND : 0;
+    case 0: return t == '|' ? op_BOR : 0;
+    case 1: return t == '^' ? op_XOR : 0;
+    case 2: return t == '&' ? op_BAND : 0;
     case 3:
-      return t == tok_eq ? op::EQ : t == tok_ne ? op::NE : t == tok_identical ? op::EQ_STRONG
-             : t == tok_not_identical ? op::NE_STRONG : 0;
+      return t == tok_eq ? op_EQ : t == tok_ne ? op_NE : t == tok_identical ? op_EQ_STRONG
+             : t == tok_not_identical ? op_NE_STRONG : 0;
     case 4:
-      return t == '<' ? op::LT : t == '>' ? op::GT : t == tok_le ? op::LE : t == tok_ge ? op::GE
-             : (t == tok_in && in_allowed) ? op::IN : 0;
+      return t == '<' ? op_LT : t == '>' ? op_GT : t == tok_le ? op_LE : t == tok_ge ? op_GE
+             : (t == tok_in && in_allowed) ? op_IN : 0;
     case 5:
-      return t == tok_shl ? op::SHL : t == tok_shr ? op::SHR : t == tok_ushl ? op::USHL
-             : t == tok_ushr ? op::USHR : 0;
-    case 6: return t == '+' ? op::ADD : t == '-' ? op::SUB : 0;
-    case 7: return t == '*' ? op::MUL : t == '/' ? op::DIV : t == '%' ? op::REM : 0;
+      return t == tok_shl ? op_SHL : t == tok_shr ? op_SHR : t == tok_ushl ? op_USHL
+             : t == tok_ushr ? op_USHR : 0;
+    case 6: return t == '+' ? op_ADD : t == '-' ? op_SUB : 0;
+    case 7: return t == '*' ? op_MUL : t == '/' ? op_DIV : t == '%' ? op_REM : 0;
   }
   return 0;
 }
 
 bool foldable(int opcode) {
-  return opcode == op::ADD || opcode == op::SUB || opcode == op::MUL || opcode == op::DIV ||
-         opcode == op::REM || opcode == op::BAND || opcode == op::BOR || opcode == op::XOR;
+  return opcode == op_ADD || opcode == op_SUB || opcode == op_MUL || opcode == op_DIV ||
+         opcode == op_REM || opcode == op_BAND || opcode == op_BOR || opcode == op_XOR;
 }
 
 int list_opcode(int opcode) {
   switch (opcode) {
-    case op::EQ: return op::EQ_M;
-    case op::NE: return op::NE_M;
-    case op::EQ_STRONG: return op::EQ_STRONG_M;
-    default: return op::NE_STRONG_M;
+    case op_EQ: return op_EQ_M;
+    case op_NE: return op_NE_M;
+    case op_EQ_STRONG: return op_EQ_STRONG_M;
+    default: return op_NE_STRONG_M;
   }
 }
 
 int string_opcode(int t) {
   switch (t) {
-    case tok_instanceof: return op::INSTANCEOF;
-    case tok_like: return op::LIKE;
-    case tok_head_cut: return op::CAR;
-    case tok_tail_cut: return op::CDR;
-    case tok_head_cut_last: return op::RCAR;
-    case tok_tail_cut_last: return op::RCDR;
+    case tok_instanceof: return op_INSTANCEOF;
+    case tok_like: return op_LIKE;
+    case tok_head_cut: return op_CAR;
+    case tok_tail_cut: return op_CDR;
+    case tok_head_cut_last: return op_RCAR;
+    case tok_tail_cut_last: return op_RCDR;
   }
   return 0;
 }
@@ -159,7 +159,7 @@ void compiler::parse_assignment(lvalue& d, bool in_allowed) {
       mode_guard paren(paren_list_mode, true);
       emit_prepare_update(d);
       emit_load(d);
-      emit_byte(op::PUSH);
+      emit_byte(op_PUSH);
       lvalue r;
       parse_expression(r, false);
       emit_load(r);
@@ -176,12 +176,12 @@ void compiler::parse_conditional(lvalue& d, bool in_allowed) {
   while ((t = next_token()) == '?') {
     emit_load(d);
     int32_t otherwise = 0, done = 0;
-    emit_branch(op::BRF, otherwise);
+    emit_branch(op_BRF, otherwise);
     lvalue m;
     parse_comma_expression(m, true);
     emit_load(m);
     expect(':');
-    emit_branch(op::BR, done);
+    emit_branch(op_BR, done);
     resolve_here(otherwise);
     lvalue e;
     parse_expression(e, in_allowed);
@@ -205,7 +205,7 @@ void compiler::parse_logical(lvalue& d, bool in_allowed, int level) {
   int t;
   while ((t = next_token()) == wanted) {
     emit_load(d);
-    emit_branch(level == 0 ? op::BRT : op::BRF, chain);
+    emit_branch(level == 0 ? op_BRT : op_BRF, chain);
     d.clear();
     if (level == 0) {
       parse_logical(d, true, 1);
@@ -232,7 +232,7 @@ void compiler::parse_binary(lvalue& d, bool in_allowed, int level) {
     }
     int elements = level == 3 ? d.count() : 1;
     emit_load(d);
-    emit_byte(elements < 2 ? op::PUSH : op::STACK_RVAL);
+    emit_byte(elements < 2 ? op_PUSH : op_STACK_RVAL);
     lvalue r;
     parse_binary(r, true, level + 1);
     if (foldable(opcode) && fold(opcode, d, r)) continue;
@@ -262,12 +262,12 @@ void compiler::parse_string_ops(lvalue& d, bool in_allowed) {
       return;
     }
     emit_load(d);
-    emit_byte(op::PUSH);
+    emit_byte(op_PUSH);
     lvalue r;
     parse_unary(r, true);
     emit_load(r);
     emit_byte(opcode);
-    if (negated) emit_byte(op::NOT);
+    if (negated) emit_byte(op_NOT);
     d.clear();
   }
 }
@@ -278,7 +278,7 @@ void compiler::parse_unary(lvalue& d, bool in_allowed) {
     case '!':
       parse_unary(d, in_allowed);
       emit_load(d);
-      emit_byte(op::NOT);
+      emit_byte(op_NOT);
       break;
     case '+':
     case '-':
@@ -286,9 +286,9 @@ void compiler::parse_unary(lvalue& d, bool in_allowed) {
     case tok_typeof:
       parse_postfix(d, in_allowed);
       emit_load(d);
-      if (t == '-') emit_byte(op::NEG);
-      if (t == '~') emit_byte(op::BNOT);
-      if (t == tok_typeof) emit_byte(op::TYPEOF);
+      if (t == '-') emit_byte(op_NEG);
+      if (t == '~') emit_byte(op_BNOT);
+      if (t == tok_typeof) emit_byte(op_TYPEOF);
       break;
     case tok_inc:
     case tok_dec:
@@ -296,7 +296,7 @@ void compiler::parse_unary(lvalue& d, bool in_allowed) {
       require_lvalue(d);
       emit_prepare_update(d);
       emit_load(d);
-      emit_byte(t == tok_inc ? op::INC : op::DEC);
+      emit_byte(t == tok_inc ? op_INC : op_DEC);
       emit_store(d);
       break;
     default:

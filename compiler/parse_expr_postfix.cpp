@@ -3,7 +3,7 @@
 #include <string>
 
 #include "compiler/compiler.h"
-#include "compiler/emit_ops.h"
+#include "engine/opcodes.h"
 
 namespace nlv {
 
@@ -31,24 +31,24 @@ void compiler::parse_postfix(lvalue& d, bool in_allowed) {
         break;
       case '.': {
         emit_load_single(d);
-        emit_byte(op::PUSH);
+        emit_byte(op_PUSH);
         bool dollar = parse_selector();
         int n = next_token();
         d.clear();
         if (n == '(') {
-          emit_byte(op::PUSH);
-          emit_byte(op::OVER);
+          emit_byte(op_PUSH);
+          emit_byte(op_OVER);
           if (dollar && peek_char() != '"') {
-            parse_stringizer_arguments(op::SEND);
+            parse_stringizer_arguments(op_SEND);
           } else {
             parse_call_arguments();
           }
         } else if (n == '{') {
-          emit_byte(op::PUSH);
-          emit_byte(op::OVER);
+          emit_byte(op_PUSH);
+          emit_byte(op_OVER);
           parse_object_literal();
-          emit_byte(op::PUSH);
-          emit_byte(op::SEND);
+          emit_byte(op_PUSH);
+          emit_byte(op_SEND);
           emit_byte(3);
         } else {
           push_back_token(n);
@@ -58,12 +58,12 @@ void compiler::parse_postfix(lvalue& d, bool in_allowed) {
       }
       case '[': {
         emit_load_single(d);
-        emit_byte(op::PUSH);
+        emit_byte(op_PUSH);
         d.clear();
         int n = next_token();
         bool range = n == tok_range;
         if (range) {
-          emit_byte(op::NOTHING);
+          emit_byte(op_NOTHING);
         } else {
           push_back_token(n);
           lvalue k;
@@ -77,10 +77,10 @@ void compiler::parse_postfix(lvalue& d, bool in_allowed) {
           d.access = lvalue::item;
           break;
         }
-        emit_byte(op::PUSH);
+        emit_byte(op_PUSH);
         n = next_token();
         if (n == ']') {
-          emit_byte(op::NOTHING);
+          emit_byte(op_NOTHING);
         } else {
           push_back_token(n);
           lvalue e;
@@ -88,23 +88,23 @@ void compiler::parse_postfix(lvalue& d, bool in_allowed) {
           emit_load(e);
           expect(']');
         }
-        emit_byte(op::GETRANGE);
+        emit_byte(op_GETRANGE);
         break;
       }
       case tok_symbol:
         emit_load_single(d);
-        emit_byte(op::PUSH);
+        emit_byte(op_PUSH);
         emit_symbol(token_text);
         d.clear();
         d.access = lvalue::item;
         break;
       case '{':
         emit_load(d);
-        emit_byte(op::PUSH);
-        emit_byte(op::PUSHSCOPE);
+        emit_byte(op_PUSH);
+        emit_byte(op_PUSHSCOPE);
         parse_object_literal();
-        emit_byte(op::PUSH);
-        emit_byte(op::CALL);
+        emit_byte(op_PUSH);
+        emit_byte(op_CALL);
         emit_byte(3);
         d.clear();
         break;
@@ -113,9 +113,9 @@ void compiler::parse_postfix(lvalue& d, bool in_allowed) {
         require_lvalue(d);
         emit_prepare_update(d);
         emit_load(d);
-        emit_byte(t == tok_inc ? op::INC : op::DEC);
+        emit_byte(t == tok_inc ? op_INC : op_DEC);
         emit_store(d);
-        emit_byte(t == tok_inc ? op::DEC : op::INC);
+        emit_byte(t == tok_inc ? op_DEC : op_INC);
         d.clear();
         break;
       default:
@@ -127,14 +127,14 @@ void compiler::parse_postfix(lvalue& d, bool in_allowed) {
 
 void compiler::parse_function_call(lvalue& callee, bool stringizer) {
   emit_load(callee);
-  emit_byte(op::PUSH);
-  emit_byte(op::PUSHSCOPE);
+  emit_byte(op_PUSH);
+  emit_byte(op_PUSHSCOPE);
   callee.clear();
-  if (stringizer && peek_char() != '"') return parse_stringizer_arguments(op::CALL);
-  parse_argument_list(op::CALL);
+  if (stringizer && peek_char() != '"') return parse_stringizer_arguments(op_CALL);
+  parse_argument_list(op_CALL);
 }
 
-void compiler::parse_call_arguments() { parse_argument_list(op::SEND); }
+void compiler::parse_call_arguments() { parse_argument_list(op_SEND); }
 
 // The arguments up to ')', each pushed, then the call with their count
 // and the two cells of callee and receiver.
@@ -147,7 +147,7 @@ void compiler::parse_argument_list(int call_opcode) {
       lvalue a;
       parse_argument(a);
       emit_load(a);
-      emit_byte(op::PUSH);
+      emit_byte(op_PUSH);
       ++count;
     } while ((t = next_token()) == ',');
     check(t, ')');
@@ -178,18 +178,18 @@ void compiler::parse_stringizer_arguments(int call_opcode) {
   int depth = 1;
   int stop = scan_stringizer(depth);
   emit_string(wide_chars(), wide_length());
-  emit_byte(op::PUSH);
+  emit_byte(op_PUSH);
   ++count;
   while (stop == '{') {
     lvalue a;
     parse_argument(a);
     expect('}');
     emit_load(a);
-    emit_byte(op::PUSH);
+    emit_byte(op_PUSH);
     ++count;
     stop = scan_stringizer(depth);
     emit_string(wide_chars(), wide_length());
-    emit_byte(op::PUSH);
+    emit_byte(op_PUSH);
     ++count;
   }
   if (stop != ')') syntax_error("expecting ')'");

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "compiler/compiler.h"
-#include "compiler/emit_ops.h"
+#include "engine/opcodes.h"
 
 namespace nlv {
 
@@ -40,20 +40,20 @@ void compiler::compile_function(const std::string& full_name, int type) {
       if (n == '=') {
         ++optional;
         int index = checked_byte(required + optional, "Too many parameters");
-        emit_byte(op::ARGSGE);
+        emit_byte(op_ARGSGE);
         emit_byte(index);
         int32_t given = 0;
-        emit_branch(op::BRT, given);
+        emit_branch(op_BRT, given);
         parse_value();
         declare(scope_chain, name.c_str(), false);
-        emit_byte(op::ESET);
+        emit_byte(op_ESET);
         emit_byte(0);
         emit_byte(index);
         resolve_here(given);
         n = next_token();
       } else if (n == tok_range && type == 0) {
         declare(scope_chain, name.c_str(), true);
-        patch_byte(header, op::AFRAMER);
+        patch_byte(header, op_AFRAMER);
         n = next_token();
         break;
       } else {
@@ -81,18 +81,18 @@ void compiler::compile_function(const std::string& full_name, int type) {
     } else {
       parse_block(nullptr);
     }
-    emit_byte(op::NOTHING);
-    emit_byte(op::RETURN);
+    emit_byte(op_NOTHING);
+    emit_byte(op_RETURN);
   } else {
     check_either(n, '{', ':');
     if (n == ':') {
       parse_value();
       new_line = true;
-      emit_byte(op::RETURN);
+      emit_byte(op_RETURN);
     } else {
       parse_block(nullptr);
-      emit_byte(op::NOTHING);
-      emit_byte(op::RETURN);
+      emit_byte(op_NOTHING);
+      emit_byte(op_RETURN);
     }
   }
   end_function(full_name, type);
@@ -111,7 +111,7 @@ void compiler::parse_function_declaration(int type, bool bind) {
   if (t == '.' || t == tok_symbol) return parse_path_definition(name, type);
   callback->on_function(1, name.c_str(), type, declared_at);
   compile_function(record.full(), type);
-  if (bind) emit_op_word(op::GSETNS, symbol_literal(name.c_str()));
+  if (bind) emit_op_word(op_GSETNS, symbol_literal(name.c_str()));
   callback->on_function(0, name.c_str(), type, line);
 }
 
@@ -121,7 +121,7 @@ void compiler::parse_path_definition(const std::string& first, int type) {
   lvalue object;
   emit_variable(object, first.c_str());
   emit_load(object);
-  emit_byte(op::PUSH);
+  emit_byte(op_PUSH);
   std::string last;
   int t = next_token();
   if (t == '.') t = next_token();
@@ -135,14 +135,14 @@ void compiler::parse_path_definition(const std::string& first, int type) {
         break;
       }
       emit_symbol(last.c_str());
-      emit_byte(op::GETP);
-      emit_byte(op::PUSH);
+      emit_byte(op_GETP);
+      emit_byte(op_PUSH);
       t = n == '.' ? next_token() : n;
     } else if (t == tok_symbol) {
       path += std::string("#") + token_text;
       emit_symbol(token_text);
-      emit_byte(op::VREF);
-      emit_byte(op::PUSH);
+      emit_byte(op_VREF);
+      emit_byte(op_PUSH);
       int n = next_token();
       t = n == '.' ? next_token() : n;
       if (t == '(' || t == ':') syntax_error("Expecting property name");
@@ -152,14 +152,14 @@ void compiler::parse_path_definition(const std::string& first, int type) {
   }
   if (path.size() > max_path) path.resize(max_path);
   emit_symbol(last.c_str());
-  emit_byte(op::PUSH);
+  emit_byte(op_PUSH);
   callback->on_function(1, path.c_str(), type, declared_at);
   compile_function(path, type);
   callback->on_function(0, path.c_str(), type, line);
   int current = line;
   line = declared_at;
   new_line = true;
-  emit_byte(op::SETPM);
+  emit_byte(op_SETPM);
   line = current;
   new_line = true;
 }
@@ -184,7 +184,7 @@ void compiler::parse_local_function(block_frame& f) {
   callback->on_function(1, name.c_str(), 0, declared_at);
   compile_function(record.full(), 0);
   callback->on_function(0, name.c_str(), 0, line);
-  emit_local(op::ESET, r);
+  emit_local(op_ESET, r);
 }
 
 void compiler::parse_property_body(const std::string& parameter) { parse_block_body(nullptr, &parameter); }
@@ -194,15 +194,15 @@ void compiler::parse_property_body(const std::string& parameter) { parse_block_b
 void compiler::parse_accessor(int keyword, const std::string& parameter) {
   local_ref r = lookup_local(parameter.c_str());
   if (parameter.empty()) r.found = false;
-  if (r.found) emit_local(op::EREF, r);
+  if (r.found) emit_local(op_EREF, r);
   int32_t skip = 0;
-  emit_branch(keyword == tok_get ? op::BRDEF : op::BRUNDEF, skip);
+  emit_branch(keyword == tok_get ? op_BRDEF : op_BRUNDEF, skip);
   parse_statement();
   int t = next_token();
   if (t != ';') push_back_token(t);
   if (keyword == tok_set) {
-    if (r.found) emit_local(op::EREF, r);
-    emit_byte(op::RETURN);
+    if (r.found) emit_local(op_EREF, r);
+    emit_byte(op_RETURN);
   }
   resolve_here(skip);
 }

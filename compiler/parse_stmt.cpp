@@ -4,7 +4,7 @@
 #include <string>
 
 #include "compiler/compiler.h"
-#include "compiler/emit_ops.h"
+#include "engine/opcodes.h"
 
 namespace nlv {
 
@@ -30,7 +30,7 @@ void compiler::parse_statement() {
     case '=': return parse_output();
     case tok_template:
       emit_string(wide_chars(), wide_length());
-      emit_byte(op::OUTPUT);
+      emit_byte(op_OUTPUT);
       return;
     case tok_if: return parse_if();
     case tok_while: return parse_while();
@@ -62,7 +62,7 @@ void compiler::parse_block_body(const char* catch_name, const std::string* prope
   if (catch_name) {
     open_frame(f);
     declare(f.scope, catch_name, false);
-    emit_byte(op::ESET);
+    emit_byte(op_ESET);
     emit_byte(0);
     emit_byte(1);
   }
@@ -85,7 +85,7 @@ void compiler::parse_block_body(const char* catch_name, const std::string* prope
       ++count;
     }
   }
-  if (count == 0) emit_byte(op::UNDEFINED);
+  if (count == 0) emit_byte(op_UNDEFINED);
   close_frame(f);
 }
 
@@ -145,7 +145,7 @@ void compiler::parse_const_list(block_frame& f) {
     std::string name = token_text;
     if (next_token() != '=') syntax_error("Expecting '=' and constant intialization");
     parse_value();
-    emit_byte(op::ESET);
+    emit_byte(op_ESET);
     emit_byte(0);
     emit_byte(checked_byte(scope_size(f.scope) + 1, "Too many local variables"));
     declare(f.scope, name.c_str(), true);
@@ -171,7 +171,7 @@ void compiler::parse_namespace_var() {
       emit_load(r);
       t = next_token();
     } else {
-      emit_byte(op::UNDEFINED);
+      emit_byte(op_UNDEFINED);
     }
     emit_store(d);
     if (t == ',') continue;
@@ -188,7 +188,7 @@ void compiler::parse_namespace_const() {
     lvalue r;
     parse_rhs(r);
     emit_load(r);
-    emit_op_word(op::GSETC, symbol_literal(name.c_str()));
+    emit_op_word(op_GSETC, symbol_literal(name.c_str()));
     int t = next_token();
     if (t == ',') continue;
     if (t != ';') push_back_token(t);
@@ -202,7 +202,7 @@ void compiler::parse_include() {
   if (library) t = next_token();
   check(t, tok_string);
   emit_string(wide_chars(), wide_length());
-  emit_byte(library ? op::INCLUDE_LIBRARY : op::INCLUDE);
+  emit_byte(library ? op_INCLUDE_LIBRARY : op_INCLUDE);
 }
 
 void compiler::parse_module_statements() {
@@ -234,13 +234,13 @@ void compiler::parse_output() {
   lvalue r;
   parse_rhs(r);
   emit_load(r);
-  emit_byte(op::OUTPUT);
+  emit_byte(op_OUTPUT);
 }
 
 void compiler::parse_return() {
   int t = next_token();
   if (t == ';') {
-    emit_byte(op::NOTHING);
+    emit_byte(op_NOTHING);
   } else {
     push_back_token(t);
     lvalue r;
@@ -254,21 +254,21 @@ void compiler::parse_return() {
   } else {
     int i = frame_count;
     for (try_record* r = try_chain; r; r = r->outer) {
-      if (r->in_protected) emit_byte(op::EH_POP);
-      for (; i > r->frame_count; --i) emit_byte(op::UNFRAME);
-      emit_branch(op::BC_S_CALL, r->finally_chain);
+      if (r->in_protected) emit_byte(op_EH_POP);
+      for (; i > r->frame_count; --i) emit_byte(op_UNFRAME);
+      emit_branch(op_BC_S_CALL, r->finally_chain);
     }
     unframe(i);
     int32_t after = 0;
-    emit_branch(op::BR, after);
+    emit_branch(op_BR, after);
     resolve_here(after);
   }
-  emit_byte(op::RETURN);
+  emit_byte(op_RETURN);
 }
 
 void compiler::parse_throw() {
   parse_statement_expression();
-  emit_byte(op::THROW);
+  emit_byte(op_THROW);
   expect(';');
 }
 
@@ -284,7 +284,7 @@ void compiler::parse_debug() {
   if (t == tok_namespace) what = 0;
   if (t == tok_identifier && std::string(token_text) == "stacktrace") what = 1;
   if (what < 0) syntax_error("expecting 'namespace' or 'stacktrace' after the 'debug'");
-  emit_byte(op::DEBUG);
+  emit_byte(op_DEBUG);
   emit_byte(what);
 }
 
@@ -300,7 +300,7 @@ void compiler::parse_assert() {
   lvalue c;
   parse_rhs(c);
   emit_load(c);
-  emit_byte(op::PUSH);
+  emit_byte(op_PUSH);
   int t = next_token();
   if (line == start_line) {
     int end = read_pos - (pushed_char > 0 ? 1 : 0);
@@ -311,16 +311,16 @@ void compiler::parse_assert() {
   }
   while (!text.empty() && text.back() == u'\r') text.pop_back();
   emit_string(text.data(), int32_t(text.size()));
-  emit_byte(op::PUSH);
+  emit_byte(op_PUSH);
   if (t == ':') {
     lvalue v;
     parse_rhs(v);
     emit_load(v);
   } else {
-    emit_byte(op::NOTHING);
+    emit_byte(op_NOTHING);
     if (t != ';') push_back_token(t);
   }
-  emit_byte(op::ASSERT);
+  emit_byte(op_ASSERT);
 }
 
 }  // namespace nlv

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "compiler/compiler.h"
-#include "compiler/emit_ops.h"
+#include "engine/opcodes.h"
 
 namespace nlv {
 
@@ -67,12 +67,12 @@ void compiler::parse_if() {
   lvalue c;
   parse_condition(&f, c, nullptr);
   int32_t otherwise = 0;
-  emit_branch(op::BRF, otherwise);
+  emit_branch(op_BRF, otherwise);
   parse_statement();
   int t = token_after_statement();
   if (t == tok_else) {
     int32_t done = 0;
-    emit_branch(op::BR, done);
+    emit_branch(op_BR, done);
     resolve_here(otherwise);
     parse_statement();
     t = next_token();
@@ -92,11 +92,11 @@ void compiler::parse_while() {
   int32_t start = 0;
   parse_condition(&f, c, &start);
   int32_t exit = 0;
-  emit_branch(op::BRF, exit);
+  emit_branch(op_BRF, exit);
   push_loop(label, exit, start);
   parse_statement();
   exit = pop_loop();
-  emit_op_word(op::BR, start);
+  emit_jump(op_BR, start);
   resolve_here(exit);
   close_frame(f);
 }
@@ -104,9 +104,9 @@ void compiler::parse_while() {
 void compiler::parse_do() {
   std::string label = parse_label();
   int32_t body = 0, to_condition = 0;
-  emit_branch(op::BR, body);
+  emit_branch(op_BR, body);
   int32_t k = code_position();
-  emit_branch(op::BR, to_condition);
+  emit_branch(op_BR, to_condition);
   int32_t p = resolve_here(body);
   push_loop(label, 0, k);
   parse_statement();
@@ -116,7 +116,7 @@ void compiler::parse_do() {
   lvalue c;
   parse_condition(nullptr, c, nullptr);
   expect(';');
-  emit_op_word(op::BRT, p);
+  emit_jump(op_BRT, p);
   resolve_here(exit);
 }
 
@@ -142,15 +142,15 @@ void compiler::parse_for() {
   int32_t test = code_position();
   t = next_token();
   if (t == ';') {
-    emit_byte(op::T);
+    emit_byte(op_T);
   } else {
     push_back_token(t);
     parse_statement_expression();
     expect(';');
   }
   int32_t body = 0, exit = 0;
-  emit_branch(op::BRT, body);
-  emit_branch(op::BR, exit);
+  emit_branch(op_BRT, body);
+  emit_branch(op_BR, exit);
   int32_t step = code_position();
   t = next_token();
   if (t != ')') {
@@ -158,12 +158,12 @@ void compiler::parse_for() {
     parse_statement_expression();
     expect(')');
   }
-  emit_op_word(op::BR, test);
+  emit_jump(op_BR, test);
   resolve_here(body);
   push_loop(label, exit, step);
   parse_statement();
   exit = pop_loop();
-  emit_op_word(op::BR, step);
+  emit_jump(op_BR, step);
   resolve_here(exit);
   close_frame(f);
 }
@@ -173,22 +173,22 @@ void compiler::parse_for_in(lvalue& var, const std::string& label, block_frame& 
   lvalue collection;
   parse_rhs(collection);
   emit_load(collection);
-  emit_byte(op::PUSH);
+  emit_byte(op_PUSH);
   expect(')');
-  emit_byte(op::NOTHING);
+  emit_byte(op_NOTHING);
   emit_store(var);
-  emit_byte(op::PUSH);
+  emit_byte(op_PUSH);
   int n = var.count();
   int32_t body = 0, empty = 0, exit = 0;
-  emit_op_word(op::NEXT, n);
+  emit_op_word(op_NEXT, n);
   emit_store(var);
-  emit_branch(op::BRDEF, body);
-  emit_branch(op::BR, empty);
+  emit_branch(op_BRDEF, body);
+  emit_branch(op_BR, empty);
   int32_t k = code_position();
-  emit_op_word(op::NEXT, n);
+  emit_op_word(op_NEXT, n);
   emit_store(var);
-  emit_branch(op::BRDEF, body);
-  emit_branch(op::BR, exit);
+  emit_branch(op_BRDEF, body);
+  emit_branch(op_BR, exit);
   resolve_here(body);
   nest.push_back({false, frame_count, nullptr});
   push_loop(label, exit, k);
@@ -196,7 +196,7 @@ void compiler::parse_for_in(lvalue& var, const std::string& label, block_frame& 
   int t = token_after_statement();
   exit = pop_loop();
   nest.pop_back();
-  emit_op_word(op::BR, k);
+  emit_jump(op_BR, k);
   resolve_here(empty);
   if (t == tok_otherwise) {
     parse_statement();
@@ -206,8 +206,8 @@ void compiler::parse_for_in(lvalue& var, const std::string& label, block_frame& 
     push_back_token(t);
   }
   resolve_here(exit);
-  emit_byte(op::DROP);
-  emit_byte(op::DROP);
+  emit_byte(op_DROP);
+  emit_byte(op_DROP);
   close_frame(f);
 }
 
@@ -220,7 +220,7 @@ void compiler::parse_switch() {
   block_frame f;
   open_frame(f);
   declare(f.scope, ".", true);
-  emit_byte(op::ESET);
+  emit_byte(op_ESET);
   emit_byte(0);
   emit_byte(1);
   expect('{');
@@ -235,23 +235,23 @@ void compiler::parse_switch() {
     if (t == tok_case) {
       int32_t fall = 0;
       if (have_test) {
-        emit_branch(op::BR, fall);
+        emit_branch(op_BR, fall);
         resolve_here(test);
         test = 0;
       }
-      emit_local(op::EREF, lookup_local("."));
-      emit_byte(op::PUSH);
+      emit_local(op_EREF, lookup_local("."));
+      emit_byte(op_PUSH);
       lvalue value;
       parse_argument(value);
       emit_load(value);
       expect(':');
-      emit_byte(op::EQ);
-      emit_branch(op::BRF, test);
+      emit_byte(op_EQ);
+      emit_branch(op_BRF, test);
       have_test = started = true;
       resolve_here(fall);
     } else if (t == tok_default) {
       expect(':');
-      if (!have_test) emit_branch(op::BR, test);
+      if (!have_test) emit_branch(op_BR, test);
       have_test = started = true;
       default_position = code_position();
     } else {
@@ -274,13 +274,13 @@ void compiler::leave_to(int32_t target_frames, size_t nest_depth) {
   int i = frame_count;
   for (size_t k = nest.size(); k > nest_depth; --k) {
     const nest_entry& e = nest[k - 1];
-    if (e.is_try && e.record->in_protected) emit_byte(op::EH_POP);
-    for (; i > e.frame_count; --i) emit_byte(op::UNFRAME);
+    if (e.is_try && e.record->in_protected) emit_byte(op_EH_POP);
+    for (; i > e.frame_count; --i) emit_byte(op_UNFRAME);
     if (e.is_try) {
-      emit_branch(op::BC_S_CALL, e.record->finally_chain);
+      emit_branch(op_BC_S_CALL, e.record->finally_chain);
     } else {
-      emit_byte(op::DROP);
-      emit_byte(op::DROP);
+      emit_byte(op_DROP);
+      emit_byte(op_DROP);
     }
   }
   unframe(i - target_frames);
@@ -309,11 +309,11 @@ void compiler::parse_break(bool is_continue) {
   if (is_continue) {
     const continue_entry& c = continues[size_t(breaks[found].continue_index)];
     leave_to(c.frame_count, c.nest_depth);
-    emit_op_word(op::BR, c.target);
+    emit_jump(op_BR, c.target);
   } else {
     break_entry& b = breaks[found];
     leave_to(b.frame_count, b.nest_depth);
-    emit_branch(op::BR, b.chain);
+    emit_branch(op_BR, b.chain);
   }
 }
 

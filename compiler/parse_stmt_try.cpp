@@ -1,7 +1,7 @@
 // try, catch and finally. The finally code is a subroutine: every way out of
 // the statement (the normal end, return, break, continue) calls it.
 #include "compiler/compiler.h"
-#include "compiler/emit_ops.h"
+#include "engine/opcodes.h"
 
 namespace nlv {
 
@@ -13,12 +13,12 @@ void compiler::parse_try() {
   try_chain = &record;
   nest.push_back({true, frame_count, &record});
   int32_t handler = 0, done = 0;
-  emit_branch(op::EH_PUSH, handler);
+  emit_branch(op_EH_PUSH, handler);
   parse_block(nullptr);
-  emit_byte(op::EH_POP);
+  emit_byte(op_EH_POP);
   record.in_protected = false;
-  emit_branch(op::BC_S_CALL, record.finally_chain);
-  emit_branch(op::BR, done);
+  emit_branch(op_BC_S_CALL, record.finally_chain);
+  emit_branch(op_BR, done);
   resolve_here(handler);
   int t = next_token();
   if (t == tok_catch) {
@@ -28,26 +28,26 @@ void compiler::parse_try() {
     expect(')');
     expect('{');
     parse_block(name.c_str());
-    emit_branch(op::BC_S_CALL, record.finally_chain);
-    emit_branch(op::BR, done);
+    emit_branch(op_BC_S_CALL, record.finally_chain);
+    emit_branch(op_BR, done);
     t = next_token();
   } else {
     check_either(t, tok_catch, tok_finally);
-    emit_branch(op::BC_S_CALL, record.finally_chain);
-    emit_byte(op::THROW);
+    emit_branch(op_BC_S_CALL, record.finally_chain);
+    emit_byte(op_THROW);
   }
   resolve_here(record.finally_chain);
   try_chain = record.outer;
   nest.pop_back();
   if (t == tok_finally) {
     expect('{');
-    emit_byte(op::PUSH);
+    emit_byte(op_PUSH);
     parse_block(nullptr);
-    emit_byte(op::DROP);
+    emit_byte(op_DROP);
   } else {
     push_back_token(t);
   }
-  emit_byte(op::BC_S_RETURN);
+  emit_byte(op_BC_S_RETURN);
   resolve_here(done);
 }
 

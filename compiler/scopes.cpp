@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "compiler/compiler.h"
-#include "compiler/emit_ops.h"
+#include "engine/opcodes.h"
 
 namespace nlv {
 
@@ -72,7 +72,7 @@ void compiler::open_frame(block_frame& f) {
   if (f.scope) return;
   open_scope();
   f.scope = scope_chain;
-  emit_byte(op::FRAME);
+  emit_byte(op_FRAME);
   f.size_position = emit_byte(0);
   emit_word(add_literal(nothing_value, false));
   ++frame_count;
@@ -81,14 +81,14 @@ void compiler::open_frame(block_frame& f) {
 void compiler::close_frame(block_frame& f) {
   if (!f.scope) return;
   patch_byte(f.size_position, scope_size(f.scope));
-  emit_byte(op::UNFRAME);
+  emit_byte(op_UNFRAME);
   close_scope();
   f.scope = nullptr;
   --frame_count;
 }
 
 void compiler::unframe(int n) {
-  for (int i = 0; i < n; ++i) emit_byte(op::UNFRAME);
+  for (int i = 0; i < n; ++i) emit_byte(op_UNFRAME);
 }
 
 }  // namespace nlv

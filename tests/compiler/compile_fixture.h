@@ -1,0 +1,127 @@
+#pragma once
+// A VM with a compiler, sources fed from memory, and the compiled code as a
+// listing or the syntax error it raised.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compiler/compile.h"
+#include "compiler/compiler.h"
+#include "compiler/disasm.h"
+#include "core/utf8.h"
+#include "engine/error.h"
+#include "engine/function.h"
+#include "engine/objects.h"
+#include "engine/stream.h"
+#include "engine/stream_string.h"
+#include "engine/string_obj.h"
+#include "engine/struct.h"
+#include "engine/vm.h"
+
+namespace qv_test {
+
+// Reads the UTF-16 units of a text.
+class text_input : public nlv::stream {
+ public:
+  text_input(std::u16string text, std::u16string name) : text_(std::move(text)), name_(std::move(name)) {}
+  int get() override { return pos_ < text_.size() ? text_[pos_++] : -1; }
+  const char16_t* name() override { return name_.c_str(); }
+
+ private:
+  std::u16string text_;
+  std::u16string name_;
+  size_t pos_ = 0;
+};
+
+inline std::u16string widen(const std::string& s) {
+  tool::wstring w = tool::utf8_to_wstring(s.data(), int(s.size()));
+  return std::u16string(w.c_str(), size_t(w.length()));
+}
+
+class compile_fixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vm = new nlv::VM(nlv::vm_allow_all, 1 << 20, 1 << 20, 4096);
+    vm->add_ref();
+    if (!vm->compiler_ptr) {
+      own_compiler = nlv::create_compiler(vm, 1 << 20, 16384);
+      vm->compiler_ptr = own_compiler;
+    }
+  }
+  void TearDown() override {
+    input.reset();
+    if (own_compiler) {
+      vm->compiler_ptr = nullptr;
+      nlv::free_compiler(own_compiler);
+    }
+    vm->release();
+  }
+
+  nlv::compiler& comp() { return *vm->compiler_ptr; }
+
+  void attach(const std::string& source) {
+    input = std::make_unique<text_input>(widen(source), u"test.qv");
+    comp().attach_input(input.get());
+  }
+
+  // The compiled module's function, pinned for the test.
+  nlv::value compile(const std::string& source, bool template_mode = false) {
+    attach(source);
+    nlv::value f = nlv::compile_module(vm->global_scope(), template_mode, 0);
+    result.pin(vm, f);
+    return f;
+  }
+
+  nlv::value code_of(nlv::value f) {
+    return nlv::value_is_set(f) ? nlv::object_at<nlv::function_object>(f)->code : f;
+  }
+
+  std::string listing(const std::string& source) { return nlv::disassemble(*vm, code_of(compile(source))); }
+  std::string names(const std::string& source) { return nlv::opcode_names(*vm, code_of(compile(source))); }
+  // The instruction names of the module and, after "|", of each nested
+  // function.
+  std::string all_names(const std::string& source) {
+    std::string l = listing(source), out;
+    for (size_t at = 0; at < l.size();) {
+      size_t end = l.find('\n', at);
+      std::string row = l.substr(at, end - at);
+      at = end + 1;
+      if (row.rfind("==", 0) == 0) {
+        out += " |";
+        continue;
+      }
+      size_t a = row.find(' ') + 1, b = row.find(' ', a);
+      out += (out.empty() ? "" : " ") + row.substr(a, b == std::string::npos ? b : b - a);
+    }
+    return out;
+  }
+
+  // An Error's message, any other thrown value printed.
+  std::string thrown_text() {
+    nlv::value v = vm->registers[0];
+    if (nlv::value_class_of(v) == &nlv::error_dispatch) v = nlv::structure_field(v, 1);
+    nlv::string_stream out;
+    out.put_value(*vm, v);
+    tool::wstring w = out.text();
+    return tool::utf8_string(w.c_str(), w.length()).c_str();
+  }
+
+  // The message of the error raised while compiling, "" when none was.
+  std::string error_of(const std::string& source) {
+    try {
+      compile(source);
+    } catch (const nlv::error_event& e) {
+      code = e.code;
+      return thrown_text();
+    }
+    return "";
+  }
+
+  nlv::VM* vm = nullptr;
+  nlv::compiler* own_compiler = nullptr;
+  std::unique_ptr<text_input> input;
+  nlv::pinned result;
+  int code = 0;
+};
+
+}  // namespace qv_test

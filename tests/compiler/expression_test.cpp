@@ -1,0 +1,88 @@
+// The code of expressions: operators, l-values, calls, literals.
+#include "tests/compiler/compile_fixture.h"
+
+using namespace qv_test;
+
+namespace {
+
+struct code_case {
+  const char* source;
+  const char* names;  // a run of instruction names the code must contain
+};
+
+class expression_code : public compile_fixture, public ::testing::WithParamInterface<code_case> {};
+
+TEST_P(expression_code, compiles_to) {
+  std::string n = all_names(GetParam().source);
+  EXPECT_NE(n.find(GetParam().names), std::string::npos) << GetParam().source << "\n" << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    operators, expression_code,
+    ::testing::Values(
+        code_case{"x = a, b;", "GREF GSET GREF NOTHING"},
+        code_case{"(a, b) = (b, a);", "RESET_RVAL GREF RESET_RVAL PUSH_RVAL GREF GSET POP_RVAL GSET"},
+        code_case{"i++;", "GREF INC GSET DEC"}, code_case{"++i;", "GREF INC GSET NOTHING"},
+        code_case{"o.p += 2;", "GREF PUSH LIT DUP2 GETP PUSH LIT ADD SETP"},
+        code_case{"a[i] = 1;", "GREF PUSH GREF PUSH LIT VSET"},
+        code_case{"x = a || b && c;", "GREF BRT GREF BRF GREF GSET"},
+        code_case{"x = a ? b : c;", "GREF BRF GREF BR GREF GSET"},
+        code_case{"x = a === b;", "EQ_STRONG"}, code_case{"x = a !== b;", "NE_STRONG"},
+        code_case{"if ((a, b) == (1, 2)) x;", "GREF PUSH_RVAL GREF STACK_RVAL RESET_RVAL LIT PUSH_RVAL LIT EQ_M BRF"},
+        code_case{"x = a <<< 1 >>> 2;", "USHL PUSH LIT USHR"},
+        code_case{"x = !a instanceof B;", "GREF NOT PUSH GREF INSTANCEOF GSET"},
+        code_case{"x = a !instanceof B;", "INSTANCEOF NOT"}, code_case{"x = a !like b;", "LIKE NOT"},
+        code_case{"x = s ~/ t ~% u /~ v %~ w;", "CAR PUSH GREF CDR PUSH GREF RCAR PUSH GREF RCDR"},
+        code_case{"x = typeof a;", "TYPEOF"}, code_case{"x = ~a;", "BNOT"}, code_case{"x = !!a;", "NOT NOT"},
+        code_case{"x = (k in o);", "GREF PUSH GREF IN"},
+        code_case{"f(1, 2);", "GREF PUSH PUSHSCOPE LIT PUSH LIT PUSH CALL"},
+        code_case{"o.m(1);", "GREF PUSH LIT PUSH OVER LIT PUSH SEND"},
+        code_case{"o.(k);", "GREF PUSH GREF GETP"},
+        code_case{"obj.m {a: 1};", "PUSH OVER GREF NEWOBJECT PUSH PUSH LIT PUSH LIT SETP DROP PUSH SEND"},
+        code_case{"print {a: 1};", "GREF PUSH PUSHSCOPE GREF NEWOBJECT"},
+        code_case{"x = a[..3];", "PUSH NOTHING PUSH LIT GETRANGE"}, code_case{"x = a[2..];", "LIT PUSH NOTHING GETRANGE"},
+        code_case{"x = a[1..2];", "GETRANGE"}, code_case{"x = a#sym;", "GREF PUSH LIT VREF"},
+        code_case{"x = {x, y: 2};", "PUSH PUSH LIT PUSH UNDEFINED SETP DROP PUSH PUSH LIT PUSH LIT SETP DROP"},
+        code_case{"x = {:Point x: 1};", "GREF NEWOBJECT PUSH PUSH"},
+        code_case{"x = [1, 2,];", "LIT PUSH LIT PUSH LIT NEWVECTOR"}, code_case{"x = [];", "LIT NEWVECTOR"},
+        code_case{"x = /a+b/gi;", "GREF NEWOBJECT LIT PUSH LIT PUSH SEND DROP"},
+        code_case{"x = new a.b.Foo(1);", "GREF PUSH LIT GETP PUSH LIT GETP NEWOBJECT LIT PUSH SEND DROP"},
+        code_case{"x = new a b();", "GREF PUSH LIT GETP NEWOBJECT SEND DROP"},
+        code_case{"x = \\name;", "LIT GSET"}, code_case{"x = true;", "T GSET"}, code_case{"x = false;", "F GSET"},
+        code_case{"x = undefined;", "UNDEFINED GSET"}, code_case{"x = null;", "NULL GSET"},
+        code_case{"x = __TRACE__;", "TRACE"}, code_case{"delete o.p;", "GREF PUSH LIT DELP"},
+        code_case{"delete a[1];", "VDEL"}, code_case{"delete v;", "GDEL"},
+        code_case{"function f() { var l; delete l; }", "| AFRAME FRAME UNDEFINED ESET UNFRAME"},
+        code_case{"function f() { return this function; }", "THIS_FUNCTION"},
+        code_case{"$log(x = {x} and y);", "GREF PUSH PUSHSCOPE LIT PUSH GREF PUSH LIT PUSH CALL"},
+        code_case{"$log(\"plain\");", "PUSHSCOPE LIT PUSH CALL"}));
+
+TEST_F(compile_fixture, a_stringizer_call_passes_text_pieces_and_values) {
+  std::string l = listing("$log(x = {x} and y);");
+  EXPECT_NE(l.find("\"x = \""), std::string::npos);
+  EXPECT_NE(l.find("\" and y\""), std::string::npos);
+  EXPECT_NE(l.find("CALL 5"), std::string::npos);
+}
+
+TEST_F(compile_fixture, call_counts_include_callee_and_receiver) {
+  EXPECT_NE(listing("f(1, 2);").find("CALL 4"), std::string::npos);
+  EXPECT_NE(listing("o.m();").find("SEND 2"), std::string::npos);
+  EXPECT_NE(listing("x = /a/;").find("SEND 4"), std::string::npos);
+}
+
+TEST_F(compile_fixture, too_many_arguments_are_a_syntax_error) {
+  std::string args;
+  for (int i = 0; i < 254; ++i) args += (i ? ",1" : "1");
+  EXPECT_EQ(error_of("f(" + args + ");").find("Bad syntax : Too many arguments"), 0u);
+  std::string fewer;
+  for (int i = 0; i < 253; ++i) fewer += (i ? ",1" : "1");
+  EXPECT_EQ(error_of("f(" + fewer + ");"), "");
+  EXPECT_NE(listing("f(" + fewer + ");").find("CALL 255"), std::string::npos);
+}
+
+TEST_F(compile_fixture, this_super_reaches_the_outer_functions_this) {
+  std::string l = listing("function f() { return function() { return this super; }; }");
+  EXPECT_NE(l.find("EREF 1 1"), std::string::npos) << l;
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The code of statements, and the ways out of loops and try statements.
+#include "tests/compiler/compile_fixture.h"
+
+using namespace qv_test;
+
+namespace {
+
+struct code_case {
+  const char* source;
+  const char* names;
+};
+
+class statement_code : public compile_fixture, public ::testing::WithParamInterface<code_case> {};
+
+TEST_P(statement_code, compiles_to) {
+  std::string n = all_names(GetParam().source);
+  EXPECT_NE(n.find(GetParam().names), std::string::npos) << GetParam().source << "\n" << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    statements, statement_code,
+    ::testing::Values(
+        code_case{"= 1;", "AFRAME LIT OUTPUT NOTHING RETURN"},
+        code_case{"if (a) b; else c;", "GREF BRF GREF BR GREF NOTHING"},
+        code_case{"while (a) b;", "GREF BRF GREF BR NOTHING"},
+        code_case{"do { b; } while (a);", "BR BR GREF GREF BRT NOTHING"},
+        code_case{"for (var i = 0; i < 3; i++) {}", "FRAME LIT ESET EREF PUSH LIT LT BRT BR EREF INC ESET DEC BR UNDEFINED BR UNFRAME"},
+        code_case{"for (x in a) b; otherwise c;",
+                  "GREF PUSH NOTHING GSET PUSH NEXT GSET BRDEF BR NEXT GSET BRDEF BR GREF BR GREF DROP DROP"},
+        code_case{"for ((k, v) in a) b;", "NEXT GSET POP_RVAL GSET BRDEF"},
+        code_case{"switch (v) { case 1: a; default: b; }",
+                  "GREF FRAME ESET EREF PUSH LIT EQ BRF GREF GREF UNFRAME"},
+        code_case{"try { a; } catch (e) { b; }",
+                  "EH_PUSH GREF EH_POP BC_S_CALL BR FRAME ESET GREF UNFRAME BC_S_CALL BR BC_S_RETURN"},
+        code_case{"try { a; } finally { b; }", "EH_PUSH GREF EH_POP BC_S_CALL BR BC_S_CALL THROW PUSH GREF DROP BC_S_RETURN"},
+        code_case{"throw a;", "GREF THROW"}, code_case{"assert a;", "GREF PUSH LIT PUSH NOTHING ASSERT"},
+        code_case{"assert a : b;", "GREF PUSH LIT PUSH GREF ASSERT"}, code_case{"debug namespace;", "DEBUG"},
+        code_case{"include \"x.qv\";", "LIT INCLUDE"}, code_case{"include library \"lib\";", "LIT INCLUDE_LIBRARY"},
+        code_case{"var a = 1, b;", "LIT GSETNS UNDEFINED GSETNS"}, code_case{"const k = 5;", "LIT GSETC"},
+        code_case{"function f() { const k = 5; return k; }", "| AFRAME FRAME LIT ESET EREF UNFRAME RETURN"},
+        code_case{"function f() { try { return 1; } finally { } }",
+                  "| AFRAME EH_PUSH LIT EH_POP BC_S_CALL BR RETURN"},
+        code_case{"%>text<% x;", "LIT OUTPUT GREF"},
+        // A member as the first part of a classic for leaves no cell.
+        code_case{"for (o.p; a; b) c;", "GREF PUSH LIT GETP GREF BRT"}));
+
+// The code between a jump and its target releases each construct it leaves.
+TEST_F(compile_fixture, a_labelled_continue_drops_inner_for_in_cells) {
+  std::string n = all_names("for :outer (x in a) { for (y in b) { continue outer; } }");
+  EXPECT_NE(n.find("DROP DROP BR"), std::string::npos) << n;
+  std::string plain = all_names("for (x in a) { continue; }");
+  EXPECT_EQ(plain.find("GREF DROP DROP BR"), std::string::npos) << plain;
+}
+
+TEST_F(compile_fixture, a_labelled_break_drops_each_for_in_between) {
+  std::string n = all_names("for :a (x in p) for (y in q) for (z in r) break a;");
+  EXPECT_NE(n.find("DROP DROP DROP DROP BR"), std::string::npos) << n;
+}
+
+TEST_F(compile_fixture, break_out_of_a_try_body_pops_its_handler_and_runs_finally) {
+  std::string n = all_names("while (a) { try { break; } finally { b; } }");
+  EXPECT_NE(n.find("EH_PUSH EH_POP BC_S_CALL BR"), std::string::npos) << n;
+  std::string c = all_names("while (a) { try { x; } catch (e) { continue; } }");
+  EXPECT_NE(c.find("ESET UNFRAME BC_S_CALL BR"), std::string::npos) << c;
+}
+
+TEST_F(compile_fixture, a_jump_inside_the_try_leaves_its_handler_alone) {
+  std::string n = all_names("try { while (a) { break; } } catch (e) {}");
+  EXPECT_EQ(n.find("BRF BR"), n.find("BRF BR"));
+  EXPECT_EQ(n.find("EH_POP BC_S_CALL BR BR"), std::string::npos) << n;
+}
+
+TEST_F(compile_fixture, twenty_nested_loops_compile_and_a_twenty_first_does_not) {
+  std::string twenty, more;
+  for (int i = 0; i < 20; ++i) twenty += "while (a) ";
+  EXPECT_EQ(error_of(twenty + "b;"), "");
+  EXPECT_EQ(error_of(twenty + "while (a) b;").find("Bad syntax : Too many nested loops"), 0u);
+}
+
+
+}  // namespace

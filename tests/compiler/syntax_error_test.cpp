@@ -1,0 +1,83 @@
+// Syntax errors: the message texts and the line they name.
+#include "tests/compiler/compile_fixture.h"
+
+using namespace qv_test;
+
+namespace {
+
+struct error_case {
+  const char* source;
+  const char* message;  // the text after "Bad syntax : "
+  int line;
+};
+
+class syntax_error : public compile_fixture, public ::testing::WithParamInterface<error_case> {};
+
+TEST_P(syntax_error, names_the_fault_and_its_line) {
+  std::string expected = std::string("Bad syntax : ") + GetParam().message + "\n\ttest.qv\t" + std::to_string(GetParam().line);
+  EXPECT_EQ(error_of(GetParam().source), expected) << GetParam().source;
+  EXPECT_EQ(code, nlv::error_syntax);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    messages, syntax_error,
+    ::testing::Values(
+        error_case{"x = ;", "Expecting a primary expression", 1},
+        error_case{"\n\n3 = x;", "attempt to modify constant", 3},
+        error_case{"f() = 1;", "Expecting an lvalue", 1},
+        error_case{"function f() { this = 1; }", "attempt to modify constant", 1},
+        error_case{"true = 1;", "attempt to modify constant", 1},
+        error_case{"delete 3;", "attempt to delete constant", 1},
+        error_case{"x = a ! b;", "'!' is invalid here", 1},
+        error_case{"x = a.;", "Expecting a property selector", 1},
+        error_case{"x = \\3;", "Expecting literal symbol, array, object or regexp", 1},
+        error_case{"x = new 3;", "Expecting class name or '('", 1},
+        error_case{"x = new Foo;", "Expecting class name or '('", 1},
+        error_case{"x = super.m();", "Use of super outside of a method", 1},
+        error_case{"function f() { return this super; }", "no 'this' at this level", 1},
+        error_case{"x = this;", " 'this' is available only inside function body", 1},
+        error_case{"(a, b).c;", "only simple expressions in lists", 1},
+        error_case{"x = - -y;", "Expecting a primary expression", 1},
+        error_case{"if (k in o) x;", "Expecting ')', found 'in'", 1},
+        error_case{"f([1, 2].length);", "Expecting ')', found '.'", 1},
+        error_case{"x = (1;", "Expecting ')', found ';'", 1},
+        error_case{"break;", "Break outside of loop or switch", 1},
+        error_case{"continue;", "Continue outside of loop", 1},
+        error_case{"switch (x) { case 1: continue; }", "Continue outside of loop", 1},
+        error_case{"while (a) break nowhere;", "Loop with such name is not found", 1},
+        error_case{"while : (a) x;", "Expecting name of the loop", 1},
+        error_case{"switch (x) { y; }", "Expecting 'case' | 'default'", 1},
+        error_case{"case 1: x;", "'case' outside of switch", 1},
+        error_case{"default: x;", "'default' outside of switch", 1},
+        error_case{"{ const k; }", "Expecting '=' and constant intialization", 1},
+        error_case{"const k;", "Expecting '=' and constant initialization ", 1},
+        error_case{"debug x;", "expecting 'namespace' or 'stacktrace' after the 'debug'", 1},
+        error_case{"{ var a; var a; }", "Name already defined", 1},
+        error_case{"function f(a, a) {}", "Name already defined", 1},
+        error_case{"do x++; while (k);", "Expecting 'while', found ';'", 1},
+        error_case{"for (; i < 3; i++) x;", "Expecting a primary expression", 1},
+        error_case{"function f() { include \"x\"; }", "Expecting a primary expression", 1},
+        error_case{"try { } x;", "Expecting 'catch' or 'finally', found '<identifier>'", 1},
+        error_case{"throw x", "Expecting ';', found '<eof>'", 1},
+        error_case{"if (a) var x = 1;", "Expecting a primary expression", 1},
+        error_case{"property p(a, b) {}", "property requires one not optional argument", 1},
+        error_case{"function undefined(k) {}", "property undefined(k,v) handler requires two arguments", 1},
+        error_case{"function a.+() {}", "Expecting symbol or property name", 1},
+        error_case{"function a#s() {}", "Expecting property name", 1},
+        error_case{"class K { x = 1; }", " Expecting 'const', 'var', 'function' or 'property'", 1},
+        error_case{"@d class 3", "Expecting a class name", 1},
+        error_case{"@d 1 2", "Expecting function or lambda declaration", 1},
+        error_case{"@d +", "Expecting a primary expression (decorator parameter)", 1},
+        error_case{"$s(a {b c);", "Expecting '}', found '<identifier>'", 1},
+        error_case{"x = 1\n+\n;", "Expecting a primary expression", 3},
+        error_case{"x = \xc3\xa9;", "invalid character", 1}));
+
+TEST_F(compile_fixture, after_a_syntax_error_the_next_compilation_starts_clean) {
+  EXPECT_NE(error_of("function f() { { var a; x = ; } }"), "");
+  nlv::value code = code_of(compile("y = 2;"));
+  EXPECT_EQ(nlv::opcode_names(*vm, code), "AFRAME LIT GSET NOTHING RETURN");
+  EXPECT_EQ(comp().scope_chain, nullptr);
+  EXPECT_EQ(comp().frame_count, 0);
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+# Runs one script and compares what it wrote with the expected text.
+execute_process(COMMAND ${RUNNER} ${SCRIPT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+file(READ ${EXPECTED} expected)
+set(actual "${out}${err}")
+if(NOT status EQUAL 0)
+  string(APPEND actual "[exit ${status}]\n")
+endif()
+if(NOT actual STREQUAL expected)
+  message(FATAL_ERROR "output of ${SCRIPT} differs (exit ${status}):\n--- got\n${actual}--- expected\n${expected}")
+endif()

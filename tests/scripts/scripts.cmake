@@ -1,0 +1,12 @@
+# Each tests/scripts/NAME.qv runs through qvrun; its standard output and
+# error stream together must equal NAME.out.
+file(GLOB qv_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.qv)
+foreach(script ${qv_scripts})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME script.${name}
+           COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:qvrun> -DSCRIPT=${name}.qv
+                   -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/scripts/${name}.out
+                   -P ${CMAKE_SOURCE_DIR}/tests/scripts/run_script.cmake
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/scripts)
+  set_tests_properties(script.${name} PROPERTIES ENVIRONMENT "TZ=UTC;LC_ALL=C")
+endforeach()

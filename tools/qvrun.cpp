@@ -1,0 +1,93 @@
+// The development runner: `qvrun FILE.qv` runs the file as a module, with
+// the script's standard output on stdout and the VM's error stream on
+// stderr. Exits 0, or 1 after an uncaught error, which it prints as
+// "name: message", a newline and the stack trace.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "compiler/compile.h"
+#include "compiler/compiler.h"
+#include "core/utf8.h"
+#include "engine/error.h"
+#include "engine/stream.h"
+#include "engine/stream_file.h"
+#include "engine/struct.h"
+#include "engine/vm.h"
+
+namespace {
+
+// UTF-8 text onto an open C stream that the runner keeps.
+class console_stream : public nlv::stream {
+ public:
+  console_stream(FILE* f, const char16_t* name) : file_(f), name_(name) { set_encoder(nlv::utf8_encoder_instance()); }
+  bool write_byte(tool::byte b) override { return std::fputc(b, file_) != EOF; }
+  bool is_output() override { return true; }
+  const char16_t* name() override { return name_; }
+
+ private:
+  FILE* file_;
+  const char16_t* name_;
+};
+
+// An Error prints as its name, ": ", its message, a newline and its stack
+// trace; any other thrown value as itself.
+void print_uncaught(nlv::VM& vm, nlv::stream& err) {
+  nlv::value thrown = vm.registers[0];
+  if (nlv::value_class_of(thrown) == &nlv::error_dispatch) {
+    err.put_value(vm, nlv::structure_field(thrown, 0));
+    err.put_str(": ");
+    err.put_value(vm, nlv::structure_field(thrown, 1));
+    err.put('\n');
+    err.put_value(vm, nlv::structure_field(thrown, 2));
+  } else {
+    err.put_value(vm, thrown);
+    err.put('\n');
+  }
+}
+
+int run(nlv::VM& vm, const char* path) {
+  console_stream out(stdout, u"stdout"), err(stderr, u"stderr");
+  vm.output = &out;
+  vm.error = &err;
+  nlv::compiler* own = nullptr;
+  if (!vm.compiler_ptr) vm.compiler_ptr = own = nlv::create_compiler(&vm, 1 << 20, 16384);
+  tool::wstring wide_path = tool::utf8_to_wstring(path, int(std::strlen(path)));
+  nlv::stream* source = nlv::open_file_stream(vm, wide_path.c_str(), u"r8");
+  int status = 0;
+  if (!source) {
+    std::fprintf(stderr, "qvrun: cannot open %s\n", path);
+    status = 1;
+  } else {
+    try {
+      vm.compiler_ptr->attach_input(source);
+      nlv::value module = nlv::compile_module(vm.global_scope(), false, 0);
+      if (nlv::value_is_set(module)) vm.call_with_argv(nlv::null_value, module, 0, nullptr);
+    } catch (const nlv::error_event&) {
+      print_uncaught(vm, err);
+      status = 1;
+    }
+    source->close_and_release();
+  }
+  std::fflush(stdout);
+  vm.output = vm.error = nullptr;
+  if (own) {
+    vm.compiler_ptr = nullptr;
+    nlv::free_compiler(own);
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: qvrun FILE.qv\n");
+    return 2;
+  }
+  auto* vm = new nlv::VM(nlv::vm_allow_all, 4 << 20, 4 << 20, 32768);
+  vm->add_ref();
+  int status = run(*vm, argv[1]);
+  vm->release();
+  return status;
+}
