@@ -79,3 +79,19 @@ TEST_F(compile_fixture, twenty_nested_loops_compile_and_a_twenty_first_does_not)
 
 
 }  // namespace
+
+namespace {
+
+TEST_F(compile_fixture, assert_records_the_text_of_its_condition) {
+  EXPECT_NE(listing("assert x;").find("LIT 6 \"x\"\n"), std::string::npos) << listing("assert x;");
+  EXPECT_NE(listing("assert x : y;").find("LIT 6 \"x \"\n"), std::string::npos) << listing("assert x : y;");
+  EXPECT_NE(listing("assert a == b;\n").find("\"a == b\""), std::string::npos);
+}
+
+TEST_F(compile_fixture, file_and_line_markers_are_literals) {
+  std::string l = listing("\n\nx = __LINE__; y = __FILE__;");
+  EXPECT_NE(l.find("LIT 6 3\n"), std::string::npos) << l;
+  EXPECT_NE(l.find("\"test.qv\""), std::string::npos) << l;
+}
+
+}  // namespace
