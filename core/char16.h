@@ -1,6 +1,6 @@
 #pragma once
 // The few helpers that zero-terminated UTF-16 text needs; the C library's
-// wide functions work on 32-bit wchar_t and on the locale, so none is used.
+// wide functions work on 32-bit units and on the locale, so none is used.
 #include "core/types.h"
 
 namespace tool {
