@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/utf8.h"
+#include "tests/engine/probe.h"
 #include "engine/error.h"
 #include "engine/stream.h"
 #include "engine/stream_string.h"
@@ -16,14 +17,6 @@
 #include "engine/vm.h"
 
 namespace nlv::test {
-
-// UTF-8 of the text, surrogate pairs joined.
-inline std::string narrow(const tool::wstring& w) {
-  tool::array<char> bytes;
-  tool::wchars rest = w.as_slice();
-  while (rest.length > 0) tool::utf8_append(tool::utf16_get(rest), bytes);
-  return std::string(bytes.head() ? bytes.head() : "", size_t(bytes.size()));
-}
 
 class engine_test : public ::testing::Test {
  protected:
@@ -35,28 +28,13 @@ class engine_test : public ::testing::Test {
   value sym(const char* name) { return symbol_value_of(name); }
 
   // What printing the value writes.
-  std::string printed(value v) {
-    string_stream out;
-    print_value(*vm, v, out);
-    return narrow(out.text());
-  }
+  std::string printed(value v) { return nlv::test::printed(*vm, v); }
 
   // The code of the error the call raises (-1 when none), and its message.
   int raised(const std::function<void()>& call, std::string* message = nullptr) {
-    try {
-      call();
-    } catch (const error_event& e) {
-      if (message) *message = error_message_of(vm->registers[0]);
-      return e.code;
-    }
-    return -1;
+    return nlv::test::raised(*vm, call, message);
   }
 
-  // The message field of an Error object, or "" for anything else.
-  static std::string error_message_of(value e) {
-    if (!is_error(e)) return "";
-    return narrow(text_of(structure_field(e, 1)));
-  }
 
   string_stream errors;
   std::unique_ptr<VM> vm;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/utf8.h"
+#include "tests/engine/probe.h"
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/member_access.h"
@@ -22,13 +23,6 @@
 #include "engine/vm.h"
 
 namespace nlv::test {
-
-// UTF-8 of the text, surrogate pairs joined.
-inline std::string narrow(const tool::wstring& w) {
-  tool::array<char> bytes;
-  tool::utf8_append(w.c_str(), w.length(), bytes);
-  return std::string(bytes.head() ? bytes.head() : "", size_t(bytes.size()));
-}
 
 // A held value: reads the holder each time, so it is never stale.
 struct ref {
@@ -62,22 +56,11 @@ class object_test : public ::testing::Test {
   value sym(const char* name) { return symbol_value_of(name); }
 
   // What printing the value writes.
-  std::string printed(value v) {
-    string_stream out;
-    print_value(*vm, v, out);
-    return narrow(out.text());
-  }
+  std::string printed(value v) { return nlv::test::printed(*vm, v); }
 
   // The code of the error the call raises (-1 when none), and its message.
   int raised(const std::function<void()>& call, std::string* message = nullptr) {
-    try {
-      call();
-    } catch (const error_event& e) {
-      value err = vm->registers[0];
-      if (message) *message = is_error(err) ? narrow(text_of(structure_field(err, 1))) : "";
-      return e.code;
-    }
-    return -1;
+    return nlv::test::raised(*vm, call, message);
   }
 
   // A value kept up to date across collections.
