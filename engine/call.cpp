@@ -316,12 +316,9 @@ value close_environment(VM& vm) {
   vm.push(undefined_value);
   value env = vm.environment;
   while (is_stack_environment(env)) {
-    int32_t count = tuple_count(env);
-    value copy = make_tuple(vm, &environment_dispatch, count);
     tuple_object* stacked = object_at<tuple_object>(env);
     value* from = tuple_items(stacked);
-    value* to = tuple_items(object_at<tuple_object>(copy));
-    for (int32_t i = 0; i < count; ++i) to[i] = from[i];
+    value copy = make_tuple_copy(vm, &environment_dispatch, stacked->count, from);
     value next = from[0];
     if (vm.sp[0] == undefined_value)
       vm.sp[1] = copy;
