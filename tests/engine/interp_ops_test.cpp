@@ -65,7 +65,8 @@ TEST_F(quick_paths, MembersFoundAlongTheClassChain) {
   EXPECT_EQ(get("x"), int_value(1));
   EXPECT_EQ(get("c"), int_value(5));
   EXPECT_EQ(get("p"), int_value(7));
-  EXPECT_EQ(get("prototype"), global("K"));
+  value cls = get("prototype");
+  EXPECT_EQ(cls, global("K"));
   EXPECT_EQ(get("missing"), undefined_value);
   std::string message;
   EXPECT_EQ(set("c", 6, &message), 16);
