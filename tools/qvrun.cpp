@@ -1,15 +1,19 @@
 // The development runner: `qvrun FILE.qv` runs the file as a module, with
 // the script's standard output on stdout and the VM's error stream on
 // stderr. Exits 0, or 1 after an uncaught error, which it prints as
-// "name: message", a newline and the stack trace.
+// "name: message", a newline and the stack trace. `qvrun --list FILE.qv`
+// prints the compiled code instead of running it.
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "compiler/compile.h"
 #include "compiler/compiler.h"
+#include "compiler/disasm.h"
 #include "core/utf8.h"
 #include "engine/error.h"
+#include "engine/function.h"
+#include "engine/objects.h"
 #include "engine/stream.h"
 #include "engine/stream_file.h"
 #include "engine/struct.h"
@@ -46,7 +50,7 @@ void print_uncaught(nlv::VM& vm, nlv::stream& err) {
   }
 }
 
-int run(nlv::VM& vm, const char* path) {
+int run(nlv::VM& vm, const char* path, bool list) {
   console_stream out(stdout, u"stdout"), err(stderr, u"stderr");
   vm.output = &out;
   vm.error = &err;
@@ -62,7 +66,12 @@ int run(nlv::VM& vm, const char* path) {
     try {
       vm.compiler_ptr->attach_input(source);
       nlv::value module = nlv::compile_module(vm.global_scope(), false, 0);
-      if (nlv::value_is_set(module)) vm.call_with_argv(nlv::null_value, module, 0, nullptr);
+      if (!nlv::value_is_set(module)) {
+      } else if (list) {
+        std::fputs(nlv::disassemble(vm, nlv::object_at<nlv::function_object>(module)->code).c_str(), stdout);
+      } else {
+        vm.call_with_argv(nlv::null_value, module, 0, nullptr);
+      }
     } catch (const nlv::error_event&) {
       print_uncaught(vm, err);
       status = 1;
@@ -81,13 +90,14 @@ int run(nlv::VM& vm, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: qvrun FILE.qv\n");
+  bool list = argc == 3 && std::strcmp(argv[1], "--list") == 0;
+  if (argc != 2 && !list) {
+    std::fprintf(stderr, "usage: qvrun [--list] FILE.qv\n");
     return 2;
   }
   auto* vm = new nlv::VM(nlv::vm_allow_all, 4 << 20, 4 << 20, 32768);
   vm->add_ref();
-  int status = run(*vm, argv[1]);
+  int status = run(*vm, argv[argc - 1], list);
   vm->release();
   return status;
 }
