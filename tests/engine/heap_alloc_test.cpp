@@ -31,6 +31,9 @@ struct heap_alloc_test : qvtest::vm_test {
 };
 
 TEST_F(heap_alloc_test, objects_made_over_garbage_equal_those_made_over_zeroes) {
+#if QV_GC_STRESS
+  GTEST_SKIP() << "every allocation collects first and answers zeroed memory in the other space";
+#endif
   make_vm(1 << 16, 0);
   value values[3] = {int_value(1), symbol_value(sym_true), int_value(3)};
   const std::pair<const char*, std::function<value()>> makers[] = {
