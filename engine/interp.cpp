@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/call.h"
+#include "engine/convert.h"
 #include "engine/error.h"
 #include "engine/frame.h"
 #include "engine/function.h"
@@ -35,8 +36,39 @@ inline bool is_environment(value v) {
   return is_heap_ref(v) && record_of(v)->base == &environment_dispatch;
 }
 
+// The variables of one environment as the interpreter caches them: variable
+// k (1 to count) is top[-k]. A value that is not an environment has none.
+struct env_view {
+  value* top = nullptr;
+  uint32_t count = 0;
+};
+
+inline env_view view_of(value env) {
+  if (!is_environment(env)) return {};
+  auto* t = object_at<tuple_object>(env);
+  return {tuple_items(t) + t->count, t->count >= 2 ? uint32_t(t->count - 2) : 0u};
+}
+
+// The literals of the running code, or none when it is not a tuple.
+struct literal_view {
+  const value* items = nullptr;
+  uint32_t count = 0;
+};
+
+inline literal_view literals_of(value code) {
+  if (!is_heap_ref(code)) return {};
+  auto* t = object_at<tuple_object>(code);
+  return {tuple_items(t), uint32_t(t->count)};
+}
+
 // The variable cell of EREF and ESET, or null when the operands do not fit
 // the environment chain.
+// The environment enclosing a live one, or none.
+inline value outer_environment(value env) {
+  if (!is_environment(env)) return value{};
+  return live_environment(tuple_items(object_at<tuple_object>(env))[0]);
+}
+
 inline value* variable_cell(value env, int level, int index) {
   for (; level > 0; --level) {
     if (!is_environment(env)) return nullptr;
@@ -108,10 +140,22 @@ bool VM::execute() {
   const uint8_t* ip = vm.ip;
   value* sp = vm.sp;
   value& acc = vm.registers[0];
+  // Set only for the run of a try body's own level: a script throw whose
+  // innermost try node is that body returns to it without unwinding C++.
+  try_node* const body = vm.body_entry;
+  vm.body_entry = nullptr;
+  // The running call's variables and literals, and (on first use) those of
+  // the enclosing environment; reloaded after anything that may call,
+  // allocate or change frames.
+  env_view locals = view_of(vm.environment);
+  env_view outer;
+  literal_view lits = literals_of(vm.current_code);
 
 #define DISPATCH() goto* labels[*ip++]
 #define SYNC() (vm.ip = ip, vm.sp = sp)
-#define RELOAD() (ip = vm.ip, sp = vm.sp)
+#define RELOAD()                        \
+  (ip = vm.ip, sp = vm.sp, locals = view_of(vm.environment), outer = env_view{}, \
+   lits = literals_of(vm.current_code))
 #define OUT(stmt) \
   do {            \
     SYNC();       \
@@ -132,7 +176,10 @@ bool VM::execute() {
 #define TRUTH(v, t)                  \
   int t = quick_truth(v);            \
   if (t < 0) OUT(t = vm.to_bool(v));
-#define BINARY(opc, fast_ok, fast)                            \
+#define BINARY(opc, fast_ok, fast) BINARY_F(opc, fast_ok, fast, false, 0)
+// Float operands (or one Integer and one Float) of + - * / are computed
+// here too; division by zero goes the slow way for its error.
+#define BINARY_F(opc, fast_ok, fast, float_ok, float_op)      \
   {                                                           \
     value l = *sp;                                            \
     if (is_int(l) && is_int(acc)) {                           \
@@ -142,11 +189,21 @@ bool VM::execute() {
         ++sp;                                                 \
         DISPATCH();                                           \
       }                                                       \
+    } else if (float_ok && is_number(l) && is_number(acc)) {  \
+      double a = number_of(l), b = number_of(acc);            \
+      (void)a;                                                \
+      if (opc != op_DIV || b != 0.0) {                        \
+        acc = float_value(float_op);                          \
+        ++sp;                                                 \
+        DISPATCH();                                           \
+      }                                                       \
     }                                                         \
     OUT(acc = vm.arithmetic(opc, l, acc));                    \
     ++sp;                                                     \
     DISPATCH();                                               \
   }
+// A comparison is nearly always followed by its branch, which is taken here
+// on the known truth value.
 #define COMPARE(rel)                                 \
   {                                                  \
     value l = *sp;                                   \
@@ -160,7 +217,14 @@ bool VM::execute() {
     }                                                \
     acc = r ? true_value : false_value;              \
     ++sp;                                            \
+    BRANCH_ON(r);                                    \
     DISPATCH();                                      \
+  }
+#define BRANCH_ON(r)                                          \
+  if (*ip == op_BRT || *ip == op_BRF) {                       \
+    bool taken = (*ip == op_BRT) == (r);                      \
+    uint32_t target = uint32_t(ip[1]) | uint32_t(ip[2]) << 8; \
+    ip = taken ? vm.code_start + target : ip + 3;             \
   }
 #define UNARY(opc, fast)                   \
   {                                        \
@@ -240,10 +304,10 @@ L_NOT: {
   DISPATCH();
 }
 
-L_ADD: BINARY(op_ADD, true, int_add(a, b))
-L_SUB: BINARY(op_SUB, true, int_sub(a, b))
-L_MUL: BINARY(op_MUL, true, int_mul(a, b))
-L_DIV: BINARY(op_DIV, b != 0, int_div(a, b))
+L_ADD: BINARY_F(op_ADD, true, int_add(a, b), true, a + b)
+L_SUB: BINARY_F(op_SUB, true, int_sub(a, b), true, a - b)
+L_MUL: BINARY_F(op_MUL, true, int_mul(a, b), true, a * b)
+L_DIV: BINARY_F(op_DIV, b != 0, int_div(a, b), true, a / b)
 L_REM: BINARY(op_REM, b != 0, int_rem(a, b))
 L_BAND: BINARY(op_BAND, true, a & b)
 L_BOR: BINARY(op_BOR, true, a | b)
@@ -294,9 +358,8 @@ L_NE_STRONG: {
 
 L_LIT: {
   uint32_t i = WORD();
-  auto* code = object_at<tuple_object>(vm.current_code);
-  if (i >= uint32_t(code->count)) RAISE(vm.throw_bad_opcode(op_LIT));
-  acc = tuple_items(code)[i];
+  if (i >= lits.count) RAISE(vm.throw_bad_opcode(op_LIT));
+  acc = lits.items[i];
   DISPATCH();
 }
 L_GREF: {
@@ -330,17 +393,41 @@ L_GDEL: {
   DISPATCH();
 }
 L_EREF: {
-  int level = ip[0], index = ip[1];
+  int level = ip[0];
+  uint32_t index = ip[1];
   ip += 2;
-  value* cell = variable_cell(vm.environment, level, index);
+  if (level == 0 && index - 1 < locals.count) {
+    acc = locals.top[-int(index)];
+    DISPATCH();
+  }
+  if (level == 1) {
+    if (!outer.top) outer = view_of(outer_environment(vm.environment));
+    if (index - 1 < outer.count) {
+      acc = outer.top[-int(index)];
+      DISPATCH();
+    }
+  }
+  value* cell = variable_cell(vm.environment, level, int(index));
   if (!cell) RAISE(vm.throw_bad_opcode(op_EREF));
   acc = *cell;
   DISPATCH();
 }
 L_ESET: {
-  int level = ip[0], index = ip[1];
+  int level = ip[0];
+  uint32_t index = ip[1];
   ip += 2;
-  value* cell = variable_cell(vm.environment, level, index);
+  if (level == 0 && index - 1 < locals.count) {
+    locals.top[-int(index)] = nothing_to_undefined(acc);
+    DISPATCH();
+  }
+  if (level == 1) {
+    if (!outer.top) outer = view_of(outer_environment(vm.environment));
+    if (index - 1 < outer.count) {
+      outer.top[-int(index)] = nothing_to_undefined(acc);
+      DISPATCH();
+    }
+  }
+  value* cell = variable_cell(vm.environment, level, int(index));
   if (!cell) RAISE(vm.throw_bad_opcode(op_ESET));
   *cell = nothing_to_undefined(acc);
   DISPATCH();
@@ -418,6 +505,10 @@ L_CLOSE: {
 
 L_THROW:
   SYNC();
+  if (body && vm.try_chain == body) {
+    vm.body_threw = true;
+    return false;
+  }
   throw error_event(error_uncaught);
 L_EH_PUSH: {
   uint32_t handler = WORD();
@@ -584,6 +675,8 @@ L_STACK_RVAL:
 #undef TRUTH
 #undef BINARY
 #undef COMPARE
+#undef BRANCH_ON
+#undef BINARY_F
 #undef UNARY
 #undef LEAVE
 }

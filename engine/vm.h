@@ -282,6 +282,10 @@ class VM : public loader, public _VM {
   [[noreturn]] void throw_already_defined(value name);
 
   VM* loader_ptr = this;
+  // Handed from a try body to the interpreter level it starts, and the flag
+  // with which that level reports a script throw caught by the body.
+  try_node* body_entry = nullptr;
+  bool body_threw = false;
   // The name of the source being run, shown by stack traces.
   tool::wstring source_name;
   // The first error text a native recorded during its call.
