@@ -18,6 +18,7 @@
 #include "engine/stack_trace.h"
 #include "engine/try.h"
 #include "engine/value_text.h"
+#include "engine/vector.h"
 #include "engine/vm.h"
 
 namespace nlv {
@@ -36,47 +37,55 @@ inline bool is_environment(value v) {
   return is_heap_ref(v) && record_of(v)->base == &environment_dispatch;
 }
 
-// The variables of one environment as the interpreter caches them: variable
-// k (1 to count) is top[-k]. A value that is not an environment has none.
-struct env_view {
-  value* top = nullptr;
-  uint32_t count = 0;
-};
-
-inline env_view view_of(value env) {
-  if (!is_environment(env)) return {};
-  auto* t = object_at<tuple_object>(env);
-  return {tuple_items(t) + t->count, t->count >= 2 ? uint32_t(t->count - 2) : 0u};
+// The variables of environment `env` into cache level `level` (none when
+// it is not an environment).
+inline void cache_level(VM::run_cache& c, uint32_t level, value env) {
+  if (is_environment(env)) {
+    auto* t = object_at<tuple_object>(env);
+    c.vars[level] = tuple_items(t) + t->count;
+    c.counts[level] = t->count >= 2 ? uint32_t(t->count - 2) : 0u;
+  } else {
+    c.vars[level] = nullptr;
+    c.counts[level] = 0;
+  }
 }
 
-// The literals of the running code, or none when it is not a tuple.
-struct literal_view {
-  const value* items = nullptr;
-  uint32_t count = 0;
-};
-
-inline literal_view literals_of(value code) {
-  if (!is_heap_ref(code)) return {};
-  auto* t = object_at<tuple_object>(code);
-  return {tuple_items(t), uint32_t(t->count)};
+// Caches the running environment's variables and the running code's slots;
+// the outer levels count no variables until first used.
+inline void load_run_cache(VM& vm) {
+  VM::run_cache& c = vm.run;
+  cache_level(c, 0, vm.environment);
+  for (int level = 1; level < VM::cached_levels; ++level) c.counts[level] = 0;
+  if (is_heap_ref(vm.current_code)) {
+    auto* t = object_at<tuple_object>(vm.current_code);
+    c.slots = tuple_items(t);
+    c.slot_count = uint32_t(t->count);
+  } else {
+    c.slots = nullptr;
+    c.slot_count = 0;
+  }
 }
 
-// The variable cell of EREF and ESET, or null when the operands do not fit
-// the environment chain.
-// The environment enclosing a live one, or none.
-inline value outer_environment(value env) {
-  if (!is_environment(env)) return value{};
-  return live_environment(tuple_items(object_at<tuple_object>(env))[0]);
-}
-
-inline value* variable_cell(value env, int level, int index) {
-  for (; level > 0; --level) {
+// The variable cell of EREF and ESET when the cache counts no such variable:
+// walks the environment chain (caching the level it reaches), or answers
+// null when the operands do not fit the chain.
+[[gnu::noinline]] value* variable_cell(VM& vm, uint32_t level, uint32_t index) {
+  value env = vm.environment;
+  for (uint32_t i = 0; i < level; ++i) {
     if (!is_environment(env)) return nullptr;
     env = live_environment(tuple_items(object_at<tuple_object>(env))[0]);
   }
-  if (!is_environment(env) || index < 1 || index > object_at<tuple_object>(env)->count - 2)
+  if (level < VM::cached_levels) cache_level(vm.run, level, env);
+  if (!is_environment(env) || index < 1 || int64_t(index) > object_at<tuple_object>(env)->count - 2)
     return nullptr;
-  return environment_variable(env, index);
+  return environment_variable(env, int(index));
+}
+
+// An Array, also one whose vector has been outgrown (it forwards).
+inline bool is_array_record(value v) {
+  if (!is_heap_ref(v)) return false;
+  const dispatch* d = record_of(v);
+  return d == &array_dispatch || d == &moved_vector_dispatch;
 }
 
 // Script code called by the member rules (getters, Properties, catch-all
@@ -139,7 +148,8 @@ bool VM::execute() {
   VM& vm = *this;
   const uint8_t* ip = vm.ip;
   value* sp = vm.sp;
-  value& acc = vm.registers[0];
+  // Register 0 is kept in a local and written back with ip and sp.
+  value acc = vm.registers[0];
   // Set only for the run of a try body's own level: a script throw whose
   // innermost try node is that body returns to it without unwinding C++.
   try_node* const body = vm.body_entry;
@@ -147,15 +157,11 @@ bool VM::execute() {
   // The running call's variables and literals, and (on first use) those of
   // the enclosing environment; reloaded after anything that may call,
   // allocate or change frames.
-  env_view locals = view_of(vm.environment);
-  env_view outer;
-  literal_view lits = literals_of(vm.current_code);
+  load_run_cache(vm);
 
 #define DISPATCH() goto* labels[*ip++]
-#define SYNC() (vm.ip = ip, vm.sp = sp)
-#define RELOAD()                        \
-  (ip = vm.ip, sp = vm.sp, locals = view_of(vm.environment), outer = env_view{}, \
-   lits = literals_of(vm.current_code))
+#define SYNC() (vm.ip = ip, vm.sp = sp, vm.registers[0] = acc)
+#define RELOAD() (ip = vm.ip, sp = vm.sp, acc = vm.registers[0], load_run_cache(vm))
 #define OUT(stmt) \
   do {            \
     SYNC();       \
@@ -198,7 +204,7 @@ bool VM::execute() {
         DISPATCH();                                           \
       }                                                       \
     }                                                         \
-    OUT(acc = vm.arithmetic(opc, l, acc));                    \
+    OUT(vm.registers[0] = vm.arithmetic(opc, l, acc));                  \
     ++sp;                                                     \
     DISPATCH();                                               \
   }
@@ -232,7 +238,7 @@ bool VM::execute() {
       int32_t a = int_of(acc);             \
       acc = int_value(fast);               \
     } else {                               \
-      OUT(acc = vm.unary_op(opc, acc));    \
+      OUT(vm.registers[0] = vm.unary_op(opc, acc));    \
     }                                      \
     DISPATCH();                            \
   }
@@ -297,6 +303,21 @@ L_NOTHING:
 L_PUSH:
   ROOM(1);
   *--sp = acc;
+  // The right operand of a binary operation is most often a literal or a
+  // variable: loaded here, it saves a dispatch.
+  if (*ip == op_LIT) {
+    uint32_t i = uint32_t(ip[1]) | uint32_t(ip[2]) << 8;
+    if (i < vm.run.slot_count) {
+      acc = vm.run.slots[i];
+      ip += 3;
+    }
+  } else if (*ip == op_EREF) {
+    uint32_t level = ip[1], index = ip[2];
+    if (level < VM::cached_levels && index - 1 < vm.run.counts[level]) {
+      acc = vm.run.vars[level][-int(index)];
+      ip += 3;
+    }
+  }
   DISPATCH();
 L_NOT: {
   TRUTH(acc, t);
@@ -358,8 +379,8 @@ L_NE_STRONG: {
 
 L_LIT: {
   uint32_t i = WORD();
-  if (i >= lits.count) RAISE(vm.throw_bad_opcode(op_LIT));
-  acc = lits.items[i];
+  if (i >= vm.run.slot_count) RAISE(vm.throw_bad_opcode(op_LIT));
+  acc = vm.run.slots[i];
   DISPATCH();
 }
 L_GREF: {
@@ -393,42 +414,26 @@ L_GDEL: {
   DISPATCH();
 }
 L_EREF: {
-  int level = ip[0];
-  uint32_t index = ip[1];
+  uint32_t level = ip[0], index = ip[1];
   ip += 2;
-  if (level == 0 && index - 1 < locals.count) {
-    acc = locals.top[-int(index)];
-    DISPATCH();
+  value* cell;
+  if (level < VM::cached_levels && index - 1 < vm.run.counts[level]) {
+    cell = vm.run.vars[level] - index;
+  } else if (!(cell = variable_cell(vm, level, index))) {
+    RAISE(vm.throw_bad_opcode(op_EREF));
   }
-  if (level == 1) {
-    if (!outer.top) outer = view_of(outer_environment(vm.environment));
-    if (index - 1 < outer.count) {
-      acc = outer.top[-int(index)];
-      DISPATCH();
-    }
-  }
-  value* cell = variable_cell(vm.environment, level, int(index));
-  if (!cell) RAISE(vm.throw_bad_opcode(op_EREF));
   acc = *cell;
   DISPATCH();
 }
 L_ESET: {
-  int level = ip[0];
-  uint32_t index = ip[1];
+  uint32_t level = ip[0], index = ip[1];
   ip += 2;
-  if (level == 0 && index - 1 < locals.count) {
-    locals.top[-int(index)] = nothing_to_undefined(acc);
-    DISPATCH();
+  value* cell;
+  if (level < VM::cached_levels && index - 1 < vm.run.counts[level]) {
+    cell = vm.run.vars[level] - index;
+  } else if (!(cell = variable_cell(vm, level, index))) {
+    RAISE(vm.throw_bad_opcode(op_ESET));
   }
-  if (level == 1) {
-    if (!outer.top) outer = view_of(outer_environment(vm.environment));
-    if (index - 1 < outer.count) {
-      outer.top[-int(index)] = nothing_to_undefined(acc);
-      DISPATCH();
-    }
-  }
-  value* cell = variable_cell(vm.environment, level, int(index));
-  if (!cell) RAISE(vm.throw_bad_opcode(op_ESET));
   *cell = nothing_to_undefined(acc);
   DISPATCH();
 }
@@ -439,12 +444,33 @@ L_GETP:
 L_SETP:
   OUT(ops::set_property(vm));
   DISPATCH();
-L_VREF:
+L_VREF: {
+  // An Array read or write within its size needs no hook.
+  value obj = *sp;
+  if (is_array_record(obj) && is_int(acc)) {
+    vector_object* v = live_vector(obj);
+    if (uint32_t(int_of(acc)) < uint32_t(v->size)) {
+      acc = vector_cells(v)[int_of(acc)];
+      ++sp;
+      DISPATCH();
+    }
+  }
   OUT(ops::get_item(vm));
   DISPATCH();
-L_VSET:
+}
+L_VSET: {
+  value obj = sp[1], key = sp[0];
+  if (is_array_record(obj) && is_int(key)) {
+    vector_object* v = live_vector(obj);
+    if (uint32_t(int_of(key)) < uint32_t(v->size)) {
+      vector_cells(v)[int_of(key)] = nothing_to_undefined(acc);
+      sp += 2;
+      DISPATCH();
+    }
+  }
   OUT(ops::set_item(vm));
   DISPATCH();
+}
 L_SETPM:
   OUT(ops::set_own_member(vm));
   DISPATCH();
@@ -459,7 +485,7 @@ L_INSTANCEOF:
   OUT(ops::instance_of(vm));
   DISPATCH();
 L_TYPEOF:
-  OUT(acc = type_of(vm, acc));
+  OUT(vm.registers[0] = type_of(vm, acc));
   DISPATCH();
 
 L_CALL: {
@@ -624,7 +650,7 @@ L_ASSERT:
   OUT(ops::assert_value(vm));
   DISPATCH();
 L_TRACE:
-  OUT(acc = stack_trace_array(vm));
+  OUT(vm.registers[0] = stack_trace_array(vm));
   DISPATCH();
 
 L_PUSH_NS:
