@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/call.h"
+#include "engine/convert.h"
 #include "engine/error.h"
 #include "engine/frame.h"
 #include "engine/function.h"
@@ -17,6 +18,7 @@
 #include "engine/stack_trace.h"
 #include "engine/try.h"
 #include "engine/value_text.h"
+#include "engine/vector.h"
 #include "engine/vm.h"
 
 namespace nlv {
@@ -35,16 +37,55 @@ inline bool is_environment(value v) {
   return is_heap_ref(v) && record_of(v)->base == &environment_dispatch;
 }
 
-// The variable cell of EREF and ESET, or null when the operands do not fit
-// the environment chain.
-inline value* variable_cell(value env, int level, int index) {
-  for (; level > 0; --level) {
+// The variables of environment `env` into cache level `level` (none when
+// it is not an environment).
+inline void cache_level(VM::run_cache& c, uint32_t level, value env) {
+  if (is_environment(env)) {
+    auto* t = object_at<tuple_object>(env);
+    c.vars[level] = tuple_items(t) + t->count;
+    c.counts[level] = t->count >= 2 ? uint32_t(t->count - 2) : 0u;
+  } else {
+    c.vars[level] = nullptr;
+    c.counts[level] = 0;
+  }
+}
+
+// Caches the running environment's variables and the running code's slots;
+// the outer levels count no variables until first used.
+inline void load_run_cache(VM& vm) {
+  VM::run_cache& c = vm.run;
+  cache_level(c, 0, vm.environment);
+  for (int level = 1; level < VM::cached_levels; ++level) c.counts[level] = 0;
+  if (is_heap_ref(vm.current_code)) {
+    auto* t = object_at<tuple_object>(vm.current_code);
+    c.slots = tuple_items(t);
+    c.slot_count = uint32_t(t->count);
+  } else {
+    c.slots = nullptr;
+    c.slot_count = 0;
+  }
+}
+
+// The variable cell of EREF and ESET when the cache counts no such variable:
+// walks the environment chain (caching the level it reaches), or answers
+// null when the operands do not fit the chain.
+[[gnu::noinline]] value* variable_cell(VM& vm, uint32_t level, uint32_t index) {
+  value env = vm.environment;
+  for (uint32_t i = 0; i < level; ++i) {
     if (!is_environment(env)) return nullptr;
     env = live_environment(tuple_items(object_at<tuple_object>(env))[0]);
   }
-  if (!is_environment(env) || index < 1 || index > object_at<tuple_object>(env)->count - 2)
+  if (level < VM::cached_levels) cache_level(vm.run, level, env);
+  if (!is_environment(env) || index < 1 || int64_t(index) > object_at<tuple_object>(env)->count - 2)
     return nullptr;
-  return environment_variable(env, index);
+  return environment_variable(env, int(index));
+}
+
+// An Array, also one whose vector has been outgrown (it forwards).
+inline bool is_array_record(value v) {
+  if (!is_heap_ref(v)) return false;
+  const dispatch* d = record_of(v);
+  return d == &array_dispatch || d == &moved_vector_dispatch;
 }
 
 // Script code called by the member rules (getters, Properties, catch-all
@@ -107,11 +148,20 @@ bool VM::execute() {
   VM& vm = *this;
   const uint8_t* ip = vm.ip;
   value* sp = vm.sp;
-  value& acc = vm.registers[0];
+  // Register 0 is kept in a local and written back with ip and sp.
+  value acc = vm.registers[0];
+  // Set only for the run of a try body's own level: a script throw whose
+  // innermost try node is that body returns to it without unwinding C++.
+  try_node* const body = vm.body_entry;
+  vm.body_entry = nullptr;
+  // The running call's variables and literals, and (on first use) those of
+  // the enclosing environment; reloaded after anything that may call,
+  // allocate or change frames.
+  load_run_cache(vm);
 
 #define DISPATCH() goto* labels[*ip++]
-#define SYNC() (vm.ip = ip, vm.sp = sp)
-#define RELOAD() (ip = vm.ip, sp = vm.sp)
+#define SYNC() (vm.ip = ip, vm.sp = sp, vm.registers[0] = acc)
+#define RELOAD() (ip = vm.ip, sp = vm.sp, acc = vm.registers[0], load_run_cache(vm))
 #define OUT(stmt) \
   do {            \
     SYNC();       \
@@ -132,7 +182,10 @@ bool VM::execute() {
 #define TRUTH(v, t)                  \
   int t = quick_truth(v);            \
   if (t < 0) OUT(t = vm.to_bool(v));
-#define BINARY(opc, fast_ok, fast)                            \
+#define BINARY(opc, fast_ok, fast) BINARY_F(opc, fast_ok, fast, false, 0)
+// Float operands (or one Integer and one Float) of + - * / are computed
+// here too; division by zero goes the slow way for its error.
+#define BINARY_F(opc, fast_ok, fast, float_ok, float_op)      \
   {                                                           \
     value l = *sp;                                            \
     if (is_int(l) && is_int(acc)) {                           \
@@ -142,11 +195,21 @@ bool VM::execute() {
         ++sp;                                                 \
         DISPATCH();                                           \
       }                                                       \
+    } else if (float_ok && is_number(l) && is_number(acc)) {  \
+      double a = number_of(l), b = number_of(acc);            \
+      (void)a;                                                \
+      if (opc != op_DIV || b != 0.0) {                        \
+        acc = float_value(float_op);                          \
+        ++sp;                                                 \
+        DISPATCH();                                           \
+      }                                                       \
     }                                                         \
-    OUT(acc = vm.arithmetic(opc, l, acc));                    \
+    OUT(vm.registers[0] = vm.arithmetic(opc, l, acc));                  \
     ++sp;                                                     \
     DISPATCH();                                               \
   }
+// A comparison is nearly always followed by its branch, which is taken here
+// on the known truth value.
 #define COMPARE(rel)                                 \
   {                                                  \
     value l = *sp;                                   \
@@ -160,7 +223,14 @@ bool VM::execute() {
     }                                                \
     acc = r ? true_value : false_value;              \
     ++sp;                                            \
+    BRANCH_ON(r);                                    \
     DISPATCH();                                      \
+  }
+#define BRANCH_ON(r)                                          \
+  if (*ip == op_BRT || *ip == op_BRF) {                       \
+    bool taken = (*ip == op_BRT) == (r);                      \
+    uint32_t target = uint32_t(ip[1]) | uint32_t(ip[2]) << 8; \
+    ip = taken ? vm.code_start + target : ip + 3;             \
   }
 #define UNARY(opc, fast)                   \
   {                                        \
@@ -168,7 +238,7 @@ bool VM::execute() {
       int32_t a = int_of(acc);             \
       acc = int_value(fast);               \
     } else {                               \
-      OUT(acc = vm.unary_op(opc, acc));    \
+      OUT(vm.registers[0] = vm.unary_op(opc, acc));    \
     }                                      \
     DISPATCH();                            \
   }
@@ -233,6 +303,21 @@ L_NOTHING:
 L_PUSH:
   ROOM(1);
   *--sp = acc;
+  // The right operand of a binary operation is most often a literal or a
+  // variable: loaded here, it saves a dispatch.
+  if (*ip == op_LIT) {
+    uint32_t i = uint32_t(ip[1]) | uint32_t(ip[2]) << 8;
+    if (i < vm.run.slot_count) {
+      acc = vm.run.slots[i];
+      ip += 3;
+    }
+  } else if (*ip == op_EREF) {
+    uint32_t level = ip[1], index = ip[2];
+    if (level < VM::cached_levels && index - 1 < vm.run.counts[level]) {
+      acc = vm.run.vars[level][-int(index)];
+      ip += 3;
+    }
+  }
   DISPATCH();
 L_NOT: {
   TRUTH(acc, t);
@@ -240,10 +325,10 @@ L_NOT: {
   DISPATCH();
 }
 
-L_ADD: BINARY(op_ADD, true, int_add(a, b))
-L_SUB: BINARY(op_SUB, true, int_sub(a, b))
-L_MUL: BINARY(op_MUL, true, int_mul(a, b))
-L_DIV: BINARY(op_DIV, b != 0, int_div(a, b))
+L_ADD: BINARY_F(op_ADD, true, int_add(a, b), true, a + b)
+L_SUB: BINARY_F(op_SUB, true, int_sub(a, b), true, a - b)
+L_MUL: BINARY_F(op_MUL, true, int_mul(a, b), true, a * b)
+L_DIV: BINARY_F(op_DIV, b != 0, int_div(a, b), true, a / b)
 L_REM: BINARY(op_REM, b != 0, int_rem(a, b))
 L_BAND: BINARY(op_BAND, true, a & b)
 L_BOR: BINARY(op_BOR, true, a | b)
@@ -294,9 +379,8 @@ L_NE_STRONG: {
 
 L_LIT: {
   uint32_t i = WORD();
-  auto* code = object_at<tuple_object>(vm.current_code);
-  if (i >= uint32_t(code->count)) RAISE(vm.throw_bad_opcode(op_LIT));
-  acc = tuple_items(code)[i];
+  if (i >= vm.run.slot_count) RAISE(vm.throw_bad_opcode(op_LIT));
+  acc = vm.run.slots[i];
   DISPATCH();
 }
 L_GREF: {
@@ -330,18 +414,26 @@ L_GDEL: {
   DISPATCH();
 }
 L_EREF: {
-  int level = ip[0], index = ip[1];
+  uint32_t level = ip[0], index = ip[1];
   ip += 2;
-  value* cell = variable_cell(vm.environment, level, index);
-  if (!cell) RAISE(vm.throw_bad_opcode(op_EREF));
+  value* cell;
+  if (level < VM::cached_levels && index - 1 < vm.run.counts[level]) {
+    cell = vm.run.vars[level] - index;
+  } else if (!(cell = variable_cell(vm, level, index))) {
+    RAISE(vm.throw_bad_opcode(op_EREF));
+  }
   acc = *cell;
   DISPATCH();
 }
 L_ESET: {
-  int level = ip[0], index = ip[1];
+  uint32_t level = ip[0], index = ip[1];
   ip += 2;
-  value* cell = variable_cell(vm.environment, level, index);
-  if (!cell) RAISE(vm.throw_bad_opcode(op_ESET));
+  value* cell;
+  if (level < VM::cached_levels && index - 1 < vm.run.counts[level]) {
+    cell = vm.run.vars[level] - index;
+  } else if (!(cell = variable_cell(vm, level, index))) {
+    RAISE(vm.throw_bad_opcode(op_ESET));
+  }
   *cell = nothing_to_undefined(acc);
   DISPATCH();
 }
@@ -352,12 +444,33 @@ L_GETP:
 L_SETP:
   OUT(ops::set_property(vm));
   DISPATCH();
-L_VREF:
+L_VREF: {
+  // An Array read or write within its size needs no hook.
+  value obj = *sp;
+  if (is_array_record(obj) && is_int(acc)) {
+    vector_object* v = live_vector(obj);
+    if (uint32_t(int_of(acc)) < uint32_t(v->size)) {
+      acc = vector_cells(v)[int_of(acc)];
+      ++sp;
+      DISPATCH();
+    }
+  }
   OUT(ops::get_item(vm));
   DISPATCH();
-L_VSET:
+}
+L_VSET: {
+  value obj = sp[1], key = sp[0];
+  if (is_array_record(obj) && is_int(key)) {
+    vector_object* v = live_vector(obj);
+    if (uint32_t(int_of(key)) < uint32_t(v->size)) {
+      vector_cells(v)[int_of(key)] = nothing_to_undefined(acc);
+      sp += 2;
+      DISPATCH();
+    }
+  }
   OUT(ops::set_item(vm));
   DISPATCH();
+}
 L_SETPM:
   OUT(ops::set_own_member(vm));
   DISPATCH();
@@ -372,7 +485,7 @@ L_INSTANCEOF:
   OUT(ops::instance_of(vm));
   DISPATCH();
 L_TYPEOF:
-  OUT(acc = type_of(vm, acc));
+  OUT(vm.registers[0] = type_of(vm, acc));
   DISPATCH();
 
 L_CALL: {
@@ -418,6 +531,10 @@ L_CLOSE: {
 
 L_THROW:
   SYNC();
+  if (body && vm.try_chain == body) {
+    vm.body_threw = true;
+    return false;
+  }
   throw error_event(error_uncaught);
 L_EH_PUSH: {
   uint32_t handler = WORD();
@@ -533,7 +650,7 @@ L_ASSERT:
   OUT(ops::assert_value(vm));
   DISPATCH();
 L_TRACE:
-  OUT(acc = stack_trace_array(vm));
+  OUT(vm.registers[0] = stack_trace_array(vm));
   DISPATCH();
 
 L_PUSH_NS:
@@ -584,6 +701,8 @@ L_STACK_RVAL:
 #undef TRUTH
 #undef BINARY
 #undef COMPARE
+#undef BRANCH_ON
+#undef BINARY_F
 #undef UNARY
 #undef LEAVE
 }

@@ -42,13 +42,20 @@ void try_scope::restore() {
 bool run_try_body(VM& vm, uint32_t handler_offset) {
   try_scope node(vm);
   try {
-    return vm.execute();
+    vm.body_entry = &node;
+    bool native = vm.execute();
+    if (!vm.body_threw) return native;
+    // A script throw at this level: the thrown value is already in register 0.
+    vm.body_threw = false;
   } catch (const error_event& e) {
-    node.restore();
-    if (e.code == error_exit) throw;
-    vm.ip = vm.code_start + handler_offset;
-    return false;
+    if (e.code == error_exit) {
+      node.restore();
+      throw;
+    }
   }
+  node.restore();
+  vm.ip = vm.code_start + handler_offset;
+  return false;
 }
 
 }  // namespace nlv

@@ -282,6 +282,21 @@ class VM : public loader, public _VM {
   [[noreturn]] void throw_already_defined(value name);
 
   VM* loader_ptr = this;
+  // Handed from a try body to the interpreter level it starts, and the flag
+  // with which that level reports a script throw caught by the body.
+  try_node* body_entry = nullptr;
+  bool body_threw = false;
+  // What the interpreter caches of the running call between operations that
+  // may change frames or move objects: variable k of the environment `level`
+  // steps out is vars[level][-k] for k in 1..counts[level] (levels past the
+  // running one count none until first used), and the running code's slots.
+  static constexpr int cached_levels = 4;
+  struct run_cache {
+    value* vars[cached_levels];
+    uint32_t counts[cached_levels];
+    uint32_t slot_count;
+    const value* slots;
+  } run{};
   // The name of the source being run, shown by stack traces.
   tool::wstring source_name;
   // The first error text a native recorded during its call.
