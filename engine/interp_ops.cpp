@@ -119,6 +119,7 @@ value* environment_cell(VM& vm, int level, int index, int opcode) {
 bool truth(VM& vm, value v) { return vm.to_bool(v); }
 
 void get_variable(VM& vm, uint32_t lit) {
+  if (quick_get_variable(vm, lit, &acc(vm))) return;
   value name = literal(vm, lit);
   value out;
   if (!nlv::get_variable(vm, name, &out)) vm.throw_error(error_variable_not_found, name);
@@ -126,6 +127,7 @@ void get_variable(VM& vm, uint32_t lit) {
 }
 
 void set_variable(VM& vm, uint32_t lit, bool create) {
+  if (quick_set_variable(vm, lit, acc(vm))) return;
   value name = literal(vm, lit);
   if (!nlv::set_variable(vm, name, nothing_to_undefined(acc(vm)), create))
     vm.throw_error(error_variable_not_found, literal(vm, lit));
@@ -145,6 +147,10 @@ void delete_variable(VM& vm, uint32_t lit) {
 }
 
 void get_property(VM& vm) {
+  if (quick_get_property(vm.sp[0], acc(vm), &acc(vm))) {
+    vm.drop(1);
+    return;
+  }
   const dispatch* d = record_or_raise(vm, vm.sp[0]);
   value out = undefined_value;
   if (!d->get_property(vm, &vm.sp[0], acc(vm), &out)) out = undefined_value;
@@ -153,6 +159,10 @@ void get_property(VM& vm) {
 }
 
 void set_property(VM& vm) {
+  if (quick_set_property(vm.sp[1], vm.sp[0], acc(vm))) {
+    vm.drop(2);
+    return;
+  }
   const dispatch* d = record_or_raise(vm, vm.sp[1]);
   if (!d->set_property(vm, vm.sp[1], vm.sp[0], nothing_to_undefined(acc(vm))))
     vm.throw_error(error_no_property, vm.sp[1], vm.sp[0]);
@@ -160,6 +170,10 @@ void set_property(VM& vm) {
 }
 
 void get_item(VM& vm) {
+  if (quick_get_item(vm.sp[0], acc(vm), &acc(vm))) {
+    vm.drop(1);
+    return;
+  }
   const dispatch* d = record_or_raise(vm, vm.sp[0]);
   value out = d->get_item(vm, vm.sp[0], acc(vm));
   acc(vm) = out;
@@ -167,6 +181,10 @@ void get_item(VM& vm) {
 }
 
 void set_item(VM& vm) {
+  if (quick_set_item(vm.sp[1], vm.sp[0], acc(vm))) {
+    vm.drop(2);
+    return;
+  }
   const dispatch* d = record_or_raise(vm, vm.sp[1]);
   d->set_item(vm, vm.sp[1], vm.sp[0], nothing_to_undefined(acc(vm)));
   vm.drop(2);

@@ -5,9 +5,80 @@
 
 #include <cstdint>
 
-#include "engine/value.h"
+#include "engine/member_access.h"
+#include "engine/object.h"
+#include "engine/resolve.h"
+#include "engine/vector.h"
+#include "engine/vm.h"
 
 namespace nlv::ops {
+
+// ---- quick paths -----------------------------------------------------------
+// The common case of GREF, GSET, GETP, SETP, VREF and VSET, decided without
+// allocating, calling out or raising, so the dispatch loop may try them
+// without writing its registers back. Each answers false, having changed
+// nothing, when the case is not the common one; the out-of-line handler
+// below then applies the full rules.
+
+// The symbol literal of a GREF or GSET, or the zero value when the index is
+// outside the running code (the handler raises for that).
+inline value quick_literal(VM& vm, uint32_t index) {
+  auto* code = object_at<tuple_object>(vm.current_code);
+  return index < uint32_t(code->count) ? tuple_items(code)[index] : value{};
+}
+
+// GREF: the name is a plain member of the current namespace.
+inline bool quick_get_variable(VM& vm, uint32_t lit, value* out) {
+  return read_plain_variable(vm, quick_literal(vm, lit), out);
+}
+
+// GSET: the name is a plain, non-constant member of the current namespace.
+inline bool quick_set_variable(VM& vm, uint32_t lit, value v) {
+  return write_plain_variable(vm, quick_literal(vm, lit), v);
+}
+
+// GETP: an object read by the object rules whose member is a plain one.
+inline bool quick_get_property(value obj, value key, value* out) {
+  return is_heap_ref(obj) && record_of(obj)->get_property == object_get_property &&
+         read_plain_member(obj, key, out);
+}
+
+// SETP: an object written by the object or class rules that holds the key
+// as a plain, non-constant own member.
+inline bool quick_set_property(value obj, value key, value v) {
+  if (!is_heap_ref(obj)) return false;
+  set_property_hook hook = record_of(obj)->set_property;
+  return (hook == object_set_property || hook == class_set_property) &&
+         write_plain_member(obj, key, v);
+}
+
+// The live vector of an Array (also of one that has outgrown its cells
+// and moved them, until the collector redirects its holders), or null for
+// any other value.
+inline vector_object* quick_array(value obj) {
+  if (!is_heap_ref(obj)) return nullptr;
+  const dispatch* d = record_of(obj);
+  if (d == &array_dispatch) return object_at<vector_object>(obj);
+  return d == &moved_vector_dispatch ? live_vector(obj) : nullptr;
+}
+
+// VREF: an Integer index inside an Array.
+inline bool quick_get_item(value obj, value key, value* out) {
+  vector_object* a = is_int(key) ? quick_array(obj) : nullptr;
+  if (!a || uint32_t(int_of(key)) >= uint32_t(a->size)) return false;
+  *out = vector_cells(a)[int_of(key)];
+  return true;
+}
+
+// VSET: an Integer index inside an Array.
+inline bool quick_set_item(value obj, value key, value v) {
+  vector_object* a = is_int(key) ? quick_array(obj) : nullptr;
+  if (!a || uint32_t(int_of(key)) >= uint32_t(a->size)) return false;
+  vector_cells(a)[int_of(key)] = nothing_to_undefined(v);
+  return true;
+}
+
+// ---- out-of-line handlers --------------------------------------------------
 
 value literal(VM& vm, uint32_t index);
 // The variable cell of EREF and ESET; damaged operands raise error 10.

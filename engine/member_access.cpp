@@ -42,22 +42,17 @@ void finish_write(VM& vm, value catch_all) {
 
 }  // namespace
 
-value read_member(VM& vm, value record, value receiver, value key) {
-  value m = member_value(record);
-  if (!is_heap_ref(m)) return m;
+value read_accessor_member(VM& vm, value m, value receiver, value key) {
   if (is_native_prop(m)) {
     value out;
     if (!call_native_getter(vm, m, receiver, &out)) vm.throw_error(error_write_only, key);
     return out;
   }
-  if (is_script_property(m)) {
-    value arg = nothing_value;
-    return call_script(vm, receiver, m, 1, &arg);
-  }
-  return m;
+  value arg = nothing_value;
+  return call_script(vm, receiver, m, 1, &arg);
 }
 
-void write_member(VM& vm, value record, value receiver, value key, value v) {
+void write_member_slow(VM& vm, value record, value receiver, value key, value v) {
   value m = member_value(record);
   if (is_native_prop(m)) {
     if (!call_native_setter(vm, m, receiver, v)) vm.throw_error(error_read_only, key);
@@ -81,8 +76,11 @@ void set_prototype(VM& vm, value obj, value cls) {
   object_of(obj)->cls = cls;
 }
 
-bool object_get_property(VM& vm, value* objp, value key, value* out) {
-  value obj = *objp;
+namespace {
+
+// The full read and write rules, kept apart from the hooks so that the
+// common cases the hooks decide inline pay for none of this.
+[[gnu::noinline]] bool get_property_by_rules(VM& vm, value obj, value key, value* out) {
   if (key == symbol_value(sym_prototype)) {
     *out = object_class(obj);
     return true;
@@ -94,7 +92,7 @@ bool object_get_property(VM& vm, value* objp, value key, value* out) {
   }
   value catch_all = undefined_value;
   value link = object_class(obj);
-  for (int depth = 0; depth < max_link_depth && is_object_like(link); ++depth) {
+  for (int depth = 0; depth < max_link_depth && is_object_like_fast(link); ++depth) {
     record = find_property(vm, link, key);
     if (value_is_set(record)) {
       *out = read_member(vm, record, obj, key);
@@ -110,7 +108,7 @@ bool object_get_property(VM& vm, value* objp, value key, value* out) {
   return true;
 }
 
-bool object_set_property(VM& vm, value obj, value key, value v) {
+[[gnu::noinline]] bool set_property_by_rules(VM& vm, value obj, value key, value v) {
   if (key == symbol_value(sym_prototype)) {
     set_prototype(vm, obj, v);
     return true;
@@ -122,11 +120,11 @@ bool object_set_property(VM& vm, value obj, value key, value v) {
   }
   value catch_all = undefined_value;
   value link = object_class(obj);
-  for (int depth = 0; depth < max_link_depth && is_object_like(link); ++depth) {
+  for (int depth = 0; depth < max_link_depth && is_object_like_fast(link); ++depth) {
     record = find_property(vm, link, key);
     if (value_is_set(record)) {
       value m = member_value(record);
-      if (is_native_prop(m) || is_script_property(m) || member_is_constant(record)) {
+      if (is_accessor_member(m) || member_is_constant(record)) {
         write_member(vm, record, obj, key, v);
         return true;
       }
@@ -142,6 +140,18 @@ bool object_set_property(VM& vm, value obj, value key, value v) {
   finish_write(vm, catch_all);
   vm.drop(3);
   return true;
+}
+
+}  // namespace
+
+bool object_get_property(VM& vm, value* objp, value key, value* out) {
+  if (read_plain_member(*objp, key, out)) return true;
+  return get_property_by_rules(vm, *objp, key, out);
+}
+
+bool object_set_property(VM& vm, value obj, value key, value v) {
+  if (write_plain_member(obj, key, v)) return true;
+  return set_property_by_rules(vm, obj, key, v);
 }
 
 bool class_set_property(VM& vm, value obj, value key, value v) {
@@ -198,7 +208,7 @@ bool get_property(VM& vm, value obj, value key, value* out) {
 }
 
 bool get_property_via_class(VM& vm, value receiver, value cls, value key, value* out) {
-  if (!is_object_like(cls)) return false;
+  if (!is_object_like_fast(cls)) return false;
   value record = find_property(vm, cls, key);
   if (!value_is_set(record)) return false;
   *out = read_member(vm, record, receiver, key);
@@ -206,11 +216,11 @@ bool get_property_via_class(VM& vm, value receiver, value cls, value key, value*
 }
 
 bool set_property_via_class(VM& vm, value receiver, value cls, value key, value v) {
-  if (!is_object_like(cls)) return false;
+  if (!is_object_like_fast(cls)) return false;
   value record = find_property(vm, cls, key);
   if (!value_is_set(record)) return false;
   value m = member_value(record);
-  if (!is_native_prop(m) && !is_script_property(m)) return false;
+  if (!is_accessor_member(m)) return false;
   write_member(vm, record, receiver, key, v);
   return true;
 }

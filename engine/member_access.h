@@ -8,7 +8,7 @@
 // unrooted copies of heap values are stale afterwards.
 #pragma once
 
-#include "engine/value.h"
+#include "engine/object.h"
 
 namespace nlv {
 
@@ -54,12 +54,76 @@ bool set_property_via_class(VM& vm, value receiver, value cls, value key, value 
 // undefined, else error 6.
 void set_prototype(VM& vm, value obj, value cls);
 
+// A member value that is read and written through calls: a native property
+// or a script Property.
+inline bool is_accessor_member(value m) {
+  if (!is_heap_ref(m)) return false;
+  const dispatch* d = record_of(m);
+  return d == &native_property_dispatch || d->base == &property_dispatch;
+}
+
+// The calls behind read_member and write_member, and the refused write of a
+// constant.
+value read_accessor_member(VM& vm, value m, value receiver, value key);
+void write_member_slow(VM& vm, value record, value receiver, value key, value v);
+
 // How a found member record is read and written: a native property through
 // its getter or setter, a Property by calling it with the receiver as this,
 // anything else raw (writes of constants raise error 16). `key` names the
 // member in error messages.
-value read_member(VM& vm, value record, value receiver, value key);
-void write_member(VM& vm, value record, value receiver, value key, value v);
+inline value read_member(VM& vm, value record, value receiver, value key) {
+  value m = member_value(record);
+  if (!is_accessor_member(m)) [[likely]] return m;
+  return read_accessor_member(vm, m, receiver, key);
+}
+inline void write_member(VM& vm, value record, value receiver, value key, value v) {
+  if (!member_is_constant(record) && !is_accessor_member(member_value(record))) [[likely]] {
+    set_member_value(record, v);
+    return;
+  }
+  write_member_slow(vm, record, receiver, key, v);
+}
+
+// A found record's value when it is a plain member, and the store into one
+// when it is a plain, non-constant member; false, with nothing changed, for
+// the zero value and for members that need the full rules.
+inline bool load_plain(value record, value* out) {
+  if (!value_is_set(record) || is_accessor_member(member_value(record))) return false;
+  *out = member_value(record);
+  return true;
+}
+inline bool store_plain(value record, value v) {
+  if (!value_is_set(record) || member_is_constant(record) ||
+      is_accessor_member(member_value(record)))
+    return false;
+  set_member_value(record, v);
+  return true;
+}
+
+// The common member read, decided without calls: a symbol key other than
+// `prototype` held as a plain member by the object (which has the object
+// layout) or by an Object-kind link of its class chain. False, with nothing
+// changed, in every other case; the full rules then apply.
+inline bool read_plain_member(value obj, value key, value* out) {
+  if (!is_symbol(key) || key == symbol_value(sym_prototype)) return false;
+  value link = obj;
+  for (int depth = 0; depth < 8; ++depth) {
+    value record = find_symbol_member(link, key);
+    if (value_is_set(record)) return load_plain(record, out);
+    link = object_class(link);
+    if (!is_object_kind_ref(link)) return false;
+  }
+  return false;
+}
+
+// The common member write, decided without calls: a symbol key other than
+// `prototype` and undefined that the object (which has the object layout)
+// holds as a plain, non-constant own member.
+inline bool write_plain_member(value obj, value key, value v) {
+  if (!is_symbol(key) || key == symbol_value(sym_prototype) || key == undefined_value)
+    return false;
+  return store_plain(find_symbol_member(obj, key), v);
+}
 
 // Calls a catch-all Property with the receiver, the key and the value
 // (nothing for a read); answers its result.

@@ -99,7 +99,7 @@ bool member_key_matches(value stored, value searched) {
   return is_heap_ref(stored) && same_value_or_string(stored, searched);
 }
 
-value find_property(VM&, value obj, value key, uint32_t* hash, int32_t* bucket) {
+value find_member_any_key(value obj, value key, uint32_t* hash, int32_t* bucket) {
   value members = object_of(obj)->members;
   if (!is_member_table(members)) {
     if (bucket) *bucket = -1;

@@ -74,11 +74,45 @@ uint32_t member_hash(value key);
 // float and a searched number of equal value; or two Strings of equal text.
 bool member_key_matches(value stored, value searched);
 
+// An Object-kind heap object (Object, Class, Namespace, Math). The fast
+// member paths take only these and leave every other value to the general
+// rules.
+inline bool is_object_kind_ref(value v) {
+  return is_heap_ref(v) && record_of(v)->base == &object_dispatch;
+}
+
+// is_object_like with its two common answers decided inline: an Object-kind
+// object (yes) and a symbol such as the undefined that ends a chain of
+// links (no).
+inline bool is_object_like_fast(value v) {
+  return is_object_kind_ref(v) || (!is_symbol(v) && is_object_like(v));
+}
+
+// The member record of a symbol key, or the zero value. A symbol answers
+// only itself (never a number or a String), so the search is one 64-bit
+// comparison per record, and its hash is its number.
+inline value find_symbol_member(value obj, value key) {
+  value record = object_of(obj)->members;
+  if (is_heap_ref(record) && record_of(record) == &hash_table_dispatch) {
+    auto* table = object_at<tuple_object>(record);
+    record = tuple_items(table)[symbol_id_of(key) & uint32_t(table->count - 1)];
+  }
+  for (; is_heap_ref(record); record = member_next(record))
+    if (member_key(record) == key) return record;
+  return value{};
+}
+
+// Any key: the same search with the general key match.
+value find_member_any_key(value obj, value key, uint32_t* hash, int32_t* bucket);
+
 // The member record of the key, or the zero value. With `hash` and `bucket`
 // the key's hash and its bucket are reported (bucket -1 in chain state),
 // ready for object_add_member.
-value find_property(VM& vm, value obj, value key, uint32_t* hash = nullptr,
-                    int32_t* bucket = nullptr);
+inline value find_property(VM&, value obj, value key, uint32_t* hash = nullptr,
+                           int32_t* bucket = nullptr) {
+  if (!hash && !bucket && is_symbol(key)) return find_symbol_member(obj, key);
+  return find_member_any_key(obj, key, hash, bucket);
+}
 
 // A new member record (next = undefined). May collect; key and v are kept.
 value make_property_tuple(VM& vm, value key, value v, int32_t flags);

@@ -34,11 +34,11 @@ value find_in_bases(VM& vm, value cls, value name) {
   return value{};
 }
 
-}  // namespace
-
-bool get_variable(VM& vm, value name, value* out) {
+// The full rules, kept apart so that the common cases decided inline pay
+// for none of this.
+[[gnu::noinline]] bool get_variable_by_rules(VM& vm, value name, value* out) {
   value ns = vm.current_namespace();
-  for (int depth = 0; depth < max_link_depth && is_object_like(ns); ++depth) {
+  for (int depth = 0; depth < max_link_depth && is_object_like_fast(ns); ++depth) {
     value record = find_property(vm, ns, name);
     if (value_is_set(record)) {
       *out = read_member(vm, record, ns, name);
@@ -47,6 +47,32 @@ bool get_variable(VM& vm, value name, value* out) {
     ns = is_class(ns) ? class_of(ns)->enclosing : object_class(ns);
   }
   return scope_chain_find(vm, name, out);
+}
+
+[[gnu::noinline]] bool set_variable_by_rules(VM& vm, value name, value v, bool create) {
+  value ns = vm.current_namespace();
+  for (int depth = 0; depth < max_link_depth && is_object_like_fast(ns); ++depth) {
+    value record = find_property(vm, ns, name);
+    if (value_is_set(record)) {
+      write_member(vm, record, ns, name, v);
+      return true;
+    }
+    ns = object_class(ns);
+  }
+  scope_set_variable(vm.global_scope(), name, v, create);
+  return true;
+}
+
+}  // namespace
+
+bool get_variable(VM& vm, value name, value* out) {
+  if (read_plain_variable(vm, name, out)) return true;
+  return get_variable_by_rules(vm, name, out);
+}
+
+bool set_variable(VM& vm, value name, value v, bool create) {
+  if (write_plain_variable(vm, name, v)) return true;
+  return set_variable_by_rules(vm, name, v, create);
 }
 
 bool scope_chain_find(VM& vm, value name, value* out) {
@@ -75,20 +101,6 @@ bool scope_chain_lookup(scope* s, value name, value* out) {
     }
   }
   return false;
-}
-
-bool set_variable(VM& vm, value name, value v, bool create) {
-  value ns = vm.current_namespace();
-  for (int depth = 0; depth < max_link_depth && is_object_like(ns); ++depth) {
-    value record = find_property(vm, ns, name);
-    if (value_is_set(record)) {
-      write_member(vm, record, ns, name, v);
-      return true;
-    }
-    ns = object_class(ns);
-  }
-  scope_set_variable(vm.global_scope(), name, v, create);
-  return true;
 }
 
 void scope_set_variable(scope& s, value name, value v, bool create) {
@@ -130,7 +142,7 @@ void define_in_namespace(VM& vm, value name, value v) {
 
 bool delete_variable(VM& vm, value name) {
   value ns = vm.current_namespace();
-  for (int depth = 0; depth < max_link_depth && is_object_like(ns); ++depth) {
+  for (int depth = 0; depth < max_link_depth && is_object_like_fast(ns); ++depth) {
     if (value_is_set(find_property(vm, ns, name))) {
       object_delete_property(vm, ns, name);
       return true;

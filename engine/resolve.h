@@ -7,7 +7,9 @@
 // Reads and writes may call getters, setters and Properties and so collect.
 #pragma once
 
-#include "engine/value.h"
+#include "engine/member_access.h"
+#include "engine/object.h"
+#include "engine/vm.h"
 
 namespace nlv {
 
@@ -19,6 +21,19 @@ bool get_variable(VM& vm, value name, value* out);
 
 // GSET (create off) and GSETNEW (create on).
 bool set_variable(VM& vm, value name, value v, bool create);
+
+// The common cases of reading and writing a variable, decided without
+// calls: the name (a symbol) is a plain member of the current namespace, an
+// Object-kind object; for a write also not a constant. False, with nothing
+// changed, in every other case; the full rules then apply.
+inline bool read_plain_variable(VM& vm, value name, value* out) {
+  value ns = vm.current_namespace();
+  return is_symbol(name) && is_object_kind_ref(ns) && load_plain(find_symbol_member(ns, name), out);
+}
+inline bool write_plain_variable(VM& vm, value name, value v) {
+  value ns = vm.current_namespace();
+  return is_symbol(name) && is_object_kind_ref(ns) && store_plain(find_symbol_member(ns, name), v);
+}
 
 // Writes the name in the scope record's namespace: with create, an existing
 // member raises error 30 and a missing one is added; without, a missing one
