@@ -113,6 +113,21 @@ std::string disassemble(VM&, value code) {
   return out;
 }
 
+std::string line_table_text(value code) {
+  value table = tuple_get(code, code_line_table);
+  if (!is_bytes(table)) return "";
+  const uint8_t* p = bytes_data(table);
+  auto int32_at = [&](int32_t at) {
+    return int32_t(uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24);
+  };
+  std::string out;
+  for (int32_t at = 0; at + 8 <= bytes_length(table); at += 8) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(int32_at(at)) + "@" + std::to_string(int32_at(at + 4));
+  }
+  return out;
+}
+
 std::string opcode_names(VM&, value code) {
   std::string out;
   std::vector<value> nested;

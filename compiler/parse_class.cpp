@@ -104,7 +104,10 @@ void compiler::parse_class_body() {
 }
 
 // The decorator is called with the declaration first and its parameters
-// after it; a named declaration is bound to what the decorator answers.
+// after it; a named declaration is bound to what the outermost decorator
+// answers. A nested decorator hands the name out through bound_name instead
+// of binding it: its result is only the outer decorator's argument, and a
+// second definition of the name would fail.
 int compiler::parse_decorated(std::string* bound_name) {
   expect(tok_identifier);
   lvalue d;
@@ -127,8 +130,11 @@ int compiler::parse_decorated(std::string* bound_name) {
   emit_byte(checked_byte(parameters + 2, "Too many arguments"));
   int result = (ended == 1 || ended == 2) ? ended : 0;
   if (result && !name.empty()) {
-    emit_op_word(op_GSETC, symbol_literal(name.c_str()));
-    if (bound_name) *bound_name = name;
+    if (bound_name) {
+      *bound_name = name;
+    } else {
+      emit_op_word(op_GSETC, symbol_literal(name.c_str()));
+    }
   }
   return result;
 }

@@ -55,8 +55,8 @@ void register_empty_system_class(VM& vm);
 // undefined, nothing, true and false as members of the global object.
 void define_global_constants(VM& vm);
 
-// Object and Class as classes without members, until the runtime library
-// installs the full ones.
+// Object and Class with only their constructor `this` (no arguments,
+// answers the receiver), until the runtime library installs the full ones.
 void register_plain_object_and_class(VM& vm);
 
 }  // namespace nlv

@@ -26,6 +26,10 @@ int32_t read_int32(const uint8_t* p) {
 // The running code's offset: the instruction being executed.
 int64_t running_offset(VM& vm) { return vm.ip && vm.code_start ? vm.ip - vm.code_start - 1 : -1; }
 
+// A frame saves its return point, which is where the next line may begin;
+// its last byte before that belongs to the call itself.
+int64_t call_offset(uint32_t return_point) { return int64_t(return_point) - 1; }
+
 bool put_name(stream& out, value name) {
   if (is_string(name)) {
     tool::wstring text = text_of(name);
@@ -69,7 +73,7 @@ void write_running_code(VM& vm, stream& out) {
 void write_frame(stream& out, value code, uint32_t offset) {
   value name = tuple_get(code, code_function_name);
   value file = tuple_get(code, code_source_name);
-  int32_t line = line_of_offset(code, offset);
+  int32_t line = line_of_offset(code, call_offset(offset));
   if (!line) {
     out.put_str("\tat ");
     put_name(out, name);
@@ -149,7 +153,7 @@ value stack_trace_array(VM& vm) {
     if (frame_kind_at(frame) != &script_frame_kind) continue;
     auto* c = reinterpret_cast<call_frame*>(frame);
     if (!is_compiled_code(c->saved_code)) continue;
-    add_entry(vm, n++, c->saved_code, c->saved_ip_offset, true);
+    add_entry(vm, n++, c->saved_code, call_offset(c->saved_ip_offset), true);
   }
   array_resize(vm, vm.sp[0], n);
   return vm.pop();

@@ -106,6 +106,25 @@ class compile_fixture : public ::testing::Test {
     return tool::utf8_string(w.c_str(), w.length()).c_str();
   }
 
+  // Runs the module: what it wrote, then "error: " and the message of an
+  // error that ended it.
+  std::string run(const std::string& source, bool template_mode = false) {
+    nlv::string_stream out;
+    nlv::stream* saved = vm->output;
+    vm->output = &out;
+    std::string text;
+    try {
+      nlv::value f = compile(source, template_mode);
+      if (nlv::value_is_set(f)) vm->call_with_argv(nlv::null_value, f, 0, nullptr);
+    } catch (const nlv::error_event& e) {
+      code = e.code;
+      text = "error: " + thrown_text();
+    }
+    vm->output = saved;
+    tool::wstring w = out.text();
+    return std::string(tool::utf8_string(w.c_str(), w.length()).c_str()) + text;
+  }
+
   // The message of the error raised while compiling, "" when none was.
   std::string error_of(const std::string& source) {
     try {

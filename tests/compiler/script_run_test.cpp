@@ -5,29 +5,6 @@ using namespace qv_test;
 
 namespace {
 
-class run_fixture : public compile_fixture {
- protected:
-  // Runs the module: what it wrote, then "error: " and the message of an
-  // error that ended it.
-  std::string run(const std::string& source, bool template_mode = false) {
-    nlv::string_stream out;
-    nlv::stream* saved = vm->output;
-    vm->output = &out;
-    std::string text;
-    try {
-      nlv::value f = compile(source, template_mode);
-      if (nlv::value_is_set(f)) vm->call_with_argv(nlv::null_value, f, 0, nullptr);
-    } catch (const nlv::error_event& e) {
-      code = e.code;
-      text = "error: " + thrown_text();
-    }
-    vm->output = saved;
-    tool::wstring w = out.text();
-    return std::string(tool::utf8_string(w.c_str(), w.length()).c_str()) + text;
-  }
-
-};
-
 struct run_case {
   const char* source;
   const char* output;
@@ -35,7 +12,7 @@ struct run_case {
 
 // Runs of the interpreter: what the scripts write.
 
-class statement_run : public run_fixture, public ::testing::WithParamInterface<run_case> {};
+class statement_run : public compile_fixture, public ::testing::WithParamInterface<run_case> {};
 
 TEST_P(statement_run, writes) { EXPECT_EQ(run(GetParam().source), GetParam().output) << GetParam().source; }
 
@@ -64,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "aabaab"}));
 
 
-class declaration_run : public run_fixture, public ::testing::WithParamInterface<run_case> {};
+class declaration_run : public compile_fixture, public ::testing::WithParamInterface<run_case> {};
 
 TEST_P(declaration_run, writes) { EXPECT_EQ(run(GetParam().source), GetParam().output) << GetParam().source; }
 
