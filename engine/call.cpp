@@ -190,7 +190,7 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
 }
 
 // The call set-up of a Function or Property callee.
-inline bool call_closure(VM& vm, int argc, const frame_kind* kind, value* callee) {
+[[gnu::always_inline]] inline bool call_closure(VM& vm, int argc, const frame_kind* kind, value* callee) {
   int32_t caller_count = vm.arg_count;
   vm.arg_pointer = callee;
   vm.arg_count = argc;
@@ -269,7 +269,8 @@ bool send_setup(VM& vm, int argc, const frame_kind* kind) {
   if (callable) {
     value next = is_object_like(cells[-2]) ? object_of(cells[-2])->cls : undefined_value;
     cells[-2] = value_is_set(next) ? next : undefined_value;
-    return call_setup(vm, argc, kind);
+    if (is_closure(cells[0])) return call_closure(vm, argc, kind, cells);
+    return call_other(vm, argc, kind, cells);
   }
   const dispatch* d = value_class_of(cells[-1]);
   if (d && d->call_method) {
