@@ -239,6 +239,7 @@ class compiler : public tokenizer {
   void parse_postfix(lvalue& d, bool in_allowed);
   void parse_primary(lvalue& d, bool in_allowed);
   void parse_paren(lvalue& d);
+  void settle_list_element(lvalue& d, int elements, bool& values);
   void parse_array_literal();
   void parse_object_literal();
   void parse_regexp_literal(bool starts_with_equal);

@@ -26,6 +26,9 @@ struct lvalue {
   bool constant = false;
   // A name beginning with '$': calling it is a stringizer call.
   bool dollar = false;
+  // The number of multiple values a parenthesised list left, the last one
+  // current (0 for anything else); an equality compares them all.
+  int32_t values = 0;
 
   bool is_list() const { return next != nullptr; }
   int count() const {
@@ -39,6 +42,7 @@ struct lvalue {
     next.reset();
     constant = false;
     dollar = false;
+    values = 0;
   }
 };
 

@@ -230,7 +230,7 @@ void compiler::parse_binary(lvalue& d, bool in_allowed, int level) {
       push_back_token(t);
       return;
     }
-    int elements = level == 3 ? d.count() : 1;
+    int elements = level != 3 ? 1 : d.is_list() ? d.count() : d.values;
     emit_load(d);
     emit_byte(elements < 2 ? op_PUSH : op_STACK_RVAL);
     lvalue r;

@@ -101,9 +101,32 @@ void compiler::parse_strings() {
   emit_string(text.data(), int32_t(text.size()));
 }
 
+// Outside paren-list mode a list is a list of descriptors, loaded or stored
+// only when the list is complete. That holds for names, locals and literals,
+// whose access waits; an element that computed its value (or, for a member
+// or item, its key) already holds it in the accumulator, where the next
+// element would overwrite it. Such a list cannot be stored into, so it turns
+// into multiple values at that element: the value waits on the stack while
+// the earlier elements are loaded.
+void compiler::settle_list_element(lvalue& d, int elements, bool& values) {
+  bool waits = d.access != lvalue::none && d.access != lvalue::item && d.access != lvalue::property;
+  if (values || waits) return;
+  std::unique_ptr<lvalue> earlier = std::move(d.next);
+  emit_load(d);
+  d.clear();
+  values = true;
+  if (elements == 1) return;
+  emit_byte(op_PUSH);
+  emit_byte(op_RESET_RVAL);
+  emit_load(*earlier);
+  emit_byte(op_PUSH_RVAL);
+  emit_byte(op_DROP);
+}
+
 void compiler::parse_paren(lvalue& d) {
   bool values = paren_list_mode;
-  for (int n = 0;; ++n) {
+  int n = 0;
+  for (;; ++n) {
     if (n > 0) {
       if (values) {
         emit_load(d);
@@ -126,10 +149,12 @@ void compiler::parse_paren(lvalue& d) {
       d.clear();
     }
     int t = next_token();
+    if (t == ',' || n > 0) settle_list_element(d, n + 1, values);
     if (t == ',') continue;
     check(t, ')');
-    return;
+    break;
   }
+  if (values && n > 0) d.values = n + 1;
 }
 
 void compiler::parse_array_literal() {

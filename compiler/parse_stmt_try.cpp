@@ -1,5 +1,6 @@
 // try, catch and finally. The finally code is a subroutine: every way out of
-// the statement (the normal end, return, break, continue) calls it.
+// the statement (the normal end, return, break, continue, an error in the
+// catch block) calls it.
 #include "compiler/compiler.h"
 #include "engine/opcodes.h"
 
@@ -27,9 +28,19 @@ void compiler::parse_try() {
     std::string name = token_text;
     expect(')');
     expect('{');
+    // The catch block is protected too, so that an error raised in it
+    // still runs the finally block on its way out.
+    int32_t rethrow = 0;
+    record.in_protected = true;
+    emit_branch(op_EH_PUSH, rethrow);
     parse_block(name.c_str());
+    emit_byte(op_EH_POP);
+    record.in_protected = false;
     emit_branch(op_BC_S_CALL, record.finally_chain);
     emit_branch(op_BR, done);
+    resolve_here(rethrow);
+    emit_branch(op_BC_S_CALL, record.finally_chain);
+    emit_byte(op_THROW);
     t = next_token();
   } else {
     check_either(t, tok_catch, tok_finally);

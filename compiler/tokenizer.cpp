@@ -29,52 +29,56 @@ compile_position raising_position(VM&) {
 void tokenizer::attach_input(stream* s) {
   input = s;
   line_buffer.clear();
-  line_buffer.push(0);
   read_pos = 0;
   new_line = false;
-  line = 0;
+  line = 1;
   pushed_token = -1;
   pushed_char = 0;
   end_of_input = false;
   int c = input->get();
   if (c == 0xFEFF) c = input->get();
-  int second = c == '#' ? input->get() : -1;
+  int second = c == '#' ? input->get() : 0;
   if (c == '#' && second == '!') {
-    while ((c = input->get()) >= 0 && c != '\n') {
+    while ((c = input->get()) > 0 && c != '\n') {
     }
-    end_of_input = c < 0;
-    line = 1;
+    end_of_input = c <= 0;
+    line_buffer.push(0);
     return;
   }
   // The characters taken so far begin the first line, so that every line,
   // the first included, is counted when it is read.
-  line_buffer.clear();
-  if (c > 0) line_buffer.push(char16_t(c));
-  if (second > 0) line_buffer.push(char16_t(second));
-  if (c <= 0 || (c == '#' && second <= 0)) end_of_input = true;
-  bool ended = line_buffer.size() > 0 && line_buffer.last() == u'\n';
-  if (!ended && !end_of_input) read_rest_of_line();
-  if (!ended) line_buffer.push(u'\n');
+  if (append_line_char(c) && (c != '#' || append_line_char(second))) read_rest_of_line();
   line_buffer.push(0);
   new_line = true;
-  line = 1;
 }
 
-// Appends the stream's characters up to and without the next newline. A NUL
-// ends the input there, as the end of the stream does.
+// False when the line ends with c: at a newline (kept in the line), or at
+// the end of the input, which a NUL marks as the end of the stream does.
+bool tokenizer::append_line_char(int c) {
+  if (c <= 0) {
+    end_of_input = true;
+    return false;
+  }
+  line_buffer.push(char16_t(c));
+  return c != '\n';
+}
+
 void tokenizer::read_rest_of_line() {
-  int c;
-  while ((c = input->get()) > 0 && c != '\n') line_buffer.push(char16_t(c));
-  if (c <= 0) end_of_input = true;
+  while (append_line_char(input->get())) {
+  }
 }
 
+// Only characters make a line: an input that ends with a newline has no
+// empty line after it, and a last line without a newline gets none, so
+// template text and line numbers stay those of the source.
 bool tokenizer::fill_line() {
   if (end_of_input) return false;
   line_buffer.clear();
   read_rest_of_line();
-  line_buffer.push(u'\n');
+  bool got = line_buffer.size() > 0;
   line_buffer.push(0);
   read_pos = 0;
+  if (!got) return false;
   new_line = true;
   ++line;
   return true;

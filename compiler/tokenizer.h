@@ -182,6 +182,7 @@ class tokenizer {
   int scan_escape();
   void skip_block_comment();
   bool fill_line();
+  bool append_line_char(int c);
   void read_rest_of_line();
   int follow(int next, int code, int otherwise);
   void set_text(const char* text);

@@ -29,6 +29,13 @@ INSTANTIATE_TEST_SUITE_P(
         code_case{"x = a ? b : c;", "GREF BRF GREF BR GREF GSET"},
         code_case{"x = a === b;", "EQ_STRONG"}, code_case{"x = a !== b;", "NE_STRONG"},
         code_case{"if ((a, b) == (1, 2)) x;", "GREF PUSH_RVAL GREF STACK_RVAL RESET_RVAL LIT PUSH_RVAL LIT EQ_M BRF"},
+        // A list element that computed its value turns the list into values:
+        // the value waits on the stack while the names before it load.
+        code_case{"if ((a, \"s\") == (1, 2)) x;",
+                  "RESET_RVAL LIT PUSH RESET_RVAL GREF PUSH_RVAL DROP STACK_RVAL RESET_RVAL LIT PUSH_RVAL LIT EQ_M"},
+        code_case{"if ((o.p, b) == (1, 2)) x;", "GREF PUSH LIT GETP RESET_RVAL PUSH_RVAL GREF STACK_RVAL"},
+        // Computed values on the left compare with their count.
+        code_case{"x = (a, b) == (1, 2);", "GREF RESET_RVAL PUSH_RVAL GREF STACK_RVAL LIT RESET_RVAL PUSH_RVAL LIT EQ_M"},
         code_case{"x = a <<< 1 >>> 2;", "USHL PUSH LIT USHR"},
         code_case{"x = !a instanceof B;", "GREF NOT PUSH GREF INSTANCEOF GSET"},
         code_case{"x = a !instanceof B;", "INSTANCEOF NOT"}, code_case{"x = a !like b;", "LIKE NOT"},

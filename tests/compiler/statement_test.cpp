@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
         code_case{"switch (v) { case 1: a; default: b; }",
                   "GREF FRAME ESET EREF PUSH LIT EQ BRF GREF GREF UNFRAME"},
         code_case{"try { a; } catch (e) { b; }",
-                  "EH_PUSH GREF EH_POP BC_S_CALL BR FRAME ESET GREF UNFRAME BC_S_CALL BR BC_S_RETURN"},
+                  "EH_PUSH GREF EH_POP BC_S_CALL BR EH_PUSH FRAME ESET GREF UNFRAME EH_POP BC_S_CALL BR BC_S_CALL THROW "
+                  "BC_S_RETURN"},
         code_case{"try { a; } finally { b; }", "EH_PUSH GREF EH_POP BC_S_CALL BR BC_S_CALL THROW PUSH GREF DROP BC_S_RETURN"},
         code_case{"throw a;", "GREF THROW"}, code_case{"assert a;", "GREF PUSH LIT PUSH NOTHING ASSERT"},
         code_case{"assert a : b;", "GREF PUSH LIT PUSH GREF ASSERT"}, code_case{"debug namespace;", "DEBUG"},
@@ -61,7 +62,7 @@ TEST_F(compile_fixture, break_out_of_a_try_body_pops_its_handler_and_runs_finall
   std::string n = all_names("while (a) { try { break; } finally { b; } }");
   EXPECT_NE(n.find("EH_PUSH EH_POP BC_S_CALL BR"), std::string::npos) << n;
   std::string c = all_names("while (a) { try { x; } catch (e) { continue; } }");
-  EXPECT_NE(c.find("ESET UNFRAME BC_S_CALL BR"), std::string::npos) << c;
+  EXPECT_NE(c.find("ESET EH_POP UNFRAME BC_S_CALL BR"), std::string::npos) << c;
 }
 
 TEST_F(compile_fixture, a_jump_inside_the_try_leaves_its_handler_alone) {

@@ -149,13 +149,17 @@ TEST_F(tokenizer_test, strings_and_escapes) {
 TEST_F(tokenizer_test, characters_beyond_ascii_stand_only_in_text) {
   EXPECT_EQ(scan_error(u"x = \u0105"), "Bad syntax : invalid character\n\ttest.qv\t1");
   EXPECT_EQ(scan_error(u"\u00E9t\u00E9 = 1").substr(0, 30), "Bad syntax : invalid character");
-  EXPECT_EQ(tokens(u"// \u0105\n/* \u0107 */ \"\u0105\" %>\u0107"), (list{"str:\u0105", "tpl:\u0107\n"}));
+  EXPECT_EQ(tokens(u"// \u0105\n/* \u0107 */ \"\u0105\" %>\u0107"), (list{"str:\u0105", "tpl:\u0107"}));
 }
 
 TEST_F(tokenizer_test, template_text) {
+  // The text ends where the source ends: a newline is the source's own.
+  EXPECT_EQ(tokens(u"%>end"), (list{"tpl:end"}));
+  EXPECT_EQ(tokens(u"%>end\n"), (list{"tpl:end\n"}));
+  EXPECT_EQ(tokens(u"%>a\n\nb\n\n"), (list{"tpl:a\n\nb\n\n"}));
   EXPECT_EQ(tokens(u"%>\r\nHello <b><%x"), (list{"tpl:Hello <b>", "id:x"}));
   EXPECT_EQ(tokens(u"%>a<<%b<%"), (list{"tpl:a<<%b"}));
-  EXPECT_EQ(tokens(u"%>tab\\t<\\n end <"), (list{"tpl:tab\t<\\n end <\n"}));
+  EXPECT_EQ(tokens(u"%>tab\\t<\\n end <"), (list{"tpl:tab\t<\\n end <"}));
   EXPECT_EQ(tokens(u"%>"), (list{"tpl:"}));
 }
 
@@ -175,8 +179,15 @@ TEST_F(tokenizer_test, start_of_input_and_lines) {
   EXPECT_EQ(tok.next_token(), tok_identifier);
   EXPECT_EQ(tok.line, 4);
   EXPECT_TRUE(tok.new_line);
+  tok.new_line = false;
   EXPECT_EQ(tok.next_token(), tok_eof);
-  EXPECT_EQ(tok.line, 5);  // the empty line after the last newline
+  EXPECT_EQ(tok.line, 4);  // no empty line after the last newline
+  EXPECT_FALSE(tok.new_line);
+
+  open(u"x\n\n");
+  EXPECT_EQ(tok.next_token(), tok_identifier);
+  EXPECT_EQ(tok.next_token(), tok_eof);
+  EXPECT_EQ(tok.line, 2);  // a blank last line is a line of its own
 
   EXPECT_EQ(tokens(u"a\r\nb\r\n"), (list{"id:a", "id:b"}));
   EXPECT_EQ(tokens(std::u16string(u"a b\0c\nd", 7)), (list{"id:a", "id:b"}));
