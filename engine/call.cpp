@@ -43,13 +43,13 @@ value* scan_block_frame(VM& vm, value* cell) {
   return scan_environment(vm, &f->env);
 }
 
-void set_code(VM& vm, value code, uint32_t offset) {
+inline void set_code(VM& vm, value code, uint32_t offset) {
   vm.current_code = code;
   vm.code_start = bytecode_start(code);
   vm.ip = vm.code_start ? vm.code_start + offset : nullptr;
 }
 
-void leave_call_frame(VM& vm) {
+inline void leave_call_frame(VM& vm) {
   auto* f = reinterpret_cast<call_frame*>(vm.fp);
   vm.fp = decode_frame_link(vm.stack_end, f->link);
   vm.global_scope_rec.ns = f->saved_root_namespace;
@@ -116,18 +116,36 @@ void replace_namespace_callee(VM& vm, value* callee) {
   *callee = member;
 }
 
-// Completes the arguments of a bytecode call; answers the variable count.
-int complete_arguments(VM& vm, int argc, value* callee) {
-  const uint8_t* header = bytecode_start(function_of(*callee)->code);
-  if (header[0] == op_AFRAMER && vm.maybe_collect(2048))
-    header = bytecode_start(function_of(*callee)->code);
+// The bytecode a closure runs: null when its code has nothing to run (no
+// CompiledCode, no bytecode, or less than the 3-byte header).
+inline const uint8_t* runnable_bytecode(value code) {
+  if (!is_compiled_code(code)) return nullptr;
+  value bytes = tuple_items(object_at<tuple_object>(code))[0];
+  if (!is_bytes(bytes)) return nullptr;
+  auto* b = object_at<bytes_object>(bytes);
+  return b->length >= 3 ? bytes_payload(b) : nullptr;
+}
+
+// Gathers the surplus arguments of a rest function into an Array (may
+// collect) and pushes it.
+[[gnu::noinline]] void push_rest_array(VM& vm, int surplus) {
+  value array = make_array(vm, surplus);
+  value* elements = array_elements(vm, array);
+  for (int i = 0; i < surplus; ++i) elements[i] = vm.sp[surplus - 1 - i];
+  vm.sp += surplus;
+  vm.push_checked(array);
+}
+
+// Completes the arguments of a bytecode call after its header; answers the
+// variable count.
+inline int complete_arguments(VM& vm, int argc, value* callee, const uint8_t* header) {
   bool rest = header[0] == op_AFRAMER;
   int required = header[1];
   int total = required + header[2];
   if (argc < required) vm.throw_wrong_arg_count(*callee);
-  if (!rest && argc > total) {
+  if (!rest && argc >= total) {
     vm.sp += argc - total;
-    vm.arg_count = total;
+    if (argc != total) vm.arg_count = total;
     return total;
   }
   if (argc < total) {
@@ -135,22 +153,19 @@ int complete_arguments(VM& vm, int argc, value* callee) {
     for (int i = argc; i < total; ++i) vm.push(undefined_value);
   }
   if (!rest) return total;
-  int surplus = argc > total ? argc - total : 0;
-  value array = make_array(vm, surplus);
-  value* elements = array_elements(vm, array);
-  for (int i = 0; i < surplus; ++i) elements[i] = vm.sp[surplus - 1 - i];
-  vm.sp += surplus;
-  vm.push_checked(array);
+  push_rest_array(vm, argc > total ? argc - total : 0);
   return total + 1;
 }
 
-void enter_call_frame(VM& vm, int variables, value* callee, int32_t caller_count,
-                      const frame_kind* kind) {
+// Enters the frame of the closure in *callee, whose code starts at `code`.
+inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t caller_count,
+                             const frame_kind* kind, const uint8_t* code) {
   vm.check_stack(call_frame_cells);
   function_object* fn = function_of(*callee);
-  vm.push(undefined_value);
-  vm.push(fn->captured);
-  auto* f = reinterpret_cast<call_frame*>(vm.sp) - 1;
+  value* sp = vm.sp;
+  sp[-1] = undefined_value;
+  sp[-2] = fn->captured;
+  auto* f = reinterpret_cast<call_frame*>(sp - 2) - 1;
   f->kind = kind;
   f->link = encode_frame_link(vm.stack_end, vm.fp);
   f->saved_environment = vm.environment;
@@ -168,8 +183,56 @@ void enter_call_frame(VM& vm, int variables, value* callee, int32_t caller_count
   vm.sp = vm.fp = reinterpret_cast<value*>(f);
   vm.global_scope_rec.ns = fn->root_namespace;
   vm.current_ns = fn->current_namespace;
-  set_code(vm, fn->code, 3);
+  vm.current_code = fn->code;
+  vm.code_start = code;
+  vm.ip = code + 3;
   vm.register_count = 1;
+}
+
+// The call set-up of a Function or Property callee.
+inline bool call_closure(VM& vm, int argc, const frame_kind* kind, value* callee) {
+  int32_t caller_count = vm.arg_count;
+  vm.arg_pointer = callee;
+  vm.arg_count = argc;
+  const uint8_t* code = runnable_bytecode(function_of(*callee)->code);
+  if (!code) {
+    // Nothing to run: the call still consumes its cells and answers undefined.
+    vm.sp = callee + 1;
+    vm.arg_count = caller_count;
+    vm.registers[0] = undefined_value;
+    return true;
+  }
+  if (code[0] == op_AFRAMER) {
+    if (vm.maybe_collect(2048)) code = bytecode_start(function_of(*callee)->code);
+    int variables = complete_arguments(vm, argc, callee, code);
+    // Building the rest array may have moved the code.
+    callee = vm.sp + variables;
+    code = bytecode_start(function_of(*callee)->code);
+    enter_call_frame(vm, variables, callee, caller_count, kind, code);
+    return false;
+  }
+  int variables = complete_arguments(vm, argc, callee, code);
+  enter_call_frame(vm, variables, vm.sp + variables, caller_count, kind, code);
+  return false;
+}
+
+// Every callee that is not a Function or a Property.
+[[gnu::noinline]] bool call_other(VM& vm, int argc, const frame_kind* kind, value* callee) {
+  if (is_native_function(*callee)) return call_native(vm, argc);
+  int32_t caller_count = vm.arg_count;
+  vm.arg_pointer = callee;
+  vm.arg_count = argc;
+  if (is_namespace(*callee)) replace_namespace_callee(vm, callee);
+  if (!is_function(*callee) && !is_property(*callee))
+    vm.throw_error(error_wrong_type_expected, *callee, "function");
+  vm.arg_count = caller_count;
+  return call_closure(vm, argc, kind, callee);
+}
+
+inline bool is_closure(value v) {
+  if (!is_heap_ref(v)) return false;
+  const dispatch* base = heap_record(v)->base;
+  return base == &function_dispatch || base == &property_dispatch;
 }
 
 }  // namespace
@@ -178,38 +241,11 @@ constinit const frame_kind script_frame_kind = {leave_call_frame, scan_call_fram
 constinit const frame_kind native_entry_frame_kind = {leave_call_frame, scan_call_frame};
 constinit const frame_kind block_frame_kind = {leave_block_frame, scan_block_frame};
 
-const uint8_t* bytecode_start(value code) {
-  if (!is_compiled_code(code)) return nullptr;
-  value bytes = tuple_get(code, code_bytecode);
-  return is_bytes(bytes) ? bytes_data(bytes) : nullptr;
-}
-
-int32_t bytecode_length(value code) {
-  if (!is_compiled_code(code)) return 0;
-  value bytes = tuple_get(code, code_bytecode);
-  return is_bytes(bytes) ? bytes_length(bytes) : 0;
-}
-
 bool call_setup(VM& vm, int argc, const frame_kind* kind) {
   value* callee = vm.sp + argc;
-  if (is_native_function(*callee)) return call_native(vm, argc);
-  int32_t caller_count = vm.arg_count;
-  vm.arg_pointer = callee;
-  vm.arg_count = argc;
-  if (is_namespace(*callee)) replace_namespace_callee(vm, callee);
-  if (!is_function(*callee) && !is_property(*callee))
-    vm.throw_error(error_wrong_type_expected, *callee, "function");
-  if (bytecode_length(function_of(*callee)->code) < 3) {
-    // Nothing to run: the call still consumes its cells and answers undefined.
-    vm.sp = callee + 1;
-    vm.arg_count = caller_count;
-    vm.registers[0] = undefined_value;
-    return true;
-  }
-  int variables = complete_arguments(vm, argc, callee);
-  callee = vm.sp + variables;
-  enter_call_frame(vm, variables, callee, caller_count, kind);
-  return false;
+  if (is_closure(*callee)) [[likely]]
+    return call_closure(vm, argc, kind, callee);
+  return call_other(vm, argc, kind, callee);
 }
 
 bool send_setup(VM& vm, int argc, const frame_kind* kind) {
@@ -249,6 +285,10 @@ bool send_setup(VM& vm, int argc, const frame_kind* kind) {
 
 bool leave_frame(VM& vm) {
   const frame_kind* kind = frame_kind_at(vm.fp);
+  if (kind == &script_frame_kind) [[likely]] {
+    leave_call_frame(vm);
+    return false;
+  }
   kind->leave(vm);
   return kind == &native_entry_frame_kind;
 }
@@ -276,12 +316,9 @@ value close_environment(VM& vm) {
   vm.push(undefined_value);
   value env = vm.environment;
   while (is_stack_environment(env)) {
-    int32_t count = tuple_count(env);
-    value copy = make_tuple(vm, &environment_dispatch, count);
     tuple_object* stacked = object_at<tuple_object>(env);
     value* from = tuple_items(stacked);
-    value* to = tuple_items(object_at<tuple_object>(copy));
-    for (int32_t i = 0; i < count; ++i) to[i] = from[i];
+    value copy = make_tuple_copy(vm, &environment_dispatch, stacked->count, from);
     value next = from[0];
     if (vm.sp[0] == undefined_value)
       vm.sp[1] = copy;

@@ -46,7 +46,15 @@ inline value live_environment(value env) {
 
 // The first byte of the code's bytecode, or null when the value is not a
 // CompiledCode.
-const uint8_t* bytecode_start(value code);
-int32_t bytecode_length(value code);
+inline const uint8_t* bytecode_start(value code) {
+  if (!is_compiled_code(code)) return nullptr;
+  value bytes = tuple_items(object_at<tuple_object>(code))[0];
+  return is_bytes(bytes) ? bytes_payload(object_at<bytes_object>(bytes)) : nullptr;
+}
+inline int32_t bytecode_length(value code) {
+  if (!is_compiled_code(code)) return 0;
+  value bytes = tuple_items(object_at<tuple_object>(code))[0];
+  return is_bytes(bytes) ? object_at<bytes_object>(bytes)->length : 0;
+}
 
 }  // namespace nlv

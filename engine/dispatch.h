@@ -109,31 +109,57 @@ extern const dispatch native_property_dispatch;
 extern const dispatch bytes_dispatch;
 
 // The record of a heap object (its first word).
-inline const dispatch* record_of(value obj) {
-  return *ptr_of<const dispatch*>(obj);
+inline const dispatch* record_of(value obj) { return heap_record(obj); }
+
+// The records of symbols, integers and floats are their own family, so only
+// heap values and object references can answer true to the tests below
+// against a heap record; an object reference takes the long way.
+inline bool value_is_kind(value v, const dispatch* record) {
+  const dispatch* d = value_class_of(v);
+  return d && d->base == record;
+}
+// Exact test against a record that only heap objects carry.
+inline bool heap_record_is(value v, const dispatch* record) {
+  if (is_heap_ref(v)) return heap_record(v) == record;
+  return is_object_ref(v) && value_class_of_other(v) == record;
+}
+// Family test against a heap family.
+inline bool heap_family_is(value v, const dispatch* base) {
+  if (is_heap_ref(v)) return heap_record(v)->base == base;
+  return is_object_ref(v) && value_is_kind(v, base);
 }
 
 // Exact-record tests.
-inline bool is_string(value v) { return value_is_type(v, &string_dispatch); }
-inline bool is_bytes(value v) { return value_is_type(v, &bytes_dispatch); }
-inline bool is_hash_table(value v) { return value_is_type(v, &hash_table_dispatch); }
-inline bool is_compiled_code(value v) { return value_is_type(v, &compiled_code_dispatch); }
-inline bool is_moved_vector(value v) { return value_is_type(v, &moved_vector_dispatch); }
-inline bool is_native_function(value v) { return value_is_type(v, &native_function_dispatch); }
-inline bool is_broken_heart(value v) { return value_is_type(v, &broken_heart_dispatch); }
-inline bool is_native_property(value v) { return value_is_type(v, &native_property_dispatch); }
-inline bool is_class(value v) { return value_is_type(v, &class_dispatch); }
-inline bool is_namespace(value v) { return value_is_type(v, &namespace_dispatch); }
-inline bool is_error(value v) { return value_is_type(v, &error_dispatch); }
+inline bool is_string(value v) { return heap_record_is(v, &string_dispatch); }
+inline bool is_bytes(value v) { return heap_record_is(v, &bytes_dispatch); }
+inline bool is_hash_table(value v) { return heap_record_is(v, &hash_table_dispatch); }
+inline bool is_compiled_code(value v) { return heap_record_is(v, &compiled_code_dispatch); }
+inline bool is_moved_vector(value v) { return heap_record_is(v, &moved_vector_dispatch); }
+inline bool is_native_function(value v) { return heap_record_is(v, &native_function_dispatch); }
+inline bool is_broken_heart(value v) { return heap_record_is(v, &broken_heart_dispatch); }
+inline bool is_native_property(value v) { return heap_record_is(v, &native_property_dispatch); }
+inline bool is_class(value v) { return heap_record_is(v, &class_dispatch); }
+inline bool is_namespace(value v) { return heap_record_is(v, &namespace_dispatch); }
+inline bool is_error(value v) { return heap_record_is(v, &error_dispatch); }
 inline bool is_stack_environment(value v) {
-  return value_is_type(v, &stack_environment_dispatch);
+  return heap_record_is(v, &stack_environment_dispatch);
 }
 
 // Family tests (by the record's base).
-inline bool is_object(value v) { return value_is_kind(v, &object_dispatch); }
-inline bool is_array(value v) { return value_is_kind(v, &array_dispatch); }
-inline bool is_function(value v) { return value_is_kind(v, &function_dispatch); }
-inline bool is_property(value v) { return value_is_kind(v, &property_dispatch); }
-bool is_object_like(value v);
+inline bool is_object(value v) { return heap_family_is(v, &object_dispatch); }
+inline bool is_array(value v) { return heap_family_is(v, &array_dispatch); }
+inline bool is_function(value v) { return heap_family_is(v, &function_dispatch); }
+inline bool is_property(value v) { return heap_family_is(v, &property_dispatch); }
+// Base Object, Function or CObject.
+inline bool is_object_like_record(const dispatch* d) {
+  return d->base == &object_dispatch || d->base == &function_dispatch ||
+         d->base == &cobject_dispatch;
+}
+inline bool is_object_like(value v) {
+  if (is_heap_ref(v)) return is_object_like_record(heap_record(v));
+  if (!is_object_ref(v)) return false;
+  const dispatch* d = value_class_of_other(v);
+  return d && is_object_like_record(d);
+}
 
 }  // namespace nlv

@@ -4,6 +4,7 @@
 
 #include "core/char16.h"
 #include "engine/error.h"
+#include "engine/heap_alloc.h"
 #include "engine/member_access.h"
 #include "engine/object.h"
 #include "engine/record.h"
@@ -23,8 +24,10 @@ value make_closure(VM& vm, const dispatch* record, value code, value environment
   vm.push(environment);
   vm.push(root_ns);
   vm.push(ns);
-  auto* f = object_at<function_object>(vm.allocate(sizeof(function_object)));
+  auto* f = object_at<function_object>(allocate_unfilled(vm, sizeof(function_object)));
   f->record = record;
+  f->flags = 0;
+  f->member_count = 0;
   f->cls = undefined_value;
   f->members = undefined_value;
   f->current_namespace = vm.pop();

@@ -92,10 +92,14 @@ constexpr bool collect_always = true;
 constexpr bool collect_always = false;
 #endif
 
+// Only the VM's own thread allocates; other threads touch nothing but the
+// pinned ring, which a bump leaves alone. So the lock is taken only on the
+// way to a collection, which walks that ring.
 value VM::allocate(size_t n) {
   assert(n >= min_object_size && n % 8 == 0);
+  if (fits(current_space, n) && (!collect_always || collecting_)) [[likely]]
+    return bump(n);
   tool::auto_lock hold(lock_);
-  if (fits(current_space, n) && (!collect_always || collecting_)) return bump(n);
   // Nothing may move while a collection is in progress.
   if (collecting_) heap_exhausted();
   collect_garbage();

@@ -1,9 +1,12 @@
 // Tuples and the hooks of the tuple family.
 #include "engine/tuple.h"
 
+#include <cstring>
+
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/heap.h"
+#include "engine/heap_alloc.h"
 #include "engine/record.h"
 #include "engine/vm.h"
 
@@ -17,11 +20,22 @@ constexpr int32_t max_count = (INT32_MAX - sizeof(tuple_object)) / sizeof(value)
 
 value make_tuple(VM& vm, const dispatch* record, int32_t n) {
   if (n < 0 || n > max_count) vm.throw_out_of_memory();
-  auto* t = object_at<tuple_object>(vm.allocate(tuple_footprint(n)));
+  auto* t = object_at<tuple_object>(allocate_unfilled(vm, tuple_footprint(n)));
   t->record = record;
   t->count = n;
+  t->reserved = 0;
   value* items = tuple_items(t);
   for (int32_t i = 0; i < n; ++i) items[i] = undefined_value;
+  return heap_value(t);
+}
+
+value make_tuple_copy(VM& vm, const dispatch* record, int32_t n, const value* from) {
+  if (n < 0 || n > max_count) vm.throw_out_of_memory();
+  auto* t = object_at<tuple_object>(allocate_unfilled(vm, tuple_footprint(n)));
+  t->record = record;
+  t->count = n;
+  t->reserved = 0;
+  std::memcpy(tuple_items(t), from, sizeof(value) * size_t(n));
   return heap_value(t);
 }
 

@@ -11,6 +11,10 @@ namespace nlv {
 // A tuple of the record with n undefined values. May collect.
 value make_tuple(VM& vm, const dispatch* record, int32_t n);
 value make_plain_tuple(VM& vm, int32_t n);
+// A tuple of the record holding a copy of the n values at `from`, which
+// lie outside the heap (on the operand stack, say) and stay rooted there:
+// they are read after the allocation. May collect.
+value make_tuple_copy(VM& vm, const dispatch* record, int32_t n, const value* from);
 
 inline int32_t tuple_count(value t) { return object_at<tuple_object>(t)->count; }
 inline value tuple_get(value t, int32_t i) { return tuple_items(object_at<tuple_object>(t))[i]; }

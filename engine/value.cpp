@@ -9,13 +9,12 @@
 
 namespace nlv {
 
-const dispatch* value_class_of(value v) {
-  if (is_heap_ref(v)) return record_of(v);
+const dispatch* value_class_of_other(value v) {
   if (is_symbol(v)) return &symbol_dispatch;
   if (is_int(v)) return &integer_dispatch;
   if (is_float(v)) return &float_dispatch;
   if (is_object_ref(v)) {
-    const dispatch* const* table = record_of(v)->reference_table;
+    const dispatch* const* table = heap_record(v)->reference_table;
     return table ? table[object_ref_index(v)] : nullptr;
   }
   return nullptr;
@@ -24,22 +23,6 @@ const dispatch* value_class_of(value v) {
 const char* value_type_name(value v) {
   const dispatch* d = value_class_of(v);
   return d ? d->name : "";
-}
-
-bool value_is_type(value v, const dispatch* record) {
-  return value_class_of(v) == record;
-}
-
-bool value_is_kind(value v, const dispatch* record) {
-  const dispatch* d = value_class_of(v);
-  return d && d->base == record;
-}
-
-bool is_object_like(value v) {
-  const dispatch* d = value_class_of(v);
-  if (!d) return false;
-  return d->base == &object_dispatch || d->base == &function_dispatch ||
-         d->base == &cobject_dispatch;
 }
 
 uint32_t value_hash(value v) {

@@ -118,7 +118,8 @@ constexpr bool is_int(value v) { return value_tag(v) == int_tag; }
 constexpr bool is_float(value v) { return (v.bits >> 63) != 0; }
 constexpr bool is_number(value v) { return is_int(v) || is_float(v); }
 constexpr bool is_symbol(value v) { return (value_tag(v) >> 28) == 2; }
-constexpr bool is_heap_ref(value v) { return value_tag(v) < 0x10000u && v.bits != 0; }
+// Tag word below 0x10000 and not all zero, in one compare.
+constexpr bool is_heap_ref(value v) { return v.bits - 1 < (uint64_t(1) << 48) - 1; }
 constexpr bool is_object_ref(value v) { return (value_tag(v) >> 28) == 1; }
 constexpr bool is_bool(value v) { return v == true_value || v == false_value; }
 constexpr bool is_not_false(value v) { return v != false_value; }
@@ -130,10 +131,19 @@ constexpr bool is_undefined_or_null(value v) {
 // The value's type record: the object's record for a heap reference, the
 // Symbol, Integer or Float record for immediates, the reference table entry
 // for an object reference; null for anything else (also the all-zero value).
-const dispatch* value_class_of(value v);
+// The record of a heap reference: the object's first word.
+inline const dispatch* heap_record(value v) { return *ptr_of<const dispatch* const>(v); }
+// value_class_of for every value that is not a heap reference.
+const dispatch* value_class_of_other(value v);
+inline const dispatch* value_class_of(value v) {
+  return is_heap_ref(v) ? heap_record(v) : value_class_of_other(v);
+}
+inline bool value_is_type(value v, const dispatch* record) {
+  return value_class_of(v) == record;
+}
+// Defined with the record (engine/dispatch.h).
+inline bool value_is_kind(value v, const dispatch* record);
 const char* value_type_name(value v);
-bool value_is_type(value v, const dispatch* record);
-bool value_is_kind(value v, const dispatch* record);
 uint32_t value_hash(value v);
 bool value_set_property(VM& vm, value obj, value key, value v);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/error.h"
+#include "engine/heap_alloc.h"
 #include "engine/vm.h"
 
 namespace nlv {
@@ -31,10 +32,13 @@ int64_t grown_capacity(int32_t size, int32_t wanted) {
 
 vector_object* allocate_vector(VM& vm, int64_t capacity, int32_t size) {
   if (capacity > max_capacity) vm.throw_out_of_memory();
-  vector_object* v = object_at<vector_object>(vm.allocate(vector_footprint(capacity)));
+  vector_object* v = object_at<vector_object>(allocate_unfilled(vm, vector_footprint(capacity)));
   v->record = &array_dispatch;
+  v->flags = 0;
   v->capacity = int32_t(capacity);
   v->size = size;
+  v->reserved = 0;
+  v->moved_to = value{};
   value* cells = vector_cells(v);
   for (int64_t i = 0; i < capacity; ++i) cells[i] = undefined_value;
   return v;

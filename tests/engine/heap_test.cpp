@@ -100,6 +100,9 @@ TEST_F(heap_test, a_request_larger_than_a_space_grows_both_spaces) {
 // than a quarter of the live size: the request of 816 bytes would fit, but
 // the heap grows instead of collecting again soon.
 TEST_F(heap_test, a_tight_heap_grows_even_when_the_object_fits) {
+#if QV_GC_STRESS
+  GTEST_SKIP() << "every allocation collects, so the garbage never makes the heap tight";
+#endif
   make_vm(8192, 4096);
   fill_live(50, [&] { return vm->current_space->used() >= 6688; });
   size_t before = vm->current_space->size();

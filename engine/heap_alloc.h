@@ -1,0 +1,27 @@
+// Heap allocation for objects whose maker writes every byte of them at
+// once: the common case is a bump of the current space's free pointer,
+// inline, without the zero fill.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/vm.h"
+
+namespace nlv {
+
+// n bytes on the heap for an object the caller fills completely before it
+// does anything else that may allocate, so the collector never sees the
+// bytes unwritten. May collect (then the bytes come zeroed).
+inline value allocate_unfilled(VM& vm, size_t n) {
+#if !QV_GC_STRESS
+  space* s = vm.current_space;
+  if (n < s->left()) [[likely]] {
+    uint8_t* p = s->free;
+    s->free = p + n;
+    return heap_value(p);
+  }
+#endif
+  return vm.allocate(n);
+}
+
+}  // namespace nlv
