@@ -93,12 +93,16 @@ void write_frame(stream& out, value code, uint32_t offset) {
   out.put('\n');
 }
 
-// Calls f(code, offset) for every script frame with code, innermost first,
-// until it answers false.
+// Calls f(code, offset) for every call frame with code, innermost first,
+// until it answers false. A native entry made while script code ran (a
+// property getter, a comparator called back by a native) saved that code
+// and the place of the instruction that reached the native; without it the
+// script that made the call would be missing from the trace. An entry made
+// while no code ran saved none and is passed over.
 template <class F>
-void for_each_script_frame(VM& vm, F f) {
+void for_each_call_frame(VM& vm, F f) {
   for (value* frame = vm.fp; frame < vm.stack_end; frame = enclosing_frame(vm, frame)) {
-    if (frame_kind_at(frame) != &script_frame_kind) continue;
+    if (!is_call_frame(frame)) continue;
     auto* c = reinterpret_cast<call_frame*>(frame);
     if (!is_compiled_code(c->saved_code)) continue;
     if (!f(c->saved_code, c->saved_ip_offset)) return;
@@ -136,7 +140,7 @@ int32_t line_of_offset(value code, int64_t offset) {
 
 void write_stack_trace(VM& vm, stream& out) {
   if (is_compiled_code(vm.current_code)) write_running_code(vm, out);
-  for_each_script_frame(vm, [&](value code, uint32_t offset) {
+  for_each_call_frame(vm, [&](value code, uint32_t offset) {
     write_frame(out, code, offset);
     return true;
   });
@@ -148,13 +152,10 @@ value stack_trace_array(VM& vm) {
   if (is_compiled_code(vm.current_code)) add_entry(vm, n++, vm.current_code, running_offset(vm), false);
   // Entries are made one frame at a time; the frames stay where they are
   // while the collector moves their values.
-  for (value* frame = vm.fp; frame < vm.stack_end && n < max_trace_entries;
-       frame = enclosing_frame(vm, frame)) {
-    if (frame_kind_at(frame) != &script_frame_kind) continue;
-    auto* c = reinterpret_cast<call_frame*>(frame);
-    if (!is_compiled_code(c->saved_code)) continue;
-    add_entry(vm, n++, c->saved_code, call_offset(c->saved_ip_offset), true);
-  }
+  for_each_call_frame(vm, [&](value code, uint32_t offset) {
+    add_entry(vm, n++, code, call_offset(offset), true);
+    return n < max_trace_entries;
+  });
   array_resize(vm, vm.sp[0], n);
   return vm.pop();
 }

@@ -73,6 +73,19 @@ TEST_F(compile_fixture, too_many_parameters_are_a_syntax_error) {
   EXPECT_EQ(error_of("function f(" + params + ", q) {}").find("Bad syntax : Too many local variables"), 0u);
 }
 
+TEST_F(compile_fixture, line_records_of_declarations) {
+  // The member definition of a path carries the line where it began; the
+  // code after it goes back to the current line.
+  nlv::value code = code_of(compile("function a.b(x)\n{\n}\ny = 1;"));
+  EXPECT_EQ(nlv::line_table_text(code), "1@0 1@3 1@16 4@17") << listing("function a.b(x)\n{\n}\ny = 1;");
+  // An expression body's RETURN has a record of its own.
+  code = code_of(compile("f = :x:\n x\n;"));
+  nlv::value lambda = nlv::tuple_get(code, 6);
+  ASSERT_EQ(nlv::value_class_of(lambda), &nlv::compiled_code_dispatch) << listing("f = :x:\n x\n;");
+  std::string records = nlv::line_table_text(lambda);
+  EXPECT_EQ(records.substr(records.rfind(' ') + 1), "3@6") << records;
+}
+
 // Outline callbacks see each named declaration open and close.
 class outline : public nlv::NvCompilerCallback {
  public:
