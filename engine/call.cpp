@@ -116,19 +116,15 @@ void replace_namespace_callee(VM& vm, value* callee) {
   *callee = member;
 }
 
-// The bytecode a closure runs: null when its code has nothing to run (no
-// CompiledCode, no bytecode, or less than the 3-byte header).
-inline const uint8_t* runnable_bytecode(value code) {
-  if (!is_compiled_code(code)) return nullptr;
-  value bytes = tuple_items(object_at<tuple_object>(code))[0];
-  if (!is_bytes(bytes)) return nullptr;
-  auto* b = object_at<bytes_object>(bytes);
-  return b->length >= 3 ? bytes_payload(b) : nullptr;
-}
+}  // namespace
+
+constinit const frame_kind script_frame_kind = {leave_call_frame, scan_call_frame};
+constinit const frame_kind native_entry_frame_kind = {leave_call_frame, scan_call_frame};
+constinit const frame_kind block_frame_kind = {leave_block_frame, scan_block_frame};
 
 // Gathers the surplus arguments of a rest function into an Array (may
 // collect) and pushes it.
-[[gnu::noinline]] void push_rest_array(VM& vm, int surplus) {
+void push_rest_array(VM& vm, int surplus) {
   value array = make_array(vm, surplus);
   value* elements = array_elements(vm, array);
   for (int i = 0; i < surplus; ++i) elements[i] = vm.sp[surplus - 1 - i];
@@ -136,88 +132,20 @@ inline const uint8_t* runnable_bytecode(value code) {
   vm.push_checked(array);
 }
 
-// Completes the arguments of a bytecode call after its header; answers the
-// variable count.
-inline int complete_arguments(VM& vm, int argc, value* callee, const uint8_t* header) {
-  bool rest = header[0] == op_AFRAMER;
-  int required = header[1];
-  int total = required + header[2];
-  if (argc < required) vm.throw_wrong_arg_count(*callee);
-  if (!rest && argc >= total) {
-    vm.sp += argc - total;
-    if (argc != total) vm.arg_count = total;
-    return total;
-  }
-  if (argc < total) {
-    vm.check_stack(size_t(total - argc));
-    for (int i = argc; i < total; ++i) vm.push(undefined_value);
-  }
-  if (!rest) return total;
-  push_rest_array(vm, argc > total ? argc - total : 0);
-  return total + 1;
-}
-
-// Enters the frame of the closure in *callee, whose code starts at `code`.
-inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t caller_count,
-                             const frame_kind* kind, const uint8_t* code) {
-  vm.check_stack(call_frame_cells);
-  function_object* fn = function_of(*callee);
-  value* sp = vm.sp;
-  sp[-1] = undefined_value;
-  sp[-2] = fn->captured;
-  auto* f = reinterpret_cast<call_frame*>(sp - 2) - 1;
-  f->kind = kind;
-  f->link = encode_frame_link(vm.stack_end, vm.fp);
-  f->saved_environment = vm.environment;
-  f->saved_root_namespace = vm.global_scope_rec.ns;
-  f->saved_namespace = vm.current_namespace();
-  f->saved_code = vm.current_code;
-  f->callee = *callee;
-  f->saved_ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
-  f->saved_arg_count = caller_count;
-  f->env.record = &stack_environment_dispatch;
-  f->env.count = variables + 2;
-  f->env.reserved = 0;
-
-  vm.environment = frame_environment(&f->env);
-  vm.sp = vm.fp = reinterpret_cast<value*>(f);
-  vm.global_scope_rec.ns = fn->root_namespace;
-  vm.current_ns = fn->current_namespace;
-  vm.current_code = fn->code;
-  vm.code_start = code;
-  vm.ip = code + 3;
-  vm.register_count = 1;
-}
-
-// The call set-up of a Function or Property callee.
-[[gnu::always_inline]] inline bool call_closure(VM& vm, int argc, const frame_kind* kind, value* callee) {
-  int32_t caller_count = vm.arg_count;
-  vm.arg_pointer = callee;
-  vm.arg_count = argc;
-  const uint8_t* code = runnable_bytecode(function_of(*callee)->code);
-  if (!code) {
-    // Nothing to run: the call still consumes its cells and answers undefined.
-    vm.sp = callee + 1;
-    vm.arg_count = caller_count;
-    vm.registers[0] = undefined_value;
-    return true;
-  }
-  if (code[0] == op_AFRAMER) {
-    if (vm.maybe_collect(2048)) code = bytecode_start(function_of(*callee)->code);
-    int variables = complete_arguments(vm, argc, callee, code);
-    // Building the rest array may have moved the code.
-    callee = vm.sp + variables;
-    code = bytecode_start(function_of(*callee)->code);
-    enter_call_frame(vm, variables, callee, caller_count, kind, code);
-    return false;
-  }
+bool call_rest_closure(VM& vm, int argc, const frame_kind* kind, value* callee,
+                       int32_t caller_count) {
+  const uint8_t* code = bytecode_start(function_of(*callee)->code);
+  if (vm.maybe_collect(2048)) code = bytecode_start(function_of(*callee)->code);
   int variables = complete_arguments(vm, argc, callee, code);
-  enter_call_frame(vm, variables, vm.sp + variables, caller_count, kind, code);
+  // Building the rest array may have moved the code.
+  callee = vm.sp + variables;
+  code = bytecode_start(function_of(*callee)->code);
+  enter_call_frame(vm, variables, callee, caller_count, kind, code);
   return false;
 }
 
 // Every callee that is not a Function or a Property.
-[[gnu::noinline]] bool call_other(VM& vm, int argc, const frame_kind* kind, value* callee) {
+bool call_other(VM& vm, int argc, const frame_kind* kind, value* callee) {
   if (is_native_function(*callee)) return call_native(vm, argc);
   int32_t caller_count = vm.arg_count;
   vm.arg_pointer = callee;
@@ -227,25 +155,6 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
     vm.throw_error(error_wrong_type_expected, *callee, "function");
   vm.arg_count = caller_count;
   return call_closure(vm, argc, kind, callee);
-}
-
-inline bool is_closure(value v) {
-  if (!is_heap_ref(v)) return false;
-  const dispatch* base = heap_record(v)->base;
-  return base == &function_dispatch || base == &property_dispatch;
-}
-
-}  // namespace
-
-constinit const frame_kind script_frame_kind = {leave_call_frame, scan_call_frame};
-constinit const frame_kind native_entry_frame_kind = {leave_call_frame, scan_call_frame};
-constinit const frame_kind block_frame_kind = {leave_block_frame, scan_block_frame};
-
-bool call_setup(VM& vm, int argc, const frame_kind* kind) {
-  value* callee = vm.sp + argc;
-  if (is_closure(*callee)) [[likely]]
-    return call_closure(vm, argc, kind, callee);
-  return call_other(vm, argc, kind, callee);
 }
 
 bool send_setup(VM& vm, int argc, const frame_kind* kind) {
@@ -310,10 +219,7 @@ void enter_block_frame(VM& vm, int n) {
   f->kind = &block_frame_kind;
   f->link = encode_frame_link(vm.stack_end, vm.fp);
   f->saved_environment = environment;
-  f->env.record = &stack_environment_dispatch;
-  f->env.count = n + 2;
-  f->env.reserved = 0;
-  vm.environment = frame_environment(&f->env);
+  vm.environment = start_frame_environment(&f->env, n + 2);
   vm.sp = vm.fp = reinterpret_cast<value*>(f);
 }
 
