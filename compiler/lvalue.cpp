@@ -43,11 +43,12 @@ void compiler::emit_load(lvalue& d) {
 }
 
 void compiler::emit_load_single(lvalue& d) {
-  if (d.is_list()) syntax_error("only simple expressions in lists");
+  if (d.is_list() || d.computed_list) syntax_error("only simple expressions in lists");
   emit_load(d);
 }
 
 void compiler::require_lvalue(const lvalue& d) {
+  if (d.computed_list) syntax_error("only simple expressions in lists");
   for (const lvalue* e = &d; e; e = e->next.get())
     if (e->access == lvalue::none) syntax_error("Expecting an lvalue");
 }

@@ -29,6 +29,9 @@ struct lvalue {
   // The number of multiple values a parenthesised list left, the last one
   // current (0 for anything else); an equality compares them all.
   int32_t values = 0;
+  // A list of l-values that had to compute its values: nothing can be
+  // stored into it.
+  bool computed_list = false;
 
   bool is_list() const { return next != nullptr; }
   int count() const {
@@ -43,6 +46,7 @@ struct lvalue {
     constant = false;
     dollar = false;
     values = 0;
+    computed_list = false;
   }
 };
 

@@ -154,7 +154,14 @@ void compiler::parse_paren(lvalue& d) {
     check(t, ')');
     break;
   }
-  if (values && n > 0) d.values = n + 1;
+  if (values && n > 0) {
+    if (!paren_list_mode) {
+      emit_load(d);
+      d.clear();
+      d.computed_list = true;
+    }
+    d.values = n + 1;
+  }
 }
 
 void compiler::parse_array_literal() {

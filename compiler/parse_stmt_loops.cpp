@@ -170,6 +170,9 @@ void compiler::parse_for() {
 
 void compiler::parse_for_in(lvalue& var, const std::string& label, block_frame& f) {
   require_lvalue(var);
+  // A member or item would need its object and key again at every step,
+  // where the loop keeps its collection and position instead.
+  if (var.access == lvalue::item || var.access == lvalue::property) syntax_error("for-in variable must be a name");
   lvalue collection;
   parse_rhs(collection);
   emit_load(collection);

@@ -81,13 +81,6 @@ inline void load_run_cache(VM& vm) {
   return environment_variable(env, int(index));
 }
 
-// An Array, also one whose vector has been outgrown (it forwards).
-inline bool is_array_record(value v) {
-  if (!is_heap_ref(v)) return false;
-  const dispatch* d = record_of(v);
-  return d == &array_dispatch || d == &moved_vector_dispatch;
-}
-
 // Script code called by the member rules (getters, Properties, catch-all
 // handlers) enters through the method-call entry.
 value call_from_member_rules(VM& vm, value self, value fn, int argc, const value* argv) {
@@ -385,11 +378,13 @@ L_LIT: {
 }
 L_GREF: {
   uint32_t i = WORD();
+  if (i < vm.run.slot_count && read_plain_variable(vm, vm.run.slots[i], &acc)) DISPATCH();
   OUT(ops::get_variable(vm, i));
   DISPATCH();
 }
 L_GSET: {
   uint32_t i = WORD();
+  if (i < vm.run.slot_count && write_plain_variable(vm, vm.run.slots[i], acc)) DISPATCH();
   OUT(ops::set_variable(vm, i, false));
   DISPATCH();
 }
@@ -439,38 +434,35 @@ L_ESET: {
 }
 
 L_GETP:
+  if (ops::quick_get_property(*sp, acc, &acc)) {
+    ++sp;
+    DISPATCH();
+  }
   OUT(ops::get_property(vm));
   DISPATCH();
 L_SETP:
+  if (ops::quick_set_property(sp[1], sp[0], acc)) {
+    sp += 2;
+    DISPATCH();
+  }
   OUT(ops::set_property(vm));
   DISPATCH();
-L_VREF: {
-  // An Array read or write within its size needs no hook.
-  value obj = *sp;
-  if (is_array_record(obj) && is_int(acc)) {
-    vector_object* v = live_vector(obj);
-    if (uint32_t(int_of(acc)) < uint32_t(v->size)) {
-      acc = vector_cells(v)[int_of(acc)];
-      ++sp;
-      DISPATCH();
-    }
+// The common cases of these opcodes are decided inline (they neither
+// allocate, call out nor raise); the full rules run out of line.
+L_VREF:
+  if (ops::quick_get_item(*sp, acc, &acc)) {
+    ++sp;
+    DISPATCH();
   }
   OUT(ops::get_item(vm));
   DISPATCH();
-}
-L_VSET: {
-  value obj = sp[1], key = sp[0];
-  if (is_array_record(obj) && is_int(key)) {
-    vector_object* v = live_vector(obj);
-    if (uint32_t(int_of(key)) < uint32_t(v->size)) {
-      vector_cells(v)[int_of(key)] = nothing_to_undefined(acc);
-      sp += 2;
-      DISPATCH();
-    }
+L_VSET:
+  if (ops::quick_set_item(sp[1], sp[0], acc)) {
+    sp += 2;
+    DISPATCH();
   }
   OUT(ops::set_item(vm));
   DISPATCH();
-}
 L_SETPM:
   OUT(ops::set_own_member(vm));
   DISPATCH();

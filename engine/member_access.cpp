@@ -92,7 +92,7 @@ namespace {
   }
   value catch_all = undefined_value;
   value link = object_class(obj);
-  for (int depth = 0; depth < max_link_depth && is_object_like_fast(link); ++depth) {
+  for (int depth = 0; depth < max_link_depth && is_object_like(link); ++depth) {
     record = find_property(vm, link, key);
     if (value_is_set(record)) {
       *out = read_member(vm, record, obj, key);
@@ -120,7 +120,7 @@ namespace {
   }
   value catch_all = undefined_value;
   value link = object_class(obj);
-  for (int depth = 0; depth < max_link_depth && is_object_like_fast(link); ++depth) {
+  for (int depth = 0; depth < max_link_depth && is_object_like(link); ++depth) {
     record = find_property(vm, link, key);
     if (value_is_set(record)) {
       value m = member_value(record);
@@ -208,7 +208,7 @@ bool get_property(VM& vm, value obj, value key, value* out) {
 }
 
 bool get_property_via_class(VM& vm, value receiver, value cls, value key, value* out) {
-  if (!is_object_like_fast(cls)) return false;
+  if (!is_object_like(cls)) return false;
   value record = find_property(vm, cls, key);
   if (!value_is_set(record)) return false;
   *out = read_member(vm, record, receiver, key);
@@ -216,7 +216,7 @@ bool get_property_via_class(VM& vm, value receiver, value cls, value key, value*
 }
 
 bool set_property_via_class(VM& vm, value receiver, value cls, value key, value v) {
-  if (!is_object_like_fast(cls)) return false;
+  if (!is_object_like(cls)) return false;
   value record = find_property(vm, cls, key);
   if (!value_is_set(record)) return false;
   value m = member_value(record);

@@ -81,13 +81,6 @@ inline bool is_object_kind_ref(value v) {
   return is_heap_ref(v) && record_of(v)->base == &object_dispatch;
 }
 
-// is_object_like with its two common answers decided inline: an Object-kind
-// object (yes) and a symbol such as the undefined that ends a chain of
-// links (no).
-inline bool is_object_like_fast(value v) {
-  return is_object_kind_ref(v) || (!is_symbol(v) && is_object_like(v));
-}
-
 // The member record of a symbol key, or the zero value. A symbol answers
 // only itself (never a number or a String), so the search is one 64-bit
 // comparison per record, and its hash is its number.

@@ -38,7 +38,7 @@ value find_in_bases(VM& vm, value cls, value name) {
 // for none of this.
 [[gnu::noinline]] bool get_variable_by_rules(VM& vm, value name, value* out) {
   value ns = vm.current_namespace();
-  for (int depth = 0; depth < max_link_depth && is_object_like_fast(ns); ++depth) {
+  for (int depth = 0; depth < max_link_depth && is_object_like(ns); ++depth) {
     value record = find_property(vm, ns, name);
     if (value_is_set(record)) {
       *out = read_member(vm, record, ns, name);
@@ -51,7 +51,7 @@ value find_in_bases(VM& vm, value cls, value name) {
 
 [[gnu::noinline]] bool set_variable_by_rules(VM& vm, value name, value v, bool create) {
   value ns = vm.current_namespace();
-  for (int depth = 0; depth < max_link_depth && is_object_like_fast(ns); ++depth) {
+  for (int depth = 0; depth < max_link_depth && is_object_like(ns); ++depth) {
     value record = find_property(vm, ns, name);
     if (value_is_set(record)) {
       write_member(vm, record, ns, name, v);
@@ -142,7 +142,7 @@ void define_in_namespace(VM& vm, value name, value v) {
 
 bool delete_variable(VM& vm, value name) {
   value ns = vm.current_namespace();
-  for (int depth = 0; depth < max_link_depth && is_object_like_fast(ns); ++depth) {
+  for (int depth = 0; depth < max_link_depth && is_object_like(ns); ++depth) {
     if (value_is_set(find_property(vm, ns, name))) {
       object_delete_property(vm, ns, name);
       return true;

@@ -37,6 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"function f() { return this super; }", "no 'this' at this level", 1},
         error_case{"x = this;", " 'this' is available only inside function body", 1},
         error_case{"(a, b).c;", "only simple expressions in lists", 1},
+        error_case{"(o.p, o.q) = (1, 2);", "only simple expressions in lists", 1},
+        error_case{"(a, f()) = (1, 2);", "only simple expressions in lists", 1},
+        error_case{"(a, b + 1)++;", "only simple expressions in lists", 1},
+        error_case{"(a, b + 1)[0];", "only simple expressions in lists", 1},
         error_case{"x = - -y;", "Expecting a primary expression", 1},
         error_case{"if (k in o) x;", "Expecting ')', found 'in'", 1},
         error_case{"f([1, 2].length);", "Expecting ')', found '.'", 1},
@@ -116,7 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"x = function;", "Expecting a primary expression", 1},
         error_case{"if (a) x; else var y;", "Expecting a primary expression", 1},
         error_case{"x = o.+;", "Expecting a property selector", 1},
-        error_case{"x = a !in b;", "'!' is invalid here", 1}));
+        error_case{"x = a !in b;", "'!' is invalid here", 1},
+        error_case{"for (o.p in a) x;", "for-in variable must be a name", 1},
+        error_case{"for (a[0] in b) x;", "for-in variable must be a name", 1},
+        error_case{"for (o#s in b) x;", "for-in variable must be a name", 1},
+        error_case{"for (f() in a) x;", "Expecting an lvalue", 1},
+        error_case{"for (3 in a) x;", "attempt to modify constant", 1}));
 
 TEST_F(compile_fixture, after_a_syntax_error_the_next_compilation_starts_clean) {
   EXPECT_NE(error_of("function f() { { var a; x = ; } }"), "");
