@@ -60,7 +60,7 @@ inline void leave_call_frame(VM& vm) {
   vm.sp = tuple_items(&f->env) + f->env.count + 1;
 }
 
-void leave_block_frame(VM& vm) {
+inline void leave_block_frame(VM& vm) {
   auto* f = reinterpret_cast<block_frame*>(vm.fp);
   vm.fp = decode_frame_link(vm.stack_end, f->link);
   vm.environment = live_environment(f->saved_environment);
@@ -190,7 +190,7 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
 }
 
 // The call set-up of a Function or Property callee.
-inline bool call_closure(VM& vm, int argc, const frame_kind* kind, value* callee) {
+[[gnu::always_inline]] inline bool call_closure(VM& vm, int argc, const frame_kind* kind, value* callee) {
   int32_t caller_count = vm.arg_count;
   vm.arg_pointer = callee;
   vm.arg_count = argc;
@@ -269,7 +269,8 @@ bool send_setup(VM& vm, int argc, const frame_kind* kind) {
   if (callable) {
     value next = is_object_like(cells[-2]) ? object_of(cells[-2])->cls : undefined_value;
     cells[-2] = value_is_set(next) ? next : undefined_value;
-    return call_setup(vm, argc, kind);
+    if (is_closure(cells[0])) return call_closure(vm, argc, kind, cells);
+    return call_other(vm, argc, kind, cells);
   }
   const dispatch* d = value_class_of(cells[-1]);
   if (d && d->call_method) {
@@ -289,19 +290,26 @@ bool leave_frame(VM& vm) {
     leave_call_frame(vm);
     return false;
   }
+  if (kind == &block_frame_kind) {
+    leave_block_frame(vm);
+    return false;
+  }
   kind->leave(vm);
   return kind == &native_entry_frame_kind;
 }
 
 void enter_block_frame(VM& vm, int n) {
   vm.check_stack(size_t(n) + block_frame_cells);
-  for (int i = 0; i < n; ++i) vm.push(undefined_value);
-  vm.push(undefined_value);
-  vm.push(vm.environment);
-  auto* f = reinterpret_cast<block_frame*>(vm.sp) - 1;
+  value* sp = vm.sp;
+  value environment = vm.environment;
+  // The variables and the spare element, then element 0.
+  for (int i = 1; i <= n + 1; ++i) sp[-i] = undefined_value;
+  sp -= n + 2;
+  sp[0] = environment;
+  auto* f = reinterpret_cast<block_frame*>(sp) - 1;
   f->kind = &block_frame_kind;
   f->link = encode_frame_link(vm.stack_end, vm.fp);
-  f->saved_environment = vm.environment;
+  f->saved_environment = environment;
   f->env.record = &stack_environment_dispatch;
   f->env.count = n + 2;
   f->env.reserved = 0;
@@ -309,34 +317,50 @@ void enter_block_frame(VM& vm, int n) {
   vm.sp = vm.fp = reinterpret_cast<value*>(f);
 }
 
-value close_environment(VM& vm) {
-  // The first and the latest copy stay on the stack while copies are made.
-  vm.check_stack(2);
-  vm.push(undefined_value);
-  vm.push(undefined_value);
-  value env = vm.environment;
-  while (is_stack_environment(env)) {
-    tuple_object* stacked = object_at<tuple_object>(env);
-    value* from = tuple_items(stacked);
-    value copy = make_tuple_copy(vm, &environment_dispatch, stacked->count, from);
-    value next = from[0];
-    if (vm.sp[0] == undefined_value)
-      vm.sp[1] = copy;
-    else
-      tuple_items(object_at<tuple_object>(vm.sp[0]))[0] = copy;
+namespace {
+
+// Copies a StackEnvironment to the heap and turns it into a
+// MovedEnvironment forwarding to the copy; answers the copy, whose element
+// 0 is still the stack environment's.
+value move_to_heap(VM& vm, value env) {
+  tuple_object* stacked = object_at<tuple_object>(env);
+  value* items = tuple_items(stacked);
+  value copy = make_tuple_copy(vm, &environment_dispatch, stacked->count, items);
+  stacked->record = &moved_environment_dispatch;
+  items[0] = copy;
+  return copy;
+}
+
+// Moves the enclosing stack environments of `first` (already moved) in turn,
+// linking each copy into the one before; the first and the latest copy stay
+// on the stack while the others are made.
+[[gnu::noinline]] value move_enclosing(VM& vm, value first) {
+  vm.push(first);
+  vm.push(first);
+  value next = tuple_get(first, 0);
+  while (is_stack_environment(next)) {
+    value copy = move_to_heap(vm, next);
+    tuple_items(object_at<tuple_object>(vm.sp[0]))[0] = copy;
     vm.sp[0] = copy;
-    stacked->record = &moved_environment_dispatch;
-    from[0] = copy;
-    env = next;
+    next = tuple_get(copy, 0);
   }
-  value result = env;
-  if (vm.sp[0] != undefined_value) {
-    tuple_items(object_at<tuple_object>(vm.sp[0]))[0] = env;
-    result = vm.sp[1];
-  }
+  value result = vm.sp[1];
   vm.drop(2);
-  vm.environment = result;
   return result;
+}
+
+}  // namespace
+
+value close_environment(VM& vm) {
+  // Room for the two cells that keep the copies while several are made.
+  vm.check_stack(2);
+  value env = vm.environment;
+  if (is_stack_environment(env)) {
+    env = move_to_heap(vm, env);
+    if (is_stack_environment(tuple_get(env, 0))) env = move_enclosing(vm, env);
+  }
+  vm.environment = env;
+  return env;
 }
 
 }  // namespace nlv
