@@ -187,11 +187,14 @@ int compiler::parse_decorator_parameter(std::string* bound_name) {
     case tok_null: emit_byte(op_NULL_); return 0;
     case tok_identifier: {
       if (token_text[0] == '@') {
+        // A nested decorator reads parameters up to its declaration, lambda
+        // or ';', which ends this list as well: what follows belongs to
+        // the enclosing code.
         push_back_token(t);
         std::string inner;
         int r = parse_decorated(&inner);
         if (r) *bound_name = inner;
-        return r;
+        return r ? r : 3;
       }
       lvalue d;
       emit_variable(d, token_text);

@@ -136,3 +136,19 @@ TEST_F(compile_fixture, after_a_syntax_error_the_next_compilation_starts_clean) 
 }
 
 }  // namespace
+
+namespace {
+
+// Texts longer than the token text: each kind of token names its own fault
+// on the line where it stands.
+TEST_F(compile_fixture, overlong_tokens_are_syntax_errors_on_their_line) {
+  EXPECT_EQ(error_of("x = 1;\nx = /a/" + std::string(255, 'g') + ";"), "");
+  EXPECT_EQ(error_of("x = 1;\nx = /a/" + std::string(256, 'g') + ";"),
+            "Bad syntax : too many regexp flags\n\ttest.qv\t2");
+  EXPECT_EQ(error_of("\nx = " + std::string(255, 'v') + ";"), "");
+  EXPECT_EQ(error_of("\nx = " + std::string(256, 'v') + ";"), "Bad syntax : identifier too long\n\ttest.qv\t2");
+  EXPECT_EQ(error_of("\nx = #" + std::string(256, 's') + ";"), "Bad syntax : identifier is too long\n\ttest.qv\t2");
+  EXPECT_EQ(error_of("\n\nx = " + std::string(300, '7') + ";"), "Bad syntax : number too long\n\ttest.qv\t3");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -213,10 +214,18 @@ TEST(DateTime, MillisecondCount) {
   EXPECT_EQ(t.ms(), -1500);  // truncated toward zero
 }
 
+// Seconds of the precise real-time clock: time() reads a coarse clock that
+// may still show the previous second when the precise one has passed it.
+static int64 precise_unix_seconds() {
+  return int64(std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+                   .count());
+}
+
 TEST(DateTime, ClockIsUtcToTheMillisecond) {
-  int64 before = int64(time(nullptr));
+  int64 before = precise_unix_seconds();
   date_time t = date_time::now(true);
-  int64 after = int64(time(nullptr));
+  int64 after = precise_unix_seconds();
   EXPECT_EQ(t.value % 10'000, 0);
   int64 unix = (t.value - date_time::UNIX_EPOCH) / SEC;
   EXPECT_GE(unix, before);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 #include <vector>
 
@@ -62,6 +63,10 @@ void log_error(VM&) { setup_log().push_back("error"); }
 void log_compiler(VM&) { setup_log().push_back("compiler"); }
 
 TEST_F(vm_construction, the_setup_steps_run_in_their_order) {
+  // The entries are process-wide: later tests in this process need the real ones back.
+  const vm_setup_step steps[] = {setup_error, setup_array, setup_global_constants, setup_compiler};
+  auto saved_entries = std::array{vm_setup_entry(steps[0]), vm_setup_entry(steps[1]),
+                                  vm_setup_entry(steps[2]), vm_setup_entry(steps[3])};
   setup_log().clear();
   vm_setup_entry(setup_error) = log_error;
   vm_setup_entry(setup_array) = log_array;
@@ -74,8 +79,7 @@ TEST_F(vm_construction, the_setup_steps_run_in_their_order) {
   setup_log().clear();
   vm = new VM(vm_allow_all, 4096, 0, 64);
   EXPECT_EQ(setup_log(), (std::vector<const char*>{"constants", "array", "error", "compiler"}));
-  for (vm_setup_step s : {setup_error, setup_array, setup_global_constants, setup_compiler})
-    vm_setup_entry(s) = nullptr;
+  for (size_t i = 0; i < saved_entries.size(); ++i) vm_setup_entry(steps[i]) = saved_entries[i];
 }
 
 TEST_F(vm_construction, the_system_class_stands_in_until_the_services_provide_it) {
