@@ -43,23 +43,6 @@ value* scan_block_frame(VM& vm, value* cell) {
   return scan_environment(vm, &f->env);
 }
 
-inline void set_code(VM& vm, value code, uint32_t offset) {
-  vm.current_code = code;
-  vm.code_start = bytecode_start(code);
-  vm.ip = vm.code_start ? vm.code_start + offset : nullptr;
-}
-
-inline void leave_call_frame(VM& vm) {
-  auto* f = reinterpret_cast<call_frame*>(vm.fp);
-  vm.fp = decode_frame_link(vm.stack_end, f->link);
-  vm.global_scope_rec.ns = f->saved_root_namespace;
-  vm.current_ns = f->saved_namespace;
-  vm.environment = live_environment(f->saved_environment);
-  set_code(vm, f->saved_code, f->saved_ip_offset);
-  vm.arg_count = f->saved_arg_count;
-  vm.sp = tuple_items(&f->env) + f->env.count + 1;
-}
-
 inline void leave_block_frame(VM& vm) {
   auto* f = reinterpret_cast<block_frame*>(vm.fp);
   vm.fp = decode_frame_link(vm.stack_end, f->link);
@@ -193,12 +176,7 @@ bool send_setup(VM& vm, int argc, const frame_kind* kind) {
   vm.throw_error(error_no_method, value_type_name(cells[-1]), cells[-1], cells[0]);
 }
 
-bool leave_frame(VM& vm) {
-  const frame_kind* kind = frame_kind_at(vm.fp);
-  if (kind == &script_frame_kind) [[likely]] {
-    leave_call_frame(vm);
-    return false;
-  }
+bool leave_other_frame(VM& vm, const frame_kind* kind) {
   if (kind == &block_frame_kind) {
     leave_block_frame(vm);
     return false;

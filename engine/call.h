@@ -22,9 +22,6 @@ namespace nlv {
 // Answers as call_setup.
 bool send_setup(VM& vm, int argc, const frame_kind* kind);
 
-// Leaves the innermost frame (RETURN, UNFRAME); answers true when it was a
-// native-entry frame, whose native caller gets control back.
-bool leave_frame(VM& vm);
 
 // FRAME: n undefined variables in a new block frame.
 void enter_block_frame(VM& vm, int n);
@@ -169,6 +166,42 @@ inline bool call_setup(VM& vm, int argc, const frame_kind* kind) {
   if (is_closure(*callee)) [[likely]]
     return call_closure(vm, argc, kind, callee);
   return call_other(vm, argc, kind, callee);
+}
+
+// ---- leaving frames ----------------------------------------------------------
+
+// Makes the code current with the instruction pointer at the offset.
+inline void set_code(VM& vm, value code, uint32_t offset) {
+  vm.current_code = code;
+  vm.code_start = bytecode_start(code);
+  vm.ip = vm.code_start ? vm.code_start + offset : nullptr;
+}
+
+// Leaves a script call's frame: the caller's registers come back and the
+// callee's cells go; the result stays in register 0.
+inline void leave_call_frame(VM& vm) {
+  auto* f = reinterpret_cast<call_frame*>(vm.fp);
+  vm.fp = decode_frame_link(vm.stack_end, f->link);
+  vm.global_scope_rec.ns = f->saved_root_namespace;
+  vm.current_ns = f->saved_namespace;
+  vm.environment = live_environment(f->saved_environment);
+  set_code(vm, f->saved_code, f->saved_ip_offset);
+  vm.arg_count = f->saved_arg_count;
+  vm.sp = tuple_items(&f->env) + f->env.count + 1;
+}
+
+// Leaves a frame that is not a script call's.
+bool leave_other_frame(VM& vm, const frame_kind* kind);
+
+// Leaves the innermost frame (RETURN, UNFRAME); answers true when it was a
+// native-entry frame, whose native caller gets control back.
+inline bool leave_frame(VM& vm) {
+  const frame_kind* kind = frame_kind_at(vm.fp);
+  if (kind == &script_frame_kind) [[likely]] {
+    leave_call_frame(vm);
+    return false;
+  }
+  return leave_other_frame(vm, kind);
 }
 
 }  // namespace nlv
