@@ -140,6 +140,30 @@ bool call_other(VM& vm, int argc, const frame_kind* kind, value* callee) {
   return call_closure(vm, argc, kind, callee);
 }
 
+namespace {
+
+// The `!next` of a method call: the class above the object that holds the
+// method found by name, so that `super` inside it starts past it. Taking the
+// lookup object's own class instead would find an inherited or overriding
+// method a second time. Members found otherwise (catch-all handlers, native
+// properties) and callables passed directly keep the lookup object's class.
+value next_class(value lookup, value name, bool found_by_name) {
+  value holder = lookup;
+  if (found_by_name && is_symbol(name)) {
+    value link = lookup;
+    for (int depth = 0; depth < 4096 && is_object_kind_ref(link); ++depth, link = object_class(link)) {
+      if (value_is_set(find_symbol_member(link, name))) {
+        holder = link;
+        break;
+      }
+    }
+  }
+  value next = is_object_like(holder) ? object_of(holder)->cls : undefined_value;
+  return value_is_set(next) ? next : undefined_value;
+}
+
+}  // namespace
+
 bool send_setup(VM& vm, int argc, const frame_kind* kind) {
   value* cells = vm.sp + argc;  // receiver, method, lookup object
   if (is_undefined_or_null(cells[0])) vm.throw_error(error_no_method, "", cells[0], cells[-1]);
@@ -148,19 +172,19 @@ bool send_setup(VM& vm, int argc, const frame_kind* kind) {
   cells[0] = method;
   value* lookup = cells - 2;
   bool callable = is_function(method) || is_property(method) || is_native_function(method);
+  bool found_by_name = false;
   if (!callable) {
     const dispatch* d = value_class_of(*lookup);
     value found;
     if (d && d->get_property(vm, lookup, method, &found)) {
       cells = vm.sp + argc;
       cells[0] = found;
-      callable = true;
+      callable = found_by_name = true;
     }
   }
   cells = vm.sp + argc;
   if (callable) {
-    value next = is_object_like(cells[-2]) ? object_of(cells[-2])->cls : undefined_value;
-    cells[-2] = value_is_set(next) ? next : undefined_value;
+    cells[-2] = next_class(cells[-2], method, found_by_name);
     if (is_closure(cells[0])) return call_closure(vm, argc, kind, cells);
     return call_other(vm, argc, kind, cells);
   }
