@@ -143,4 +143,17 @@ class compile_fixture : public ::testing::Test {
   int code = 0;
 };
 
+// A source that fails to compile, the text after "Bad syntax : " and the line
+// the error names.
+struct syntax_case {
+  const char* source;
+  const char* message;
+  int line;
+};
+
+// The error text a syntax case raises when compiled as "test.qv".
+inline std::string bad_syntax_text(const syntax_case& c) {
+  return std::string("Bad syntax : ") + c.message + "\n\ttest.qv\t" + std::to_string(c.line);
+}
+
 }  // namespace qv_test

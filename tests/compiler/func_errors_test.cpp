@@ -50,18 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
         run_error_case{"function @d(f, p) { return f; } @d 1 @d 2 @d 3 function x() { return 4; } = x();", "4"},
         run_error_case{"function @d(f, p) { return f; } @d 1 @d 2 class C { } = typeof C;", "class"}));
 
-struct syntax_case {
-  const char* source;
-  const char* message;  // the text after "Bad syntax : "
-  int line;
-};
-
 class declaration_syntax_error : public compile_fixture, public ::testing::WithParamInterface<syntax_case> {};
 
 TEST_P(declaration_syntax_error, names_the_fault_and_its_line) {
-  std::string expected =
-      std::string("Bad syntax : ") + GetParam().message + "\n\ttest.qv\t" + std::to_string(GetParam().line);
-  EXPECT_EQ(error_of(GetParam().source), expected) << GetParam().source;
+  EXPECT_EQ(error_of(GetParam().source), bad_syntax_text(GetParam())) << GetParam().source;
 }
 
 INSTANTIATE_TEST_SUITE_P(
