@@ -156,4 +156,19 @@ inline std::string bad_syntax_text(const syntax_case& c) {
   return std::string("Bad syntax : ") + c.message + "\n\ttest.qv\t" + std::to_string(c.line);
 }
 
+// Syntax-error tables: the test is defined once (syntax_error_test.cpp); each
+// file instantiates it with its own cases.
+class syntax_error : public compile_fixture, public ::testing::WithParamInterface<syntax_case> {};
+
+// A source and a run of instruction names its code (nested functions after
+// " |") must contain.
+struct names_case {
+  const char* source;
+  const char* names;
+};
+
+// Instruction-name tables: defined once (expression_test.cpp), instantiated
+// per file.
+class compiled_names : public compile_fixture, public ::testing::WithParamInterface<names_case> {};
+
 }  // namespace qv_test

@@ -50,14 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         run_error_case{"function @d(f, p) { return f; } @d 1 @d 2 @d 3 function x() { return 4; } = x();", "4"},
         run_error_case{"function @d(f, p) { return f; } @d 1 @d 2 class C { } = typeof C;", "class"}));
 
-class declaration_syntax_error : public compile_fixture, public ::testing::WithParamInterface<syntax_case> {};
-
-TEST_P(declaration_syntax_error, names_the_fault_and_its_line) {
-  EXPECT_EQ(error_of(GetParam().source), bad_syntax_text(GetParam())) << GetParam().source;
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    messages, declaration_syntax_error,
+    declarations, syntax_error,
     ::testing::Values(
         syntax_case{"function f x", "Expecting '(' or ':', found '<identifier>'", 1},
         syntax_case{"function 3() {}", "Expecting '<identifier>' or 'this', found '<integer>'", 1},

@@ -5,45 +5,33 @@ using namespace qv_test;
 
 namespace {
 
-struct code_case {
-  const char* source;
-  const char* names;
-};
-
-class statement_code : public compile_fixture, public ::testing::WithParamInterface<code_case> {};
-
-TEST_P(statement_code, compiles_to) {
-  std::string n = all_names(GetParam().source);
-  EXPECT_NE(n.find(GetParam().names), std::string::npos) << GetParam().source << "\n" << n;
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    statements, statement_code,
+    statements, compiled_names,
     ::testing::Values(
-        code_case{"= 1;", "AFRAME LIT OUTPUT NOTHING RETURN"},
-        code_case{"if (a) b; else c;", "GREF BRF GREF BR GREF NOTHING"},
-        code_case{"while (a) b;", "GREF BRF GREF BR NOTHING"},
-        code_case{"do { b; } while (a);", "BR BR GREF GREF BRT NOTHING"},
-        code_case{"for (var i = 0; i < 3; i++) {}", "FRAME LIT ESET EREF PUSH LIT LT BRT BR EREF INC ESET DEC BR UNDEFINED BR UNFRAME"},
-        code_case{"for (x in a) b; otherwise c;",
+        names_case{"= 1;", "AFRAME LIT OUTPUT NOTHING RETURN"},
+        names_case{"if (a) b; else c;", "GREF BRF GREF BR GREF NOTHING"},
+        names_case{"while (a) b;", "GREF BRF GREF BR NOTHING"},
+        names_case{"do { b; } while (a);", "BR BR GREF GREF BRT NOTHING"},
+        names_case{"for (var i = 0; i < 3; i++) {}", "FRAME LIT ESET EREF PUSH LIT LT BRT BR EREF INC ESET DEC BR UNDEFINED BR UNFRAME"},
+        names_case{"for (x in a) b; otherwise c;",
                   "GREF PUSH NOTHING GSET PUSH NEXT GSET BRDEF BR NEXT GSET BRDEF BR GREF BR GREF DROP DROP"},
-        code_case{"for ((k, v) in a) b;", "NEXT GSET POP_RVAL GSET BRDEF"},
-        code_case{"switch (v) { case 1: a; default: b; }",
+        names_case{"for ((k, v) in a) b;", "NEXT GSET POP_RVAL GSET BRDEF"},
+        names_case{"switch (v) { case 1: a; default: b; }",
                   "GREF FRAME ESET EREF PUSH LIT EQ BRF GREF GREF UNFRAME"},
-        code_case{"try { a; } catch (e) { b; }",
+        names_case{"try { a; } catch (e) { b; }",
                   "EH_PUSH GREF EH_POP BC_S_CALL BR EH_PUSH FRAME ESET GREF UNFRAME EH_POP BC_S_CALL BR BC_S_CALL THROW "
                   "BC_S_RETURN"},
-        code_case{"try { a; } finally { b; }", "EH_PUSH GREF EH_POP BC_S_CALL BR BC_S_CALL THROW PUSH GREF DROP BC_S_RETURN"},
-        code_case{"throw a;", "GREF THROW"}, code_case{"assert a;", "GREF PUSH LIT PUSH NOTHING ASSERT"},
-        code_case{"assert a : b;", "GREF PUSH LIT PUSH GREF ASSERT"}, code_case{"debug namespace;", "DEBUG"},
-        code_case{"include \"x.qv\";", "LIT INCLUDE"}, code_case{"include library \"lib\";", "LIT INCLUDE_LIBRARY"},
-        code_case{"var a = 1, b;", "LIT GSETNS UNDEFINED GSETNS"}, code_case{"const k = 5;", "LIT GSETC"},
-        code_case{"function f() { const k = 5; return k; }", "| AFRAME FRAME LIT ESET EREF UNFRAME RETURN"},
-        code_case{"function f() { try { return 1; } finally { } }",
+        names_case{"try { a; } finally { b; }", "EH_PUSH GREF EH_POP BC_S_CALL BR BC_S_CALL THROW PUSH GREF DROP BC_S_RETURN"},
+        names_case{"throw a;", "GREF THROW"}, names_case{"assert a;", "GREF PUSH LIT PUSH NOTHING ASSERT"},
+        names_case{"assert a : b;", "GREF PUSH LIT PUSH GREF ASSERT"}, names_case{"debug namespace;", "DEBUG"},
+        names_case{"include \"x.qv\";", "LIT INCLUDE"}, names_case{"include library \"lib\";", "LIT INCLUDE_LIBRARY"},
+        names_case{"var a = 1, b;", "LIT GSETNS UNDEFINED GSETNS"}, names_case{"const k = 5;", "LIT GSETC"},
+        names_case{"function f() { const k = 5; return k; }", "| AFRAME FRAME LIT ESET EREF UNFRAME RETURN"},
+        names_case{"function f() { try { return 1; } finally { } }",
                   "| AFRAME EH_PUSH LIT EH_POP BC_S_CALL BR RETURN"},
-        code_case{"%>text<% x;", "LIT OUTPUT GREF"},
+        names_case{"%>text<% x;", "LIT OUTPUT GREF"},
         // A member as the first part of a classic for leaves no cell.
-        code_case{"for (o.p; a; b) c;", "GREF PUSH LIT GETP GREF BRT"}));
+        names_case{"for (o.p; a; b) c;", "GREF PUSH LIT GETP GREF BRT"}));
 
 // The code between a jump and its target releases each construct it leaves.
 TEST_F(compile_fixture, a_labelled_continue_drops_inner_for_in_cells) {

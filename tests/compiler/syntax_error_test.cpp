@@ -5,8 +5,6 @@ using namespace qv_test;
 
 namespace {
 
-class syntax_error : public compile_fixture, public ::testing::WithParamInterface<syntax_case> {};
-
 TEST_P(syntax_error, names_the_fault_and_its_line) {
   EXPECT_EQ(error_of(GetParam().source), bad_syntax_text(GetParam())) << GetParam().source;
   EXPECT_EQ(code, nlv::error_syntax);
