@@ -32,7 +32,11 @@ namespace nlv {
 //   VPOSTINC  EREF l i; INC; ESET l i; DEC     (v++), taking a BR that follows
 //   VPOSTDEC  EREF l i; DEC; ESET l i; INC     (v--), taking a BR that follows
 //   ESET_BR   ESET l i; BR a
-#define QV_FUSED_SINGLES(X) X(VINC) X(VDEC) X(VPOSTINC) X(VPOSTDEC) X(ESET_BR)
+// and the step of a counting loop with its test, when the BR after v++ or
+// v-- (STEP_TEST) or ++v or --v (PRESTEP_TEST) goes to
+//   EREF v; PUSH; LIT k | EREF l i; LT | LE | GT | GE; BRT | BRF a.
+#define QV_FUSED_SINGLES(X) \
+  X(VINC) X(VDEC) X(VPOSTINC) X(VPOSTDEC) X(ESET_BR) X(STEP_TEST) X(PRESTEP_TEST)
 
 enum fused_opcode : uint8_t {
   fused_first = 128,

@@ -147,8 +147,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
   };
   static void* const plain_labels[256] = {
       QV_BASE_LABELS
@@ -176,7 +175,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad,
   };
 #undef QV_BASE_LABELS
-  static_assert(fused_end == 201, "the label table lists the fused instructions up to 200");
+  static_assert(fused_end == 203, "the label table lists the fused instructions up to 202");
 
   VM& vm = *this;
   const uint8_t* ip = vm.ip;
@@ -423,7 +422,11 @@ L_LIT: {
 }
 L_GREF: {
   uint32_t i = WORD();
-  if (i < vm.run.slot_count && read_plain_variable(vm, vm.run.slots[i], &acc)) DISPATCH();
+  value v;
+  if (i < vm.run.slot_count && read_plain_variable(vm, vm.run.slots[i], &v)) {
+    acc = v;
+    DISPATCH();
+  }
   OUT(ops::get_variable(vm, i));
   DISPATCH();
 }
@@ -479,7 +482,8 @@ L_ESET: {
 }
 
 L_GETP:
-  if (ops::quick_get_property(*sp, acc, &acc)) {
+  if (value v; ops::quick_get_property(*sp, acc, &v)) {
+    acc = v;
     ++sp;
     DISPATCH();
   }
@@ -495,7 +499,8 @@ L_SETP:
 // The common cases of these opcodes are decided inline (they neither
 // allocate, call out nor raise); the full rules run out of line.
 L_VREF:
-  if (ops::quick_get_item(*sp, acc, &acc)) {
+  if (value v; ops::quick_get_item(*sp, acc, &v)) {
+    acc = v;
     ++sp;
     DISPATCH();
   }
@@ -789,7 +794,9 @@ L_STACK_RVAL:
   }                                                        \
   DISPATCH();
 #define F_QUICK(fallback, next, quick) \
-  if (!quick(l, r, &acc)) goto fallback;  \
+  value v;                                \
+  if (!quick(l, r, &v)) goto fallback;    \
+  acc = v;                                \
   ip += next;                             \
   DISPATCH();
 
@@ -861,6 +868,49 @@ L_VINC: F_STEP(1, false)
 L_VDEC: F_STEP(-1, false)
 L_VPOSTINC: F_STEP(1, true)
 L_VPOSTDEC: F_STEP(-1, true)
+// The step of a counting loop, then its test at the BR's target (whose
+// layout was checked when the code was fused). A test whose operands are not
+// the common kind is left to the test's own instructions.
+#define F_LOOP_STEP(post)                                                   \
+  {                                                                         \
+    value* cell;                                                            \
+    F_VAR(cell, 0, L_EREF);                                                 \
+    value v = *cell;                                                        \
+    if (!is_int(v)) goto L_EREF;                                            \
+    int32_t n = int_add(int_of(v), ip[2] == op_INC ? 1 : -1);               \
+    value stepped = int_value(n);                                           \
+    *cell = stepped;                                                        \
+    acc = post ? v : stepped;                                               \
+    const uint8_t* br = ip + (post ? 7 : 6);                                \
+    const uint8_t* t = vm.code_start + (uint32_t(br[1]) | uint32_t(br[2]) << 8); \
+    value limit;                                                            \
+    if (t[4] == op_LIT) {                                                   \
+      uint32_t k = uint32_t(t[5]) | uint32_t(t[6]) << 8;                    \
+      limit = k < vm.run.slot_count ? vm.run.slots[k] : value{};            \
+    } else {                                                                \
+      uint32_t level = t[5], index = t[6];                                  \
+      limit = level < VM::cached_levels && index - 1 < vm.run.counts[level] \
+                  ? vm.run.vars[level][-int(index)]                         \
+                  : value{};                                                \
+    }                                                                       \
+    if (!is_int(limit) || sp <= vm.stack_base) {                            \
+      ip = t;                                                               \
+      DISPATCH();                                                           \
+    }                                                                       \
+    int32_t m = int_of(limit);                                              \
+    bool r;                                                                 \
+    switch (t[7]) {                                                         \
+      case op_LT: r = n < m; break;                                         \
+      case op_LE: r = n <= m; break;                                        \
+      case op_GT: r = n > m; break;                                         \
+      default: r = n >= m; break;                                           \
+    }                                                                       \
+    acc = r ? true_value : false_value;                                     \
+    ip = r == (t[8] == op_BRT) ? vm.code_start + (uint32_t(t[9]) | uint32_t(t[10]) << 8) : t + 11; \
+    DISPATCH();                                                             \
+  }
+L_STEP_TEST: F_LOOP_STEP(true)
+L_PRESTEP_TEST: F_LOOP_STEP(false)
 L_ESET_BR: {
   value* cell;
   F_VAR(cell, 0, L_ESET);
@@ -882,6 +932,7 @@ L_ESET_BR: {
 #undef F_SHAPE
 #undef F_SHAPES
 #undef F_STEP
+#undef F_LOOP_STEP
 
 #undef DISPATCH
 #undef PICK_TABLE
