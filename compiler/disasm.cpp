@@ -7,6 +7,7 @@
 #include "engine/bytes.h"
 #include "engine/dispatch.h"
 #include "engine/function.h"
+#include "engine/fuse.h"
 #include "engine/opcodes.h"
 #include "engine/string_obj.h"
 #include "engine/symbol.h"
@@ -45,12 +46,14 @@ std::string literal_text(value v) {
     format_float(buf, sizeof buf, float_of(v));
     return buf;
   }
-  if (is_symbol(v)) return "#" + std::string(symbol_name_chars(v));
+  // Built by appending: GCC 12 warns falsely about "text" + std::string.
+  std::string text;
+  if (is_symbol(v)) return text.append("#").append(symbol_name_chars(v));
   if (value_class_of(v) == &string_dispatch)
-    return "\"" + std::string(tool::utf8_string(string_chars(v), string_length(v)).c_str()) + "\"";
+    return text.append("\"").append(tool::utf8_string(string_chars(v), string_length(v)).c_str()).append("\"");
   if (value_class_of(v) == &compiled_code_dispatch) {
     value name = function_name_of_code(v);
-    return "<code " + std::string(is_symbol(name) ? symbol_name_chars(name) : "?") + ">";
+    return text.append("<code ").append(is_symbol(name) ? symbol_name_chars(name) : "?").append(">");
   }
   return "<value>";
 }
@@ -59,8 +62,10 @@ void list_code(value code, std::string& out, std::vector<value>& nested, bool na
   value bytes = tuple_get(code, code_bytecode);
   const uint8_t* p = bytes_data(bytes);
   int32_t n = bytes_length(bytes);
+  // Loaded code lists as it was compiled.
+  bool fused = bytecode_is_fused(p);
   for (int32_t pos = 0; pos < n;) {
-    int opcode = p[pos];
+    int opcode = fused ? original_opcode(p[pos]) : p[pos];
     op_info info = info_of(opcode);
     if (names_only) {
       if (!out.empty()) out += ' ';
@@ -75,18 +80,19 @@ void list_code(value code, std::string& out, std::vector<value>& nested, bool na
     }
     if (!names_only) {
       auto w = [&](int at) { return p[at] | (p[at + 1] << 8); };
+      auto operand = [&](const std::string& text) { out.append(" ").append(text); };
       switch (info.kind) {
         case none: break;
-        case word: out += " " + std::to_string(w(pos + 1)); break;
-        case byte1: out += " " + std::to_string(p[pos + 1]); break;
-        case byte2: out += " " + std::to_string(p[pos + 1]) + " " + std::to_string(p[pos + 2]); break;
-        case frame: out += " " + std::to_string(p[pos + 1]) + " " + std::to_string(w(pos + 2)); break;
+        case word: operand(std::to_string(w(pos + 1))); break;
+        case byte1: operand(std::to_string(p[pos + 1])); break;
+        case byte2: operand(std::to_string(p[pos + 1])), operand(std::to_string(p[pos + 2])); break;
+        case frame: operand(std::to_string(p[pos + 1])), operand(std::to_string(w(pos + 2))); break;
         case literal: {
           int index = w(pos + 1);
-          out += " " + std::to_string(index);
+          operand(std::to_string(index));
           if (index < tuple_count(code)) {
             value v = tuple_get(code, index);
-            out += " " + literal_text(v);
+            operand(literal_text(v));
             if (value_class_of(v) == &compiled_code_dispatch) nested.push_back(v);
           }
           break;

@@ -22,6 +22,7 @@ bytes_object* allocate_bytes(VM& vm, int32_t length) {
   auto* b = object_at<bytes_object>(vm.allocate(bytes_footprint(length)));
   b->record = &bytes_dispatch;
   b->length = length;
+  b->reserved = 0;
   b->extra[0] = undefined_value;
   b->extra[1] = undefined_value;
   return b;

@@ -4,6 +4,7 @@
 
 #include "core/char16.h"
 #include "engine/error.h"
+#include "engine/fuse.h"
 #include "engine/heap_alloc.h"
 #include "engine/member_access.h"
 #include "engine/object.h"
@@ -106,6 +107,9 @@ value make_compiled_code(VM& vm, int32_t slots, value bytecode, value line_table
   vm.push(bytecode);
   vm.push(line_table);
   vm.push(parameter_names);
+  // Every way of loading code comes through here, so the bytecode gets its
+  // fused instructions here, before it can run.
+  fuse_code_bytes(bytecode);
   value code = make_tuple(vm, &compiled_code_dispatch, slots < code_first_literal ? code_first_literal : slots);
   tuple_set(code, code_parameter_names, vm.pop());
   tuple_set(code, code_line_table, vm.pop());

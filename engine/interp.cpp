@@ -12,6 +12,7 @@
 #include "engine/error.h"
 #include "engine/frame.h"
 #include "engine/function.h"
+#include "engine/fuse.h"
 #include "engine/interp_arith.h"
 #include "engine/interp_ops.h"
 #include "engine/opcodes.h"
@@ -135,26 +136,52 @@ value call_from_member_rules(VM& vm, value self, value fn, int argc, const value
 }  // namespace
 
 bool VM::execute() {
+  // Opcodes 0 to 127 of both tables.
+#define QV_BASE_LABELS \
+      &&L_bad, &&L_BRT, &&L_BRF, &&L_BR, &&L_T, &&L_NULL_, \
+      &&L_PUSH, &&L_NOT, &&L_ADD, &&L_SUB, &&L_MUL, &&L_DIV, \
+      &&L_REM, &&L_BAND, &&L_BOR, &&L_XOR, &&L_BNOT, &&L_SHL, \
+      &&L_SHR, &&L_LT, &&L_LE, &&L_EQ, &&L_NE, &&L_GE, \
+      &&L_GT, &&L_LIT, &&L_GREF, &&L_GSET, &&L_GETP, &&L_SETP, \
+      &&L_RETURN, &&L_CALL, &&L_SEND, &&L_EREF, &&L_ESET, &&L_FRAME, \
+      &&L_UNFRAME, &&L_VREF, &&L_VSET, &&L_NEG, &&L_INC, &&L_DEC, \
+      &&L_DUP2, &&L_DROP, &&L_DUP, &&L_OVER, &&L_NEWOBJECT, &&L_bad, \
+      &&L_NEWVECTOR, &&L_AFRAME, &&L_AFRAMER, &&L_CLOSE, &&L_SWITCH, &&L_ARGSGE, \
+      &&L_PUSHSCOPE, &&L_THROW, &&L_UNDEFINED, &&L_INSTANCEOF, &&L_TYPEOF, &&L_EH_PUSH, \
+      &&L_EH_POP, &&L_bad, &&L_IN, &&L_NEXT, &&L_NOTHING, &&L_BRDEF, \
+      &&L_OUTPUT, &&L_EQ_STRONG, &&L_NE_STRONG, &&L_GETRANGE, &&L_F, &&L_SETPM, \
+      &&L_GSETC, &&L_PUSH_NS, &&L_bad, &&L_bad, &&L_bad, &&L_bad, \
+      &&L_bad, &&L_bad, &&L_POP_NS, &&L_THIS_FUNCTION, &&L_BRUNDEF, &&L_INCLUDE, \
+      &&L_LIKE, &&L_DEBUG, &&L_BC_S_CALL, &&L_BC_S_RETURN, &&L_NEWCLASS, &&L_USHL, \
+      &&L_USHR, &&L_NS, &&L_CAR, &&L_CDR, &&L_RCAR, &&L_RCDR, \
+      &&L_GSETNS, &&L_ROTATE, &&L_INCLUDE_LIBRARY, &&L_ASSERT, &&L_PUSH_RVAL, &&L_POP_RVAL, \
+      &&L_RESET_RVAL, &&L_EQ_M, &&L_NE_M, &&L_EQ_STRONG_M, &&L_NE_STRONG_M, &&L_STACK_RVAL, \
+      &&L_ROOT_NS, &&L_DELP, &&L_GDEL, &&L_VDEL, &&L_TRACE, &&L_GSETNEW, \
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, \
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, \
+      &&L_bad, &&L_bad, \
+
+  // Fused code (engine/fuse.h) runs with the table that knows its fused
+  // opcodes; any other code with one where fused values are bad opcodes,
+  // as they are in the instruction set.
   static void* const labels[256] = {
-      &&L_bad, &&L_BRT, &&L_BRF, &&L_BR, &&L_T, &&L_NULL_,
-      &&L_PUSH, &&L_NOT, &&L_ADD, &&L_SUB, &&L_MUL, &&L_DIV,
-      &&L_REM, &&L_BAND, &&L_BOR, &&L_XOR, &&L_BNOT, &&L_SHL,
-      &&L_SHR, &&L_LT, &&L_LE, &&L_EQ, &&L_NE, &&L_GE,
-      &&L_GT, &&L_LIT, &&L_GREF, &&L_GSET, &&L_GETP, &&L_SETP,
-      &&L_RETURN, &&L_CALL, &&L_SEND, &&L_EREF, &&L_ESET, &&L_FRAME,
-      &&L_UNFRAME, &&L_VREF, &&L_VSET, &&L_NEG, &&L_INC, &&L_DEC,
-      &&L_DUP2, &&L_DROP, &&L_DUP, &&L_OVER, &&L_NEWOBJECT, &&L_bad,
-      &&L_NEWVECTOR, &&L_AFRAME, &&L_AFRAMER, &&L_CLOSE, &&L_SWITCH, &&L_ARGSGE,
-      &&L_PUSHSCOPE, &&L_THROW, &&L_UNDEFINED, &&L_INSTANCEOF, &&L_TYPEOF, &&L_EH_PUSH,
-      &&L_EH_POP, &&L_bad, &&L_IN, &&L_NEXT, &&L_NOTHING, &&L_BRDEF,
-      &&L_OUTPUT, &&L_EQ_STRONG, &&L_NE_STRONG, &&L_GETRANGE, &&L_F, &&L_SETPM,
-      &&L_GSETC, &&L_PUSH_NS, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_POP_NS, &&L_THIS_FUNCTION, &&L_BRUNDEF, &&L_INCLUDE,
-      &&L_LIKE, &&L_DEBUG, &&L_BC_S_CALL, &&L_BC_S_RETURN, &&L_NEWCLASS, &&L_USHL,
-      &&L_USHR, &&L_NS, &&L_CAR, &&L_CDR, &&L_RCAR, &&L_RCDR,
-      &&L_GSETNS, &&L_ROTATE, &&L_INCLUDE_LIBRARY, &&L_ASSERT, &&L_PUSH_RVAL, &&L_POP_RVAL,
-      &&L_RESET_RVAL, &&L_EQ_M, &&L_NE_M, &&L_EQ_STRONG_M, &&L_NE_STRONG_M, &&L_STACK_RVAL,
-      &&L_ROOT_NS, &&L_DELP, &&L_GDEL, &&L_VDEL, &&L_TRACE, &&L_GSETNEW,
+      QV_BASE_LABELS
+      // 128 and up: the fused instructions, in the order of engine/fuse.h.
+#define QV_FUSED_LABEL(id) &&L_##id,
+      QV_FUSED_SINGLES(QV_FUSED_LABEL)
+#undef QV_FUSED_LABEL
+#define QV_FUSED_LABEL(op) &&L_PK_##op,
+      QV_FUSED_OPERATIONS(QV_FUSED_LABEL)
+#undef QV_FUSED_LABEL
+#define QV_FUSED_LABEL(op) &&L_PV_##op,
+      QV_FUSED_OPERATIONS(QV_FUSED_LABEL)
+#undef QV_FUSED_LABEL
+#define QV_FUSED_LABEL(op) &&L_VK_##op,
+      QV_FUSED_OPERATIONS(QV_FUSED_LABEL)
+#undef QV_FUSED_LABEL
+#define QV_FUSED_LABEL(op) &&L_VV_##op,
+      QV_FUSED_OPERATIONS(QV_FUSED_LABEL)
+#undef QV_FUSED_LABEL
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
@@ -164,22 +191,35 @@ bool VM::execute() {
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad,
   };
+  static void* const plain_labels[256] = {
+      QV_BASE_LABELS
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad,
+  };
+#undef QV_BASE_LABELS
+  static_assert(fused_end == 201, "the label table lists the fused instructions up to 200");
 
   VM& vm = *this;
   const uint8_t* ip = vm.ip;
@@ -194,10 +234,15 @@ bool VM::execute() {
   // the enclosing environment; reloaded after anything that may call,
   // allocate or change frames.
   load_run_cache(vm);
+  // The dispatch table of the running code; picked again whenever the
+  // running code may have changed.
+  void* const* table;
+#define PICK_TABLE() (table = bytecode_is_fused(vm.code_start) ? labels : plain_labels)
+  PICK_TABLE();
 
-#define DISPATCH() goto* labels[*ip++]
+#define DISPATCH() goto* table[*ip++]
 #define SYNC() (vm.ip = ip, vm.sp = sp, vm.registers[0] = acc)
-#define RELOAD() (ip = vm.ip, sp = vm.sp, acc = vm.registers[0], load_run_cache(vm))
+#define RELOAD() (ip = vm.ip, sp = vm.sp, acc = vm.registers[0], load_run_cache(vm), PICK_TABLE())
 #define OUT(stmt) \
   do {            \
     SYNC();       \
@@ -754,7 +799,164 @@ L_STACK_RVAL:
   OUT(ops::stack_results(vm));
   DISPATCH();
 
+// ---- fused instructions (engine/fuse.h) ------------------------------------
+// Each does its whole run when every part is the common case, and otherwise
+// jumps to the handler of its first instruction with nothing changed.
+
+// The operand loads: a variable from the cache, a literal of the running
+// code; a PUSH of the run needs one free stack cell even though the fast path
+// does not use it, so that a full stack raises where it always did.
+#define F_VAR(dst, at, fallback)                                          \
+  {                                                                       \
+    uint32_t level_ = ip[at], index_ = ip[(at) + 1];                      \
+    if (level_ >= VM::cached_levels || index_ - 1 >= vm.run.counts[level_]) \
+      goto fallback;                                                      \
+    dst = vm.run.vars[level_] - index_;                                   \
+  }
+#define F_LIT(dst, at, fallback)                                          \
+  {                                                                       \
+    uint32_t k_ = uint32_t(ip[at]) | uint32_t(ip[(at) + 1]) << 8;         \
+    if (k_ >= vm.run.slot_count) goto fallback;                           \
+    dst = vm.run.slots + k_;                                              \
+  }
+#define F_ROOM(fallback) \
+  if (sp <= vm.stack_base) goto fallback;
+
+// The operations, on l and r, ending the run `next` bytes on.
+#define F_ARITH(fallback, next, int_expr, float_ok, float_expr) \
+  if (is_int(l) && is_int(r)) {                                \
+    int32_t a = int_of(l), b = int_of(r);                      \
+    acc = int_value(int_expr);                                 \
+  } else if (float_ok && is_number(l) && is_number(r)) {      \
+    double a = number_of(l), b = number_of(r);                 \
+    (void)a, (void)b;                                          \
+    acc = float_value(float_expr);                             \
+  } else {                                                     \
+    goto fallback;                                             \
+  }                                                            \
+  ip += next;                                                  \
+  DISPATCH();
+#define F_INT(fallback, next, expr) F_ARITH(fallback, next, expr, false, 0.0)
+#define F_COMPARE(fallback, next, rel)             \
+  if (!is_int(l) || !is_int(r)) goto fallback;     \
+  {                                                \
+    bool f_r = int_of(l) rel int_of(r);            \
+    acc = f_r ? true_value : false_value;          \
+    ip += next;                                    \
+    BRANCH_ON(f_r);                                \
+  }                                                \
+  DISPATCH();
+#define F_EQUAL(fallback, next, want)                      \
+  {                                                        \
+    bool f_r;                                              \
+    if (l == r)                                            \
+      f_r = true;                                          \
+    else if (is_int(l) && is_int(r))                       \
+      f_r = false;                                         \
+    else                                                   \
+      goto fallback;                                       \
+    acc = f_r == (want) ? true_value : false_value;        \
+    ip += next;                                            \
+    BRANCH_ON(f_r == (want));                              \
+  }                                                        \
+  DISPATCH();
+#define F_QUICK(fallback, next, quick) \
+  if (!quick(l, r, &acc)) goto fallback;  \
+  ip += next;                             \
+  DISPATCH();
+
+#define F_OP_ADD(fb, n) F_ARITH(fb, n, int_add(a, b), true, a + b)
+#define F_OP_SUB(fb, n) F_ARITH(fb, n, int_sub(a, b), true, a - b)
+#define F_OP_MUL(fb, n) F_ARITH(fb, n, int_mul(a, b), true, a * b)
+#define F_OP_BAND(fb, n) F_INT(fb, n, a & b)
+#define F_OP_BOR(fb, n) F_INT(fb, n, a | b)
+#define F_OP_XOR(fb, n) F_INT(fb, n, a ^ b)
+#define F_OP_SHL(fb, n) F_INT(fb, n, int_shl(a, b))
+#define F_OP_SHR(fb, n) F_INT(fb, n, int_shr(a, b))
+#define F_OP_USHR(fb, n) F_INT(fb, n, int_ushr(a, b))
+#define F_OP_LT(fb, n) F_COMPARE(fb, n, <)
+#define F_OP_LE(fb, n) F_COMPARE(fb, n, <=)
+#define F_OP_GT(fb, n) F_COMPARE(fb, n, >)
+#define F_OP_GE(fb, n) F_COMPARE(fb, n, >=)
+#define F_OP_EQ(fb, n) F_EQUAL(fb, n, true)
+#define F_OP_NE(fb, n) F_EQUAL(fb, n, false)
+#define F_OP_VREF(fb, n) F_QUICK(fb, n, ops::quick_get_item)
+#define F_OP_GETP(fb, n) F_QUICK(fb, n, ops::quick_get_property)
+
+// The four operand shapes of each operation: where the left operand comes
+// from (acc or a variable, with the PUSH's free cell), then the right one at
+// byte `at` after the fused opcode; the run is `next` bytes long.
+#define F_LEFT_ACC(fallback) \
+  F_ROOM(fallback);          \
+  value l = acc;
+#define F_LEFT_VAR(fallback) \
+  const value* lp;           \
+  F_VAR(lp, 0, fallback);    \
+  F_ROOM(fallback);          \
+  value l = *lp;
+#define F_SHAPE(label, op, fallback, LEFT, RIGHT, at, next) \
+  label : {                                                 \
+    LEFT(fallback);                                         \
+    const value* rp;                                        \
+    RIGHT(rp, at, fallback);                                \
+    value r = *rp;                                          \
+    F_OP_##op(fallback, next)                               \
+  }
+#define F_SHAPES(op)                                             \
+  F_SHAPE(L_PK_##op, op, L_PUSH, F_LEFT_ACC, F_LIT, 1, 4)        \
+  F_SHAPE(L_PV_##op, op, L_PUSH, F_LEFT_ACC, F_VAR, 1, 4)        \
+  F_SHAPE(L_VK_##op, op, L_EREF, F_LEFT_VAR, F_LIT, 4, 7)        \
+  F_SHAPE(L_VV_##op, op, L_EREF, F_LEFT_VAR, F_VAR, 4, 7)
+  QV_FUSED_OPERATIONS(F_SHAPES)
+
+// ++v and --v leave the new value; v++ and v-- the old one, and take the BR
+// that follows a loop's step.
+#define F_STEP(delta, post)                             \
+  {                                                     \
+    value* cell;                                        \
+    F_VAR(cell, 0, L_EREF);                             \
+    value v = *cell;                                    \
+    if (!is_int(v)) goto L_EREF;                        \
+    value stepped = int_value(int_add(int_of(v), delta)); \
+    *cell = stepped;                                    \
+    if (post) {                                         \
+      acc = v;                                          \
+      ip += 7;                                          \
+      if (*ip == op_BR) JUMP(uint32_t(ip[1]) | uint32_t(ip[2]) << 8); \
+    } else {                                            \
+      acc = stepped;                                    \
+      ip += 6;                                          \
+    }                                                   \
+    DISPATCH();                                         \
+  }
+L_VINC: F_STEP(1, false)
+L_VDEC: F_STEP(-1, false)
+L_VPOSTINC: F_STEP(1, true)
+L_VPOSTDEC: F_STEP(-1, true)
+L_ESET_BR: {
+  value* cell;
+  F_VAR(cell, 0, L_ESET);
+  *cell = nothing_to_undefined(acc);
+  JUMP(uint32_t(ip[3]) | uint32_t(ip[4]) << 8);
+  DISPATCH();
+}
+
+#undef F_VAR
+#undef F_LIT
+#undef F_ROOM
+#undef F_ARITH
+#undef F_INT
+#undef F_COMPARE
+#undef F_EQUAL
+#undef F_QUICK
+#undef F_LEFT_ACC
+#undef F_LEFT_VAR
+#undef F_SHAPE
+#undef F_SHAPES
+#undef F_STEP
+
 #undef DISPATCH
+#undef PICK_TABLE
 #undef SYNC
 #undef RELOAD
 #undef OUT

@@ -1,0 +1,79 @@
+// Fused instructions: internal opcodes that stand for a common run of
+// instructions and do it in one dispatch.
+//
+// When code is loaded, the first opcode byte of such a run is replaced by the
+// fused opcode; every other byte stays as it was, so a jump into the run and
+// the instruction lengths are unchanged, and original_opcode() gives back the
+// bytecode as compiled (for listings and for writing code out). A fused
+// instruction takes its fast path only when the whole run is the common case
+// (cached variables, Integer operands, plain members); otherwise it runs its
+// first instruction the ordinary way, having changed nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/objects.h"
+#include "engine/value.h"
+
+namespace nlv {
+
+// The binary operations that fuse with the loads of their operands. Each
+// forms four instructions, by where the operands come from (the left one is
+// the accumulator or a variable, the right one a literal or a variable):
+//   PK_op  PUSH; LIT k; op             PV_op  PUSH; EREF l i; op
+//   VK_op  EREF l i; PUSH; LIT k; op   VV_op  EREF l i; PUSH; EREF l i; op
+#define QV_FUSED_OPERATIONS(X) \
+  X(ADD) X(SUB) X(MUL) X(BAND) X(BOR) X(XOR) X(SHL) X(SHR) X(USHR) \
+  X(LT) X(LE) X(GT) X(GE) X(EQ) X(NE) X(VREF) X(GETP)
+
+// The other fused instructions:
+//   VINC      EREF l i; INC; ESET l i          (++v)
+//   VDEC      EREF l i; DEC; ESET l i          (--v)
+//   VPOSTINC  EREF l i; INC; ESET l i; DEC     (v++), taking a BR that follows
+//   VPOSTDEC  EREF l i; DEC; ESET l i; INC     (v--), taking a BR that follows
+//   ESET_BR   ESET l i; BR a
+#define QV_FUSED_SINGLES(X) X(VINC) X(VDEC) X(VPOSTINC) X(VPOSTDEC) X(ESET_BR)
+
+enum fused_opcode : uint8_t {
+  fused_first = 128,
+  fused_before_singles = fused_first - 1,
+#define QV_FUSED_ENUM(id) fop_##id,
+  QV_FUSED_SINGLES(QV_FUSED_ENUM)
+#undef QV_FUSED_ENUM
+#define QV_FUSED_ENUM(op) fop_PK_##op,
+  QV_FUSED_OPERATIONS(QV_FUSED_ENUM)
+#undef QV_FUSED_ENUM
+#define QV_FUSED_ENUM(op) fop_PV_##op,
+  QV_FUSED_OPERATIONS(QV_FUSED_ENUM)
+#undef QV_FUSED_ENUM
+#define QV_FUSED_ENUM(op) fop_VK_##op,
+  QV_FUSED_OPERATIONS(QV_FUSED_ENUM)
+#undef QV_FUSED_ENUM
+#define QV_FUSED_ENUM(op) fop_VV_##op,
+  QV_FUSED_OPERATIONS(QV_FUSED_ENUM)
+#undef QV_FUSED_ENUM
+  fused_end
+};
+
+// The opcode a byte of loaded bytecode was compiled as (every byte that is
+// not a fused opcode answers itself).
+uint8_t original_opcode(uint8_t op);
+
+// Replaces the heads of fusible runs in freshly loaded bytecode and answers
+// true. Code that does not decode cleanly (an opcode outside the instruction
+// set, fused ones included; a cut instruction; a jump that does not land on
+// an instruction) is left exactly as it is, and the answer is false.
+bool fuse_bytecode(uint8_t* code, int32_t length);
+
+// Fuses the bytecode of a Bytes object and marks it as fused in its header:
+// only marked code runs with the fused opcodes, so in any other code their
+// values stay bad opcodes.
+void fuse_code_bytes(value bytes);
+
+// Whether the bytecode starting at `start` (a Bytes payload, or null) was
+// fused.
+inline bool bytecode_is_fused(const uint8_t* start) {
+  return start && reinterpret_cast<const bytes_object*>(start)[-1].reserved == 1;
+}
+
+}  // namespace nlv

@@ -1,0 +1,113 @@
+// Fused instructions: the loaded bytecode reads back as compiled, damaged
+// code is left alone, and a run entered in its middle or stopped by an
+// uncommon operand behaves as its separate instructions.
+#include <vector>
+
+#include "engine/bytes.h"
+#include "engine/fuse.h"
+#include "engine/opcodes.h"
+#include "engine/tuple.h"
+#include "engine/value.h"
+#include "tests/engine/interp_fixture.h"
+
+namespace qvtest {
+namespace {
+
+using namespace nlv;
+
+// A loop over fusible runs: `for (i = 0; i < 10; i++) s = (s + i) & 15`,
+// then ++s, --s, s--, an item and a member read.
+const char* const fusible =
+    "AFRAME 2 0\n"
+    "FRAME 2 undefined\n"
+    "LIT 0\nESET 0 1\nLIT 0\nESET 0 2\n"
+    "top: EREF 0 2\nPUSH\nLIT 10\nLT\nBRF @done\n"
+    "EREF 0 1\nPUSH\nEREF 0 2\nADD\nPUSH\nLIT 15\nBAND\nESET 0 1\nBR @step\n"
+    "step: EREF 0 2\nINC\nESET 0 2\nDEC\nBR @top\n"
+    "done: EREF 0 1\nINC\nESET 0 1\nEREF 0 1\nDEC\nESET 0 1\n"
+    "EREF 0 1\nDEC\nESET 0 1\nINC\n"
+    "EREF 0 1\nUNFRAME\nRETURN";
+
+std::vector<uint8_t> loaded_bytes(value code) {
+  value b = tuple_get(code, code_bytecode);
+  return {bytes_data(b), bytes_data(b) + bytes_length(b)};
+}
+
+std::vector<uint8_t> as_compiled(std::vector<uint8_t> bytes) {
+  for (auto& b : bytes) b = original_opcode(b);
+  return bytes;
+}
+
+TEST_F(interp_test, loaded_code_is_fused_and_reads_back_as_compiled) {
+  assembler a(fusible);
+  std::vector<uint8_t> compiled = a.bytes();
+  std::vector<uint8_t> loaded = loaded_bytes(a.build(*vm));
+  ASSERT_EQ(loaded.size(), compiled.size());
+  EXPECT_NE(loaded, compiled);
+  // Operand bytes never change, so mapping every byte gives the compiled
+  // code back when no operand is itself a fused opcode value (none is here).
+  EXPECT_EQ(as_compiled(loaded), compiled);
+  std::vector<uint8_t> again = loaded;
+  fuse_bytecode(again.data(), int32_t(again.size()));
+  EXPECT_EQ(again, loaded);
+  EXPECT_EQ(run(a), int_value(12));
+}
+
+TEST_F(interp_test, code_that_does_not_decode_cleanly_is_not_fused) {
+  const char* damaged[] = {
+      // an unknown opcode after a fusible run
+      "AFRAME 2 0\nLIT 1\nPUSH\nLIT 2\nADD\n.byte 200\nRETURN",
+      // a jump into the operands of an instruction
+      "AFRAME 2 0\nLIT 1\nPUSH\nLIT 2\nADD\nBR 8\nRETURN",
+      // a jump past the end
+      "AFRAME 2 0\nLIT 1\nPUSH\nLIT 2\nADD\nBR 900\nRETURN",
+      // an instruction cut by the end of the code
+      "AFRAME 2 0\nLIT 1\nPUSH\nLIT 2\nADD\nRETURN\n.byte 25\n.byte 5",
+  };
+  for (const char* text : damaged) {
+    std::vector<uint8_t> bytes = assembler(text).bytes();
+    std::vector<uint8_t> copy = bytes;
+    fuse_bytecode(copy.data(), int32_t(copy.size()));
+    EXPECT_EQ(copy, bytes) << text;
+  }
+}
+
+TEST_F(interp_test, a_fused_opcode_value_in_compiled_code_is_a_bad_opcode) {
+  std::string message;
+  EXPECT_EQ(raised("LIT 1\n.byte " + std::to_string(int(fop_PK_ADD)) + "\nRETURN", &message), 10);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "Bad opcode - %02x", int(fop_PK_ADD));
+  EXPECT_EQ(message, expected);
+}
+
+TEST_F(interp_test, a_jump_into_a_fused_run_runs_the_rest_of_it) {
+  // The run EREF; PUSH; LIT; ADD is entered at its PUSH with 40 in acc.
+  EXPECT_EQ(run("FRAME 1 undefined\nLIT 1\nESET 0 1\nLIT 40\nBR @mid\n"
+                "EREF 0 1\nmid: PUSH\nLIT 2\nADD\nUNFRAME\nRETURN"),
+            int_value(42));
+  // The step v++ entered at its ESET stores acc and answers acc - 1.
+  EXPECT_EQ(run("FRAME 1 undefined\nLIT 1\nESET 0 1\nLIT 9\nBR @mid\n"
+                "EREF 0 1\nINC\nmid: ESET 0 1\nDEC\nPUSH\nEREF 0 1\nMUL\nUNFRAME\nRETURN"),
+            int_value(8 * 9));
+}
+
+TEST_F(interp_test, fused_runs_with_uncommon_operands_run_their_instructions) {
+  struct c {
+    const char* body;
+    value expected;
+  } cases[] = {
+      {"FRAME 1 undefined\nLIT 3\nESET 0 1\nEREF 0 1\nPUSH\nLIT 2\nADD\nUNFRAME\nRETURN", int_value(5)},
+      {"FRAME 1 undefined\nLIT 1.5\nESET 0 1\nEREF 0 1\nINC\nESET 0 1\nDEC\nPUSH\nEREF 0 1\nADD\nUNFRAME\nRETURN",
+       float_value(4.0)},
+      {"FRAME 1 undefined\nLIT 1\nESET 0 1\nEREF 0 1\nPUSH\nLIT 1.0\nEQ\nUNFRAME\nRETURN", true_value},
+      {"FRAME 1 undefined\nNOTHING\nESET 0 1\nBR @n\nn: EREF 0 1\nUNFRAME\nRETURN", undefined_value},
+  };
+  for (auto& k : cases) EXPECT_EQ(run(k.body), k.expected) << k.body;
+  std::string message;
+  EXPECT_EQ(raised("FRAME 1 undefined\nLIT 1\nESET 0 1\nEREF 0 5\nPUSH\nLIT 2\nADD\nUNFRAME\nRETURN", &message),
+            10);
+  EXPECT_EQ(message, "Bad opcode - 21");
+}
+
+}  // namespace
+}  // namespace qvtest
