@@ -43,12 +43,7 @@ value* scan_block_frame(VM& vm, value* cell) {
   return scan_environment(vm, &f->env);
 }
 
-inline void leave_block_frame(VM& vm) {
-  auto* f = reinterpret_cast<block_frame*>(vm.fp);
-  vm.fp = decode_frame_link(vm.stack_end, f->link);
-  vm.environment = live_environment(f->saved_environment);
-  vm.sp = tuple_items(&f->env) + f->env.count;
-}
+void leave_block_frame(VM& vm) { vm.sp = pop_block_frame(vm); }
 
 // Restores the caller's argument area after a native call, also when the
 // native raised an error; a text the native left pending then goes with it.
@@ -211,18 +206,7 @@ bool leave_other_frame(VM& vm, const frame_kind* kind) {
 
 void enter_block_frame(VM& vm, int n) {
   vm.check_stack(size_t(n) + block_frame_cells);
-  value* sp = vm.sp;
-  value environment = vm.environment;
-  // The variables and the spare element, then element 0.
-  for (int i = 1; i <= n + 1; ++i) sp[-i] = undefined_value;
-  sp -= n + 2;
-  sp[0] = environment;
-  auto* f = reinterpret_cast<block_frame*>(sp) - 1;
-  f->kind = &block_frame_kind;
-  f->link = encode_frame_link(vm.stack_end, vm.fp);
-  f->saved_environment = environment;
-  vm.environment = start_frame_environment(&f->env, n + 2);
-  vm.sp = vm.fp = reinterpret_cast<value*>(f);
+  vm.sp = push_block_frame(vm, vm.sp, n);
 }
 
 namespace {

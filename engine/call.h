@@ -11,6 +11,7 @@
 
 #include "engine/frame.h"
 #include "engine/function.h"
+#include "engine/member_access.h"
 #include "engine/opcodes.h"
 #include "engine/value.h"
 
@@ -22,6 +23,36 @@ namespace nlv {
 // Answers as call_setup.
 bool send_setup(VM& vm, int argc, const frame_kind* kind);
 
+
+// The common method resolution, decided inline: the method is a name that
+// the lookup object, an Object-kind object with the ordinary member rules,
+// or an Object-kind link of its class chain holds as a plain member. Leaves
+// the cells as send_setup's resolution does (the member as the callee, the
+// receiver as `this`, the class above the holder as `!next`), ready for
+// call_setup; false, with nothing changed, in every other case.
+inline bool resolve_plain_method(value* cells) {
+  value receiver = cells[0], name = cells[-1], lookup = cells[-2];
+  if (!is_symbol(name) || name == symbol_value(sym_prototype) || is_undefined_or_null(receiver))
+    return false;
+  if (!is_object_kind_ref(lookup) || record_of(lookup)->get_property != &object_get_property)
+    return false;
+  value link = lookup;
+  for (int depth = 0; depth < 8; ++depth) {
+    value record = find_symbol_member(link, name);
+    if (value_is_set(record)) {
+      value method = member_value(record);
+      if (is_accessor_member(method)) return false;
+      value next = object_class(link);
+      cells[0] = method;
+      cells[-1] = receiver;
+      cells[-2] = value_is_set(next) ? next : undefined_value;
+      return true;
+    }
+    link = object_class(link);
+    if (!is_object_kind_ref(link)) return false;
+  }
+  return false;
+}
 
 // FRAME: n undefined variables in a new block frame.
 void enter_block_frame(VM& vm, int n);
@@ -109,12 +140,13 @@ inline int complete_arguments(VM& vm, int argc, value* callee, const uint8_t* he
   return total + 1;
 }
 
-// Enters the frame of the closure in *callee, whose code starts at `code`.
-inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t caller_count,
-                             const frame_kind* kind, const uint8_t* code) {
-  vm.check_stack(call_frame_cells);
-  function_object* fn = function_of(*callee);
-  value* sp = vm.sp;
+// Writes the record of a call frame below the two environment cells it
+// pushes at `sp`, makes it the innermost frame with its environment current
+// and switches to the callee's namespaces and code (the instruction pointer
+// is left to the caller).
+inline void push_call_frame(VM& vm, value* sp, const frame_kind* kind, value callee,
+                            uint32_t ip_offset, int32_t caller_count, int variables) {
+  function_object* fn = function_of(callee);
   sp[-1] = undefined_value;
   sp[-2] = fn->captured;
   auto* f = reinterpret_cast<call_frame*>(sp - 2) - 1;
@@ -124,17 +156,56 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
   f->saved_root_namespace = vm.global_scope_rec.ns;
   f->saved_namespace = vm.current_namespace();
   f->saved_code = vm.current_code;
-  f->callee = *callee;
-  f->saved_ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
+  f->callee = callee;
+  f->saved_ip_offset = ip_offset;
   f->saved_arg_count = caller_count;
   vm.environment = start_frame_environment(&f->env, variables + 2);
-  vm.sp = vm.fp = reinterpret_cast<value*>(f);
+  vm.fp = reinterpret_cast<value*>(f);
   vm.global_scope_rec.ns = fn->root_namespace;
   vm.current_ns = fn->current_namespace;
   vm.current_code = fn->code;
+  vm.register_count = 1;
+}
+
+// Enters the frame of the closure in *callee, whose code starts at `code`.
+inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t caller_count,
+                             const frame_kind* kind, const uint8_t* code) {
+  vm.check_stack(call_frame_cells);
+  uint32_t ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
+  push_call_frame(vm, vm.sp, kind, *callee, ip_offset, caller_count, variables);
+  vm.sp = vm.fp;
   vm.code_start = code;
   vm.ip = code + 3;
-  vm.register_count = 1;
+}
+
+// The common call, decided inline for the interpreter, whose stack pointer
+// `sp` is ahead of the VM's: a Function or Property whose code starts with
+// AFRAME, given at least its required arguments, with room for its frame.
+// Enters the callee's frame and answers its first instruction, with `sp` at
+// the frame (vm.sp and vm.ip are left to the caller). Null, with nothing
+// changed, for every other call: call_setup takes those.
+[[gnu::always_inline]] inline const uint8_t* enter_plain_call(VM& vm, value*& sp, int argc,
+                                                              uint32_t return_offset) {
+  value* callee = sp + argc;
+  if (!is_closure(*callee)) return nullptr;
+  const uint8_t* code = runnable_bytecode(function_of(*callee)->code);
+  if (!code || code[0] != op_AFRAME) return nullptr;
+  int required = code[1];
+  int total = required + code[2];
+  int missing = total > argc ? total - argc : 0;
+  if (argc < required || size_t(sp - vm.stack_base) < call_frame_cells + size_t(missing))
+    return nullptr;
+  int32_t caller_count = vm.arg_count;
+  vm.arg_pointer = callee;
+  // Surplus arguments are dropped and the count becomes the total; missing
+  // ones are undefined and the count stays what the caller pushed.
+  vm.arg_count = missing ? argc : total;
+  value* top = callee - total;
+  for (value* cell = sp - 1; cell >= top; --cell) *cell = undefined_value;
+  push_call_frame(vm, top, &script_frame_kind, *callee, return_offset, caller_count, total);
+  sp = vm.fp;
+  vm.code_start = code;
+  return code + 3;
 }
 
 // The call set-up of a Function or Property callee.
@@ -177,17 +248,69 @@ inline void set_code(VM& vm, value code, uint32_t offset) {
   vm.ip = vm.code_start ? vm.code_start + offset : nullptr;
 }
 
-// Leaves a script call's frame: the caller's registers come back and the
-// callee's cells go; the result stays in register 0.
-inline void leave_call_frame(VM& vm) {
-  auto* f = reinterpret_cast<call_frame*>(vm.fp);
+// Puts back the caller's registers saved in a call frame, but for its code.
+inline void restore_caller(VM& vm, call_frame* f) {
   vm.fp = decode_frame_link(vm.stack_end, f->link);
   vm.global_scope_rec.ns = f->saved_root_namespace;
   vm.current_ns = f->saved_namespace;
   vm.environment = live_environment(f->saved_environment);
-  set_code(vm, f->saved_code, f->saved_ip_offset);
   vm.arg_count = f->saved_arg_count;
-  vm.sp = tuple_items(&f->env) + f->env.count + 1;
+}
+
+// The cell after a frame's environment: where the stack pointer goes when
+// the frame is left (a call's frame then also drops the callee's cell).
+inline value* after_frame_environment(tuple_object* env) { return tuple_items(env) + env->count; }
+
+// Leaves a script call's frame: the caller's registers come back and the
+// callee's cells go; the result stays in register 0.
+inline void leave_call_frame(VM& vm) {
+  auto* f = reinterpret_cast<call_frame*>(vm.fp);
+  restore_caller(vm, f);
+  set_code(vm, f->saved_code, f->saved_ip_offset);
+  vm.sp = after_frame_environment(&f->env) + 1;
+}
+
+// The common RETURN, decided inline for the interpreter: the innermost frame
+// is a script call's whose caller runs bytecode. Leaves it and answers the
+// caller's next instruction, with `sp` past the callee's cell (vm.sp and
+// vm.ip are left to the caller). Null, with nothing changed, for every other
+// frame.
+[[gnu::always_inline]] inline const uint8_t* leave_plain_call(VM& vm, value*& sp) {
+  value* fp = vm.fp;
+  if (fp >= vm.stack_end || frame_kind_at(fp) != &script_frame_kind) return nullptr;
+  auto* f = reinterpret_cast<call_frame*>(fp);
+  const uint8_t* start = bytecode_start(f->saved_code);
+  if (!start) return nullptr;
+  restore_caller(vm, f);
+  vm.current_code = f->saved_code;
+  vm.code_start = start;
+  sp = after_frame_environment(&f->env) + 1;
+  return start + f->saved_ip_offset;
+}
+
+// The block frame of FRAME, with room for it checked: n undefined variables
+// pushed at `sp`, then the record; answers the new stack pointer (the frame).
+inline value* push_block_frame(VM& vm, value* sp, int n) {
+  value environment = vm.environment;
+  // The variables and the spare element, then element 0.
+  for (int i = 1; i <= n + 1; ++i) sp[-i] = undefined_value;
+  sp -= n + 2;
+  sp[0] = environment;
+  auto* f = reinterpret_cast<block_frame*>(sp) - 1;
+  f->kind = &block_frame_kind;
+  f->link = encode_frame_link(vm.stack_end, vm.fp);
+  f->saved_environment = environment;
+  vm.environment = start_frame_environment(&f->env, n + 2);
+  vm.fp = reinterpret_cast<value*>(f);
+  return vm.fp;
+}
+
+// Leaves the innermost frame, a block frame; answers the new stack pointer.
+inline value* pop_block_frame(VM& vm) {
+  auto* f = reinterpret_cast<block_frame*>(vm.fp);
+  vm.fp = decode_frame_link(vm.stack_end, f->link);
+  vm.environment = live_environment(f->saved_environment);
+  return after_frame_environment(&f->env);
 }
 
 // Leaves a frame that is not a script call's.

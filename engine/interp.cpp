@@ -51,14 +51,10 @@ inline void cache_level(VM::run_cache& c, uint32_t level, value env) {
   }
 }
 
-// Caches the running environment's variables and the running code's slots;
-// the outer levels count no variables until first used.
-inline void load_run_cache(VM& vm) {
-  VM::run_cache& c = vm.run;
-  cache_level(c, 0, vm.environment);
-  for (int level = 1; level < VM::cached_levels; ++level) c.counts[level] = 0;
-  if (is_heap_ref(vm.current_code)) {
-    auto* t = object_at<tuple_object>(vm.current_code);
+// Caches the running code's slots.
+inline void cache_slots(VM::run_cache& c, value code) {
+  if (is_heap_ref(code)) {
+    auto* t = object_at<tuple_object>(code);
     c.slots = tuple_items(t);
     c.slot_count = uint32_t(t->count);
   } else {
@@ -67,16 +63,63 @@ inline void load_run_cache(VM& vm) {
   }
 }
 
+// Caches the running environment's variables and the running code's slots;
+// the outer levels count no variables until first used.
+inline void load_run_cache(VM& vm) {
+  VM::run_cache& c = vm.run;
+  cache_level(c, 0, vm.environment);
+  for (int level = 1; level < VM::cached_levels; ++level) c.counts[level] = 0;
+  cache_slots(c, vm.current_code);
+}
+
+// The cache of a call just entered: its own variables, those of the
+// environment it captured (a closure's first use of an outer variable then
+// walks nothing) and its code's slots.
+inline void cache_entered_call(VM& vm) {
+  VM::run_cache& c = vm.run;
+  tuple_object* env = &reinterpret_cast<call_frame*>(vm.fp)->env;
+  c.vars[0] = after_frame_environment(env);
+  c.counts[0] = uint32_t(env->count - 2);
+  cache_level(c, 1, tuple_items(env)[0]);
+  for (int level = 2; level < VM::cached_levels; ++level) c.counts[level] = 0;
+  cache_slots(c, vm.current_code);
+}
+
+// A block frame's environment encloses the running one: the cached levels
+// move one out (FRAME) or one in (UNFRAME), as the chain did. No collection
+// and no move of an environment happen in between, so what the moved levels
+// hold stays right.
+inline void cache_entered_block(VM& vm) {
+  VM::run_cache& c = vm.run;
+  for (int level = VM::cached_levels - 1; level > 0; --level) {
+    c.vars[level] = c.vars[level - 1];
+    c.counts[level] = c.counts[level - 1];
+  }
+  tuple_object* env = &reinterpret_cast<block_frame*>(vm.fp)->env;
+  c.vars[0] = after_frame_environment(env);
+  c.counts[0] = uint32_t(env->count - 2);
+}
+inline void cache_left_block(VM& vm) {
+  VM::run_cache& c = vm.run;
+  for (int level = 1; level + 1 < VM::cached_levels; ++level) {
+    c.vars[level] = c.vars[level + 1];
+    c.counts[level] = c.counts[level + 1];
+  }
+  c.counts[VM::cached_levels - 1] = 0;
+  cache_level(c, 0, vm.environment);
+}
+
 // The variable cell of EREF and ESET when the cache counts no such variable:
-// walks the environment chain (caching the level it reaches), or answers
+// walks the environment chain (caching each level it passes), or answers
 // null when the operands do not fit the chain.
 [[gnu::noinline]] value* variable_cell(VM& vm, uint32_t level, uint32_t index) {
   value env = vm.environment;
   for (uint32_t i = 0; i < level; ++i) {
     if (!is_environment(env)) return nullptr;
     env = live_environment(tuple_items(object_at<tuple_object>(env))[0]);
+    if (i + 1 < VM::cached_levels) cache_level(vm.run, i + 1, env);
   }
-  if (level < VM::cached_levels) cache_level(vm.run, level, env);
+  if (level == 0) cache_level(vm.run, 0, env);
   if (!is_environment(env) || index < 1 || int64_t(index) > object_at<tuple_object>(env)->count - 2)
     return nullptr;
   return environment_variable(env, int(index));
@@ -532,20 +575,49 @@ L_TYPEOF:
 
 L_CALL: {
   int argc = *ip++;
+  if (const uint8_t* entry = enter_plain_call(vm, sp, argc, uint32_t(ip - vm.code_start))) {
+    ip = entry;
+    cache_entered_call(vm);
+    DISPATCH();
+  }
   OUT(call_setup(vm, argc, &script_frame_kind));
   DISPATCH();
 }
 L_SEND: {
   int argc = *ip++;
-  OUT(send_setup(vm, argc, &script_frame_kind));
+  if (!resolve_plain_method(sp + argc)) {
+    OUT(send_setup(vm, argc, &script_frame_kind));
+    DISPATCH();
+  }
+  if (const uint8_t* entry = enter_plain_call(vm, sp, argc, uint32_t(ip - vm.code_start))) {
+    ip = entry;
+    cache_entered_call(vm);
+    DISPATCH();
+  }
+  OUT(call_setup(vm, argc, &script_frame_kind));
   DISPATCH();
 }
 L_RETURN:
 L_UNFRAME:
+  if (const uint8_t* back = leave_plain_call(vm, sp)) {
+    ip = back;
+    load_run_cache(vm);
+    DISPATCH();
+  }
+  if (vm.fp < vm.stack_end && frame_kind_at(vm.fp) == &block_frame_kind) {
+    sp = pop_block_frame(vm);
+    cache_left_block(vm);
+    DISPATCH();
+  }
   LEAVE()
 L_FRAME: {
   int n = ip[0];
   ip += 3;
+  if (size_t(sp - vm.stack_base) >= size_t(n) + block_frame_cells) {
+    sp = push_block_frame(vm, sp, n);
+    cache_entered_block(vm);
+    DISPATCH();
+  }
   OUT(enter_block_frame(vm, n));
   DISPATCH();
 }
