@@ -17,6 +17,7 @@ constexpr uint8_t fused_operations[] = {
 #undef QV_FUSED_OP
 };
 constexpr int fused_operation_count = int(sizeof fused_operations);
+constexpr int fused_arithmetic_count = fop_PVS_ADD - fop_PKS_ADD;
 
 struct original_table {
   uint8_t of[256];
@@ -29,6 +30,7 @@ struct original_table {
       of[fop_PK_ADD + k] = of[fop_PV_ADD + k] = op_PUSH;
       of[fop_VK_ADD + k] = of[fop_VV_ADD + k] = op_EREF;
     }
+    for (int k = 0; k < fused_arithmetic_count; ++k) of[fop_PKS_ADD + k] = of[fop_PVS_ADD + k] = op_PUSH;
   }
 };
 
@@ -135,7 +137,10 @@ uint8_t fused_for(const decoded& d, size_t at) {
     case op_PUSH: {
       int k = d.loads_operand(at + 1) ? operation_index(d.op(at + 2)) : -1;
       if (k < 0) return 0;
-      return uint8_t((d.op(at + 1) == op_LIT ? fop_PK_ADD : fop_PV_ADD) + k);
+      bool literal = d.op(at + 1) == op_LIT;
+      if (k < fused_arithmetic_count && d.op(at + 3) == op_ESET)
+        return uint8_t((literal ? fop_PKS_ADD : fop_PVS_ADD) + k);
+      return uint8_t((literal ? fop_PK_ADD : fop_PV_ADD) + k);
     }
     case op_EREF: {
       if (uint8_t step = step_for(d, at)) return step;

@@ -182,9 +182,12 @@ bool VM::execute() {
 #define QV_FUSED_LABEL(op) &&L_VV_##op,
       QV_FUSED_OPERATIONS(QV_FUSED_LABEL)
 #undef QV_FUSED_LABEL
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+#define QV_FUSED_LABEL(op) &&L_PKS_##op,
+      QV_FUSED_ARITHMETIC(QV_FUSED_LABEL)
+#undef QV_FUSED_LABEL
+#define QV_FUSED_LABEL(op) &&L_PVS_##op,
+      QV_FUSED_ARITHMETIC(QV_FUSED_LABEL)
+#undef QV_FUSED_LABEL
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
@@ -218,7 +221,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad,
   };
 #undef QV_BASE_LABELS
-  static_assert(fused_end == 203, "the label table lists the fused instructions up to 202");
+  static_assert(fused_end == 221, "the label table lists the fused instructions up to 220");
 
   VM& vm = *this;
   const uint8_t* ip = vm.ip;
@@ -828,7 +831,7 @@ L_STACK_RVAL:
   if (sp <= vm.stack_base) goto fallback;
 
 // The operations, on l and r, ending the run `next` bytes on.
-#define F_ARITH(fallback, next, int_expr, float_ok, float_expr) \
+#define F_ARITH(fallback, next, tail, int_expr, float_ok, float_expr) \
   if (is_int(l) && is_int(r)) {                                \
     int32_t a = int_of(l), b = int_of(r);                      \
     acc = int_value(int_expr);                                 \
@@ -839,9 +842,18 @@ L_STACK_RVAL:
   } else {                                                     \
     goto fallback;                                             \
   }                                                            \
-  ip += next;                                                  \
+  tail(next)
+#define F_INT(fallback, next, tail, expr) F_ARITH(fallback, next, tail, expr, false, 0.0)
+// The ends of an arithmetic run: the next instruction, or a store of the
+// result (never nothing) into the variable at `store` and a BR after it.
+#define F_TO_NEXT(next) \
+  ip += next;           \
   DISPATCH();
-#define F_INT(fallback, next, expr) F_ARITH(fallback, next, expr, false, 0.0)
+#define F_TO_STORE(next)                                        \
+  *store = acc;                                                 \
+  ip += next;                                                   \
+  if (*ip == op_BR) JUMP(uint32_t(ip[1]) | uint32_t(ip[2]) << 8); \
+  DISPATCH();
 #define F_COMPARE(fallback, next, rel)             \
   if (!is_int(l) || !is_int(r)) goto fallback;     \
   {                                                \
@@ -872,23 +884,23 @@ L_STACK_RVAL:
   ip += next;                             \
   DISPATCH();
 
-#define F_OP_ADD(fb, n) F_ARITH(fb, n, int_add(a, b), true, a + b)
-#define F_OP_SUB(fb, n) F_ARITH(fb, n, int_sub(a, b), true, a - b)
-#define F_OP_MUL(fb, n) F_ARITH(fb, n, int_mul(a, b), true, a * b)
-#define F_OP_BAND(fb, n) F_INT(fb, n, a & b)
-#define F_OP_BOR(fb, n) F_INT(fb, n, a | b)
-#define F_OP_XOR(fb, n) F_INT(fb, n, a ^ b)
-#define F_OP_SHL(fb, n) F_INT(fb, n, int_shl(a, b))
-#define F_OP_SHR(fb, n) F_INT(fb, n, int_shr(a, b))
-#define F_OP_USHR(fb, n) F_INT(fb, n, int_ushr(a, b))
-#define F_OP_LT(fb, n) F_COMPARE(fb, n, <)
-#define F_OP_LE(fb, n) F_COMPARE(fb, n, <=)
-#define F_OP_GT(fb, n) F_COMPARE(fb, n, >)
-#define F_OP_GE(fb, n) F_COMPARE(fb, n, >=)
-#define F_OP_EQ(fb, n) F_EQUAL(fb, n, true)
-#define F_OP_NE(fb, n) F_EQUAL(fb, n, false)
-#define F_OP_VREF(fb, n) F_QUICK(fb, n, ops::quick_get_item)
-#define F_OP_GETP(fb, n) F_QUICK(fb, n, ops::quick_get_property)
+#define F_OP_ADD(fb, n, t) F_ARITH(fb, n, t, int_add(a, b), true, a + b)
+#define F_OP_SUB(fb, n, t) F_ARITH(fb, n, t, int_sub(a, b), true, a - b)
+#define F_OP_MUL(fb, n, t) F_ARITH(fb, n, t, int_mul(a, b), true, a * b)
+#define F_OP_BAND(fb, n, t) F_INT(fb, n, t, a & b)
+#define F_OP_BOR(fb, n, t) F_INT(fb, n, t, a | b)
+#define F_OP_XOR(fb, n, t) F_INT(fb, n, t, a ^ b)
+#define F_OP_SHL(fb, n, t) F_INT(fb, n, t, int_shl(a, b))
+#define F_OP_SHR(fb, n, t) F_INT(fb, n, t, int_shr(a, b))
+#define F_OP_USHR(fb, n, t) F_INT(fb, n, t, int_ushr(a, b))
+#define F_OP_LT(fb, n, t) F_COMPARE(fb, n, <)
+#define F_OP_LE(fb, n, t) F_COMPARE(fb, n, <=)
+#define F_OP_GT(fb, n, t) F_COMPARE(fb, n, >)
+#define F_OP_GE(fb, n, t) F_COMPARE(fb, n, >=)
+#define F_OP_EQ(fb, n, t) F_EQUAL(fb, n, true)
+#define F_OP_NE(fb, n, t) F_EQUAL(fb, n, false)
+#define F_OP_VREF(fb, n, t) F_QUICK(fb, n, ops::quick_get_item)
+#define F_OP_GETP(fb, n, t) F_QUICK(fb, n, ops::quick_get_property)
 
 // The four operand shapes of each operation: where the left operand comes
 // from (acc or a variable, with the PUSH's free cell), then the right one at
@@ -907,7 +919,7 @@ L_STACK_RVAL:
     const value* rp;                                        \
     RIGHT(rp, at, fallback);                                \
     value r = *rp;                                          \
-    F_OP_##op(fallback, next)                               \
+    F_OP_##op(fallback, next, F_TO_NEXT)                    \
   }
 #define F_SHAPES(op)                                             \
   F_SHAPE(L_PK_##op, op, L_PUSH, F_LEFT_ACC, F_LIT, 1, 4)        \
@@ -915,6 +927,21 @@ L_STACK_RVAL:
   F_SHAPE(L_VK_##op, op, L_EREF, F_LEFT_VAR, F_LIT, 4, 7)        \
   F_SHAPE(L_VV_##op, op, L_EREF, F_LEFT_VAR, F_VAR, 4, 7)
   QV_FUSED_OPERATIONS(F_SHAPES)
+// The stored variable is checked with the operands, before anything changes.
+#define F_STORE_SHAPE(label, op, RIGHT)       \
+  label : {                                   \
+    F_LEFT_ACC(L_PUSH);                       \
+    const value* rp;                          \
+    RIGHT(rp, 1, L_PUSH);                     \
+    value* store;                             \
+    F_VAR(store, 5, L_PUSH);                  \
+    value r = *rp;                            \
+    F_OP_##op(L_PUSH, 7, F_TO_STORE)          \
+  }
+#define F_STORE_SHAPES(op)                    \
+  F_STORE_SHAPE(L_PKS_##op, op, F_LIT)        \
+  F_STORE_SHAPE(L_PVS_##op, op, F_VAR)
+  QV_FUSED_ARITHMETIC(F_STORE_SHAPES)
 
 // ++v and --v leave the new value; v++ and v-- the old one, and take the BR
 // that follows a loop's step.
@@ -1003,6 +1030,10 @@ L_ESET_BR: {
 #undef F_LEFT_VAR
 #undef F_SHAPE
 #undef F_SHAPES
+#undef F_STORE_SHAPE
+#undef F_STORE_SHAPES
+#undef F_TO_NEXT
+#undef F_TO_STORE
 #undef F_STEP
 #undef F_LOOP_STEP
 
