@@ -581,6 +581,7 @@ L_CALL: {
   if (const uint8_t* entry = enter_plain_call(vm, sp, argc, uint32_t(ip - vm.code_start))) {
     ip = entry;
     cache_entered_call(vm);
+    PICK_TABLE();
     DISPATCH();
   }
   OUT(call_setup(vm, argc, &script_frame_kind));
@@ -595,6 +596,7 @@ L_SEND: {
   if (const uint8_t* entry = enter_plain_call(vm, sp, argc, uint32_t(ip - vm.code_start))) {
     ip = entry;
     cache_entered_call(vm);
+    PICK_TABLE();
     DISPATCH();
   }
   OUT(call_setup(vm, argc, &script_frame_kind));
@@ -605,6 +607,7 @@ L_UNFRAME:
   if (const uint8_t* back = leave_plain_call(vm, sp)) {
     ip = back;
     load_run_cache(vm);
+    PICK_TABLE();
     DISPATCH();
   }
   if (vm.fp < vm.stack_end && frame_kind_at(vm.fp) == &block_frame_kind) {
