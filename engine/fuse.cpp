@@ -17,17 +17,20 @@ constexpr uint8_t fused_operations[] = {
 #undef QV_FUSED_OP
 };
 constexpr int fused_operation_count = int(sizeof fused_operations);
+constexpr int fused_arithmetic_count = fop_PVS_ADD - fop_PKS_ADD;
 
 struct original_table {
   uint8_t of[256];
   constexpr original_table() : of{} {
     for (int i = 0; i < 256; ++i) of[i] = uint8_t(i);
     of[fop_VINC] = of[fop_VDEC] = of[fop_VPOSTINC] = of[fop_VPOSTDEC] = op_EREF;
+    of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = op_EREF;
     of[fop_ESET_BR] = op_ESET;
     for (int k = 0; k < fused_operation_count; ++k) {
       of[fop_PK_ADD + k] = of[fop_PV_ADD + k] = op_PUSH;
       of[fop_VK_ADD + k] = of[fop_VV_ADD + k] = op_EREF;
     }
+    for (int k = 0; k < fused_arithmetic_count; ++k) of[fop_PKS_ADD + k] = of[fop_PVS_ADD + k] = op_PUSH;
   }
 };
 
@@ -68,54 +71,85 @@ void targets_of(const uint8_t* code, int32_t pos, std::vector<int32_t>& out) {
   }
 }
 
-// Instruction starts (with the end of the code as one more), or nothing
-// when the code does not decode cleanly.
-std::vector<int32_t> decode(const uint8_t* code, int32_t length) {
+// Decoded code: the instruction starts (then the end of the code), their
+// opcodes as compiled (heads are replaced while runs are still matched) and,
+// for each byte position, its instruction's place among them (-1 inside one).
+struct decoded {
+  const uint8_t* code;
   std::vector<int32_t> starts;
-  std::vector<bool> is_start(size_t(length) + 1, false);
+  std::vector<uint8_t> ops;
+  std::vector<int32_t> index;
+
+  uint8_t op(size_t i) const { return i < ops.size() ? ops[i] : uint8_t(0); }
+  bool loads_operand(size_t i) const { return op(i) == op_LIT || op(i) == op_EREF; }
+  bool same_variable(size_t a, size_t b) const {
+    return code[starts[a] + 1] == code[starts[b] + 1] && code[starts[a] + 2] == code[starts[b] + 2];
+  }
+  // The instruction a BR at `i` jumps to.
+  size_t target_of(size_t i) const { return size_t(index[word_at(code + starts[i] + 1)]); }
+};
+
+// Decodes the code; answers false when it does not decode cleanly.
+bool decode(const uint8_t* code, int32_t length, decoded& d) {
+  d.code = code;
+  d.index.assign(size_t(length) + 1, -1);
   std::vector<int32_t> targets;
   for (int32_t pos = 0; pos < length;) {
     int32_t size = instruction_size(code, pos, length);
-    if (!size) return {};
-    starts.push_back(pos);
-    is_start[size_t(pos)] = true;
+    if (!size) return false;
+    d.index[size_t(pos)] = int32_t(d.starts.size());
+    d.starts.push_back(pos);
+    d.ops.push_back(code[pos]);
     targets_of(code, pos, targets);
     pos += size;
   }
-  starts.push_back(length);
-  is_start[size_t(length)] = true;
+  d.index[size_t(length)] = int32_t(d.starts.size());
+  d.starts.push_back(length);
   for (int32_t t : targets)
-    if (t > length || !is_start[size_t(t)]) return {};
-  return starts;
+    if (t > length || d.index[size_t(t)] < 0) return false;
+  return true;
 }
 
-// The fused opcode for the run that starts with instruction `at` of
-// `starts`, or 0.
-uint8_t fused_for(const uint8_t* code, const std::vector<int32_t>& starts, size_t at) {
-  auto op = [&](size_t i) { return i + 1 < starts.size() ? code[starts[i]] : uint8_t(0); };
-  auto same_variable = [&](size_t a, size_t b) {
-    return code[starts[a] + 1] == code[starts[b] + 1] && code[starts[a] + 2] == code[starts[b] + 2];
-  };
-  auto loads_operand = [&](size_t i) { return op(i) == op_LIT || op(i) == op_EREF; };
-  switch (op(at)) {
+bool is_order_compare(uint8_t op) { return op == op_LT || op == op_LE || op == op_GT || op == op_GE; }
+
+// A loop's test of the variable at `var`: EREF v; PUSH; LIT k | EREF l i;
+// LT | LE | GT | GE; BRT | BRF a, starting at `at`.
+bool is_loop_test(const decoded& d, size_t at, size_t var) {
+  return d.op(at) == op_EREF && d.same_variable(at, var) && d.op(at + 1) == op_PUSH && d.loads_operand(at + 2) &&
+         is_order_compare(d.op(at + 3)) && (d.op(at + 4) == op_BRT || d.op(at + 4) == op_BRF);
+}
+
+// EREF v; INC | DEC; ESET v, then (v++ and v--) the opposite step: the fused
+// step, or 0. A BR to the loop's test that follows makes it the loop step.
+uint8_t step_for(const decoded& d, size_t at) {
+  uint8_t step = d.op(at + 1);
+  if ((step != op_INC && step != op_DEC) || d.op(at + 2) != op_ESET || !d.same_variable(at, at + 2)) return 0;
+  bool post = d.op(at + 3) == (step == op_INC ? op_DEC : op_INC);
+  size_t after = at + (post ? 4 : 3);
+  if (d.op(after) == op_BR && is_loop_test(d, d.target_of(after), at)) return post ? fop_STEP_TEST : fop_PRESTEP_TEST;
+  if (post) return step == op_INC ? fop_VPOSTINC : fop_VPOSTDEC;
+  return step == op_INC ? fop_VINC : fop_VDEC;
+}
+
+// The fused opcode for the run that starts with instruction `at`, or 0.
+uint8_t fused_for(const decoded& d, size_t at) {
+  switch (d.op(at)) {
     case op_PUSH: {
-      int k = loads_operand(at + 1) ? operation_index(op(at + 2)) : -1;
+      int k = d.loads_operand(at + 1) ? operation_index(d.op(at + 2)) : -1;
       if (k < 0) return 0;
-      return uint8_t((op(at + 1) == op_LIT ? fop_PK_ADD : fop_PV_ADD) + k);
+      bool literal = d.op(at + 1) == op_LIT;
+      if (k < fused_arithmetic_count && d.op(at + 3) == op_ESET)
+        return uint8_t((literal ? fop_PKS_ADD : fop_PVS_ADD) + k);
+      return uint8_t((literal ? fop_PK_ADD : fop_PV_ADD) + k);
     }
     case op_EREF: {
-      uint8_t step = op(at + 1);
-      if ((step == op_INC || step == op_DEC) && op(at + 2) == op_ESET && same_variable(at, at + 2)) {
-        uint8_t undo = step == op_INC ? op_DEC : op_INC;
-        if (op(at + 3) == undo) return step == op_INC ? fop_VPOSTINC : fop_VPOSTDEC;
-        return step == op_INC ? fop_VINC : fop_VDEC;
-      }
-      int k = step == op_PUSH && loads_operand(at + 2) ? operation_index(op(at + 3)) : -1;
+      if (uint8_t step = step_for(d, at)) return step;
+      int k = d.op(at + 1) == op_PUSH && d.loads_operand(at + 2) ? operation_index(d.op(at + 3)) : -1;
       if (k < 0) return 0;
-      return uint8_t((op(at + 2) == op_LIT ? fop_VK_ADD : fop_VV_ADD) + k);
+      return uint8_t((d.op(at + 2) == op_LIT ? fop_VK_ADD : fop_VV_ADD) + k);
     }
     case op_ESET:
-      return op(at + 1) == op_BR ? uint8_t(fop_ESET_BR) : uint8_t(0);
+      return d.op(at + 1) == op_BR ? uint8_t(fop_ESET_BR) : uint8_t(0);
     default:
       return 0;
   }
@@ -127,14 +161,12 @@ uint8_t original_opcode(uint8_t op) { return originals.of[op]; }
 
 bool fuse_bytecode(uint8_t* code, int32_t length) {
   if (!code || length <= 0) return false;
-  std::vector<int32_t> starts = decode(code, length);
-  if (starts.empty()) return false;
-  // Forwards: a run is matched before any of the instructions after its head
-  // are replaced, so on the opcodes it was compiled with. The last start is
-  // the end of the code.
-  for (size_t i = 0; i + 1 < starts.size(); ++i) {
-    uint8_t fused = fused_for(code, starts, i);
-    if (fused) code[starts[i]] = fused;
+  decoded d;
+  if (!decode(code, length, d)) return false;
+  // The last start is the end of the code.
+  for (size_t i = 0; i + 1 < d.starts.size(); ++i) {
+    uint8_t fused = fused_for(d, i);
+    if (fused) code[d.starts[i]] = fused;
   }
   return true;
 }

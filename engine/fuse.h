@@ -23,8 +23,11 @@ namespace nlv {
 //   PK_op  PUSH; LIT k; op             PV_op  PUSH; EREF l i; op
 //   VK_op  EREF l i; PUSH; LIT k; op   VV_op  EREF l i; PUSH; EREF l i; op
 #define QV_FUSED_OPERATIONS(X) \
-  X(ADD) X(SUB) X(MUL) X(BAND) X(BOR) X(XOR) X(SHL) X(SHR) X(USHR) \
-  X(LT) X(LE) X(GT) X(GE) X(EQ) X(NE) X(VREF) X(GETP)
+  QV_FUSED_ARITHMETIC(X) X(LT) X(LE) X(GT) X(GE) X(EQ) X(NE) X(VREF) X(GETP)
+// The arithmetic ones also fuse with a store of their result when the left
+// operand is the accumulator, taking a BR that follows:
+//   PKS_op  PUSH; LIT k; op; ESET l i    PVS_op  PUSH; EREF l i; op; ESET l i
+#define QV_FUSED_ARITHMETIC(X) X(ADD) X(SUB) X(MUL) X(BAND) X(BOR) X(XOR) X(SHL) X(SHR) X(USHR)
 
 // The other fused instructions:
 //   VINC      EREF l i; INC; ESET l i          (++v)
@@ -32,7 +35,11 @@ namespace nlv {
 //   VPOSTINC  EREF l i; INC; ESET l i; DEC     (v++), taking a BR that follows
 //   VPOSTDEC  EREF l i; DEC; ESET l i; INC     (v--), taking a BR that follows
 //   ESET_BR   ESET l i; BR a
-#define QV_FUSED_SINGLES(X) X(VINC) X(VDEC) X(VPOSTINC) X(VPOSTDEC) X(ESET_BR)
+// and the step of a counting loop with its test, when the BR after v++ or
+// v-- (STEP_TEST) or ++v or --v (PRESTEP_TEST) goes to
+//   EREF v; PUSH; LIT k | EREF l i; LT | LE | GT | GE; BRT | BRF a.
+#define QV_FUSED_SINGLES(X) \
+  X(VINC) X(VDEC) X(VPOSTINC) X(VPOSTDEC) X(ESET_BR) X(STEP_TEST) X(PRESTEP_TEST)
 
 enum fused_opcode : uint8_t {
   fused_first = 128,
@@ -51,6 +58,12 @@ enum fused_opcode : uint8_t {
 #undef QV_FUSED_ENUM
 #define QV_FUSED_ENUM(op) fop_VV_##op,
   QV_FUSED_OPERATIONS(QV_FUSED_ENUM)
+#undef QV_FUSED_ENUM
+#define QV_FUSED_ENUM(op) fop_PKS_##op,
+  QV_FUSED_ARITHMETIC(QV_FUSED_ENUM)
+#undef QV_FUSED_ENUM
+#define QV_FUSED_ENUM(op) fop_PVS_##op,
+  QV_FUSED_ARITHMETIC(QV_FUSED_ENUM)
 #undef QV_FUSED_ENUM
   fused_end
 };

@@ -194,16 +194,18 @@ bool VM::execute() {
 #define QV_FUSED_LABEL(op) &&L_VV_##op,
       QV_FUSED_OPERATIONS(QV_FUSED_LABEL)
 #undef QV_FUSED_LABEL
+#define QV_FUSED_LABEL(op) &&L_PKS_##op,
+      QV_FUSED_ARITHMETIC(QV_FUSED_LABEL)
+#undef QV_FUSED_LABEL
+#define QV_FUSED_LABEL(op) &&L_PVS_##op,
+      QV_FUSED_ARITHMETIC(QV_FUSED_LABEL)
+#undef QV_FUSED_LABEL
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
   };
   static void* const plain_labels[256] = {
       QV_BASE_LABELS
@@ -231,7 +233,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad,
   };
 #undef QV_BASE_LABELS
-  static_assert(fused_end == 201, "the label table lists the fused instructions up to 200");
+  static_assert(fused_end == 221, "the label table lists the fused instructions up to 220");
 
   VM& vm = *this;
   const uint8_t* ip = vm.ip;
@@ -478,7 +480,11 @@ L_LIT: {
 }
 L_GREF: {
   uint32_t i = WORD();
-  if (i < vm.run.slot_count && read_plain_variable(vm, vm.run.slots[i], &acc)) DISPATCH();
+  value v;
+  if (i < vm.run.slot_count && read_plain_variable(vm, vm.run.slots[i], &v)) {
+    acc = v;
+    DISPATCH();
+  }
   OUT(ops::get_variable(vm, i));
   DISPATCH();
 }
@@ -534,7 +540,8 @@ L_ESET: {
 }
 
 L_GETP:
-  if (ops::quick_get_property(*sp, acc, &acc)) {
+  if (value v; ops::quick_get_property(*sp, acc, &v)) {
+    acc = v;
     ++sp;
     DISPATCH();
   }
@@ -550,7 +557,8 @@ L_SETP:
 // The common cases of these opcodes are decided inline (they neither
 // allocate, call out nor raise); the full rules run out of line.
 L_VREF:
-  if (ops::quick_get_item(*sp, acc, &acc)) {
+  if (value v; ops::quick_get_item(*sp, acc, &v)) {
+    acc = v;
     ++sp;
     DISPATCH();
   }
@@ -585,6 +593,7 @@ L_CALL: {
   if (const uint8_t* entry = enter_plain_call(vm, sp, argc, uint32_t(ip - vm.code_start))) {
     ip = entry;
     cache_entered_call(vm);
+    PICK_TABLE();
     DISPATCH();
   }
   OUT(call_setup(vm, argc, &script_frame_kind));
@@ -599,6 +608,7 @@ L_SEND: {
   if (const uint8_t* entry = enter_plain_call(vm, sp, argc, uint32_t(ip - vm.code_start))) {
     ip = entry;
     cache_entered_call(vm);
+    PICK_TABLE();
     DISPATCH();
   }
   OUT(call_setup(vm, argc, &script_frame_kind));
@@ -610,6 +620,7 @@ L_UNFRAME: {
   if (const uint8_t* back = leave_plain_call(vm, sp)) {
     ip = back;
     restore_caller_cache(vm, frame);
+    PICK_TABLE();
     DISPATCH();
   }
 }
@@ -837,7 +848,7 @@ L_STACK_RVAL:
   if (sp <= vm.stack_base) goto fallback;
 
 // The operations, on l and r, ending the run `next` bytes on.
-#define F_ARITH(fallback, next, int_expr, float_ok, float_expr) \
+#define F_ARITH(fallback, next, tail, int_expr, float_ok, float_expr) \
   if (is_int(l) && is_int(r)) {                                \
     int32_t a = int_of(l), b = int_of(r);                      \
     acc = int_value(int_expr);                                 \
@@ -848,9 +859,18 @@ L_STACK_RVAL:
   } else {                                                     \
     goto fallback;                                             \
   }                                                            \
-  ip += next;                                                  \
+  tail(next)
+#define F_INT(fallback, next, tail, expr) F_ARITH(fallback, next, tail, expr, false, 0.0)
+// The ends of an arithmetic run: the next instruction, or a store of the
+// result (never nothing) into the variable at `store` and a BR after it.
+#define F_TO_NEXT(next) \
+  ip += next;           \
   DISPATCH();
-#define F_INT(fallback, next, expr) F_ARITH(fallback, next, expr, false, 0.0)
+#define F_TO_STORE(next)                                        \
+  *store = acc;                                                 \
+  ip += next;                                                   \
+  if (*ip == op_BR) JUMP(uint32_t(ip[1]) | uint32_t(ip[2]) << 8); \
+  DISPATCH();
 #define F_COMPARE(fallback, next, rel)             \
   if (!is_int(l) || !is_int(r)) goto fallback;     \
   {                                                \
@@ -875,27 +895,29 @@ L_STACK_RVAL:
   }                                                        \
   DISPATCH();
 #define F_QUICK(fallback, next, quick) \
-  if (!quick(l, r, &acc)) goto fallback;  \
+  value v;                                \
+  if (!quick(l, r, &v)) goto fallback;    \
+  acc = v;                                \
   ip += next;                             \
   DISPATCH();
 
-#define F_OP_ADD(fb, n) F_ARITH(fb, n, int_add(a, b), true, a + b)
-#define F_OP_SUB(fb, n) F_ARITH(fb, n, int_sub(a, b), true, a - b)
-#define F_OP_MUL(fb, n) F_ARITH(fb, n, int_mul(a, b), true, a * b)
-#define F_OP_BAND(fb, n) F_INT(fb, n, a & b)
-#define F_OP_BOR(fb, n) F_INT(fb, n, a | b)
-#define F_OP_XOR(fb, n) F_INT(fb, n, a ^ b)
-#define F_OP_SHL(fb, n) F_INT(fb, n, int_shl(a, b))
-#define F_OP_SHR(fb, n) F_INT(fb, n, int_shr(a, b))
-#define F_OP_USHR(fb, n) F_INT(fb, n, int_ushr(a, b))
-#define F_OP_LT(fb, n) F_COMPARE(fb, n, <)
-#define F_OP_LE(fb, n) F_COMPARE(fb, n, <=)
-#define F_OP_GT(fb, n) F_COMPARE(fb, n, >)
-#define F_OP_GE(fb, n) F_COMPARE(fb, n, >=)
-#define F_OP_EQ(fb, n) F_EQUAL(fb, n, true)
-#define F_OP_NE(fb, n) F_EQUAL(fb, n, false)
-#define F_OP_VREF(fb, n) F_QUICK(fb, n, ops::quick_get_item)
-#define F_OP_GETP(fb, n) F_QUICK(fb, n, ops::quick_get_property)
+#define F_OP_ADD(fb, n, t) F_ARITH(fb, n, t, int_add(a, b), true, a + b)
+#define F_OP_SUB(fb, n, t) F_ARITH(fb, n, t, int_sub(a, b), true, a - b)
+#define F_OP_MUL(fb, n, t) F_ARITH(fb, n, t, int_mul(a, b), true, a * b)
+#define F_OP_BAND(fb, n, t) F_INT(fb, n, t, a & b)
+#define F_OP_BOR(fb, n, t) F_INT(fb, n, t, a | b)
+#define F_OP_XOR(fb, n, t) F_INT(fb, n, t, a ^ b)
+#define F_OP_SHL(fb, n, t) F_INT(fb, n, t, int_shl(a, b))
+#define F_OP_SHR(fb, n, t) F_INT(fb, n, t, int_shr(a, b))
+#define F_OP_USHR(fb, n, t) F_INT(fb, n, t, int_ushr(a, b))
+#define F_OP_LT(fb, n, t) F_COMPARE(fb, n, <)
+#define F_OP_LE(fb, n, t) F_COMPARE(fb, n, <=)
+#define F_OP_GT(fb, n, t) F_COMPARE(fb, n, >)
+#define F_OP_GE(fb, n, t) F_COMPARE(fb, n, >=)
+#define F_OP_EQ(fb, n, t) F_EQUAL(fb, n, true)
+#define F_OP_NE(fb, n, t) F_EQUAL(fb, n, false)
+#define F_OP_VREF(fb, n, t) F_QUICK(fb, n, ops::quick_get_item)
+#define F_OP_GETP(fb, n, t) F_QUICK(fb, n, ops::quick_get_property)
 
 // The four operand shapes of each operation: where the left operand comes
 // from (acc or a variable, with the PUSH's free cell), then the right one at
@@ -914,7 +936,7 @@ L_STACK_RVAL:
     const value* rp;                                        \
     RIGHT(rp, at, fallback);                                \
     value r = *rp;                                          \
-    F_OP_##op(fallback, next)                               \
+    F_OP_##op(fallback, next, F_TO_NEXT)                    \
   }
 #define F_SHAPES(op)                                             \
   F_SHAPE(L_PK_##op, op, L_PUSH, F_LEFT_ACC, F_LIT, 1, 4)        \
@@ -922,6 +944,21 @@ L_STACK_RVAL:
   F_SHAPE(L_VK_##op, op, L_EREF, F_LEFT_VAR, F_LIT, 4, 7)        \
   F_SHAPE(L_VV_##op, op, L_EREF, F_LEFT_VAR, F_VAR, 4, 7)
   QV_FUSED_OPERATIONS(F_SHAPES)
+// The stored variable is checked with the operands, before anything changes.
+#define F_STORE_SHAPE(label, op, RIGHT)       \
+  label : {                                   \
+    F_LEFT_ACC(L_PUSH);                       \
+    const value* rp;                          \
+    RIGHT(rp, 1, L_PUSH);                     \
+    value* store;                             \
+    F_VAR(store, 5, L_PUSH);                  \
+    value r = *rp;                            \
+    F_OP_##op(L_PUSH, 7, F_TO_STORE)          \
+  }
+#define F_STORE_SHAPES(op)                    \
+  F_STORE_SHAPE(L_PKS_##op, op, F_LIT)        \
+  F_STORE_SHAPE(L_PVS_##op, op, F_VAR)
+  QV_FUSED_ARITHMETIC(F_STORE_SHAPES)
 
 // ++v and --v leave the new value; v++ and v-- the old one, and take the BR
 // that follows a loop's step.
@@ -947,6 +984,49 @@ L_VINC: F_STEP(1, false)
 L_VDEC: F_STEP(-1, false)
 L_VPOSTINC: F_STEP(1, true)
 L_VPOSTDEC: F_STEP(-1, true)
+// The step of a counting loop, then its test at the BR's target (whose
+// layout was checked when the code was fused). A test whose operands are not
+// the common kind is left to the test's own instructions.
+#define F_LOOP_STEP(post)                                                   \
+  {                                                                         \
+    value* cell;                                                            \
+    F_VAR(cell, 0, L_EREF);                                                 \
+    value v = *cell;                                                        \
+    if (!is_int(v)) goto L_EREF;                                            \
+    int32_t n = int_add(int_of(v), ip[2] == op_INC ? 1 : -1);               \
+    value stepped = int_value(n);                                           \
+    *cell = stepped;                                                        \
+    acc = post ? v : stepped;                                               \
+    const uint8_t* br = ip + (post ? 7 : 6);                                \
+    const uint8_t* t = vm.code_start + (uint32_t(br[1]) | uint32_t(br[2]) << 8); \
+    value limit;                                                            \
+    if (t[4] == op_LIT) {                                                   \
+      uint32_t k = uint32_t(t[5]) | uint32_t(t[6]) << 8;                    \
+      limit = k < vm.run.slot_count ? vm.run.slots[k] : value{};            \
+    } else {                                                                \
+      uint32_t level = t[5], index = t[6];                                  \
+      limit = level < VM::cached_levels && index - 1 < vm.run.counts[level] \
+                  ? vm.run.vars[level][-int(index)]                         \
+                  : value{};                                                \
+    }                                                                       \
+    if (!is_int(limit) || sp <= vm.stack_base) {                            \
+      ip = t;                                                               \
+      DISPATCH();                                                           \
+    }                                                                       \
+    int32_t m = int_of(limit);                                              \
+    bool r;                                                                 \
+    switch (t[7]) {                                                         \
+      case op_LT: r = n < m; break;                                         \
+      case op_LE: r = n <= m; break;                                        \
+      case op_GT: r = n > m; break;                                         \
+      default: r = n >= m; break;                                           \
+    }                                                                       \
+    acc = r ? true_value : false_value;                                     \
+    ip = r == (t[8] == op_BRT) ? vm.code_start + (uint32_t(t[9]) | uint32_t(t[10]) << 8) : t + 11; \
+    DISPATCH();                                                             \
+  }
+L_STEP_TEST: F_LOOP_STEP(true)
+L_PRESTEP_TEST: F_LOOP_STEP(false)
 L_ESET_BR: {
   value* cell;
   F_VAR(cell, 0, L_ESET);
@@ -967,7 +1047,12 @@ L_ESET_BR: {
 #undef F_LEFT_VAR
 #undef F_SHAPE
 #undef F_SHAPES
+#undef F_STORE_SHAPE
+#undef F_STORE_SHAPES
+#undef F_TO_NEXT
+#undef F_TO_STORE
 #undef F_STEP
+#undef F_LOOP_STEP
 
 #undef DISPATCH
 #undef PICK_TABLE

@@ -109,5 +109,29 @@ TEST_F(interp_test, fused_runs_with_uncommon_operands_run_their_instructions) {
   EXPECT_EQ(message, "Bad opcode - 21");
 }
 
+// Calls and returns between fused code and code that could not be fused
+// (here: a stray byte after its last instruction) switch the opcode table
+// with the running code.
+TEST_F(interp_test, calls_between_fused_and_unfused_code_run_each_by_its_own_opcodes) {
+  const char* add_two = "AFRAME 3 0\nEREF 0 3\nPUSH\nLIT 2\nADD\nRETURN";
+  const char* call_add_two = "LIT %add_two\nCLOSE 0\nPUSH\nPUSHSCOPE\nLIT 1\nPUSH\nCALL 3\nPUSH\nLIT 10\nMUL\nRETURN";
+  // an unfused caller of a fused function, and the other way round
+  assembler unfused_caller(std::string("AFRAME 2 0\n") + call_add_two + "\n.byte 200");
+  unfused_caller.function("add_two", add_two);
+  EXPECT_EQ(run(unfused_caller), int_value(30));
+  assembler fused_caller(std::string("AFRAME 2 0\n") + call_add_two);
+  fused_caller.function("add_two", std::string(add_two) + "\n.byte 200");
+  EXPECT_EQ(run(fused_caller), int_value(30));
+  // a fused opcode value reached in unfused code called from fused code
+  assembler bad_callee(std::string("AFRAME 2 0\n") + call_add_two);
+  bad_callee.function("add_two", "AFRAME 3 0\nEREF 0 3\n.byte " + std::to_string(int(fop_PK_ADD)) +
+                                     "\nLIT 2\nADD\nRETURN\n.byte 200");
+  std::string message;
+  EXPECT_EQ(raised(bad_callee, &message), 10);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "Bad opcode - %02x", int(fop_PK_ADD));
+  EXPECT_EQ(message, expected);
+}
+
 }  // namespace
 }  // namespace qvtest
