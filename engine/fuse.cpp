@@ -24,7 +24,9 @@ struct original_table {
   constexpr original_table() : of{} {
     for (int i = 0; i < 256; ++i) of[i] = uint8_t(i);
     of[fop_VINC] = of[fop_VDEC] = of[fop_VPOSTINC] = of[fop_VPOSTDEC] = op_EREF;
-    of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = op_EREF;
+    of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = of[fop_EREF_RETURN] = op_EREF;
+    of[fop_GCALLEE] = op_GREF;
+    of[fop_PUSH_CALL] = of[fop_PUSH_SEND] = op_PUSH;
     of[fop_ESET_BR] = op_ESET;
     for (int k = 0; k < fused_operation_count; ++k) {
       of[fop_PK_ADD + k] = of[fop_PV_ADD + k] = op_PUSH;
@@ -135,6 +137,8 @@ uint8_t step_for(const decoded& d, size_t at) {
 uint8_t fused_for(const decoded& d, size_t at) {
   switch (d.op(at)) {
     case op_PUSH: {
+      if (d.op(at + 1) == op_CALL) return fop_PUSH_CALL;
+      if (d.op(at + 1) == op_SEND) return fop_PUSH_SEND;
       int k = d.loads_operand(at + 1) ? operation_index(d.op(at + 2)) : -1;
       if (k < 0) return 0;
       bool literal = d.op(at + 1) == op_LIT;
@@ -144,10 +148,13 @@ uint8_t fused_for(const decoded& d, size_t at) {
     }
     case op_EREF: {
       if (uint8_t step = step_for(d, at)) return step;
+      if (d.op(at + 1) == op_RETURN) return fop_EREF_RETURN;
       int k = d.op(at + 1) == op_PUSH && d.loads_operand(at + 2) ? operation_index(d.op(at + 3)) : -1;
       if (k < 0) return 0;
       return uint8_t((d.op(at + 2) == op_LIT ? fop_VK_ADD : fop_VV_ADD) + k);
     }
+    case op_GREF:
+      return d.op(at + 1) == op_PUSH && d.op(at + 2) == op_PUSHSCOPE ? uint8_t(fop_GCALLEE) : uint8_t(0);
     case op_ESET:
       return d.op(at + 1) == op_BR ? uint8_t(fop_ESET_BR) : uint8_t(0);
     default:

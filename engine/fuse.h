@@ -38,8 +38,14 @@ namespace nlv {
 // and the step of a counting loop with its test, when the BR after v++ or
 // v-- (STEP_TEST) or ++v or --v (PRESTEP_TEST) goes to
 //   EREF v; PUSH; LIT k | EREF l i; LT | LE | GT | GE; BRT | BRF a.
-#define QV_FUSED_SINGLES(X) \
-  X(VINC) X(VDEC) X(VPOSTINC) X(VPOSTDEC) X(ESET_BR) X(STEP_TEST) X(PRESTEP_TEST)
+// and the parts of calls:
+//   GCALLEE      GREF f; PUSH; PUSHSCOPE
+//   PUSH_CALL    PUSH; CALL n
+//   PUSH_SEND    PUSH; SEND n
+//   EREF_RETURN  EREF l i; RETURN
+#define QV_FUSED_SINGLES(X)                                                          \
+  X(VINC) X(VDEC) X(VPOSTINC) X(VPOSTDEC) X(ESET_BR) X(STEP_TEST) X(PRESTEP_TEST) \
+  X(GCALLEE) X(PUSH_CALL) X(PUSH_SEND) X(EREF_RETURN)
 
 enum fused_opcode : uint8_t {
   fused_first = 128,

@@ -137,6 +137,16 @@ inline void cache_left_block(VM& vm) {
   return environment_variable(env, int(index));
 }
 
+// PUSHSCOPE: the current namespace and its class (undefined when it has
+// none) go on the stack, which has room for them; answers the new top.
+inline value* push_scope(VM& vm, value* sp) {
+  value ns = vm.current_namespace();
+  value cls = is_object_like(ns) ? object_at<object_object>(ns)->cls : undefined_value;
+  *--sp = ns;
+  *--sp = value_is_set(cls) ? cls : undefined_value;
+  return sp;
+}
+
 // Script code called by the member rules (getters, Properties, catch-all
 // handlers) enters through the method-call entry.
 value call_from_member_rules(VM& vm, value self, value fn, int argc, const value* argv) {
@@ -205,7 +215,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad,
   };
   static void* const plain_labels[256] = {
       QV_BASE_LABELS
@@ -233,7 +243,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad,
   };
 #undef QV_BASE_LABELS
-  static_assert(fused_end == 221, "the label table lists the fused instructions up to 220");
+  static_assert(fused_end == 225, "the label table lists the fused instructions up to 224");
 
   VM& vm = *this;
   const uint8_t* ip = vm.ip;
@@ -646,14 +656,10 @@ L_ARGSGE: {
   acc = vm.arg_count >= n ? true_value : false_value;
   DISPATCH();
 }
-L_PUSHSCOPE: {
+L_PUSHSCOPE:
   ROOM(2);
-  value ns = vm.current_namespace();
-  value cls = is_object_like(ns) ? object_at<object_object>(ns)->cls : undefined_value;
-  *--sp = ns;
-  *--sp = value_is_set(cls) ? cls : undefined_value;
+  sp = push_scope(vm, sp);
   DISPATCH();
-}
 L_THIS_FUNCTION:
   OUT(ops::this_function(vm));
   DISPATCH();
@@ -1027,6 +1033,36 @@ L_VPOSTDEC: F_STEP(-1, true)
   }
 L_STEP_TEST: F_LOOP_STEP(true)
 L_PRESTEP_TEST: F_LOOP_STEP(false)
+// The callee of a global function call with its scope cells: GREF f;
+// PUSH; PUSHSCOPE (room for the three cells is checked first, as the PUSH
+// and PUSHSCOPE would).
+L_GCALLEE: {
+  uint32_t i = uint32_t(ip[0]) | uint32_t(ip[1]) << 8;
+  value f;
+  if (i < vm.run.slot_count && size_t(sp - vm.stack_base) >= 3 && read_plain_variable(vm, vm.run.slots[i], &f)) {
+    acc = f;
+    *--sp = f;
+    sp = push_scope(vm, sp);
+    ip += 4;
+    DISPATCH();
+  }
+  goto L_GREF;
+}
+// The last argument's PUSH, then the call.
+L_PUSH_CALL:
+L_PUSH_SEND:
+  if (sp <= vm.stack_base) goto L_PUSH;
+  *--sp = acc;
+  if (*ip++ == op_CALL) goto L_CALL;
+  goto L_SEND;
+// A variable as the result: EREF v; RETURN.
+L_EREF_RETURN: {
+  const value* cell;
+  F_VAR(cell, 0, L_EREF);
+  acc = *cell;
+  ip += 3;
+  goto L_RETURN;
+}
 L_ESET_BR: {
   value* cell;
   F_VAR(cell, 0, L_ESET);
