@@ -29,6 +29,8 @@ value* scan_environment(VM& vm, tuple_object* env) {
 
 value* scan_call_frame(VM& vm, value* cell) {
   auto* f = reinterpret_cast<call_frame*>(cell);
+  // The caller's cache points at what is about to move.
+  caller_cache_of(vm, cell).frame = nullptr;
   move_cell(vm, &f->saved_environment);
   move_cell(vm, &f->saved_namespace);
   move_cell(vm, &f->saved_root_namespace);

@@ -74,8 +74,11 @@ inline void load_run_cache(VM& vm) {
 
 // The cache of a call just entered: its own variables, those of the
 // environment it captured (a closure's first use of an outer variable then
-// walks nothing) and its code's slots.
+// walks nothing) and its code's slots. The caller's is kept for its return.
 inline void cache_entered_call(VM& vm) {
+  VM::caller_cache& saved = caller_cache_of(vm, vm.fp);
+  saved.frame = vm.fp;
+  saved.cache = vm.run;
   VM::run_cache& c = vm.run;
   tuple_object* env = &reinterpret_cast<call_frame*>(vm.fp)->env;
   c.vars[0] = after_frame_environment(env);
@@ -83,6 +86,16 @@ inline void cache_entered_call(VM& vm) {
   cache_level(c, 1, tuple_items(env)[0]);
   for (int level = 2; level < VM::cached_levels; ++level) c.counts[level] = 0;
   cache_slots(c, vm.current_code);
+}
+
+// Back in the caller from the call whose frame was at `frame`: its cache as
+// it was, unless a collection or a frame made otherwise cleared the copy.
+inline void restore_caller_cache(VM& vm, const value* frame) {
+  const VM::caller_cache& saved = caller_cache_of(vm, frame);
+  if (saved.frame == frame)
+    vm.run = saved.cache;
+  else
+    load_run_cache(vm);
 }
 
 // A block frame's environment encloses the running one: the cached levels
@@ -110,16 +123,15 @@ inline void cache_left_block(VM& vm) {
 }
 
 // The variable cell of EREF and ESET when the cache counts no such variable:
-// walks the environment chain (caching each level it passes), or answers
+// walks the environment chain (caching the level it reaches), or answers
 // null when the operands do not fit the chain.
 [[gnu::noinline]] value* variable_cell(VM& vm, uint32_t level, uint32_t index) {
   value env = vm.environment;
   for (uint32_t i = 0; i < level; ++i) {
     if (!is_environment(env)) return nullptr;
     env = live_environment(tuple_items(object_at<tuple_object>(env))[0]);
-    if (i + 1 < VM::cached_levels) cache_level(vm.run, i + 1, env);
   }
-  if (level == 0) cache_level(vm.run, 0, env);
+  if (level < VM::cached_levels) cache_level(vm.run, level, env);
   if (!is_environment(env) || index < 1 || int64_t(index) > object_at<tuple_object>(env)->count - 2)
     return nullptr;
   return environment_variable(env, int(index));
@@ -613,13 +625,15 @@ L_SEND: {
   DISPATCH();
 }
 L_RETURN:
-L_UNFRAME:
+L_UNFRAME: {
+  value* frame = vm.fp;
   if (const uint8_t* back = leave_plain_call(vm, sp)) {
     ip = back;
-    load_run_cache(vm);
+    restore_caller_cache(vm, frame);
     PICK_TABLE();
     DISPATCH();
   }
+}
   if (vm.fp < vm.stack_end && frame_kind_at(vm.fp) == &block_frame_kind) {
     sp = pop_block_frame(vm);
     cache_left_block(vm);

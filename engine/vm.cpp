@@ -2,6 +2,7 @@
 #include "engine/vm.h"
 
 #include <cstring>
+#include <new>
 
 #include "engine/builtin_classes.h"
 #include "engine/objects.h"
@@ -49,6 +50,8 @@ VM::VM(uint32_t permissions, size_t heap_size, size_t increment, size_t stack_ce
     if (!stack_base) throw not_enough_memory_error{cells * sizeof(value)};
     stack_end = stack_base + cells;
     sp = fp = stack_end;
+    caller_caches.reset(new (std::nothrow) caller_cache[caller_cache_count]());
+    if (!caller_caches) throw not_enough_memory_error{caller_cache_count * sizeof(caller_cache)};
 
     value global = make_global_object(*this);
     link_scope(*this, root_scope_rec, global, undefined_value);

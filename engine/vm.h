@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "core/lock.h"
 #include "core/wstr.h"
@@ -299,6 +300,17 @@ class VM : public loader, public _VM {
     uint32_t slot_count;
     const value* slots;
   } run{};
+  // The cache of a caller the interpreter left for a call, kept until the
+  // call returns: `frame` is the callee's frame while the copy holds (a
+  // collection, which moves what it points at, and every other way of
+  // making a frame there clear it).
+  struct caller_cache {
+    const value* frame;
+    run_cache cache;
+  };
+  // Slots by the depth of the callee's frame (engine/frame.h).
+  static constexpr size_t caller_cache_count = 512;
+  std::unique_ptr<caller_cache[]> caller_caches;
   // The name of the source being run, shown by stack traces.
   tool::wstring source_name;
   // The first error text a native recorded during its call.
