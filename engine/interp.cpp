@@ -418,7 +418,7 @@ L_PUSH:
     }
   } else if (*ip == op_EREF) {
     uint32_t level = ip[1], index = ip[2];
-    if (index - 1 < vm.run.counts[level]) {
+    if (level < VM::cached_levels && index - 1 < vm.run.counts[level]) {
       acc = vm.run.vars[level][-int(index)];
       ip += 3;
     }
@@ -528,7 +528,7 @@ L_EREF: {
   uint32_t level = ip[0], index = ip[1];
   ip += 2;
   value* cell;
-  if (index - 1 < vm.run.counts[level]) {
+  if (level < VM::cached_levels && index - 1 < vm.run.counts[level]) {
     cell = vm.run.vars[level] - index;
   } else if (!(cell = variable_cell(vm, level, index))) {
     RAISE(vm.throw_bad_opcode(op_EREF));
@@ -540,7 +540,7 @@ L_ESET: {
   uint32_t level = ip[0], index = ip[1];
   ip += 2;
   value* cell;
-  if (index - 1 < vm.run.counts[level]) {
+  if (level < VM::cached_levels && index - 1 < vm.run.counts[level]) {
     cell = vm.run.vars[level] - index;
   } else if (!(cell = variable_cell(vm, level, index))) {
     RAISE(vm.throw_bad_opcode(op_ESET));
@@ -840,7 +840,7 @@ L_STACK_RVAL:
 #define F_VAR(dst, at, fallback)                                          \
   {                                                                       \
     uint32_t level_ = ip[at], index_ = ip[(at) + 1];                      \
-    if (index_ - 1 >= vm.run.counts[level_])                              \
+    if (level_ >= VM::cached_levels || index_ - 1 >= vm.run.counts[level_]) \
       goto fallback;                                                      \
     dst = vm.run.vars[level_] - index_;                                   \
   }
@@ -1011,7 +1011,7 @@ L_VPOSTDEC: F_STEP(-1, true)
       limit = k < vm.run.slot_count ? vm.run.slots[k] : value{};            \
     } else {                                                                \
       uint32_t level = t[5], index = t[6];                                  \
-      limit = index - 1 < vm.run.counts[level]                              \
+      limit = level < VM::cached_levels && index - 1 < vm.run.counts[level] \
                   ? vm.run.vars[level][-int(index)]                         \
                   : value{};                                                \
     }                                                                       \

@@ -294,9 +294,7 @@ class VM : public loader, public _VM {
   static constexpr int cached_levels = 4;
   struct run_cache {
     value* vars[cached_levels];
-    // Indexed by any level operand: the levels from cached_levels up stay 0,
-    // so a lookup there misses without a test of the level.
-    uint32_t counts[256];
+    uint32_t counts[cached_levels];
     uint32_t slot_count;
     const value* slots;
   } run{};
