@@ -24,7 +24,8 @@ struct original_table {
   constexpr original_table() : of{} {
     for (int i = 0; i < 256; ++i) of[i] = uint8_t(i);
     of[fop_VINC] = of[fop_VDEC] = of[fop_VPOSTINC] = of[fop_VPOSTDEC] = op_EREF;
-    of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = of[fop_EREF_RETURN] = op_EREF;
+    of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = op_EREF;
+    of[fop_BR_RETURN] = op_BR;
     of[fop_GCALLEE] = op_GREF;
     of[fop_PUSH_CALL] = of[fop_PUSH_SEND] = op_PUSH;
     of[fop_ESET_BR] = op_ESET;
@@ -149,10 +150,13 @@ uint8_t fused_for(const decoded& d, size_t at) {
     case op_EREF: {
       if (uint8_t step = step_for(d, at)) return step;
       if (d.op(at + 1) == op_RETURN) return fop_EREF_RETURN;
+      if (d.op(at + 1) == op_BR && d.op(d.target_of(at + 1)) == op_RETURN) return fop_EREF_BR_RETURN;
       int k = d.op(at + 1) == op_PUSH && d.loads_operand(at + 2) ? operation_index(d.op(at + 3)) : -1;
       if (k < 0) return 0;
       return uint8_t((d.op(at + 2) == op_LIT ? fop_VK_ADD : fop_VV_ADD) + k);
     }
+    case op_BR:
+      return d.op(d.target_of(at)) == op_RETURN ? uint8_t(fop_BR_RETURN) : uint8_t(0);
     case op_GREF:
       return d.op(at + 1) == op_PUSH && d.op(at + 2) == op_PUSHSCOPE ? uint8_t(fop_GCALLEE) : uint8_t(0);
     case op_ESET:

@@ -42,10 +42,12 @@ namespace nlv {
 //   GCALLEE      GREF f; PUSH; PUSHSCOPE
 //   PUSH_CALL    PUSH; CALL n
 //   PUSH_SEND    PUSH; SEND n
-//   EREF_RETURN  EREF l i; RETURN
+//   EREF_RETURN     EREF l i; RETURN
+//   BR_RETURN       BR a, where a holds a RETURN
+//   EREF_BR_RETURN  EREF l i; BR a, where a holds a RETURN
 #define QV_FUSED_SINGLES(X)                                                          \
   X(VINC) X(VDEC) X(VPOSTINC) X(VPOSTDEC) X(ESET_BR) X(STEP_TEST) X(PRESTEP_TEST) \
-  X(GCALLEE) X(PUSH_CALL) X(PUSH_SEND) X(EREF_RETURN)
+  X(GCALLEE) X(PUSH_CALL) X(PUSH_SEND) X(EREF_RETURN) X(BR_RETURN) X(EREF_BR_RETURN)
 
 enum fused_opcode : uint8_t {
   fused_first = 128,

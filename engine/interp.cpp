@@ -214,8 +214,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
   };
   static void* const plain_labels[256] = {
       QV_BASE_LABELS
@@ -243,7 +242,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad,
   };
 #undef QV_BASE_LABELS
-  static_assert(fused_end == 225, "the label table lists the fused instructions up to 224");
+  static_assert(fused_end == 227, "the label table lists the fused instructions up to 226");
 
   VM& vm = *this;
   const uint8_t* ip = vm.ip;
@@ -1055,7 +1054,8 @@ L_PUSH_SEND:
   *--sp = acc;
   if (*ip++ == op_CALL) goto L_CALL;
   goto L_SEND;
-// A variable as the result: EREF v; RETURN.
+// A variable as the result: EREF v; RETURN, or a BR to a RETURN between
+// them; the RETURN runs as if reached (ip just past it).
 L_EREF_RETURN: {
   const value* cell;
   F_VAR(cell, 0, L_EREF);
@@ -1063,6 +1063,16 @@ L_EREF_RETURN: {
   ip += 3;
   goto L_RETURN;
 }
+L_EREF_BR_RETURN: {
+  const value* cell;
+  F_VAR(cell, 0, L_EREF);
+  acc = *cell;
+  ip = vm.code_start + (uint32_t(ip[3]) | uint32_t(ip[4]) << 8) + 1;
+  goto L_RETURN;
+}
+L_BR_RETURN:
+  ip = vm.code_start + (uint32_t(ip[0]) | uint32_t(ip[1]) << 8) + 1;
+  goto L_RETURN;
 L_ESET_BR: {
   value* cell;
   F_VAR(cell, 0, L_ESET);
