@@ -26,6 +26,8 @@ struct original_table {
     of[fop_VINC] = of[fop_VDEC] = of[fop_VPOSTINC] = of[fop_VPOSTDEC] = op_EREF;
     of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = op_EREF;
     of[fop_BR_RETURN] = op_BR;
+    of[fop_DUP2_GETP] = op_DUP2;
+    of[fop_PUSH_OVER] = op_PUSH;
     of[fop_GCALLEE] = op_GREF;
     of[fop_PUSH_CALL] = of[fop_PUSH_SEND] = op_PUSH;
     of[fop_ESET_BR] = op_ESET;
@@ -140,6 +142,7 @@ uint8_t fused_for(const decoded& d, size_t at) {
     case op_PUSH: {
       if (d.op(at + 1) == op_CALL) return fop_PUSH_CALL;
       if (d.op(at + 1) == op_SEND) return fop_PUSH_SEND;
+      if (d.op(at + 1) == op_OVER) return fop_PUSH_OVER;
       int k = d.loads_operand(at + 1) ? operation_index(d.op(at + 2)) : -1;
       if (k < 0) return 0;
       bool literal = d.op(at + 1) == op_LIT;
@@ -155,6 +158,8 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (k < 0) return 0;
       return uint8_t((d.op(at + 2) == op_LIT ? fop_VK_ADD : fop_VV_ADD) + k);
     }
+    case op_DUP2:
+      return d.op(at + 1) == op_GETP ? uint8_t(fop_DUP2_GETP) : uint8_t(0);
     case op_BR:
       return d.op(d.target_of(at)) == op_RETURN ? uint8_t(fop_BR_RETURN) : uint8_t(0);
     case op_GREF:

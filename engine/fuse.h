@@ -45,9 +45,13 @@ namespace nlv {
 //   EREF_RETURN     EREF l i; RETURN
 //   BR_RETURN       BR a, where a holds a RETURN
 //   EREF_BR_RETURN  EREF l i; BR a, where a holds a RETURN
-#define QV_FUSED_SINGLES(X)                                                          \
-  X(VINC) X(VDEC) X(VPOSTINC) X(VPOSTDEC) X(ESET_BR) X(STEP_TEST) X(PRESTEP_TEST) \
-  X(GCALLEE) X(PUSH_CALL) X(PUSH_SEND) X(EREF_RETURN) X(BR_RETURN) X(EREF_BR_RETURN)
+// and of member updates and method calls:
+//   DUP2_GETP  DUP2; GETP        (the read of o.k op= v)
+//   PUSH_OVER  PUSH; OVER        (a method's receiver after its name)
+#define QV_FUSED_SINGLES(X)                                                              \
+  X(VINC) X(VDEC) X(VPOSTINC) X(VPOSTDEC) X(ESET_BR) X(STEP_TEST) X(PRESTEP_TEST)     \
+  X(GCALLEE) X(PUSH_CALL) X(PUSH_SEND) X(EREF_RETURN) X(BR_RETURN) X(EREF_BR_RETURN) \
+  X(DUP2_GETP) X(PUSH_OVER)
 
 enum fused_opcode : uint8_t {
   fused_first = 128,

@@ -214,7 +214,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad,
   };
   static void* const plain_labels[256] = {
       QV_BASE_LABELS
@@ -242,7 +242,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad,
   };
 #undef QV_BASE_LABELS
-  static_assert(fused_end == 227, "the label table lists the fused instructions up to 226");
+  static_assert(fused_end == 229, "the label table lists the fused instructions up to 228");
 
   VM& vm = *this;
   const uint8_t* ip = vm.ip;
@@ -1070,6 +1070,20 @@ L_EREF_BR_RETURN: {
   ip = vm.code_start + (uint32_t(ip[3]) | uint32_t(ip[4]) << 8) + 1;
   goto L_RETURN;
 }
+// DUP2; GETP: the object and key stay on the stack, acc gets the member.
+L_DUP2_GETP: {
+  value v;
+  if (size_t(sp - vm.stack_base) < 2 || !ops::quick_get_property(*sp, acc, &v)) goto L_DUP2;
+  *--sp = acc;
+  acc = v;
+  ++ip;
+  DISPATCH();
+}
+// PUSH; OVER is DUP2.
+L_PUSH_OVER:
+  if (size_t(sp - vm.stack_base) < 2) goto L_PUSH;
+  ++ip;
+  goto L_DUP2;
 L_BR_RETURN:
   ip = vm.code_start + (uint32_t(ip[0]) | uint32_t(ip[1]) << 8) + 1;
   goto L_RETURN;
