@@ -34,6 +34,10 @@ inline int quick_truth(value v) {
   return -1;
 }
 
+// true or false, chosen between two immediates rather than two constants in
+// memory.
+inline value truth_of(bool r) { return value{r ? true_value.bits : false_value.bits}; }
+
 inline bool is_environment(value v) {
   return is_heap_ref(v) && record_of(v)->base == &environment_dispatch;
 }
@@ -325,7 +329,7 @@ bool VM::execute() {
       OUT(c = vm.compare(l, acc, 0));                \
       r = c rel 0;                                   \
     }                                                \
-    acc = r ? true_value : false_value;              \
+    acc = truth_of(r);                               \
     ++sp;                                            \
     BRANCH_ON(r);                                    \
     DISPATCH();                                      \
@@ -469,14 +473,14 @@ L_NE: {
     r = false;
   else
     OUT(r = vm.loose_equal(l, acc));
-  acc = r == (ip[-1] == op_EQ) ? true_value : false_value;
+  acc = truth_of(r == (ip[-1] == op_EQ));
   ++sp;
   DISPATCH();
 }
 L_EQ_STRONG:
 L_NE_STRONG: {
   bool r = same_value_or_string(*sp, acc);
-  acc = r == (ip[-1] == op_EQ_STRONG) ? true_value : false_value;
+  acc = truth_of(r == (ip[-1] == op_EQ_STRONG));
   ++sp;
   DISPATCH();
 }
@@ -652,7 +656,7 @@ L_FRAME: {
 }
 L_ARGSGE: {
   int n = *ip++;
-  acc = vm.arg_count >= n ? true_value : false_value;
+  acc = truth_of(vm.arg_count >= n);
   DISPATCH();
 }
 L_PUSHSCOPE:
@@ -857,6 +861,10 @@ L_STACK_RVAL:
   if (is_int(l) && is_int(r)) {                                \
     int32_t a = int_of(l), b = int_of(r);                      \
     acc = int_value(int_expr);                                 \
+  } else if (float_ok && is_float(l) && is_float(r)) {        \
+    double a = float_of(l), b = float_of(r);                   \
+    (void)a, (void)b;                                          \
+    acc = float_value(float_expr);                             \
   } else if (float_ok && is_number(l) && is_number(r)) {      \
     double a = number_of(l), b = number_of(r);                 \
     (void)a, (void)b;                                          \
@@ -880,7 +888,7 @@ L_STACK_RVAL:
   if (!is_int(l) || !is_int(r)) goto fallback;     \
   {                                                \
     bool f_r = int_of(l) rel int_of(r);            \
-    acc = f_r ? true_value : false_value;          \
+    acc = truth_of(f_r);                           \
     ip += next;                                    \
     BRANCH_ON(f_r);                                \
   }                                                \
@@ -894,7 +902,7 @@ L_STACK_RVAL:
       f_r = false;                                         \
     else                                                   \
       goto fallback;                                       \
-    acc = f_r == (want) ? true_value : false_value;        \
+    acc = truth_of(f_r == (want));                         \
     ip += next;                                            \
     BRANCH_ON(f_r == (want));                              \
   }                                                        \
@@ -1026,7 +1034,7 @@ L_VPOSTDEC: F_STEP(-1, true)
       case op_GT: r = n > m; break;                                         \
       default: r = n >= m; break;                                           \
     }                                                                       \
-    acc = r ? true_value : false_value;                                     \
+    acc = truth_of(r);                                                      \
     ip = r == (t[8] == op_BRT) ? vm.code_start + (uint32_t(t[9]) | uint32_t(t[10]) << 8) : t + 11; \
     DISPATCH();                                                             \
   }
