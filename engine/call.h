@@ -7,6 +7,7 @@
 // argument count of a call is the number of cells after the callee.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "engine/frame.h"
@@ -114,10 +115,16 @@ inline bool is_closure(value v) {
 // CompiledCode, no bytecode, or less than the 3-byte header).
 inline const uint8_t* runnable_bytecode(value code) {
   if (!is_compiled_code(code)) return nullptr;
-  value bytes = tuple_items(object_at<tuple_object>(code))[0];
+  value bytes = tuple_items(heap_object_at<tuple_object>(code))[0];
   if (!is_bytes(bytes)) return nullptr;
-  auto* b = object_at<bytes_object>(bytes);
+  auto* b = heap_object_at<bytes_object>(bytes);
   return b->length >= 3 ? bytes_payload(b) : nullptr;
+}
+
+// The bytecode of code that was running: a CompiledCode with its Bytes.
+inline const uint8_t* running_bytecode(value code) {
+  assert(bytecode_start(code));
+  return bytes_payload(heap_object_at<bytes_object>(tuple_items(heap_object_at<tuple_object>(code))[0]));
 }
 
 // Completes the arguments of a bytecode call after its header; answers the
@@ -147,7 +154,7 @@ inline int complete_arguments(VM& vm, int argc, value* callee, const uint8_t* he
 // is left to the caller).
 inline void push_call_frame(VM& vm, value* sp, const frame_kind* kind, value callee,
                             uint32_t ip_offset, int32_t caller_count, int variables) {
-  function_object* fn = function_of(callee);
+  auto* fn = heap_object_at<function_object>(callee);
   sp[-1] = undefined_value;
   sp[-2] = fn->captured;
   auto* f = reinterpret_cast<call_frame*>(sp - 2) - 1;
@@ -190,21 +197,25 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
                                                               uint32_t return_offset) {
   value* callee = sp + argc;
   if (!is_closure(*callee)) return nullptr;
-  const uint8_t* code = runnable_bytecode(function_of(*callee)->code);
+  const uint8_t* code = runnable_bytecode(heap_object_at<function_object>(*callee)->code);
   if (!code || code[0] != op_AFRAME) return nullptr;
-  int required = code[1];
-  int total = required + code[2];
-  int missing = total > argc ? total - argc : 0;
-  if (argc < required || size_t(sp - vm.stack_base) < call_frame_cells + size_t(missing))
-    return nullptr;
+  int total = code[1] + code[2];
   int32_t caller_count = vm.arg_count;
+  if (argc == total) [[likely]] {
+    if (size_t(sp - vm.stack_base) < call_frame_cells) return nullptr;
+    vm.arg_count = argc;
+  } else {
+    int missing = total > argc ? total - argc : 0;
+    if (argc < code[1] || size_t(sp - vm.stack_base) < call_frame_cells + size_t(missing))
+      return nullptr;
+    // Surplus arguments are dropped and the count becomes the total;
+    // missing ones are undefined and the count stays what was pushed.
+    vm.arg_count = missing ? argc : total;
+    for (value* cell = sp - 1; cell >= callee - total; --cell) *cell = undefined_value;
+  }
   vm.arg_pointer = callee;
-  // Surplus arguments are dropped and the count becomes the total; missing
-  // ones are undefined and the count stays what the caller pushed.
-  vm.arg_count = missing ? argc : total;
-  value* top = callee - total;
-  for (value* cell = sp - 1; cell >= top; --cell) *cell = undefined_value;
-  push_call_frame(vm, top, &script_frame_kind, *callee, return_offset, caller_count, total);
+  push_call_frame(vm, callee - total, &script_frame_kind, *callee, return_offset, caller_count,
+                  total);
   sp = vm.fp;
   vm.code_start = code;
   return code + 3;
@@ -281,8 +292,8 @@ inline void leave_call_frame(VM& vm) {
   value* fp = vm.fp;
   if (fp >= vm.stack_end || frame_kind_at(fp) != &script_frame_kind) return nullptr;
   auto* f = reinterpret_cast<call_frame*>(fp);
-  const uint8_t* start = bytecode_start(f->saved_code);
-  if (!start) return nullptr;
+  // Only the interpreter's calls make script frames, so the caller ran code.
+  const uint8_t* start = running_bytecode(f->saved_code);
   restore_caller(vm, f);
   vm.current_code = f->saved_code;
   vm.code_start = start;

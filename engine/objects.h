@@ -113,5 +113,11 @@ template <class T>
 inline T* object_at(value v) {
   return ptr_of<T>(v);
 }
+// The same for a value known to be a heap reference, whose bits are the
+// address itself.
+template <class T>
+inline T* heap_object_at(value v) {
+  return reinterpret_cast<T*>(uintptr_t(v.bits));
+}
 
 }  // namespace nlv
