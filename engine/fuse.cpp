@@ -24,7 +24,8 @@ struct original_table {
   constexpr original_table() : of{} {
     for (int i = 0; i < 256; ++i) of[i] = uint8_t(i);
     of[fop_VINC] = of[fop_VDEC] = of[fop_VPOSTINC] = of[fop_VPOSTDEC] = op_EREF;
-    of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = op_EREF;
+    of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = of[fop_STEP_LT_LIT] = op_EREF;
+    of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = op_EREF;
     of[fop_BR_RETURN] = op_BR;
     of[fop_DUP2_GETP] = op_DUP2;
     of[fop_PUSH_OVER] = op_PUSH;
@@ -131,7 +132,12 @@ uint8_t step_for(const decoded& d, size_t at) {
   if ((step != op_INC && step != op_DEC) || d.op(at + 2) != op_ESET || !d.same_variable(at, at + 2)) return 0;
   bool post = d.op(at + 3) == (step == op_INC ? op_DEC : op_INC);
   size_t after = at + (post ? 4 : 3);
-  if (d.op(after) == op_BR && is_loop_test(d, d.target_of(after), at)) return post ? fop_STEP_TEST : fop_PRESTEP_TEST;
+  if (d.op(after) == op_BR && is_loop_test(d, d.target_of(after), at)) {
+    size_t test = d.target_of(after);
+    if (post && step == op_INC && d.op(test + 2) == op_LIT && d.op(test + 3) == op_LT && d.op(test + 4) == op_BRT)
+      return fop_STEP_LT_LIT;
+    return post ? fop_STEP_TEST : fop_PRESTEP_TEST;
+  }
   if (post) return step == op_INC ? fop_VPOSTINC : fop_VPOSTDEC;
   return step == op_INC ? fop_VINC : fop_VDEC;
 }

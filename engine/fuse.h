@@ -3,8 +3,9 @@
 //
 // When code is loaded, the first opcode byte of such a run is replaced by the
 // fused opcode; every other byte stays as it was, so a jump into the run and
-// the instruction lengths are unchanged, and original_opcode() gives back the
-// bytecode as compiled (for listings and for writing code out). A fused
+// the instruction lengths are unchanged, and original_opcode() applied to the
+// opcode byte of each instruction (never to operand bytes) gives back the
+// bytecode as compiled, as listings and anything that writes code out need. A fused
 // instruction takes its fast path only when the whole run is the common case
 // (cached variables, Integer operands, plain members); otherwise it runs its
 // first instruction the ordinary way, having changed nothing.
@@ -37,7 +38,8 @@ namespace nlv {
 //   ESET_BR   ESET l i; BR a
 // and the step of a counting loop with its test, when the BR after v++ or
 // v-- (STEP_TEST) or ++v or --v (PRESTEP_TEST) goes to
-//   EREF v; PUSH; LIT k | EREF l i; LT | LE | GT | GE; BRT | BRF a.
+//   EREF v; PUSH; LIT k | EREF l i; LT | LE | GT | GE; BRT | BRF a,
+// with STEP_LT_LIT for the most common of them, v++ then v < k and BRT.
 // and the parts of calls:
 //   GCALLEE      GREF f; PUSH; PUSHSCOPE
 //   PUSH_CALL    PUSH; CALL n
@@ -51,7 +53,7 @@ namespace nlv {
 #define QV_FUSED_SINGLES(X)                                                              \
   X(VINC) X(VDEC) X(VPOSTINC) X(VPOSTDEC) X(ESET_BR) X(STEP_TEST) X(PRESTEP_TEST)     \
   X(GCALLEE) X(PUSH_CALL) X(PUSH_SEND) X(EREF_RETURN) X(BR_RETURN) X(EREF_BR_RETURN) \
-  X(DUP2_GETP) X(PUSH_OVER)
+  X(DUP2_GETP) X(PUSH_OVER) X(STEP_LT_LIT)
 
 enum fused_opcode : uint8_t {
   fused_first = 128,

@@ -38,6 +38,16 @@ inline int quick_truth(value v) {
 // memory.
 inline value truth_of(bool r) { return value{r ? true_value.bits : false_value.bits}; }
 
+// The test of a counting loop by its comparison opcode.
+inline bool loop_test(uint8_t relation, int32_t n, int32_t m) {
+  switch (relation) {
+    case op_LT: return n < m;
+    case op_LE: return n <= m;
+    case op_GT: return n > m;
+    default: return n >= m;
+  }
+}
+
 inline bool is_environment(value v) {
   return is_heap_ref(v) && record_of(v)->base == &environment_dispatch;
 }
@@ -228,7 +238,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad,
   };
   static void* const plain_labels[256] = {
       QV_BASE_LABELS
@@ -256,7 +266,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad,
   };
 #undef QV_BASE_LABELS
-  static_assert(fused_end == 229, "the label table lists the fused instructions up to 228");
+  static_assert(fused_end == 230, "the label table lists the fused instructions up to 229");
 
   VM& vm = *this;
   const uint8_t* ip = vm.ip;
@@ -1011,21 +1021,23 @@ L_VPOSTINC: F_STEP(1, true)
 L_VPOSTDEC: F_STEP(-1, true)
 // The step of a counting loop, then its test at the BR's target (whose
 // layout was checked when the code was fused). A test whose operands are not
-// the common kind is left to the test's own instructions.
-#define F_LOOP_STEP(post)                                                   \
+// the common kind is left to the test's own instructions. The parts are read
+// from the code, or (in the common form) known: step, literal limit, test
+// and branch.
+#define F_LOOP_STEP(post, delta, literal_limit, relation, branch_if)          \
   {                                                                         \
     value* cell;                                                            \
     F_VAR(cell, 0, L_EREF);                                                 \
     value v = *cell;                                                        \
     if (!is_int(v)) goto L_EREF;                                            \
-    int32_t n = int_add(int_of(v), ip[2] == op_INC ? 1 : -1);               \
+    int32_t n = int_add(int_of(v), delta);                                  \
     value stepped = int_value(n);                                           \
     *cell = stepped;                                                        \
     acc = post ? v : stepped;                                               \
     const uint8_t* br = ip + (post ? 7 : 6);                                \
     const uint8_t* t = vm.code_start + (uint32_t(br[1]) | uint32_t(br[2]) << 8); \
     value limit;                                                            \
-    if (t[4] == op_LIT) {                                                   \
+    if (literal_limit) {                                                    \
       uint32_t k = uint32_t(t[5]) | uint32_t(t[6]) << 8;                    \
       limit = k < vm.run.slot_count ? vm.run.slots[k] : value{};            \
     } else {                                                                \
@@ -1038,20 +1050,14 @@ L_VPOSTDEC: F_STEP(-1, true)
       ip = t;                                                               \
       DISPATCH();                                                           \
     }                                                                       \
-    int32_t m = int_of(limit);                                              \
-    bool r;                                                                 \
-    switch (t[7]) {                                                         \
-      case op_LT: r = n < m; break;                                         \
-      case op_LE: r = n <= m; break;                                        \
-      case op_GT: r = n > m; break;                                         \
-      default: r = n >= m; break;                                           \
-    }                                                                       \
+    bool r = loop_test(relation, n, int_of(limit));                         \
     acc = truth_of(r);                                                      \
-    ip = r == (t[8] == op_BRT) ? vm.code_start + (uint32_t(t[9]) | uint32_t(t[10]) << 8) : t + 11; \
+    ip = r == (branch_if) ? vm.code_start + (uint32_t(t[9]) | uint32_t(t[10]) << 8) : t + 11; \
     DISPATCH();                                                             \
   }
-L_STEP_TEST: F_LOOP_STEP(true)
-L_PRESTEP_TEST: F_LOOP_STEP(false)
+L_STEP_TEST: F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
+L_PRESTEP_TEST: F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
+L_STEP_LT_LIT: F_LOOP_STEP(true, 1, true, op_LT, true)
 // The callee of a global function call with its scope cells: GREF f;
 // PUSH; PUSHSCOPE (room for the three cells is checked first, as the PUSH
 // and PUSHSCOPE would).
