@@ -79,11 +79,21 @@ inline void cache_slots(VM::run_cache& c, value code) {
 
 // Caches the running environment's variables and the running code's slots;
 // the outer levels count no variables until first used.
-inline void load_run_cache(VM& vm) {
+inline void reset_run_cache(VM& vm) {
   VM::run_cache& c = vm.run;
   cache_level(c, 0, vm.environment);
   for (int level = 1; level < VM::cached_levels; ++level) c.counts[level] = 0;
   cache_slots(c, vm.current_code);
+}
+
+// The cache a level of the interpreter starts with: a try body goes on in
+// the frame of the level that started it, whose cache still holds.
+inline void load_run_cache(VM& vm) {
+  if (vm.run_cache_kept) {
+    vm.run_cache_kept = false;
+    return;
+  }
+  reset_run_cache(vm);
 }
 
 // The cache of a call just entered: its own variables, those of the
@@ -109,7 +119,7 @@ inline void restore_caller_cache(VM& vm, const value* frame) {
   if (saved.frame == frame)
     vm.run = saved.cache;
   else
-    load_run_cache(vm);
+    reset_run_cache(vm);
 }
 
 // A block frame's environment encloses the running one: the cached levels
@@ -279,7 +289,7 @@ bool VM::execute() {
 
 #define DISPATCH() goto* table[*ip++]
 #define SYNC() (vm.ip = ip, vm.sp = sp, vm.registers[0] = acc)
-#define RELOAD() (ip = vm.ip, sp = vm.sp, acc = vm.registers[0], load_run_cache(vm), PICK_TABLE())
+#define RELOAD() (ip = vm.ip, sp = vm.sp, acc = vm.registers[0], reset_run_cache(vm), PICK_TABLE())
 #define OUT(stmt) \
   do {            \
     SYNC();       \
@@ -692,6 +702,8 @@ L_THROW:
 L_EH_PUSH: {
   uint32_t handler = WORD();
   bool native;
+  // Nothing moves before the body's level starts.
+  vm.run_cache_kept = true;
   OUT(native = run_try_body(vm, handler));
   if (native) return true;
   DISPATCH();

@@ -298,6 +298,9 @@ class VM : public loader, public _VM {
     uint32_t slot_count;
     const value* slots;
   } run{};
+  // Set for the interpreter level a try body starts: the cache above is
+  // already that of its frame.
+  bool run_cache_kept = false;
   // The cache of a caller the interpreter left for a call, kept until the
   // call returns: `frame` is the callee's frame while the copy holds (a
   // collection, which moves what it points at, and every other way of
