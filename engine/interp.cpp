@@ -56,7 +56,7 @@ inline bool is_environment(value v) {
 // it is not an environment).
 inline void cache_level(VM::run_cache& c, uint32_t level, value env) {
   if (is_environment(env)) {
-    auto* t = object_at<tuple_object>(env);
+    auto* t = heap_object_at<tuple_object>(env);
     c.vars[level] = tuple_items(t) + t->count;
     c.counts[level] = t->count >= 2 ? uint32_t(t->count - 2) : 0u;
   } else {
@@ -109,7 +109,9 @@ inline void cache_entered_call(VM& vm) {
   c.counts[0] = uint32_t(env->count - 2);
   cache_level(c, 1, tuple_items(env)[0]);
   for (int level = 2; level < VM::cached_levels; ++level) c.counts[level] = 0;
-  cache_slots(c, vm.current_code);
+  auto* code = heap_object_at<tuple_object>(vm.current_code);
+  c.slots = tuple_items(code);
+  c.slot_count = uint32_t(code->count);
 }
 
 // Back in the caller from the call whose frame was at `frame`: its cache as
@@ -153,12 +155,17 @@ inline void cache_left_block(VM& vm) {
   value env = vm.environment;
   for (uint32_t i = 0; i < level; ++i) {
     if (!is_environment(env)) return nullptr;
-    env = live_environment(tuple_items(object_at<tuple_object>(env))[0]);
+    env = live_environment(tuple_items(heap_object_at<tuple_object>(env))[0]);
   }
-  if (level < VM::cached_levels) cache_level(vm.run, level, env);
-  if (!is_environment(env) || index < 1 || int64_t(index) > object_at<tuple_object>(env)->count - 2)
-    return nullptr;
-  return environment_variable(env, int(index));
+  if (!is_environment(env)) return nullptr;
+  auto* t = heap_object_at<tuple_object>(env);
+  value* vars = tuple_items(t) + t->count;
+  uint32_t count = t->count >= 2 ? uint32_t(t->count - 2) : 0u;
+  if (level < VM::cached_levels) {
+    vm.run.vars[level] = vars;
+    vm.run.counts[level] = count;
+  }
+  return index - 1 < count ? vars - index : nullptr;
 }
 
 // PUSHSCOPE: the current namespace and its class (undefined when it has
