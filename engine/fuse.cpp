@@ -25,7 +25,7 @@ struct original_table {
     for (int i = 0; i < 256; ++i) of[i] = uint8_t(i);
     of[fop_VINC] = of[fop_VDEC] = of[fop_VPOSTINC] = of[fop_VPOSTDEC] = op_EREF;
     of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = of[fop_STEP_LT_LIT] = op_EREF;
-    of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = op_EREF;
+    of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = of[fop_VPUSH] = op_EREF;
     of[fop_BR_RETURN] = op_BR;
     of[fop_DUP2_GETP] = op_DUP2;
     of[fop_PUSH_OVER] = op_PUSH;
@@ -160,8 +160,9 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (uint8_t step = step_for(d, at)) return step;
       if (d.op(at + 1) == op_RETURN) return fop_EREF_RETURN;
       if (d.op(at + 1) == op_BR && d.op(d.target_of(at + 1)) == op_RETURN) return fop_EREF_BR_RETURN;
-      int k = d.op(at + 1) == op_PUSH && d.loads_operand(at + 2) ? operation_index(d.op(at + 3)) : -1;
-      if (k < 0) return 0;
+      if (d.op(at + 1) != op_PUSH) return 0;
+      int k = d.loads_operand(at + 2) ? operation_index(d.op(at + 3)) : -1;
+      if (k < 0) return fop_VPUSH;
       return uint8_t((d.op(at + 2) == op_LIT ? fop_VK_ADD : fop_VV_ADD) + k);
     }
     case op_DUP2:

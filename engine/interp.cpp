@@ -258,7 +258,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad,
+      &&L_bad,
   };
   static void* const plain_labels[256] = {
       QV_BASE_LABELS
@@ -286,7 +286,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad,
   };
 #undef QV_BASE_LABELS
-  static_assert(fused_end == 230, "the label table lists the fused instructions up to 229");
+  static_assert(fused_end == 231, "the label table lists the fused instructions up to 230");
 
   VM& vm = *this;
   const uint8_t* ip = vm.ip;
@@ -1138,6 +1138,14 @@ L_PUSH_OVER:
   if (size_t(sp - vm.stack_base) < 2) goto L_PUSH;
   ++ip;
   goto L_DUP2;
+// EREF v; PUSH, with the PUSH's own look at what follows.
+L_VPUSH: {
+  const value* cell;
+  F_VAR(cell, 0, L_EREF);
+  acc = *cell;
+  ip += 3;
+  goto L_PUSH;
+}
 L_BR_RETURN:
   ip = vm.code_start + (uint32_t(ip[0]) | uint32_t(ip[1]) << 8) + 1;
   goto L_RETURN;
