@@ -31,6 +31,7 @@ value* scan_call_frame(VM& vm, value* cell) {
   auto* f = reinterpret_cast<call_frame*>(cell);
   // The caller's cache points at what is about to move.
   caller_cache_of(vm, cell).frame = nullptr;
+  ++vm.frame_scans;
   move_cell(vm, &f->saved_environment);
   move_cell(vm, &f->saved_namespace);
   move_cell(vm, &f->saved_root_namespace);
@@ -41,6 +42,7 @@ value* scan_call_frame(VM& vm, value* cell) {
 
 value* scan_block_frame(VM& vm, value* cell) {
   auto* f = reinterpret_cast<block_frame*>(cell);
+  ++vm.frame_scans;
   move_cell(vm, &f->saved_environment);
   return scan_environment(vm, &f->env);
 }

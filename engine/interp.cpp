@@ -124,6 +124,19 @@ inline void restore_caller_cache(VM& vm, const value* frame) {
     reset_run_cache(vm);
 }
 
+// After CLOSE moved the environment chain to the heap without a collection
+// (the frames on the stack would have counted it): the levels that were
+// stack environments are now their heap copies, the others are unchanged.
+inline void cache_closed_environment(VM& vm) {
+  VM::run_cache& c = vm.run;
+  cache_level(c, 0, vm.environment);
+  for (uint32_t level = 1; level < VM::cached_levels; ++level) {
+    if (c.counts[level] == 0) continue;
+    auto* env = reinterpret_cast<tuple_object*>(c.vars[level] - (c.counts[level] + 2)) - 1;
+    if (env->record == &moved_environment_dispatch) cache_level(c, level, tuple_items(env)[0]);
+  }
+}
+
 // A block frame's environment encloses the running one: the cached levels
 // move one out (FRAME) or one in (UNFRAME), as the chain did. No collection
 // and no move of an environment happen in between, so what the moved levels
@@ -694,7 +707,15 @@ L_THIS_FUNCTION:
   DISPATCH();
 L_CLOSE: {
   int kind = *ip++;
-  OUT(ops::close(vm, kind));
+  uint32_t scans = vm.frame_scans;
+  SYNC();
+  ops::close(vm, kind);
+  ip = vm.ip, sp = vm.sp, acc = vm.registers[0];
+  if (scans == vm.frame_scans && vm.fp < vm.stack_end)
+    cache_closed_environment(vm);
+  else
+    reset_run_cache(vm);
+  PICK_TABLE();
   DISPATCH();
 }
 

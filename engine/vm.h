@@ -301,6 +301,9 @@ class VM : public loader, public _VM {
   // Set for the interpreter level a try body starts: the cache above is
   // already that of its frame.
   bool run_cache_kept = false;
+  // Counts the frames the collector has scanned: while any frame is on the
+  // stack, an unchanged count means that nothing has moved.
+  uint32_t frame_scans = 0;
   // The cache of a caller the interpreter left for a call, kept until the
   // call returns: `frame` is the callee's frame while the copy holds (a
   // collection, which moves what it points at, and every other way of
