@@ -28,6 +28,8 @@ struct original_table {
     of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = of[fop_VPUSH] = op_EREF;
     of[fop_BR_RETURN] = op_BR;
     of[fop_DUP2_GETP] = op_DUP2;
+    of[fop_PUSH_GCALLEE] = op_PUSH;
+    of[fop_ADD_RETURN] = op_ADD;
     of[fop_GSET_BR] = op_GSET;
     of[fop_SETP_BR] = op_SETP;
     of[fop_VSET_BR] = op_VSET;
@@ -152,6 +154,7 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (d.op(at + 1) == op_CALL) return fop_PUSH_CALL;
       if (d.op(at + 1) == op_SEND) return fop_PUSH_SEND;
       if (d.op(at + 1) == op_OVER) return fop_PUSH_OVER;
+      if (d.op(at + 1) == op_GREF && d.op(at + 2) == op_PUSH && d.op(at + 3) == op_PUSHSCOPE) return fop_PUSH_GCALLEE;
       int k = d.loads_operand(at + 1) ? operation_index(d.op(at + 2)) : -1;
       if (k < 0) return 0;
       bool literal = d.op(at + 1) == op_LIT;
@@ -174,6 +177,8 @@ uint8_t fused_for(const decoded& d, size_t at) {
       return d.op(d.target_of(at)) == op_RETURN ? uint8_t(fop_BR_RETURN) : uint8_t(0);
     case op_GREF:
       return d.op(at + 1) == op_PUSH && d.op(at + 2) == op_PUSHSCOPE ? uint8_t(fop_GCALLEE) : uint8_t(0);
+    case op_ADD:
+      return d.op(at + 1) == op_RETURN ? uint8_t(fop_ADD_RETURN) : uint8_t(0);
     case op_GSET:
       return d.op(at + 1) == op_BR ? uint8_t(fop_GSET_BR) : uint8_t(0);
     case op_SETP:

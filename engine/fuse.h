@@ -47,6 +47,8 @@ namespace nlv {
 //   EREF_RETURN     EREF l i; RETURN
 //   BR_RETURN       BR a, where a holds a RETURN
 //   EREF_BR_RETURN  EREF l i; BR a, where a holds a RETURN
+//   PUSH_GCALLEE    PUSH; GREF f; PUSH; PUSHSCOPE (a call as an operand)
+//   ADD_RETURN      ADD; RETURN
 // and of member updates and method calls:
 //   DUP2_GETP  DUP2; GETP        (the read of o.k op= v)
 //   PUSH_OVER  PUSH; OVER        (a method's receiver after its name)
@@ -56,7 +58,8 @@ namespace nlv {
 #define QV_FUSED_SINGLES(X)                                                              \
   X(VINC) X(VDEC) X(VPOSTINC) X(VPOSTDEC) X(ESET_BR) X(STEP_TEST) X(PRESTEP_TEST)     \
   X(GCALLEE) X(PUSH_CALL) X(PUSH_SEND) X(EREF_RETURN) X(BR_RETURN) X(EREF_BR_RETURN) \
-  X(DUP2_GETP) X(PUSH_OVER) X(STEP_LT_LIT) X(VPUSH) X(GSET_BR) X(SETP_BR) X(VSET_BR)
+  X(DUP2_GETP) X(PUSH_OVER) X(STEP_LT_LIT) X(VPUSH) X(GSET_BR) X(SETP_BR) X(VSET_BR) \
+  X(PUSH_GCALLEE) X(ADD_RETURN)
 
 enum fused_opcode : uint8_t {
   fused_first = 128,

@@ -257,7 +257,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad,
+      &&L_bad, &&L_bad,
   };
   static void* const plain_labels[256] = {
       QV_BASE_LABELS
@@ -285,7 +285,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad,
   };
 #undef QV_BASE_LABELS
-  static_assert(fused_end == 234, "the label table lists the fused instructions up to 233");
+  static_assert(fused_end == 236, "the label table lists the fused instructions up to 235");
 
   VM& vm = *this;
   const uint8_t* ip = vm.ip;
@@ -1099,6 +1099,21 @@ L_GCALLEE: {
     DISPATCH();
   }
   goto L_GREF;
+}
+// A call as an operand: the PUSH of the left one, then the callee.
+L_PUSH_GCALLEE:
+  if (size_t(sp - vm.stack_base) < 4) goto L_PUSH;
+  *--sp = acc;
+  ++ip;
+  goto L_GCALLEE;
+// The sum of two Integers as the result.
+L_ADD_RETURN: {
+  value l = *sp;
+  if (!is_int(l) || !is_int(acc)) goto L_ADD;
+  acc = int_value(int_add(int_of(l), int_of(acc)));
+  ++sp;
+  ++ip;
+  goto L_RETURN;
 }
 // The last argument's PUSH, then the call.
 L_PUSH_CALL:
