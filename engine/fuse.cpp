@@ -28,6 +28,9 @@ struct original_table {
     of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = of[fop_VPUSH] = op_EREF;
     of[fop_BR_RETURN] = op_BR;
     of[fop_DUP2_GETP] = op_DUP2;
+    of[fop_GSET_BR] = op_GSET;
+    of[fop_SETP_BR] = op_SETP;
+    of[fop_VSET_BR] = op_VSET;
     of[fop_PUSH_OVER] = op_PUSH;
     of[fop_GCALLEE] = op_GREF;
     of[fop_PUSH_CALL] = of[fop_PUSH_SEND] = op_PUSH;
@@ -171,6 +174,12 @@ uint8_t fused_for(const decoded& d, size_t at) {
       return d.op(d.target_of(at)) == op_RETURN ? uint8_t(fop_BR_RETURN) : uint8_t(0);
     case op_GREF:
       return d.op(at + 1) == op_PUSH && d.op(at + 2) == op_PUSHSCOPE ? uint8_t(fop_GCALLEE) : uint8_t(0);
+    case op_GSET:
+      return d.op(at + 1) == op_BR ? uint8_t(fop_GSET_BR) : uint8_t(0);
+    case op_SETP:
+      return d.op(at + 1) == op_BR ? uint8_t(fop_SETP_BR) : uint8_t(0);
+    case op_VSET:
+      return d.op(at + 1) == op_BR ? uint8_t(fop_VSET_BR) : uint8_t(0);
     case op_ESET:
       return d.op(at + 1) == op_BR ? uint8_t(fop_ESET_BR) : uint8_t(0);
     default:

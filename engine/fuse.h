@@ -50,11 +50,13 @@ namespace nlv {
 // and of member updates and method calls:
 //   DUP2_GETP  DUP2; GETP        (the read of o.k op= v)
 //   PUSH_OVER  PUSH; OVER        (a method's receiver after its name)
-// and VPUSH, EREF l i; PUSH, when no operation follows to fuse with.
+// and VPUSH, EREF l i; PUSH, when no operation follows to fuse with; and the
+// other stores followed by a BR (the end of a loop's body): GSET_BR, SETP_BR,
+// VSET_BR.
 #define QV_FUSED_SINGLES(X)                                                              \
   X(VINC) X(VDEC) X(VPOSTINC) X(VPOSTDEC) X(ESET_BR) X(STEP_TEST) X(PRESTEP_TEST)     \
   X(GCALLEE) X(PUSH_CALL) X(PUSH_SEND) X(EREF_RETURN) X(BR_RETURN) X(EREF_BR_RETURN) \
-  X(DUP2_GETP) X(PUSH_OVER) X(STEP_LT_LIT) X(VPUSH)
+  X(DUP2_GETP) X(PUSH_OVER) X(STEP_LT_LIT) X(VPUSH) X(GSET_BR) X(SETP_BR) X(VSET_BR)
 
 enum fused_opcode : uint8_t {
   fused_first = 128,

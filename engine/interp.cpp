@@ -257,8 +257,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
       &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad,
+      &&L_bad, &&L_bad, &&L_bad, &&L_bad,
   };
   static void* const plain_labels[256] = {
       QV_BASE_LABELS
@@ -286,7 +285,7 @@ bool VM::execute() {
       &&L_bad, &&L_bad,
   };
 #undef QV_BASE_LABELS
-  static_assert(fused_end == 231, "the label table lists the fused instructions up to 230");
+  static_assert(fused_end == 234, "the label table lists the fused instructions up to 233");
 
   VM& vm = *this;
   const uint8_t* ip = vm.ip;
@@ -1146,6 +1145,23 @@ L_VPUSH: {
   ip += 3;
   goto L_PUSH;
 }
+// Stores at the end of a loop's body, with their BR.
+L_GSET_BR: {
+  uint32_t i = uint32_t(ip[0]) | uint32_t(ip[1]) << 8;
+  if (i >= vm.run.slot_count || !write_plain_variable(vm, vm.run.slots[i], acc)) goto L_GSET;
+  JUMP(uint32_t(ip[3]) | uint32_t(ip[4]) << 8);
+  DISPATCH();
+}
+L_SETP_BR:
+  if (!ops::quick_set_property(sp[1], sp[0], acc)) goto L_SETP;
+  sp += 2;
+  JUMP(uint32_t(ip[1]) | uint32_t(ip[2]) << 8);
+  DISPATCH();
+L_VSET_BR:
+  if (!ops::quick_set_item(sp[1], sp[0], acc)) goto L_VSET;
+  sp += 2;
+  JUMP(uint32_t(ip[1]) | uint32_t(ip[2]) << 8);
+  DISPATCH();
 L_BR_RETURN:
   ip = vm.code_start + (uint32_t(ip[0]) | uint32_t(ip[1]) << 8) + 1;
   goto L_RETURN;
