@@ -29,8 +29,9 @@ constexpr int32_t member_constant = 1;
 enum member_field : int { member_key_field, member_value_field, member_next_field, member_flags_field };
 constexpr int member_record_fields = 4;
 
+// A member record is always a heap reference, whose bits are its address.
 inline value* member_fields(value record) {
-  return reinterpret_cast<value*>(ptr_of<char>(record) + sizeof(structure_object));
+  return reinterpret_cast<value*>(heap_object_at<char>(record) + sizeof(structure_object));
 }
 inline value member_key(value record) { return member_fields(record)[member_key_field]; }
 inline value member_value(value record) { return member_fields(record)[member_value_field]; }
