@@ -1122,22 +1122,20 @@ L_PUSH_SEND:
   *--sp = acc;
   if (*ip++ == op_CALL) goto L_CALL;
   goto L_SEND;
+// A variable read into acc, then the instruction at `next` (ip just past its
+// opcode) run by its own handler.
+#define F_VAR_THEN(next, handler) \
+  {                               \
+    const value* cell;            \
+    F_VAR(cell, 0, L_EREF);       \
+    acc = *cell;                  \
+    ip = next;                    \
+    goto handler;                 \
+  }
 // A variable as the result: EREF v; RETURN, or a BR to a RETURN between
-// them; the RETURN runs as if reached (ip just past it).
-L_EREF_RETURN: {
-  const value* cell;
-  F_VAR(cell, 0, L_EREF);
-  acc = *cell;
-  ip += 3;
-  goto L_RETURN;
-}
-L_EREF_BR_RETURN: {
-  const value* cell;
-  F_VAR(cell, 0, L_EREF);
-  acc = *cell;
-  ip = vm.code_start + (uint32_t(ip[3]) | uint32_t(ip[4]) << 8) + 1;
-  goto L_RETURN;
-}
+// them; the RETURN runs as if reached.
+L_EREF_RETURN: F_VAR_THEN(ip + 3, L_RETURN)
+L_EREF_BR_RETURN: F_VAR_THEN(vm.code_start + (uint32_t(ip[3]) | uint32_t(ip[4]) << 8) + 1, L_RETURN)
 // DUP2; GETP: the object and key stay on the stack, acc gets the member.
 L_DUP2_GETP: {
   value v;
@@ -1153,13 +1151,7 @@ L_PUSH_OVER:
   ++ip;
   goto L_DUP2;
 // EREF v; PUSH, with the PUSH's own look at what follows.
-L_VPUSH: {
-  const value* cell;
-  F_VAR(cell, 0, L_EREF);
-  acc = *cell;
-  ip += 3;
-  goto L_PUSH;
-}
+L_VPUSH: F_VAR_THEN(ip + 3, L_PUSH)
 // Stores at the end of a loop's body, with their BR.
 L_GSET_BR: {
   uint32_t i = uint32_t(ip[0]) | uint32_t(ip[1]) << 8;
@@ -1206,6 +1198,7 @@ L_ESET_BR: {
 #undef F_TO_STORE
 #undef F_STEP
 #undef F_LOOP_STEP
+#undef F_VAR_THEN
 
 #undef DISPATCH
 #undef PICK_TABLE
