@@ -53,6 +53,13 @@ TEST_F(interp_test, loaded_code_is_fused_and_reads_back_as_compiled) {
   EXPECT_EQ(run(a), int_value(12));
 }
 
+TEST(fused_opcodes, each_stands_for_an_instruction_of_the_set) {
+  for (int op = fused_first; op < fused_end; ++op) {
+    EXPECT_EQ(info_of_opcode(uint8_t(op)).name, nullptr) << op;
+    EXPECT_NE(info_of_opcode(original_opcode(uint8_t(op))).name, nullptr) << op;
+  }
+}
+
 TEST_F(interp_test, code_that_does_not_decode_cleanly_is_not_fused) {
   const char* damaged[] = {
       // an unknown opcode after a fusible run
