@@ -303,6 +303,8 @@ bool VM::execute() {
   // The dispatch table of the running code; picked again whenever the
   // running code may have changed.
   void* const* table;
+  // The argument count of the CALL or SEND being set up.
+  int call_argc;
 #define PICK_TABLE() (table = bytecode_is_fused(vm.code_start) ? labels : plain_labels)
   PICK_TABLE();
 
@@ -640,32 +642,25 @@ L_TYPEOF:
   OUT(vm.registers[0] = type_of(vm, acc));
   DISPATCH();
 
-L_CALL: {
-  int argc = *ip++;
-  if (const uint8_t* entry = enter_plain_call(vm, sp, argc, uint32_t(ip - vm.code_start))) {
+// A method found by name is called as CALL calls its callee.
+L_SEND:
+  call_argc = *ip++;
+  if (!resolve_plain_method(sp + call_argc)) {
+    OUT(send_setup(vm, call_argc, &script_frame_kind));
+    DISPATCH();
+  }
+  goto enter_call;
+L_CALL:
+  call_argc = *ip++;
+enter_call:
+  if (const uint8_t* entry = enter_plain_call(vm, sp, call_argc, uint32_t(ip - vm.code_start))) {
     ip = entry;
     cache_entered_call(vm);
     PICK_TABLE();
     DISPATCH();
   }
-  OUT(call_setup(vm, argc, &script_frame_kind));
+  OUT(call_setup(vm, call_argc, &script_frame_kind));
   DISPATCH();
-}
-L_SEND: {
-  int argc = *ip++;
-  if (!resolve_plain_method(sp + argc)) {
-    OUT(send_setup(vm, argc, &script_frame_kind));
-    DISPATCH();
-  }
-  if (const uint8_t* entry = enter_plain_call(vm, sp, argc, uint32_t(ip - vm.code_start))) {
-    ip = entry;
-    cache_entered_call(vm);
-    PICK_TABLE();
-    DISPATCH();
-  }
-  OUT(call_setup(vm, argc, &script_frame_kind));
-  DISPATCH();
-}
 L_RETURN:
 L_UNFRAME: {
   value* frame = vm.fp;
