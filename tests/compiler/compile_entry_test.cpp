@@ -4,6 +4,8 @@
 #include "engine/symbol.h"
 #include "engine/tuple.h"
 
+namespace qvtest {
+
 using namespace qv_test;
 
 namespace {
@@ -88,3 +90,5 @@ TEST_F(compile_entry, data_texts_make_no_line_records) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

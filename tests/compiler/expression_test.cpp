@@ -1,7 +1,7 @@
 // The code of expressions: operators, l-values, calls, literals.
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qvtest;
+namespace qvtest {
 
 namespace {
 
@@ -87,3 +87,5 @@ TEST_F(compile_fixture, this_super_reaches_the_outer_functions_this) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

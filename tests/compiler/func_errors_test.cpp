@@ -2,7 +2,7 @@
 // run raises, and the syntax errors of their declarations.
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qvtest;
+namespace qvtest {
 
 namespace {
 
@@ -87,3 +87,5 @@ TEST_F(compile_fixture, a_type_without_superclass_warns_and_compiles_as_a_namesp
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -6,7 +6,7 @@
 #include "engine/tuple.h"
 #include "engine/vector.h"
 
-using namespace qvtest;
+namespace qvtest {
 
 namespace {
 
@@ -110,3 +110,5 @@ TEST_F(compile_fixture, the_outline_callback_sees_named_declarations) {
 
 
 }  // namespace
+
+}  // namespace qvtest

@@ -1,7 +1,7 @@
 // Compiled scripts run by the interpreter: what they write.
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qvtest;
+namespace qvtest {
 
 namespace {
 
@@ -59,3 +59,5 @@ INSTANTIATE_TEST_SUITE_P(
     by_source());
 
 }  // namespace
+
+}  // namespace qvtest

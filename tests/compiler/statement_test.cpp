@@ -1,7 +1,7 @@
 // The code of statements, and the ways out of loops and try statements.
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qvtest;
+namespace qvtest {
 
 namespace {
 
@@ -85,3 +85,5 @@ TEST_F(compile_fixture, file_and_line_markers_are_literals) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

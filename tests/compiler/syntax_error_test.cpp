@@ -1,7 +1,7 @@
 // Syntax errors: the message texts and the line they name.
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qvtest;
+namespace qvtest {
 
 namespace {
 
@@ -144,3 +144,5 @@ TEST_F(compile_fixture, overlong_tokens_are_syntax_errors_on_their_line) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -2,7 +2,7 @@
 // parts, and the end of the source, which adds no text of its own.
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qvtest;
+namespace qvtest {
 
 namespace {
 
@@ -41,3 +41,5 @@ TEST_F(compile_fixture, an_error_at_the_end_of_a_template_is_on_its_last_line) {
 }
 
 }  // namespace
+
+}  // namespace qvtest
