@@ -6,8 +6,6 @@
 
 namespace qvtest {
 
-using namespace qv_test;
-
 namespace {
 
 class compile_entry : public compile_fixture {
