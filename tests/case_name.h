@@ -24,8 +24,7 @@ inline std::string case_name(std::string_view text, size_t index, size_t max_len
     const char* word;
   } words[] = {{'+', "plus"}, {'-', "minus"}, {'*', "times"}, {'/', "slash"}, {'%', "mod"},   {'=', "eq"},
                {'<', "lt"},   {'>', "gt"},    {'!', "not"},   {'&', "and"},   {'|', "or"},    {'^', "xor"},
-               {'~', "tilde"}, {'?', "q"},    {'@', "at"},    {'#', "hash"},  {'$', "dollar"}
-  };
+               {'~', "tilde"}, {'?', "q"},    {'@', "at"},    {'#', "hash"},  {'$', "dollar"}};
   std::string out;
   auto separate = [&] {
     if (!out.empty() && out.back() != '_') out += '_';
