@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/dictionary.h"
 #include "core/lock.h"
+#include "core/str.h"
 #include "core/wstr.h"
 #include "engine/dispatch.h"
 #include "engine/heap.h"
@@ -319,13 +321,17 @@ class VM : public loader, public _VM {
   tool::wstring source_name;
   // The first error text a native recorded during its call.
   tool::wstring native_error;
+  // The host's list of expected digests of compiled files (path to base64
+  // SHA-1 text); the VM only reads it. Null until the host sets one.
+  const tool::dictionary<tool::string, tool::string>* file_digests = nullptr;
+  // Closes each standard stream once and leaves the three slots empty.
+  void release_standard_streams();
 
  private:
   void move_roots();
   void scan_new_space();
   void move_stack();
   void finalize_live_natives();
-  void release_standard_streams();
   void log_heap_statistics();
   void write_error_text(const char* text);
   value bump(size_t n);
