@@ -1,8 +1,7 @@
 // The native API's slots about classes, objects, arrays and enumeration.
-#include <type_traits>
-
 #include "engine/error.h"
 #include "engine/function.h"
+#include "engine/heap.h"
 #include "engine/member_access.h"
 #include "engine/native_api_slots.h"
 #include "engine/native_class.h"
@@ -30,15 +29,54 @@ static_assert(offsetof(nolvek_prop_def, getter) == offsetof(nlv::native_property
 static_assert(offsetof(nolvek_prop_def, setter) == offsetof(nlv::native_property, setter));
 static_assert(offsetof(nolvek_prop_def, user_data) == offsetof(nlv::native_property, user_data));
 static_assert(sizeof(nlv::value) == sizeof(nolvek_value));
-static_assert(std::is_trivially_copyable_v<nlv::value>);
 
-// A hook of the published header as the engine's hook type: the two differ
-// only in a pointer that the engine declares as a reference and in the value
-// word that the engine wraps in a one-field struct, which the platform's
-// calling convention passes alike.
-template <class Hook, class Published>
-Hook as_hook(Published fn) {
-  return reinterpret_cast<Hook>(reinterpret_cast<void (*)()>(fn));
+// The hooks a definition brings, kept behind its record. The engine calls
+// them through the trampolines below, which give each the published types
+// and raise the message a hook recorded (slot 58) once it returns, as a
+// native method's is raised.
+struct api_hooks {
+  nolvek_get_item_fn get_item;
+  nolvek_set_item_fn set_item;
+  nolvek_finalizer_fn finalizer;
+  nolvek_iterator_fn iterator;
+  nolvek_move_fn move_notification;
+};
+
+api_hooks& hooks_of(const nlv::dispatch* record) {
+  return *reinterpret_cast<api_hooks*>(const_cast<nlv::dispatch*>(record) + 1);
+}
+
+nlv::value api_get_item(nlv::VM& vm, nlv::value obj, nlv::value key) {
+  nlv::value r{hooks_of(nlv::record_of(obj)).get_item(&vm, obj.bits, key.bits)};
+  nlv::raise_native_error_if_any(vm);
+  return r;
+}
+
+void api_set_item(nlv::VM& vm, nlv::value obj, nlv::value key, nlv::value v) {
+  hooks_of(nlv::record_of(obj)).set_item(&vm, obj.bits, key.bits, v.bits);
+  nlv::raise_native_error_if_any(vm);
+}
+
+nlv::value api_next(nlv::VM& vm, nlv::value* position, nlv::value collection, int mode) {
+  nolvek_value at = position->bits;
+  nlv::value r{hooks_of(nlv::record_of(collection)).iterator(&vm, &at, collection.bits, mode)};
+  *position = nlv::value{at};
+  nlv::raise_native_error_if_any(vm);
+  return r;
+}
+
+// A finalizer is told, never asked: what it records is dropped.
+void api_finalizer(nlv::VM& vm, nlv::value obj) {
+  hooks_of(nlv::record_of(obj)).finalizer(&vm, obj.bits);
+  vm.native_error.clear();
+}
+
+nlv::value api_gc_move(nlv::VM& vm, nlv::value v) {
+  const nlv::dispatch* d = nlv::record_of(v);
+  void* word = nlv::native_data_word(v);
+  nlv::value moved = nlv::default_copy(vm, v);
+  if (moved != v) hooks_of(d).move_notification(word, moved.bits);
+  return moved;
 }
 
 nlv::dispatch* define_in_current_namespace(nlv::VM& vm, const nolvek_class_def* def,
@@ -46,7 +84,7 @@ nlv::dispatch* define_in_current_namespace(nlv::VM& vm, const nolvek_class_def* 
   return nlv::define_native_class(vm.global_scope(), base, def->name,
                                   reinterpret_cast<const nlv::native_method*>(def->methods),
                                   reinterpret_cast<const nlv::native_property*>(def->properties),
-                                  nullptr);
+                                  nullptr, sizeof(api_hooks));
 }
 
 nlv::value constant_value(nlv::VM& vm, const nolvek_const_def& c) {
@@ -100,14 +138,13 @@ value_t define_class(nolvek_vm* vm, const nolvek_class_def* def, value_t ns) {
     record = define_in_current_namespace(*vm, def, base);
   }
   if (!record) return 0;
-  if (def->get_item) record->get_item = as_hook<nlv::get_item_hook>(def->get_item);
-  if (def->set_item) record->set_item = as_hook<nlv::set_item_hook>(def->set_item);
-  if (def->finalizer) record->finalizer = as_hook<nlv::finalizer_hook>(def->finalizer);
-  if (def->iterator) record->next = as_hook<nlv::next_hook>(def->iterator);
-  if (def->move_notification) {
-    record->gc_move = as_hook<nlv::gc_move_hook>(def->move_notification);
-    record->copy = nlv::native_object_gc_move;
-  }
+  api_hooks& hooks = hooks_of(record);
+  hooks = {def->get_item, def->set_item, def->finalizer, def->iterator, def->move_notification};
+  if (hooks.get_item) record->get_item = api_get_item;
+  if (hooks.set_item) record->set_item = api_set_item;
+  if (hooks.finalizer) record->finalizer = api_finalizer;
+  if (hooks.iterator) record->next = api_next;
+  if (hooks.move_notification) record->copy = api_gc_move;
   add_api_constants(*vm, record, def->constants);
   return record->class_value.bits;
 }

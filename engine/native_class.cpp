@@ -129,17 +129,18 @@ value native_object_gc_move(VM& vm, value v) {
 
 dispatch* make_native_class(VM& vm, const dispatch* base, const char* name,
                             const native_method* methods, const native_property* properties,
-                            const constant_entry* constants, int32_t data_size) {
+                            const constant_entry* constants, int32_t data_size,
+                            size_t extra) {
   dispatch* record;
   try {
-    record = vm.make_runtime_record(name);
+    record = vm.make_runtime_record(name, extra);
   } catch (const not_enough_memory_error&) {
     return nullptr;
   }
   record->native_base = base;
   record->data_size = data_size;
   record->define_member = cobject_dispatch.define_member;
-  record->class_value = vm.make_native_object_with(vm.type_record, record);
+  record->class_value = vm.make_native_object_with(vm.record(vm_record::type), record);
   add_native_methods(vm, &record->class_value, methods);
   add_native_properties(vm, &record->class_value, properties);
   add_constants(vm, &record->class_value, constants);
@@ -149,25 +150,27 @@ dispatch* make_native_class(VM& vm, const dispatch* base, const char* name,
 dispatch* define_native_class_sized(scope& s, const dispatch* base, const char* name,
                                     const native_method* methods,
                                     const native_property* properties,
-                                    const constant_entry* constants, int32_t data_size) {
+                                    const constant_entry* constants, int32_t data_size,
+                                    size_t extra) {
   VM& vm = *s.vm;
-  dispatch* record = make_native_class(vm, base, name, methods, properties, constants, data_size);
+  dispatch* record =
+      make_native_class(vm, base, name, methods, properties, constants, data_size, extra);
   if (record) define_variable(vm, symbol_value_of(name), record->class_value);
   return record;
 }
 
 dispatch* define_native_class(scope& s, const dispatch* base, const char* name,
                               const native_method* methods, const native_property* properties,
-                              const constant_entry* constants) {
-  dispatch* record =
-      define_native_class_sized(s, base, name, methods, properties, constants, sizeof(void*));
+                              const constant_entry* constants, size_t extra) {
+  dispatch* record = define_native_class_sized(s, base, name, methods, properties, constants,
+                                               sizeof(void*), extra);
   if (record) record->new_instance = native_new_instance;
   return record;
 }
 
 value define_type_object(scope& s, const char* name, const dispatch* record) {
   VM& vm = *s.vm;
-  value type = vm.make_native_object_with(vm.type_record, const_cast<dispatch*>(record));
+  value type = vm.make_native_object_with(vm.record(vm_record::type), const_cast<dispatch*>(record));
   vm.check_stack(1);
   vm.push(type);
   value ns = s.ns;
@@ -182,7 +185,7 @@ void register_type_record(VM& vm) {
   record->data_size = sizeof(void*);
   record->new_instance = type_new_instance;
   record->print = type_print;
-  vm.type_record = record;
+  vm.record(vm_record::type) = record;
   value type = define_type_object(vm.root_scope(), "Type", record);
   object_of(type)->cls = type;
   record->class_value = type;

@@ -42,7 +42,8 @@ inline void set_native_data_word(value obj, void* word) {
 
 // A `Type` object of the VM: a native object of its Type record.
 inline bool is_type_object(VM& vm, value v) {
-  return vm.type_record && is_heap_ref(v) && record_of(v) == vm.type_record;
+  const dispatch* type = vm.record(vm_record::type);
+  return type && is_heap_ref(v) && record_of(v) == type;
 }
 // The Type record of any VM (for callers that have no VM at hand).
 bool is_type_record(const dispatch* d);
@@ -79,17 +80,20 @@ value native_object_gc_move(VM& vm, value v);
 // Null when the record cannot be allocated.
 dispatch* make_native_class(VM& vm, const dispatch* base, const char* name,
                             const native_method* methods, const native_property* properties,
-                            const constant_entry* constants, int32_t data_size);
+                            const constant_entry* constants, int32_t data_size,
+                            size_t extra = 0);
 // The same, then the class value is defined under the name in the VM's
 // current namespace (error 30 when the name is there).
 dispatch* define_native_class_sized(scope& s, const dispatch* base, const char* name,
                                     const native_method* methods,
                                     const native_property* properties,
-                                    const constant_entry* constants, int32_t data_size);
-// Data size 8; `new` makes an instance with a null data word.
+                                    const constant_entry* constants, int32_t data_size,
+                                    size_t extra = 0);
+// Data size 8; `new` makes an instance with a null data word. `extra` bytes
+// follow the record (VM::make_runtime_record) for the definer's own use.
 dispatch* define_native_class(scope& s, const dispatch* base, const char* name,
                               const native_method* methods, const native_property* properties,
-                              const constant_entry* constants);
+                              const constant_entry* constants, size_t extra = 0);
 
 // A `Type` object for the record, defined as a constant under the name in
 // the scope's namespace (error 30 when the name is there). Answers it.

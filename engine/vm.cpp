@@ -36,7 +36,7 @@ void link_scope(VM& vm, scope& s, value ns, value second) {
 }  // namespace
 
 VM::VM(uint32_t permissions, size_t heap_size, size_t increment, size_t stack_cells)
-    : loader(), _VM() {
+    : loader(), vm_state() {
   heap_increment = increment;
   flags = permissions;
   pinned_ring.next = pinned_ring.prev = &pinned_ring;
@@ -65,7 +65,7 @@ VM::VM(uint32_t permissions, size_t heap_size, size_t increment, size_t stack_ce
     environment = undefined_value;
     current_ns = undefined_value;
     current_code = value{};
-    run_vm_setup(*this, setup_object_and_class, setup_system);
+    run_vm_setup(*this, setup_object_and_class, vm_setup_step(setup_global_functions - 1));
     input = output = error = &null_stream();
     run_vm_setup(*this, setup_global_functions, setup_compiler_functions);
   } catch (...) {
@@ -141,11 +141,12 @@ void VM::set_result_register(int i, value v) {
   register_count = i + 1;
 }
 
-dispatch* VM::make_runtime_record(const char* name) {
+dispatch* VM::make_runtime_record(const char* name, size_t extra) {
   size_t length = std::strlen(name) + 1;
-  auto* record = static_cast<dispatch*>(alloc_block(sizeof(dispatch) + length));
+  extra = (extra + 7) & ~size_t(7);
+  auto* record = static_cast<dispatch*>(alloc_block(sizeof(dispatch) + extra + length));
   *record = cobject_dispatch;
-  char* stored = reinterpret_cast<char*>(record + 1);
+  char* stored = reinterpret_cast<char*>(record + 1) + extra;
   std::memcpy(stored, name, length);
   record->name = stored;
   record->base = record;
