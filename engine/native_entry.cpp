@@ -14,8 +14,13 @@ namespace {
 
 // Pushes the three leading cells and the arguments, runs the call and
 // answers register 0; an error puts the VM back as it was and goes on.
+// The argument area of a native that calls back is put back afterwards:
+// the call moves it to its own cells, and the native still reads its
+// arguments and, on return, drops its cells through it.
 template <class Source>
 value enter(VM& vm, value first, value second, value third, const Source& args, bool method) {
+  value* caller_arguments = vm.arg_pointer;
+  int32_t caller_count = vm.arg_count;
   try_scope node(vm);
   try {
     int argc = args.count();
@@ -32,6 +37,8 @@ value enter(VM& vm, value first, value second, value third, const Source& args, 
     node.restore();
     throw;
   }
+  vm.arg_pointer = caller_arguments;
+  vm.arg_count = caller_count;
   return vm.registers[0];
 }
 

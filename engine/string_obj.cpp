@@ -31,6 +31,24 @@ size_t string_size(value s) { return string_footprint(string_length(s)); }
 
 value string_new(VM& vm, value) { return make_empty_string(vm); }
 
+// s[k] reads the code unit at k; a key that is not an Integer reads nothing.
+value string_get_item(VM& vm, value s, value key) {
+  if (!is_int(key)) return undefined_value;
+  int32_t k = int_of(key);
+  if (k < 0 || k >= string_length(s)) vm.throw_error(error_index_out_of_bounds, key);
+  return int_value(string_chars(s)[k]);
+}
+
+// s[k] = code changes the unit in place: Strings are otherwise immutable,
+// and this is the one write the language offers on them.
+void string_set_item(VM& vm, value s, value key, value v) {
+  if (!is_int(key)) return;
+  if (!is_int(v)) vm.throw_wrong_type(v);
+  int32_t k = int_of(key);
+  if (k < 0 || k >= string_length(s)) vm.throw_error(error_index_out_of_bounds, key);
+  string_chars(s)[k] = char16_t(uint32_t(int_of(v)) & 0xFFFF);
+}
+
 }  // namespace
 
 value make_string(VM& vm, const char16_t* units, int32_t length) {
@@ -128,6 +146,10 @@ constinit const dispatch string_dispatch = [] {
   d.new_instance = string_new;
   d.print = string_print;
   d.hash = string_hash;
+  d.get_property = get_property_through_class<&vm_state::string_class>;
+  d.set_property = set_property_through_class<&vm_state::string_class>;
+  d.get_item = string_get_item;
+  d.set_item = string_set_item;
   return d;
 }();
 

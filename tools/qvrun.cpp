@@ -18,6 +18,7 @@
 #include "engine/stream_file.h"
 #include "engine/struct.h"
 #include "engine/vm.h"
+#include "runtime/runtime_library.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: qvrun [--list] FILE.qv\n");
     return 2;
   }
+  nlv::install_runtime_library();
   auto* vm = new nlv::VM(nlv::vm_allow_all, 4 << 20, 4 << 20, 32768);
   vm->add_ref();
   int status = run(*vm, argv[argc - 1], list);

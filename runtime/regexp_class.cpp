@@ -1,0 +1,170 @@
+// The RegExp class: constructor, test and exec, the read-only properties,
+// the item hooks and the finaliser that frees the owned pattern.
+#include "runtime/regexp_class.h"
+
+#include <memory>
+
+#include "core/regexp.h"
+#include "core/utf8.h"
+#include "engine/error.h"
+#include "engine/function.h"
+#include "engine/native_class.h"
+#include "engine/parse_args.h"
+#include "engine/string_obj.h"
+#include "engine/symbol.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+const dispatch* regexp_record(VM& vm) { return vm.record(vm_record::regexp); }
+
+bool contains(const tool::wstring& text, char16_t c) {
+  for (int i = 0; i < text.length(); ++i)
+    if (text.c_str()[i] == c) return true;
+  return false;
+}
+
+// new RegExp(pattern, flags): each is the text of a String or the name of a
+// Symbol; anything else reads as empty.
+value regexp_this(VM& vm) {
+  value self, pattern, flags{};
+  parse_args(vm, "V=*V|V", &self, regexp_record(vm), &pattern, &flags);
+  tool::wstring source = text_of(pattern);
+  tool::wstring flag_text = value_is_set(flags) ? text_of(flags) : tool::wstring();
+  // Constructing again recompiles the pattern in place, so a search running
+  // over it (a replace calling back into the script) never loses it.
+  tool::regexp* re = regexp_native(vm, self);
+  std::unique_ptr<tool::regexp> fresh;
+  if (!re) fresh = std::make_unique<tool::regexp>(), re = fresh.get();
+  if (!re->compile(source.c_str(), contains(flag_text, u'i'), contains(flag_text, u'g'))) {
+    tool::utf8_from_wide message(re->error_message());
+    vm.throw_error(error_regexp, message.c_str());
+  }
+  if (fresh) set_native_data_word(self, fresh.release());
+  return self;
+}
+
+value regexp_test(VM& vm) {
+  value self;
+  const char16_t* units;
+  int32_t n;
+  parse_args(vm, "V=*S#", &self, regexp_record(vm), &units, &n);
+  tool::regexp* re = regexp_native(vm, self);
+  if (!re) return undefined_value;
+  return bool_value(re->exec(tool::wstring(units, n)));
+}
+
+value regexp_exec(VM& vm) {
+  value self;
+  const char16_t* units;
+  int32_t n;
+  parse_args(vm, "V=*S#", &self, regexp_record(vm), &units, &n);
+  tool::regexp* re = regexp_native(vm, self);
+  if (!re) return undefined_value;
+  return re->exec(tool::wstring(units, n)) ? self : null_value;
+}
+
+value regexp_length(VM& vm, value self) {
+  tool::regexp* re = regexp_native(vm, self);
+  if (!is_regexp(vm, self)) return undefined_value;
+  return int_value(re ? re->match_count() : 0);
+}
+
+value regexp_input(VM& vm, value self) {
+  tool::regexp* re = regexp_native(vm, self);
+  if (!re) return undefined_value;
+  return make_string(vm, re->input().c_str(), re->input().length());
+}
+
+value regexp_source(VM& vm, value self) {
+  tool::regexp* re = regexp_native(vm, self);
+  if (!re) return undefined_value;
+  return make_string(vm, re->pattern().c_str(), re->pattern().length());
+}
+
+value regexp_index(VM& vm, value self) {
+  tool::regexp* re = regexp_native(vm, self);
+  if (!is_regexp(vm, self)) return undefined_value;
+  if (!re) return int_value(0);
+  return int_value(re->match_count() ? re->match_start(0) : -1);
+}
+
+value regexp_last_index(VM& vm, value self) {
+  tool::regexp* re = regexp_native(vm, self);
+  if (!is_regexp(vm, self)) return undefined_value;
+  if (!re) return int_value(0);
+  return int_value(re->match_count() ? re->match_end(0) : -1);
+}
+
+value regexp_get_item(VM& vm, value self, value key) {
+  if (!is_int(key)) vm.throw_wrong_type(key);
+  tool::regexp* re = regexp_native(vm, self);
+  int32_t k = int_of(key);
+  if (!re || k < 0 || k >= re->match_count()) return undefined_value;
+  return match_text_string(vm, *re, k);
+}
+
+void regexp_set_item(VM& vm, value, value key, value) { vm.throw_error(error_read_only, key); }
+
+void regexp_finalize(VM&, value self) {
+  delete static_cast<tool::regexp*>(native_data_word(self));
+  set_native_data_word(self, nullptr);
+}
+
+#define QV_METHOD(name, fn) {nullptr, name, {fn}, nullptr}
+constinit native_method regexp_methods[] = {
+    QV_METHOD("this", regexp_this),
+    QV_METHOD("test", regexp_test),
+    QV_METHOD("exec", regexp_exec),
+    {nullptr, nullptr, {nullptr}, nullptr},
+};
+#undef QV_METHOD
+
+#define QV_GETTER(name, fn) {nullptr, name, {fn}, {nullptr}, nullptr}
+constinit native_property regexp_properties[] = {
+    QV_GETTER("length", regexp_length),
+    QV_GETTER("input", regexp_input),
+    QV_GETTER("source", regexp_source),
+    QV_GETTER("index", regexp_index),
+    QV_GETTER("lastIndex", regexp_last_index),
+    {nullptr, nullptr, {nullptr}, {nullptr}, nullptr},
+};
+#undef QV_GETTER
+
+}  // namespace
+
+void register_regexp_class(VM& vm) {
+  dispatch* record = define_native_class(vm.root_scope(), nullptr, "RegExp", regexp_methods,
+                                         regexp_properties, nullptr);
+  if (!record) vm.throw_out_of_memory();
+  record->finalizer = regexp_finalize;
+  record->get_item = regexp_get_item;
+  record->set_item = regexp_set_item;
+  vm.record(vm_record::regexp) = record;
+}
+
+bool is_regexp(VM& vm, value v) {
+  const dispatch* record = regexp_record(vm);
+  return record && is_heap_ref(v) && record_derives_from(record_of(v), record);
+}
+
+tool::regexp* regexp_native(VM& vm, value v) {
+  if (!is_regexp(vm, v)) return nullptr;
+  return static_cast<tool::regexp*>(native_data_word(v));
+}
+
+value make_regexp_object(VM& vm, tool::regexp* re) {
+  std::unique_ptr<tool::regexp> owned(re);
+  value obj = vm.make_native_object(regexp_record(vm));
+  set_native_data_word(obj, owned.release());
+  return obj;
+}
+
+value match_text_string(VM& vm, const tool::regexp& re, int i) {
+  tool::slice<char16_t> text = re.match_text(i);
+  return make_string(vm, text.start, text.length);
+}
+
+}  // namespace nlv

@@ -1,0 +1,271 @@
+// The String class: method table, set-up, and the methods that only cut,
+// compare or copy units. Positions count UTF-16 code units. Units read from
+// a String are re-read after anything that allocates, since a collection
+// moves the String.
+#include "runtime/string_class.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/char16.h"
+#include "core/unicase.h"
+#include "engine/error.h"
+#include "engine/function.h"
+#include "engine/parse_args.h"
+#include "engine/registration.h"
+#include "engine/string_obj.h"
+#include "engine/symbol.h"
+#include "engine/value_text.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+namespace {
+
+value self_arg(VM& vm) { return vm.arg(1); }
+
+// The first position at or after `from` where the pattern occurs whole.
+int32_t find_units(const char16_t* text, int32_t n, const char16_t* pat, int32_t m, int32_t from) {
+  if (m == 0) return from <= n ? from : -1;
+  const char16_t first = pat[0];
+  for (int32_t i = from; i + m <= n; ++i) {
+    const char16_t* hit = static_cast<const char16_t*>(
+        std::char_traits<char16_t>::find(text + i, size_t(n - m - i + 1), first));
+    if (!hit) return -1;
+    i = int32_t(hit - text);
+    if (std::char_traits<char16_t>::compare(hit + 1, pat + 1, size_t(m - 1)) == 0) return i;
+  }
+  return -1;
+}
+
+// The constructor answers a new String of `count` spaces and puts it in
+// place of the object `new` made. No count below zero makes sense for a
+// length, so it counts as none.
+value string_this(VM& vm) {
+  int32_t count = 0;
+  value receiver;
+  parse_args(vm, "V*|i", &receiver, &count);
+  value self = self_arg(vm);
+  value out = make_string_filled(vm, u' ', count > 0 ? count : 0);
+  value* constructed = vm.arg_pointer + 1;
+  if (constructed < vm.stack_end && *constructed == self && !is_string(self)) *constructed = out;
+  return out;
+}
+
+value string_to_string(VM& vm) {
+  value self;
+  parse_args(vm, "V=*", &self, &string_dispatch);
+  return self;
+}
+
+value string_to_symbol(VM& vm) {
+  value self;
+  parse_args(vm, "V=*", &self, &string_dispatch);
+  return symbol_value_of_wchars(string_chars(self), string_length(self));
+}
+
+// A start below zero counts from the end; undefined when it falls outside.
+bool resolve_start(int32_t& start, int32_t n) {
+  if (start > n) return false;
+  if (start < 0) start += n;
+  return start >= 0;
+}
+
+value string_substr(VM& vm) {
+  const char16_t* units;
+  int32_t n, start, length = -1;
+  parse_args(vm, "S#*i|i", &units, &n, &start, &length);
+  if (!resolve_start(start, n)) return undefined_value;
+  if (length < 0 || length > n - start) length = n - start;
+  return make_substring(vm, self_arg(vm), start, length);
+}
+
+value string_substring(VM& vm) {
+  const char16_t* units;
+  int32_t n, start, end = -1;
+  parse_args(vm, "S#*i|i", &units, &n, &start, &end);
+  if (!resolve_start(start, n)) return undefined_value;
+  if (end < 0) end = std::max<int64_t>(int64_t(n) + end + 1, 0);
+  if (end > n) end = n;
+  if (start > end) std::swap(start, end);
+  return make_substring(vm, self_arg(vm), start, end - start);
+}
+
+value string_starts_with(VM& vm) {
+  const char16_t *units, *text;
+  int32_t n, m, ignored = 0;
+  parse_args(vm, "S#*S#|i", &units, &n, &text, &m, &ignored);
+  if (m > n) return false_value;
+  return bool_value(std::char_traits<char16_t>::compare(units, text, size_t(m)) == 0);
+}
+
+value string_ends_with(VM& vm) {
+  const char16_t *units, *text;
+  int32_t n, m, ignored = 0;
+  parse_args(vm, "S#*S#|i", &units, &n, &text, &m, &ignored);
+  if (m > n) return false_value;
+  return bool_value(std::char_traits<char16_t>::compare(units + n - m, text, size_t(m)) == 0);
+}
+
+value string_char_at(VM& vm) {
+  const char16_t* units;
+  int32_t n, index;
+  parse_args(vm, "S#*i", &units, &n, &index);
+  if (index < 0 || index >= n) return make_empty_string(vm);
+  return make_substring(vm, self_arg(vm), index, 1);
+}
+
+value string_char_code_at(VM& vm) {
+  const char16_t* units;
+  int32_t n, index;
+  parse_args(vm, "S#*i", &units, &n, &index);
+  if (index < 0 || index >= n) return undefined_value;
+  return int_value(units[index]);
+}
+
+// Strings join by their units; any other value by its printed text.
+value string_concat(VM& vm) {
+  const char16_t* units;
+  int32_t n;
+  parse_args(vm, "S#*", &units, &n);
+  int argc = vm.arg_count;
+  std::u16string out(units, size_t(n));
+  for (int i = 3; i <= argc; ++i) {
+    value v = vm.arg(i);
+    if (!is_string(v)) v = to_string(vm, v);
+    out.append(string_chars(v), size_t(string_length(v)));
+  }
+  return make_string(vm, out.data(), int32_t(out.size()));
+}
+
+value string_index_of(VM& vm) {
+  const char16_t *units, *text;
+  int32_t n, m, from = 0;
+  parse_args(vm, "S#*S#|i", &units, &n, &text, &m, &from);
+  if (from < 0 || from >= n) return int_value(-1);
+  return int_value(find_units(units, n, text, m, from));
+}
+
+value string_last_index_of(VM& vm) {
+  const char16_t *units, *text;
+  int32_t n, m, before = -1;
+  parse_args(vm, "S#*S#|i", &units, &n, &text, &m, &before);
+  if (before < 0 || before > n) before = n;
+  if (m == 0) return int_value(0);
+  // An occurrence may start before `before` and run past it, never past the text.
+  for (int32_t p = std::min(before - 1, n - m); p >= 0; --p)
+    if (units[p] == text[0] && std::char_traits<char16_t>::compare(units + p + 1, text + 1, size_t(m - 1)) == 0)
+      return int_value(p);
+  return int_value(-1);
+}
+
+value string_locale_compare(VM& vm) {
+  const char16_t *a, *b;
+  int32_t n, m;
+  parse_args(vm, "S#*S#", &a, &n, &b, &m);
+  for (int32_t i = 0;; ++i) {
+    char16_t x = i < n ? a[i] : 0, y = i < m ? b[i] : 0;
+    if (x != y) return int_value(x < y ? -1 : 1);
+    if (!x) return int_value(0);
+  }
+}
+
+value string_trim(VM& vm) {
+  static const uint32_t all = symbol_intern("all");
+  static const uint32_t left = symbol_intern("left");
+  static const uint32_t right = symbol_intern("right");
+  const char16_t* units;
+  int32_t n;
+  uint32_t mode = all;
+  parse_args(vm, "S#*|L", &units, &n, &mode);
+  int32_t first = 0, last = n;
+  if (mode == all || mode == left)
+    while (first < last && tool::is_space(units[first])) ++first;
+  if (mode == all || mode == right)
+    while (last > first && tool::is_space(units[last - 1])) --last;
+  if (first == 0 && last == n) return self_arg(vm);
+  return make_substring(vm, self_arg(vm), first, last - first);
+}
+
+value string_from_char_code(VM& vm) {
+  int argc = vm.arg_count;
+  std::u16string out;
+  out.reserve(argc > 2 ? size_t(argc - 2) : 0);
+  for (int i = 3; i <= argc; ++i) {
+    value v = vm.arg(i);
+    if (is_int(v)) out.push_back(char16_t(uint32_t(int_of(v)) & 0xFFFF));
+  }
+  return make_string(vm, out.data(), int32_t(out.size()));
+}
+
+// Simple case mapping never changes the length: one copy, mapped in place.
+template <void (*map)(tool::slice<char16_t>)>
+value string_map_case(VM& vm) {
+  const char16_t* units;
+  int32_t n;
+  parse_args(vm, "S#*", &units, &n);
+  value out = make_substring(vm, self_arg(vm), 0, n);
+  map(tool::slice<char16_t>(string_chars(out), n));
+  return out;
+}
+
+value string_printf(VM& vm) { vm.throw_error(error_not_available, "String.printf"); }
+value string_scanf(VM& vm) { vm.throw_error(error_not_available, "String.scanf"); }
+
+value string_length_get(VM&, value s) {
+  return is_string(s) ? int_value(string_length(s)) : undefined_value;
+}
+
+#define QV_METHOD(name, fn) {nullptr, name, {fn}, nullptr}
+constinit native_method string_methods[] = {
+    QV_METHOD("this", string_this),
+    QV_METHOD("toString", string_to_string),
+    QV_METHOD("toHtmlString", string_html_escape),
+    QV_METHOD("toUrlString", string_url_escape),
+    QV_METHOD("toSymbol", string_to_symbol),
+    QV_METHOD("substring", string_substring),
+    QV_METHOD("substr", string_substr),
+    QV_METHOD("startsWith", string_starts_with),
+    QV_METHOD("endsWith", string_ends_with),
+    QV_METHOD("charAt", string_char_at),
+    QV_METHOD("charCodeAt", string_char_code_at),
+    QV_METHOD("concat", string_concat),
+    QV_METHOD("indexOf", string_index_of),
+    QV_METHOD("lastIndexOf", string_last_index_of),
+    QV_METHOD("localeCompare", string_locale_compare),
+    QV_METHOD("match", string_match),
+    QV_METHOD("replace", string_replace),
+    QV_METHOD("search", string_search),
+    QV_METHOD("split", string_split),
+    QV_METHOD("trim", string_trim),
+    QV_METHOD("htmlEscape", string_html_escape),
+    QV_METHOD("htmlUnescape", string_html_unescape),
+    QV_METHOD("urlEscape", string_url_escape),
+    QV_METHOD("urlUnescape", string_url_unescape),
+    QV_METHOD("fromCharCode", string_from_char_code),
+    QV_METHOD("toLowerCase", string_map_case<tool::to_lower>),
+    QV_METHOD("toUpperCase", string_map_case<tool::to_upper>),
+    QV_METHOD("valueOf", string_to_string),
+    QV_METHOD("UID", string_uid),
+    QV_METHOD("printf", string_printf),
+    QV_METHOD("scanf", string_scanf),
+    QV_METHOD("toFloat", string_to_float),
+    QV_METHOD("toInteger", string_to_integer),
+    QV_METHOD("toNumber", string_to_number),
+    {nullptr, nullptr, {nullptr}, nullptr},
+};
+#undef QV_METHOD
+
+constinit native_property string_properties[] = {
+    {nullptr, "length", {string_length_get}, {nullptr}, nullptr},
+    {nullptr, nullptr, {nullptr}, {nullptr}, nullptr},
+};
+
+}  // namespace
+
+void register_string_class(VM& vm) {
+  vm.string_class = define_script_class(vm.root_scope(), "String", string_methods, string_properties);
+}
+
+}  // namespace nlv
