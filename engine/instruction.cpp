@@ -33,7 +33,7 @@ void jump_targets(const uint8_t* at, uint8_t op, std::vector<int32_t>& out) {
 
 bool walk_code(const uint8_t* code, int32_t length, std::vector<int32_t>* starts) {
   if (starts) starts->clear();
-  if (!code || length < 0) return false;
+  if (length < 0 || (!code && length > 0)) return false;
   // Whether each position (the end included) starts an instruction.
   std::vector<bool> start(size_t(length) + 1, false);
   std::vector<int32_t> targets;

@@ -18,6 +18,11 @@ namespace nlv {
 // A 16-bit operand (little-endian) at `p`.
 inline uint32_t code_word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 
+inline void put_code_word(uint8_t* p, uint32_t word) {
+  p[0] = uint8_t(word);
+  p[1] = uint8_t(word >> 8);
+}
+
 // The operand of a word, literal or jump instruction.
 inline uint32_t word_operand(const uint8_t* at) { return code_word(at + 1); }
 // Byte operand `i` of a byte, byte pair or FRAME instruction.

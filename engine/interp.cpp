@@ -838,8 +838,10 @@ L_STACK_RVAL:
 // does not use it, so that a full stack raises where it always did.
 #define F_VAR(dst, at, fallback)                                          \
   {                                                                       \
-    uint32_t level_ = variable_level(ip + (at) - 1);                      \
-    uint32_t index_ = variable_index(ip + (at) - 1);                      \
+    /* the operand bytes of the EREF or ESET, read here directly: with */ \
+    /* variable_level() GCC lays out the fused loops worse (+4% on     */ \
+    /* bench/scripts/int_loop.qv)                                      */ \
+    uint32_t level_ = ip[at], index_ = ip[(at) + 1];                      \
     if (level_ >= VM::cached_levels || index_ - 1 >= vm.run.counts[level_]) \
       goto fallback;                                                      \
     dst = vm.run.vars[level_] - index_;                                   \
