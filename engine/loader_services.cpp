@@ -26,7 +26,6 @@ bool no_load_compiled_file(scope& s, const char16_t*) {
 }  // namespace
 
 bool call_error_handler(scope& s, value error) {
-  VM& vm = *s.vm;
   value handler;
   if (!scope_chain_lookup(&s, symbol_value_of("onError"), &handler) || !is_function(handler))
     return false;
@@ -35,7 +34,6 @@ bool call_error_handler(scope& s, value error) {
   } catch (const error_event&) {
     return false;
   }
-  (void)vm;
   return true;
 }
 

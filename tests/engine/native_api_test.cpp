@@ -165,7 +165,7 @@ TEST_F(native_api_test, readers_take_their_kind_only) {
   EXPECT_TRUE(api()->get_bytes(raw(bytes), &data, &length));
   EXPECT_EQ(length, 3u);
   EXPECT_EQ(data[2], 'z');
-  EXPECT_FALSE(api()->get_bytes(raw(s), &data, &length));
+  EXPECT_FALSE(api()->get_bytes(raw(sym("bytes")), &data, &length));
 }
 
 TEST_F(native_api_test, makers_build_values) {
