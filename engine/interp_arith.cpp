@@ -13,9 +13,47 @@ namespace nlv {
 
 namespace {
 
+// The decimal digits of an Integer, as it prints, written backwards from
+// `end`; answers where they start.
+char16_t* integer_digits(int32_t v, char16_t* end) {
+  uint32_t magnitude = v < 0 ? 0u - uint32_t(v) : uint32_t(v);
+  do {
+    *--end = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (v < 0) *--end = u'-';
+  return end;
+}
+
+// A String and an Integer, the commonest mixed sum, make the result in one
+// allocation without a String for the number.
+value concatenate_integer(VM& vm, value s, int32_t n, bool string_first) {
+  char16_t buffer[12];
+  char16_t* end = buffer + 12;
+  char16_t* digits = integer_digits(n, end);
+  int32_t count = int32_t(end - digits);
+  int32_t length = string_length(s);
+  if (length > INT32_MAX / 2 - count) vm.throw_out_of_memory();
+  vm.check_stack(1);
+  vm.push(s);
+  value result = make_string(vm, nullptr, length + count);
+  char16_t* out = string_chars(result);
+  const char16_t* text = string_chars(vm.pop());
+  if (string_first) {
+    std::memcpy(out, text, sizeof(char16_t) * size_t(length));
+    std::memcpy(out + length, digits, sizeof(char16_t) * size_t(count));
+  } else {
+    std::memcpy(out, digits, sizeof(char16_t) * size_t(count));
+    std::memcpy(out + count, text, sizeof(char16_t) * size_t(length));
+  }
+  return result;
+}
+
 // L's units followed by R's; the operands that are not Strings are converted
 // first. Both stay on the stack while anything allocates.
 value concatenate(VM& vm, value left, value right) {
+  if (is_int(right)) return concatenate_integer(vm, left, int_of(right), true);
+  if (is_int(left)) return concatenate_integer(vm, right, int_of(left), false);
   vm.check_stack(2);
   vm.push(left);
   vm.push(right);

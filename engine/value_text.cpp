@@ -1,6 +1,8 @@
 // Type names and string conversion of values.
 #include "engine/value_text.h"
 
+#include <cstring>
+
 #include "engine/dispatch.h"
 #include "engine/error.h"
 #include "engine/stream.h"
@@ -36,6 +38,11 @@ value to_string(VM& vm, value v) {
   if (is_symbol(v)) {
     tool::wstring name = text_of(v);
     return make_string(vm, name.c_str(), name.length());
+  }
+  if (is_int(v)) {
+    char digits[16];
+    const char* text = format_int(digits, sizeof digits, int_of(v));
+    return make_string_from_utf8(vm, text, int32_t(std::strlen(text)));
   }
   string_stream out;
   print_value(vm, v, out);
