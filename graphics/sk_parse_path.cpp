@@ -237,5 +237,8 @@ bool SkParsePath::FromSVGString(const char* text, size_t length, SkPath* path) {
     prev = up;
     in.skip_blanks();
   }
+  // Finite numbers can still add up (relative moves) to points beyond float.
+  for (const SkPoint& pt : path->points())
+    if (!std::isfinite(pt.fX) || !std::isfinite(pt.fY)) return false;
   return true;
 }

@@ -2,7 +2,7 @@
 // SVG path data (the "d" attribute) to an SkPath. Reads the commands
 // M L H V C S Q T A Z in both cases with implicit repeats, numbers with
 // signs, fractions and exponents, and blanks or commas between them. Data
-// that is not path data, numbers that are not finite, and texts longer than
+// that is not path data, numbers or points that are not finite floats, and texts longer than
 // kMaxSvgPathText bytes are refused. Empty or blank data is an empty path.
 #include <cstddef>
 
