@@ -85,7 +85,43 @@ def resize(src, W, H, bilinear):
     return out
 
 
+def star():
+    """The pentagram of the fill tests: five points on a circle, every second one joined."""
+    pts = []
+    for k in range(5):
+        a = math.radians(-90 + k * 144)
+        pts.append((12 + 10 * math.cos(a), 12 + 10 * math.sin(a)))
+    return pts
+
+
+def winding(poly, x, y):
+    """Winding number of the closed polygon around (x, y)."""
+    w = 0
+    for (x0, y0), (x1, y1) in zip(poly, poly[1:] + poly[:1]):
+        if y0 <= y < y1 and (x1 - x0) * (y - y0) - (x - x0) * (y1 - y0) > 0:
+            w += 1
+        elif y1 <= y < y0 and (x1 - x0) * (y - y0) - (x - x0) * (y1 - y0) < 0:
+            w -= 1
+    return w
+
+
+def fill_golden(name, even_odd):
+    """Non-antialiased fill: a pixel is painted when its centre is inside."""
+    poly = star()
+    rows = []
+    for y in range(24):
+        row = []
+        for x in range(24):
+            w = winding(poly, x + 0.5, y + 0.5)
+            inside = (w % 2 != 0) if even_odd else (w != 0)
+            row.append((0x33, 0x66, 0xCC, 255) if inside else (0, 0, 0, 0))
+        rows.append(row)
+    write_png(name, 24, 24, rows)
+
+
 def main():
+    fill_golden("star_winding.png", False)
+    fill_golden("star_even_odd.png", True)
     src = source_pixels(16, 16, opaque=False)
     write_png("gradient_rgba.png", 16, 16, src)
     p = to_premul(src)
@@ -103,7 +139,7 @@ def main():
     }
     for name, opts in jpegs.items():
         subprocess.run([IM, "photo_source.png", *opts, name], check=True)
-        subprocess.run([IM, name, "-type", "TrueColor", "PNG24:" + name.replace(".jpg", "_decoded.png")], check=True)
+        subprocess.run([IM, name, "-strip", "-type", "TrueColor", "PNG24:" + name.replace(".jpg", "_decoded.png")], check=True)
 
 
 if __name__ == "__main__":
