@@ -99,59 +99,17 @@ void SkMatrix::preTranslate(SkScalar dx, SkScalar dy) { preConcat(MakeTrans(dx, 
 void SkMatrix::postTranslate(SkScalar dx, SkScalar dy) { postConcat(MakeTrans(dx, dy)); }
 
 void SkMatrix::preScale(SkScalar sx, SkScalar sy) { preConcat(MakeScale(sx, sy)); }
-void SkMatrix::preScale(SkScalar sx, SkScalar sy, SkScalar px, SkScalar py) {
-  SkMatrix m;
-  m.setScale(sx, sy, px, py);
-  preConcat(m);
-}
+void SkMatrix::preScale(SkScalar sx, SkScalar sy, SkScalar px, SkScalar py) { preConcat(MakeScale(sx, sy, px, py)); }
 void SkMatrix::postScale(SkScalar sx, SkScalar sy) { postConcat(MakeScale(sx, sy)); }
-void SkMatrix::postScale(SkScalar sx, SkScalar sy, SkScalar px, SkScalar py) {
-  SkMatrix m;
-  m.setScale(sx, sy, px, py);
-  postConcat(m);
-}
-
-void SkMatrix::preRotate(SkScalar degrees) {
-  SkMatrix m;
-  m.setRotate(degrees);
-  preConcat(m);
-}
-void SkMatrix::preRotate(SkScalar degrees, SkScalar px, SkScalar py) {
-  SkMatrix m;
-  m.setRotate(degrees, px, py);
-  preConcat(m);
-}
-void SkMatrix::postRotate(SkScalar degrees) {
-  SkMatrix m;
-  m.setRotate(degrees);
-  postConcat(m);
-}
-void SkMatrix::postRotate(SkScalar degrees, SkScalar px, SkScalar py) {
-  SkMatrix m;
-  m.setRotate(degrees, px, py);
-  postConcat(m);
-}
-
-void SkMatrix::preSkew(SkScalar kx, SkScalar ky) {
-  SkMatrix m;
-  m.setSkew(kx, ky);
-  preConcat(m);
-}
-void SkMatrix::preSkew(SkScalar kx, SkScalar ky, SkScalar px, SkScalar py) {
-  SkMatrix m;
-  m.setSkew(kx, ky, px, py);
-  preConcat(m);
-}
-void SkMatrix::postSkew(SkScalar kx, SkScalar ky) {
-  SkMatrix m;
-  m.setSkew(kx, ky);
-  postConcat(m);
-}
-void SkMatrix::postSkew(SkScalar kx, SkScalar ky, SkScalar px, SkScalar py) {
-  SkMatrix m;
-  m.setSkew(kx, ky, px, py);
-  postConcat(m);
-}
+void SkMatrix::postScale(SkScalar sx, SkScalar sy, SkScalar px, SkScalar py) { postConcat(MakeScale(sx, sy, px, py)); }
+void SkMatrix::preRotate(SkScalar degrees) { preConcat(MakeRotate(degrees)); }
+void SkMatrix::preRotate(SkScalar degrees, SkScalar px, SkScalar py) { preConcat(MakeRotate(degrees, px, py)); }
+void SkMatrix::postRotate(SkScalar degrees) { postConcat(MakeRotate(degrees)); }
+void SkMatrix::postRotate(SkScalar degrees, SkScalar px, SkScalar py) { postConcat(MakeRotate(degrees, px, py)); }
+void SkMatrix::preSkew(SkScalar kx, SkScalar ky) { preConcat(MakeSkew(kx, ky)); }
+void SkMatrix::preSkew(SkScalar kx, SkScalar ky, SkScalar px, SkScalar py) { preConcat(MakeSkew(kx, ky, px, py)); }
+void SkMatrix::postSkew(SkScalar kx, SkScalar ky) { postConcat(MakeSkew(kx, ky)); }
+void SkMatrix::postSkew(SkScalar kx, SkScalar ky, SkScalar px, SkScalar py) { postConcat(MakeSkew(kx, ky, px, py)); }
 
 bool SkMatrix::setRectToRect(const SkRect& src, const SkRect& dst, ScaleToFit fit) {
   if (src.isEmpty()) {
@@ -232,14 +190,7 @@ void SkMatrix::mapPoints(SkPoint dst[], const SkPoint src[], int count) const {
 SkRect SkMatrix::mapRect(const SkRect& src) const {
   SkPoint c[4] = {{src.fLeft, src.fTop}, {src.fRight, src.fTop}, {src.fRight, src.fBottom}, {src.fLeft, src.fBottom}};
   mapPoints(c, 4);
-  SkRect r{c[0].fX, c[0].fY, c[0].fX, c[0].fY};
-  for (const SkPoint& p : c) {
-    r.fLeft = std::fmin(r.fLeft, p.fX);
-    r.fTop = std::fmin(r.fTop, p.fY);
-    r.fRight = std::fmax(r.fRight, p.fX);
-    r.fBottom = std::fmax(r.fBottom, p.fY);
-  }
-  return r;
+  return SkRect::BoundsOf(c, 4);
 }
 
 bool SkMatrix::operator==(const SkMatrix& o) const {

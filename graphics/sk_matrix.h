@@ -87,6 +87,23 @@ class SkMatrix {
   static SkMatrix I() { return SkMatrix(); }
   static SkMatrix MakeTrans(SkScalar dx, SkScalar dy) { SkMatrix m; m.setTranslate(dx, dy); return m; }
   static SkMatrix MakeScale(SkScalar sx, SkScalar sy) { SkMatrix m; m.setScale(sx, sy); return m; }
+  static SkMatrix MakeScale(SkScalar sx, SkScalar sy, SkScalar px, SkScalar py) {
+    SkMatrix m;
+    m.setScale(sx, sy, px, py);
+    return m;
+  }
+  static SkMatrix MakeRotate(SkScalar degrees) { SkMatrix m; m.setRotate(degrees); return m; }
+  static SkMatrix MakeRotate(SkScalar degrees, SkScalar px, SkScalar py) {
+    SkMatrix m;
+    m.setRotate(degrees, px, py);
+    return m;
+  }
+  static SkMatrix MakeSkew(SkScalar kx, SkScalar ky) { SkMatrix m; m.setSkew(kx, ky); return m; }
+  static SkMatrix MakeSkew(SkScalar kx, SkScalar ky, SkScalar px, SkScalar py) {
+    SkMatrix m;
+    m.setSkew(kx, ky, px, py);
+    return m;
+  }
 
  private:
   SkScalar fMat[9];

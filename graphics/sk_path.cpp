@@ -21,17 +21,7 @@ bool SkPath::getLastPt(SkPoint* pt) const {
   return true;
 }
 
-SkRect SkPath::getBounds() const {
-  if (fPoints.empty()) return SkRect{};
-  SkRect r{fPoints[0].fX, fPoints[0].fY, fPoints[0].fX, fPoints[0].fY};
-  for (const SkPoint& p : fPoints) {
-    r.fLeft = std::min(r.fLeft, p.fX);
-    r.fTop = std::min(r.fTop, p.fY);
-    r.fRight = std::max(r.fRight, p.fX);
-    r.fBottom = std::max(r.fBottom, p.fY);
-  }
-  return r;
-}
+SkRect SkPath::getBounds() const { return SkRect::BoundsOf(fPoints.data(), int(fPoints.size())); }
 
 void SkPath::moveTo(SkScalar x, SkScalar y) {
   // Consecutive moves collapse into the last one: an empty contour has no ink.

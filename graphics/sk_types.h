@@ -29,6 +29,19 @@ struct SkRect {
   bool isEmpty() const { return !(fLeft < fRight && fTop < fBottom); }
   void setEmpty() { *this = SkRect{}; }
   bool operator==(const SkRect&) const = default;
+
+  // The smallest rectangle holding every point; all zero for none.
+  static SkRect BoundsOf(const SkPoint pts[], int count) {
+    if (count <= 0) return SkRect{};
+    SkRect r{pts[0].fX, pts[0].fY, pts[0].fX, pts[0].fY};
+    for (int i = 1; i < count; ++i) {
+      r.fLeft = std::fmin(r.fLeft, pts[i].fX);
+      r.fTop = std::fmin(r.fTop, pts[i].fY);
+      r.fRight = std::fmax(r.fRight, pts[i].fX);
+      r.fBottom = std::fmax(r.fBottom, pts[i].fY);
+    }
+    return r;
+  }
 };
 
 // floor(v + 0.5) as an int: NaN gives 0, values beyond the int range give

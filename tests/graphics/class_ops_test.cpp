@@ -1,6 +1,4 @@
 // The script-independent halves of the Path, Matrix and Bitmap classes.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +10,7 @@
 #include "graphics/matrix_ops.h"
 #include "graphics/path_ops.h"
 #include "tests/graphics/image_test_util.h"
+#include "tests/graphics/temp_folder.h"
 
 namespace {
 
@@ -95,21 +94,9 @@ TEST(MatrixOps, PropertiesNameTheAffineElements) {
 
 class BitmapOpsFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qv_bmp_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    for (const std::string& f : made_) unlink(f.c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string file(const std::string& name) {
-    made_.push_back(dir_ + "/" + name);
-    return made_.back();
-  }
-  std::string dir_;
-  std::vector<std::string> made_;
+  std::string file(const std::string& name) const { return folder_.path(name); }
+  temp_folder folder_;
+  const std::string& dir_ = folder_.dir();
 };
 
 TEST_F(BitmapOpsFiles, ReadsWithSampleAndSize) {

@@ -1,14 +1,13 @@
 #include "graphics/image_codec.h"
 
-#include <dirent.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "tests/graphics/image_test_util.h"
+#include "tests/graphics/temp_folder.h"
 
 namespace {
 
@@ -273,25 +272,9 @@ TEST(ImageEncode, RefusesBitmapsWithoutPixels) {
 
 class EncodeFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qv_gfx_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    for (const std::string& f : entries()) unlink((dir_ + "/" + f).c_str());
-    rmdir(dir_.c_str());
-  }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir_.c_str())) {
-      while (dirent* e = readdir(d))
-        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
-      closedir(d);
-    }
-    return names;
-  }
-  std::string dir_;
+  temp_folder folder_;
+  const std::string& dir_ = folder_.dir();
+  std::vector<std::string> entries() const { return folder_.entries(); }
 };
 
 TEST_F(EncodeFileTest, WritesAndReplacesWhole) {
