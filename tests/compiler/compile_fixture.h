@@ -17,8 +17,9 @@
 #include "engine/string_obj.h"
 #include "engine/struct.h"
 #include "engine/vm.h"
+#include "tests/case_name.h"
 
-namespace qv_test {
+namespace qvtest {
 
 // Reads the UTF-16 units of a text.
 class text_input : public nlv::stream {
@@ -149,6 +150,7 @@ struct syntax_case {
   const char* source;
   const char* message;
   int line;
+  friend void PrintTo(const syntax_case& c, std::ostream* os) { print_source(c.source, os); }
 };
 
 // The error text a syntax case raises when compiled as "test.qv".
@@ -156,19 +158,37 @@ inline std::string bad_syntax_text(const syntax_case& c) {
   return std::string("Bad syntax : ") + c.message + "\n\ttest.qv\t" + std::to_string(c.line);
 }
 
-// Syntax-error tables: the test is defined once (syntax_error_test.cpp); each
-// file instantiates it with its own cases.
-class syntax_error : public compile_fixture, public ::testing::WithParamInterface<syntax_case> {};
+// Syntax-error tables. A suite is instantiated only in the file that defines
+// its test: suites shared between files get a fixture type of their own in
+// each file (a subclass) with the same check, because a fixture's type
+// identity is not shared between files in every build (the sanitizer build
+// gives each file its own).
+class syntax_error : public compile_fixture, public ::testing::WithParamInterface<syntax_case> {
+ protected:
+  void check() {
+    EXPECT_EQ(error_of(GetParam().source), bad_syntax_text(GetParam())) << GetParam().source;
+    EXPECT_EQ(code, nlv::error_syntax);
+  }
+};
 
 // A source and a run of instruction names its code (nested functions after
 // " |") must contain.
 struct names_case {
   const char* source;
   const char* names;
+  friend void PrintTo(const names_case& c, std::ostream* os) { print_source(c.source, os); }
 };
 
-// Instruction-name tables: defined once (expression_test.cpp), instantiated
-// per file.
-class compiled_names : public compile_fixture, public ::testing::WithParamInterface<names_case> {};
+// Instruction-name tables, one suite per file as for syntax_error.
+class compiled_names : public compile_fixture, public ::testing::WithParamInterface<names_case> {
+ protected:
+  void check() {
+    std::string n = all_names(GetParam().source);
+    EXPECT_NE(n.find(GetParam().names), std::string::npos) << GetParam().source << "\n" << n;
+  }
+};
 
-}  // namespace qv_test
+}  // namespace qvtest
+
+// The name some compiler tests still spell.
+namespace qv_test = qvtest;

@@ -1,14 +1,11 @@
 // Syntax errors: the message texts and the line they name.
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qv_test;
+namespace qvtest {
 
 namespace {
 
-TEST_P(syntax_error, names_the_fault_and_its_line) {
-  EXPECT_EQ(error_of(GetParam().source), bad_syntax_text(GetParam())) << GetParam().source;
-  EXPECT_EQ(code, nlv::error_syntax);
-}
+TEST_P(syntax_error, names_the_fault_and_its_line) { check(); }
 
 INSTANTIATE_TEST_SUITE_P(
     messages, syntax_error,
@@ -116,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         syntax_case{"for (a[0] in b) x;", "for-in variable must be a name", 1},
         syntax_case{"for (o#s in b) x;", "for-in variable must be a name", 1},
         syntax_case{"for (f() in a) x;", "Expecting an lvalue", 1},
-        syntax_case{"for (3 in a) x;", "attempt to modify constant", 1}));
+        syntax_case{"for (3 in a) x;", "attempt to modify constant", 1}),
+    by_source());
 
 TEST_F(compile_fixture, after_a_syntax_error_the_next_compilation_starts_clean) {
   EXPECT_NE(error_of("function f() { { var a; x = ; } }"), "");
@@ -143,3 +141,5 @@ TEST_F(compile_fixture, overlong_tokens_are_syntax_errors_on_their_line) {
 }
 
 }  // namespace
+
+}  // namespace qvtest
