@@ -12,7 +12,7 @@ namespace {
 
 const nlv::dispatch* define(nlv::VM& vm, const nolvek_class_def& def) {
   nolvek_value cls = nolvek::register_class(&vm, &def);
-  return nlv::type_object_record(vm, cls);
+  return nlv::type_object_record(vm, nlv::value{cls});
 }
 
 }  // namespace

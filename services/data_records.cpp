@@ -24,7 +24,7 @@ std::unordered_map<const nlv::dispatch*, entry>& records() {
 
 // The entry of self's record or of its nearest native base that has one.
 std::optional<entry> entry_of(nolvek_value self) {
-  nlv::value v = self;
+  nlv::value v{self};
   if (!nlv::is_native_object(v)) return std::nullopt;
   std::lock_guard<std::mutex> hold(records_lock);
   int depth = 0;
@@ -51,7 +51,7 @@ bool is_data_instance(nolvek_value self, data_kind kind) {
 void* native_object_of(nolvek_value self, data_kind kind) {
   std::optional<entry> e = entry_of(self);
   if (!e || e->kind != kind) return nullptr;
-  return nlv::native_data_word(self);
+  return nlv::native_data_word(nlv::value{self});
 }
 
 const nlv::dispatch* companion_record_of(nolvek_value self) {

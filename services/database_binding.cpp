@@ -99,7 +99,7 @@ nolvek_value database_exec(nolvek_vm* vm) {
         auto vm_ref = static_cast<nlv::VM*>(vm);
         const nlv::dispatch* record = companion_record_of(self);
         if (!record) return nolvek::make_null();
-        return vm_ref->make_native_object_with(record, r.dataset.release());
+        return vm_ref->make_native_object_with(record, r.dataset.release()).bits;
       }
       case sql_exec_result::failed:
         fail(vm, r.error.empty() ? "Undefined SQLite error" : r.error.c_str());

@@ -33,10 +33,7 @@ struct column_to_value {
   nolvek_value operator()(std::span<const uint8_t> blob) const {
     return nolvek::make_bytes(vm, blob.data(), uint32_t(blob.size()));
   }
-  nolvek_value operator()(sql_unknown_type) const {
-    nolvek::raise_error(vm, u"Unknown type of field");
-    return nolvek::make_nothing();
-  }
+  nolvek_value operator()(sql_unknown_type) const { raise_now(vm, u"Unknown type of field"); }
 };
 
 nolvek_value column_value(nolvek_vm* vm, SqliteDataset* ds, int index) {
@@ -114,10 +111,7 @@ nolvek_value dataset_valid(nolvek_vm*, nolvek_value self) { return nolvek::make_
 
 nolvek_value dataset_item(nolvek_vm* vm, nolvek_value self, nolvek_value key) {
   SqliteDataset* ds = dataset_of(self);
-  if (!ds) {
-    nolvek::raise_error(vm, closed_message);
-    return nolvek::make_undefined();
-  }
+  if (!ds) raise_now(vm, closed_message);
   int index = -1;
   if (nolvek::value_is_int(key)) return column_value(vm, ds, nolvek::value_to_int(key, -1));
   if (nolvek::value_is_symbol(key)) {
@@ -126,10 +120,7 @@ nolvek_value dataset_item(nolvek_vm* vm, nolvek_value self, nolvek_value key) {
   } else if (nolvek::value_is_string(key)) {
     index = ds->columnIndex(utf8_of(nolvek::value_to_wstring(key)));
   }
-  if (index < 0) {
-    nolvek::raise_error(vm, u"Field with the index is not found");
-    return nolvek::make_undefined();
-  }
+  if (index < 0) raise_now(vm, u"Field with the index is not found");
   return column_value(vm, ds, index);
 }
 

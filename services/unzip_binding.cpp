@@ -93,7 +93,7 @@ nolvek_value unzip_info(nolvek_vm* vm, nolvek_value self) {
   nlv::VM& v = *static_cast<nlv::VM*>(vm);
   // The object is pinned while the name string is made, which may collect.
   nolvek::pinned object(vm);
-  object.set(nlv::make_object(v, v.object_class));
+  object.set(nlv::make_object(v, v.object_class).bits);
   tool::wstring name = latin1_wide(info.name);
   nolvek_value name_value =
       name.length() == 0 ? nolvek::make_string(vm, u"") : nolvek::make_string(vm, name.c_str(), uint32_t(name.length()));
