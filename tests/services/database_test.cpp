@@ -12,6 +12,10 @@
 using namespace services_testing;
 using namespace std::literals;
 
+// g++ 12 warns that variants built in the parameter lists below may be read
+// uninitialised; they are not (a known false report for std::variant).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 namespace {
 
 class database : public scratch_folder {
