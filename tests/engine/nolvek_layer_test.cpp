@@ -9,7 +9,7 @@
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/native_probe.h"
 
-namespace nlv::test {
+namespace qvtest {
 namespace {
 
 constexpr nolvek_value raw(value v) { return v.bits; }
@@ -174,4 +174,4 @@ TEST_F(nolvek_layer_test, a_file_stream_reads_bytes_through_the_engine) {
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest
