@@ -46,8 +46,9 @@ value string_this(VM& vm) {
   int32_t count = 0;
   value receiver;
   parse_args(vm, "V*|i", &receiver, &count);
-  value self = self_arg(vm);
   value out = make_string_filled(vm, u' ', count > 0 ? count : 0);
+  // Read after the allocation, which may have moved both cells.
+  value self = self_arg(vm);
   value* constructed = vm.arg_pointer + 1;
   if (constructed < vm.stack_end && *constructed == self && !is_string(self)) *constructed = out;
   return out;
