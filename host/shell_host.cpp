@@ -1,6 +1,7 @@
 #include "host/shell_host.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/printf.h"
 #include "engine/error.h"
@@ -94,7 +95,7 @@ bool Host::loadApplication() {
 bool Host::writeText(const tool::wstring& text) { return writeToStream(config_.console, text); }
 
 int Host::logMessage(const char* text) {
-  writeText(tool::wstring::from_utf8(text, 0));
+  writeText(tool::wstring::from_utf8(text, int(std::strlen(text))));
   return 0;
 }
 
