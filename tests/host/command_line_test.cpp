@@ -1,4 +1,6 @@
 // The options as whole argv words.
+#include <ostream>
+
 #include "host/command_line.h"
 #include "tests/host/host_fixture.h"
 
@@ -10,6 +12,9 @@ struct command_case {
   std::vector<const char*> words;  // after the program name
   CommandLine expected;
 };
+
+// Cases print as their names, never as raw bytes.
+void PrintTo(const command_case& c, std::ostream* os) { *os << c.name; }
 
 CommandLine with(std::string w, std::string d, std::string o, std::string c, std::string t, std::string f,
                  std::vector<std::string> unknown = {}) {

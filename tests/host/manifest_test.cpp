@@ -1,4 +1,6 @@
 // Manifest lines, and applications made from manifests in a folder.
+#include <ostream>
+
 #include "host/manifest.h"
 #include "tests/host/host_session.h"
 
@@ -13,6 +15,9 @@ struct manifest_case {
   int orientation;
   const char* uses;
 };
+
+// Cases print as their names, never as raw bytes.
+void PrintTo(const manifest_case& c, std::ostream* os) { *os << c.name; }
 
 const manifest_case manifest_cases[] = {
     {"Empty", "", nullptr, "", 0, ""},
@@ -120,6 +125,9 @@ struct failing_manifest {
   const char* open_as;
   const char* message;  // with {} standing for the base folder
 };
+
+// Cases print as their names, never as raw bytes.
+void PrintTo(const failing_manifest& c, std::ostream* os) { *os << c.name; }
 
 const failing_manifest failing_manifests[] = {
     {"WrongExtension", "demo.txt", "main: a.qv\n", "demo.txt", "Unsupported file extension '.txt'!"},

@@ -1,6 +1,8 @@
 // The program from its command line: run mode, its failures, and compile mode.
 #include <unistd.h>
 
+#include <ostream>
+
 #include "host/base/virtual_path.h"
 #include "host/compile_mode.h"
 #include "host/program.h"
@@ -87,6 +89,9 @@ struct output_case {
   const char* source;
   const char* output;
 };
+
+// Cases print as their names, never as raw bytes.
+void PrintTo(const output_case& c, std::ostream* os) { *os << c.name; }
 
 const output_case output_cases[] = {
     {"OwnExtension", "main.qv", "main.qvc"},

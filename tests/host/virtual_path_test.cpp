@@ -1,4 +1,6 @@
 // Virtual paths resolved against the library and application roots.
+#include <ostream>
+
 #include "host/base/virtual_path.h"
 #include "tests/host/host_session.h"
 
@@ -11,6 +13,9 @@ struct path_case {
   bool trailing;
   const char* expected;
 };
+
+// Cases print as their names, never as raw bytes.
+void PrintTo(const path_case& c, std::ostream* os) { *os << c.name; }
 
 const path_case path_cases[] = {
     {"App", "app://img/a.png", false, "/work/demo/img/a.png"},

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <ostream>
+
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 
@@ -19,6 +21,9 @@ struct read_case {
   const char* key;
   const char* expected;  // with the fallback "?"
 };
+
+// Cases print as their names, never as raw bytes.
+void PrintTo(const read_case& c, std::ostream* os) { *os << c.name; }
 
 const read_case read_cases[] = {
     {"Plain", "[a]\nk=v\n", "a", "k", "v"},
