@@ -174,6 +174,12 @@ void Host::addTimer(Timer* timer) {
   timers_.push_back(timer);
 }
 
+void Host::removeTimer(Timer* timer) {
+  std::lock_guard<std::recursive_mutex> hold(timer_lock_);
+  auto at = std::find(timers_.begin(), timers_.end(), timer);
+  if (at != timers_.end()) timers_.erase(at);
+}
+
 // Each call is taken from the queue under the lock and run after the lock is
 // released, so a worker thread posting meanwhile never waits for a script
 // (and a handler that waits for a worker cannot deadlock). A call posted

@@ -122,6 +122,8 @@ class Host final : public ::Host {
   // Runs the queued calls, then ticks the timers.
   void processEvents();
   void addTimer(Timer* timer);
+  // Takes a timer out of the list without deleting it.
+  void removeTimer(Timer* timer);
   size_t pendingCallCount();
   size_t timerCount();
 
