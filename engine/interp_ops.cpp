@@ -40,14 +40,14 @@ size_t cells_above_frame(VM& vm) { return size_t(vm.fp - vm.sp); }
 
 // The script stream behind a Stream object, or null.
 stream* stream_of(VM& vm, value v) {
-  if (!vm.stream_record || !is_heap_ref(v) || record_of(v) != vm.stream_record) return nullptr;
+  if (!vm.record(vm_record::stream) || !is_heap_ref(v) || record_of(v) != vm.record(vm_record::stream)) return nullptr;
   stream* s = nullptr;
   std::memcpy(&s, cobject_data(object_at<cobject_object>(v)), sizeof s);
   return s;
 }
 
 bool is_stream_object(VM& vm, value v) {
-  return vm.stream_record && is_heap_ref(v) && record_of(v) == vm.stream_record;
+  return vm.record(vm_record::stream) && is_heap_ref(v) && record_of(v) == vm.record(vm_record::stream);
 }
 
 // Switch equality: identical; a float switched value equals a case of the
@@ -192,7 +192,7 @@ void set_item(VM& vm) {
 
 void set_own_member(VM& vm) {
   value obj = vm.sp[1];
-  bool type_object = vm.type_record && is_heap_ref(obj) && record_of(obj) == vm.type_record;
+  bool type_object = vm.record(vm_record::type) && is_heap_ref(obj) && record_of(obj) == vm.record(vm_record::type);
   if (!is_object_like(obj) && !type_object)
     vm.throw_wrong_type_expected(obj, "either <type> or <object>");
   object_set_own_member(vm, obj, vm.sp[0], nothing_to_undefined(acc(vm)));

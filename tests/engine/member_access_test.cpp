@@ -236,7 +236,7 @@ TEST_F(member_access, InstanceOfATypeObjectFollowsNativeBases) {
   my_date->native_base = date;
   dispatch* type = vm->make_runtime_record("Type");
   type->data_size = sizeof(void*);
-  vm->type_record = type;
+  vm->record(vm_record::type) = type;
   ref date_type = hold(vm->make_native_object_with(type, date));
   ref integer_type =
       hold(vm->make_native_object_with(type, const_cast<dispatch*>(&integer_dispatch)));

@@ -84,10 +84,10 @@ TEST_F(vm_construction, the_setup_steps_run_in_their_order) {
 
 TEST_F(vm_construction, the_system_class_stands_in_until_the_services_provide_it) {
   make_vm(4096, 0);
-  ASSERT_NE(vm->system_record, nullptr);
-  EXPECT_STREQ(vm->system_record->name, "System");
-  EXPECT_EQ(vm->system_record->base, vm->system_record);
-  EXPECT_EQ(vm->runtime_records, vm->system_record);
+  ASSERT_NE(vm->record(vm_record::system), nullptr);
+  EXPECT_STREQ(vm->record(vm_record::system)->name, "System");
+  EXPECT_EQ(vm->record(vm_record::system)->base, vm->record(vm_record::system));
+  EXPECT_EQ(vm->runtime_records, vm->record(vm_record::system));
 }
 
 TEST_F(vm_construction, the_global_constants_and_object_classes_are_defined) {
