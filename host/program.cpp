@@ -12,7 +12,7 @@
 #include "host/console_sink.h"
 #include "host/application.h"
 #include "host/shell_host.h"
-#include "host/system_binding.h"
+#include "host/host_bindings.h"
 #include "platform/directory.h"
 
 namespace {
@@ -54,7 +54,7 @@ tool::wstring findApplicationFile(const tool::wstring& folder) {
 }
 
 int runProgram(int argc, const char* const* argv) {
-  installSystemClass();
+  installHostBindings();
   CommandLine options = parseCommandLine(argc, argv);
   for (const std::string& word : options.unknown) report("unknown option or stray word '" + word + "' ignored");
 
