@@ -2,7 +2,7 @@
 // The compile operations the loading services and the global functions
 // call. Each compiles the input attached to the VM's compiler and answers a
 // function to run, or no value at all (all zero) when the input holds no
-// token. A syntax error arrives as script error 4096 after the compiler has
+// token. A syntax error arrives as error_syntax after the compiler has
 // cleaned up.
 #include <cstdint>
 #include <span>

@@ -131,7 +131,7 @@ class tokenizer {
   // buffer, valid until the next call.
   static const char* token_name(int code);
 
-  // Raises script error 4096 with the message, the input's name and the line.
+  // Raises error_syntax with the message, the input's name and the line.
   [[noreturn]] void syntax_error(const char* message);
   // Writes the message, the input's name and the line to the VM's error
   // stream; compiling goes on.

@@ -17,13 +17,6 @@ int str_compare(const char16_t* a, const char16_t* b) {
   return int(*a) - int(*b);
 }
 
-const char16_t* str_find(const char16_t* s, char16_t c) {
-  if (!s) return nullptr;
-  for (; *s; ++s)
-    if (*s == c) return s;
-  return nullptr;
-}
-
 bool is_space(char16_t c) {
   if (c <= 0x20) return c == 0x20 || (c >= 9 && c <= 13);
   if (c < 0x00A0) return false;

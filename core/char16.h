@@ -9,8 +9,6 @@ namespace tool {
 int str_length(const char16_t* s);
 // <0, 0, >0 by unsigned code unit; null reads as the empty text.
 int str_compare(const char16_t* a, const char16_t* b);
-// First unit c in s, or null.
-const char16_t* str_find(const char16_t* s, char16_t c);
 
 // White space of text operations: the ASCII controls 9 to 13, the space, and
 // the Unicode space, line and paragraph separators.

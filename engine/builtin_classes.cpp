@@ -45,7 +45,7 @@ void run_vm_setup(VM& vm, vm_setup_step first, vm_setup_step last) {
 }
 
 void register_empty_system_class(VM& vm) {
-  vm.system_record = vm.make_runtime_record("System");
+  vm.record(vm_record::system) = vm.make_runtime_record("System");
 }
 
 }  // namespace nlv

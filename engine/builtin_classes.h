@@ -2,40 +2,16 @@
 // order the VM constructor runs them. The libraries above the engine (the
 // runtime library, the compiler, the device services) install their
 // routines here before the first VM is made; an empty entry is skipped, so a
-// VM builds and runs with only the engine's own entries.
+// VM builds and runs with only the engine's own entries. The steps and their
+// order come from the class registry (engine/builtin_registry.h).
 #pragma once
 
+#include "engine/builtin_registry.h"
 #include "engine/value.h"
 
 namespace nlv {
 
 using vm_setup_routine = void (*)(VM& vm);
-
-enum vm_setup_step {
-  setup_global_constants,   // undefined, nothing, true, false in the global object
-  setup_object_and_class,
-  setup_type,
-  setup_function_and_property,
-  setup_array,
-  setup_symbol,
-  setup_string,
-  setup_integer,
-  setup_bytes,
-  setup_float,
-  setup_internal_types,     // Type objects of the engine's internal records
-  setup_error,
-  setup_stream,             // with the global streams stdin, console, stderr
-  setup_regexp,
-  setup_date,
-  setup_xml_scanner,
-  setup_system,
-  // (here the VM points its three standard streams at the null stream)
-  setup_global_functions,
-  setup_math,
-  setup_compiler,           // only with the compiler permission
-  setup_compiler_functions, // only with the compiler permission
-  setup_step_count,
-};
 
 // The table, indexed by step. Installing is not synchronised: do it at start-up.
 vm_setup_routine& vm_setup_entry(vm_setup_step step);

@@ -73,8 +73,8 @@ void bytes_set_item(VM& vm, value b, value key, value v) {
 
 constinit const dispatch bytes_dispatch = [] {
   dispatch d = record_with_defaults("Bytes", &bytes_dispatch, bytes_size, bytes_scan);
-  d.get_property = get_property_through_class<&_VM::bytes_class>;
-  d.set_property = set_property_through_class<&_VM::bytes_class>;
+  d.get_property = get_property_through_class<&vm_state::bytes_class>;
+  d.set_property = set_property_through_class<&vm_state::bytes_class>;
   d.hash = bytes_hash;
   d.print = bytes_print;
   d.get_item = bytes_get_item;

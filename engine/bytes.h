@@ -11,7 +11,7 @@ namespace nlv {
 
 // A Bytes object of `length` bytes copied from `source`, or zero bytes when
 // source is null; both spare values undefined. A negative length raises
-// error 8. May collect.
+// error_index_out_of_bounds. May collect.
 value make_bytes(VM& vm, const void* source, int32_t length);
 // Every byte equal to `fill`. May collect.
 value make_bytes_filled(VM& vm, uint8_t fill, int32_t length);

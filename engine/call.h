@@ -7,8 +7,9 @@
 // argument count of a call is the number of cells after the callee.
 #pragma once
 
-#include <cassert>
 #include <cstdint>
+
+#include "core/qv_assert.h"
 
 #include "engine/frame.h"
 #include "engine/function.h"
@@ -123,7 +124,7 @@ inline const uint8_t* runnable_bytecode(value code) {
 
 // The bytecode of code that was running: a CompiledCode with its Bytes.
 inline const uint8_t* running_bytecode(value code) {
-  assert(bytecode_start(code));
+  QV_ASSERT(bytecode_start(code));
   return bytes_payload(heap_object_at<bytes_object>(tuple_items(heap_object_at<tuple_object>(code))[0]));
 }
 

@@ -11,7 +11,7 @@ bool default_get_property(VM&, value*, value, value*) { return false; }
 
 bool default_set_property(VM&, value, value, value) { return false; }
 
-value default_new_instance(VM& vm, value) { vm.throw_error(19); }
+value default_new_instance(VM& vm, value) { vm.throw_error(error_cannot_instantiate); }
 
 void default_scan(VM&, value) {}
 

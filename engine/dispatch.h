@@ -63,7 +63,7 @@ struct dispatch {
 // Default hooks, for the positions a record does not define itself.
 bool default_get_property(VM& vm, value* obj, value key, value* out);
 bool default_set_property(VM& vm, value obj, value key, value v);
-value default_new_instance(VM& vm, value cls);   // raises error 19
+value default_new_instance(VM& vm, value cls);   // raises error_cannot_instantiate
 bool default_print(VM& vm, value v, stream& out, uint8_t flag);
 value default_copy(VM& vm, value v);
 void default_scan(VM& vm, value obj);

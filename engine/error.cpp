@@ -99,8 +99,8 @@ void VM::throw_already_defined(value name) {
 
 constinit const dispatch error_dispatch = [] {
   dispatch d = record_with_defaults("Error", &structure_dispatch, error_size, error_scan);
-  d.get_property = get_property_through_class<&_VM::error_class>;
-  d.set_property = set_property_through_class<&_VM::error_class>;
+  d.get_property = get_property_through_class<&vm_state::error_class>;
+  d.set_property = set_property_through_class<&vm_state::error_class>;
   d.print = error_print;
   d.data_size = error_fields;
   return d;

@@ -1,4 +1,4 @@
-// Script errors: the codes, their message formats, the formatter, and the
+// Script errors: the codes (engine/error_table.h), the formatter, and the
 // exception that carries a raised error to the nearest try body or native
 // entry. The error value itself travels in result register 0.
 #pragma once
@@ -8,6 +8,7 @@
 
 #include "core/str.h"
 #include "core/wstr.h"
+#include "engine/error_table.h"
 #include "engine/vm.h"
 
 namespace nlv {
@@ -19,50 +20,9 @@ struct error_event {
   explicit error_event(int c) : code(c) {}
 };
 
-enum error_code : int {
-  error_exit = 0,
-  error_no_memory = 1,
-  error_stack_overflow = 2,
-  error_too_many_args = 3,
-  error_wrong_arg_count = 4,
-  error_wrong_type = 5,
-  error_wrong_type_expected = 6,
-  error_variable_not_found = 7,
-  error_index_out_of_bounds = 8,
-  error_no_method = 9,
-  error_bad_opcode = 10,
-  error_restart = 11,
-  error_writing_file = 12,
-  error_bad_parse_code = 13,
-  error_internal = 14,
-  error_cannot_index = 15,
-  error_read_only = 16,
-  error_write_only = 17,
-  error_file_not_found = 18,
-  error_cannot_instantiate = 19,
-  error_no_property = 20,
-  error_stack_empty = 21,
-  error_bad_bytecode = 22,
-  error_bad_version = 23,
-  error_bad_value = 24,
-  error_regexp = 25,
-  error_io = 26,
-  error_io_timeout = 27,
-  error_not_supported = 28,
-  error_not_available = 29,
-  error_already_defined = 30,
-  error_text = 31,
-  error_native_text = 32,
-  error_assertion = 35,
-  error_assertion_when = 36,
-  error_division_by_zero = 37,
-  error_syntax = 4096,
-  error_store_constant = 4097,
-  error_too_much_code = 4098,
-  error_too_many_literals = 4099,
-  error_not_lvalue = 4100,
-  error_uncaught = 8192,
-};
+#define QV_ERROR_CODE_ENUM(name, code, format) error_##name = code,
+enum error_code : int { QV_SCRIPT_ERRORS(QV_ERROR_CODE_ENUM) };
+#undef QV_ERROR_CODE_ENUM
 
 // The format of a code; "Unknown error" for a code without one.
 const char* error_message_format(int code);

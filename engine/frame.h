@@ -70,6 +70,8 @@ inline bool is_call_frame(const value* frame) {
   return k == &script_frame_kind || k == &native_entry_frame_kind;
 }
 inline value* enclosing_frame(VM& vm, const value* frame) {
+  QV_ASSERT(frame >= vm.stack_base && frame < vm.stack_end);
+  QV_ASSERT(is_call_frame(frame) || frame_kind_at(frame) == &block_frame_kind);
   return decode_frame_link(vm.stack_end, reinterpret_cast<const call_frame*>(frame)->link);
 }
 

@@ -46,7 +46,7 @@ bool compiled_code_print(VM& vm, value code, stream& out, uint8_t flag);
 // ---- calling script functions -----------------------------------------------
 
 // Calls fn with `self` as this and argc arguments; answers the result. The
-// interpreter installs the real caller; until then calls raise error 14.
+// interpreter installs the real caller; until then calls raise error_internal.
 // Arguments are read before anything allocates.
 using script_call_fn = value (*)(VM& vm, value self, value fn, int argc, const value* argv);
 script_call_fn& script_caller();
@@ -100,14 +100,14 @@ inline const native_property* native_property_of(value v) {
 }
 
 // Calls the handler (with the receiver and user data when the entry has
-// user data); then raises error 32 with the text the native recorded.
+// user data); then raises error_native_text with the text the native recorded.
 value call_native_method(VM& vm, value method, value self);
 // False when the entry has no getter (setter); the caller raises its error.
 bool call_native_getter(VM& vm, value prop, value obj, value* out);
 bool call_native_setter(VM& vm, value prop, value obj, value v);
 
 // The failure text a native records during its call (the first one wins),
-// raised as error 32 "%S" when the native returns.
+// raised as error_native_text "%S" when the native returns.
 void record_native_error(VM& vm, const char16_t* text);
 // Takes a recorded text out of the VM (leaving none) and raises it.
 void raise_native_error_if_any(VM& vm);

@@ -19,11 +19,11 @@ value broken_heart_copy(VM&, value v) { return object_at<broken_heart_object>(v)
 size_t broken_heart_size(value) { return sizeof(broken_heart_object); }
 
 bool broken_heart_get_property(VM& vm, value* obj, value key, value*) {
-  vm.throw_error(20, *obj, key);
+  vm.throw_error(error_no_property, *obj, key);
 }
 
 bool broken_heart_set_property(VM& vm, value obj, value key, value) {
-  vm.throw_error(20, obj, key);
+  vm.throw_error(error_no_property, obj, key);
 }
 
 void move_in_place(VM& vm, value* cell) {
@@ -84,10 +84,9 @@ void VM::move_roots() {
     move_in_place(*this, &s->ns);
     move_in_place(*this, &s->second);
   }
-  value* classes[] = {&object_class, &class_class,  &array_class,   &function_class,
-                      &property_class, &symbol_class, &string_class, &error_class,
-                      &integer_class, &float_class,  &bytes_class};
-  for (value* c : classes) move_in_place(*this, c);
+#define QV_MOVE_CLASS_SLOT(name) move_in_place(*this, &name##_class);
+  QV_BUILTIN_CLASS_SLOTS(QV_MOVE_CLASS_SLOT)
+#undef QV_MOVE_CLASS_SLOT
   for (dispatch* d = runtime_records; d; d = d->next_native) move_in_place(*this, &d->class_value);
   for (nolvek_pvalue* p = pinned_ring.next; p != &pinned_ring; p = p->next) {
     if (p->value) p->value = gc_move(*this, value{p->value}).bits;

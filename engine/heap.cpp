@@ -1,9 +1,9 @@
 // Counted system blocks, heap spaces, bump allocation and heap growth.
-#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "core/qv_assert.h"
 #include "engine/error.h"
 #include "engine/objects.h"
 #include "engine/vm.h"
@@ -96,7 +96,7 @@ constexpr bool collect_always = false;
 // pinned ring, which a bump leaves alone. So the lock is taken only on the
 // way to a collection, which walks that ring.
 value VM::allocate(size_t n) {
-  assert(n >= min_object_size && n % 8 == 0);
+  QV_ASSERT(n >= min_object_size && n % 8 == 0);
   if (fits(current_space, n) && (!collect_always || collecting_)) [[likely]]
     return bump(n);
   tool::auto_lock hold(lock_);
@@ -111,12 +111,12 @@ value VM::allocate(size_t n) {
   return bump(n);
 }
 
-// Raising error 1 makes an Error object; when that cannot be had either, the
+// Raising error_no_memory makes an Error object; when that cannot be had either, the
 // error goes out with null in its place, as a stack overflow does.
 void VM::heap_exhausted() {
   if (raising_out_of_memory_) {
     registers[0] = null_value;
-    throw error_event(1);
+    throw error_event(error_no_memory);
   }
   raising_out_of_memory_ = true;
   struct reset {

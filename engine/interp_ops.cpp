@@ -9,6 +9,7 @@
 #include "engine/error.h"
 #include "engine/frame.h"
 #include "engine/function.h"
+#include "engine/instruction.h"
 #include "engine/interp_services.h"
 #include "engine/member_access.h"
 #include "engine/object.h"
@@ -40,14 +41,14 @@ size_t cells_above_frame(VM& vm) { return size_t(vm.fp - vm.sp); }
 
 // The script stream behind a Stream object, or null.
 stream* stream_of(VM& vm, value v) {
-  if (!vm.stream_record || !is_heap_ref(v) || record_of(v) != vm.stream_record) return nullptr;
+  if (!vm.record(vm_record::stream) || !is_heap_ref(v) || record_of(v) != vm.record(vm_record::stream)) return nullptr;
   stream* s = nullptr;
   std::memcpy(&s, cobject_data(object_at<cobject_object>(v)), sizeof s);
   return s;
 }
 
 bool is_stream_object(VM& vm, value v) {
-  return vm.stream_record && is_heap_ref(v) && record_of(v) == vm.stream_record;
+  return vm.record(vm_record::stream) && is_heap_ref(v) && record_of(v) == vm.record(vm_record::stream);
 }
 
 // Switch equality: identical; a float switched value equals a case of the
@@ -62,7 +63,6 @@ bool switch_equal(value v, value c) {
   return is_string(v) && is_string(c) && same_value_or_string(v, c);
 }
 
-uint32_t read_word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 
 void put_text(stream& out, const char* text) { out.put_str(text); }
 
@@ -192,7 +192,7 @@ void set_item(VM& vm) {
 
 void set_own_member(VM& vm) {
   value obj = vm.sp[1];
-  bool type_object = vm.type_record && is_heap_ref(obj) && record_of(obj) == vm.type_record;
+  bool type_object = vm.record(vm_record::type) && is_heap_ref(obj) && record_of(obj) == vm.record(vm_record::type);
   if (!is_object_like(obj) && !type_object)
     vm.throw_wrong_type_expected(obj, "either <type> or <object>");
   object_set_own_member(vm, obj, vm.sp[0], nothing_to_undefined(acc(vm)));
@@ -398,12 +398,10 @@ void stack_results(VM& vm) {
   vm.register_count = 1;
 }
 
-uint32_t switch_target(VM& vm, const uint8_t* operands) {
-  uint32_t n = read_word(operands);
-  const uint8_t* pair = operands + 2;
-  for (uint32_t i = 0; i < n; ++i, pair += 4)
-    if (switch_equal(acc(vm), literal(vm, read_word(pair)))) return read_word(pair + 2);
-  return read_word(pair);
+uint32_t switch_target(VM& vm, const uint8_t* at) {
+  for (uint32_t i = 0, n = switch_count(at); i < n; ++i)
+    if (switch_equal(acc(vm), literal(vm, switch_case_literal(at, i)))) return switch_case_target(at, i);
+  return switch_default(at);
 }
 
 }  // namespace nlv::ops

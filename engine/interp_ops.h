@@ -81,7 +81,7 @@ inline bool quick_set_item(value obj, value key, value v) {
 // ---- out-of-line handlers --------------------------------------------------
 
 value literal(VM& vm, uint32_t index);
-// The variable cell of EREF and ESET; damaged operands raise error 10.
+// The variable cell of EREF and ESET; damaged operands raise error_bad_opcode.
 value* environment_cell(VM& vm, int level, int index, int opcode);
 bool truth(VM& vm, value v);
 
@@ -121,7 +121,7 @@ void pop_result(VM& vm);
 void compare_results(VM& vm, int opcode, int n);
 void stack_results(VM& vm);
 
-// The target offset of a SWITCH whose operands start at `operands`.
-uint32_t switch_target(VM& vm, const uint8_t* operands);
+// The target offset of the SWITCH at `at`.
+uint32_t switch_target(VM& vm, const uint8_t* at);
 
 }  // namespace nlv::ops

@@ -24,7 +24,7 @@ value object_get_item(VM& vm, value obj, value key);
 void object_set_item(VM& vm, value obj, value key, value v);
 void class_set_item(VM& vm, value obj, value key, value v);
 
-// Definitions (const and method): error 30 when the object already has the
+// Definitions (const and method): error_already_defined when the object already has the
 // key as an own member, else a constant member. The class forms first take
 // an undefined key with a Property value as the catch-all property.
 bool object_define_member(VM& vm, value obj, value key, value v);
@@ -35,7 +35,7 @@ bool class_define_member(VM& vm, value obj, value key, value v);
 bool object_set_own_member(VM& vm, value obj, value key, value v);
 
 // Whether the value is an instance of the class value. Without a VM a class
-// value that is not object-like answers false instead of raising error 5.
+// value that is not object-like answers false instead of raising error_wrong_type.
 bool instance_of(VM* vm, value v, value cls);
 
 // The `in` test: non-symbol keys are converted to text and interned first.
@@ -51,7 +51,7 @@ bool get_property_via_class(VM& vm, value receiver, value cls, value key, value*
 bool set_property_via_class(VM& vm, value receiver, value cls, value key, value v);
 
 // Sets the object's class (the `prototype` write): an Object-kind value or
-// undefined, else error 6.
+// undefined, else error_wrong_type_expected.
 void set_prototype(VM& vm, value obj, value cls);
 
 // A member value that is read and written through calls: a native property
@@ -69,7 +69,7 @@ void write_member_slow(VM& vm, value record, value receiver, value key, value v)
 
 // How a found member record is read and written: a native property through
 // its getter or setter, a Property by calling it with the receiver as this,
-// anything else raw (writes of constants raise error 16). `key` names the
+// anything else raw (writes of constants raise error_read_only). `key` names the
 // member in error messages.
 inline value read_member(VM& vm, value record, value receiver, value key) {
   value m = member_value(record);

@@ -117,7 +117,7 @@ void object_add_member(VM& vm, value obj, value key, value v, uint32_t hash, int
                        int32_t flags);
 
 // Removes the first member record that answers the key. A constant member
-// raises error 16 and nothing is removed. True when a member was removed.
+// raises error_read_only and nothing is removed. True when a member was removed.
 bool object_delete_property(VM& vm, value obj, value key);
 
 // Enumeration step (the next hook of objects): position nothing starts, the

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/qv_assert.h"
 #include "engine/dispatch.h"
 
 namespace nlv {
@@ -117,6 +118,7 @@ inline T* object_at(value v) {
 // address itself.
 template <class T>
 inline T* heap_object_at(value v) {
+  QV_ASSERT(is_heap_ref(v));
   return reinterpret_cast<T*>(uintptr_t(v.bits));
 }
 

@@ -37,11 +37,11 @@ constexpr dispatch record_with_defaults(const char* name, const dispatch* base, 
 
 // Member access of values that are not objects goes through the VM's class of
 // their type (the slot `cls`): only that class's members answer.
-template <value _VM::*cls>
+template <value vm_state::*cls>
 bool get_property_through_class(VM& vm, value* obj, value key, value* out) {
   return get_property_via_class(vm, *obj, vm.*cls, key, out);
 }
-template <value _VM::*cls>
+template <value vm_state::*cls>
 bool set_property_through_class(VM& vm, value obj, value key, value v) {
   return set_property_via_class(vm, obj, vm.*cls, key, v);
 }

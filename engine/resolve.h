@@ -16,7 +16,7 @@ namespace nlv {
 struct scope;
 
 // GREF: true with the value (getters and Properties applied), false when the
-// name is found nowhere (the caller raises error 7).
+// name is found nowhere (the caller raises error_variable_not_found).
 bool get_variable(VM& vm, value name, value* out);
 
 // GSET (create off) and GSETNEW (create on).
@@ -36,16 +36,16 @@ inline bool write_plain_variable(VM& vm, value name, value v) {
 }
 
 // Writes the name in the scope record's namespace: with create, an existing
-// member raises error 30 and a missing one is added; without, a missing one
-// raises error 7. Properties are called; constants raise error 16.
+// member raises error_already_defined and a missing one is added; without, a missing one
+// raises error_variable_not_found. Properties are called; constants raise error_read_only.
 void scope_set_variable(scope& s, value name, value v, bool create);
 
-// GSETNS: a new member of the current namespace (error 30 when present); an
+// GSETNS: a new member of the current namespace (error_already_defined when present); an
 // undefined name with a Property value becomes a class's catch-all.
 void define_variable(VM& vm, value name, value v);
 
 // GSETC: applies the current namespace's define-member hook; a name that is
-// not a symbol raises error 14.
+// not a symbol raises error_internal.
 void define_in_namespace(VM& vm, value name, value v);
 
 // Removes the name from the first namespace on the write walk that has it,

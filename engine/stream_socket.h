@@ -24,7 +24,7 @@ class socket_stream : public stream {
 };
 
 // Null without the VM's socket permission. A connection that cannot be made
-// raises error 26 with the connection's error text.
+// raises error_io with the connection's error text.
 stream* open_socket_stream(VM& vm, const char16_t* address, int timeout, int attempts);
 
 }  // namespace nlv

@@ -24,8 +24,8 @@ uint32_t symbol_hash(value v) { return symbol_id_of(v); }
 
 constinit const dispatch symbol_dispatch = [] {
   dispatch d = record_with_defaults("Symbol", &symbol_dispatch, size_of_immediate, default_scan);
-  d.get_property = get_property_through_class<&_VM::symbol_class>;
-  d.set_property = set_property_through_class<&_VM::symbol_class>;
+  d.get_property = get_property_through_class<&vm_state::symbol_class>;
+  d.set_property = set_property_through_class<&vm_state::symbol_class>;
   d.print = symbol_print;
   d.copy = copy_unchanged;
   d.hash = symbol_hash;

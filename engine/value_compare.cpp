@@ -110,7 +110,7 @@ int VM::compare(value a, value b, int mode) {
   }
   if (is_array(a) && is_array(b)) return array_compare(*this, a, b, mode);
   if (mode == 1) return sign_of(int32_t(value_hash(a) - value_hash(b)));
-  throw_error(5, a);
+  throw_error(error_wrong_type, a);
 }
 
 }  // namespace nlv

@@ -23,7 +23,10 @@ value type_of(VM& vm, value v) {
   if (d == &object_dispatch || d == &cobject_dispatch) return symbol_value(sym_object);
   if (is_symbol(v)) return symbol_value(sym_symbol);
   if (is_function(v) || is_native_function(v)) return symbol_value(sym_function);
-  if (d && d == vm.date_record) return symbol_value(sym_date);
+  // A native class may give its objects a type name of its own.
+  for (int slot = 0; d && slot < vm_record_count; ++slot)
+    if (vm_record_type_names[slot] != no_type_name && d == vm.class_records[slot])
+      return symbol_value(symbol_id(vm_record_type_names[slot]));
   if (is_class(v)) return symbol_value(sym_class);
   return symbol_value_of(d ? d->name : "");
 }

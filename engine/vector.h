@@ -49,7 +49,7 @@ inline void array_set(VM&, value array, int32_t index, value v) {
 }
 
 // Changes the size (new cells undefined) and answers the array passed in. A
-// negative size raises error 8. May collect.
+// negative size raises error_index_out_of_bounds. May collect.
 value array_resize(VM& vm, value array, int32_t n);
 // The run start .. end-1 as a new Array; negative start counts from the end,
 // negative end from one past it (-1 is the end). Undefined when start is out

@@ -15,8 +15,8 @@ thread_local array_print_guard* innermost_print = nullptr;
 
 const char* const index_type_text = "only integer as an index";
 
-constexpr auto array_get_property = get_property_through_class<&_VM::array_class>;
-constexpr auto array_set_property = set_property_through_class<&_VM::array_class>;
+constexpr auto array_get_property = get_property_through_class<&vm_state::array_class>;
+constexpr auto array_set_property = set_property_through_class<&vm_state::array_class>;
 
 value array_new_instance(VM& vm, value) { return make_array(vm, 0); }
 

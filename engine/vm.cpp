@@ -36,7 +36,7 @@ void link_scope(VM& vm, scope& s, value ns, value second) {
 }  // namespace
 
 VM::VM(uint32_t permissions, size_t heap_size, size_t increment, size_t stack_cells)
-    : loader(), _VM() {
+    : loader(), vm_state() {
   heap_increment = increment;
   flags = permissions;
   pinned_ring.next = pinned_ring.prev = &pinned_ring;
@@ -65,7 +65,7 @@ VM::VM(uint32_t permissions, size_t heap_size, size_t increment, size_t stack_ce
     environment = undefined_value;
     current_ns = undefined_value;
     current_code = value{};
-    run_vm_setup(*this, setup_object_and_class, setup_system);
+    run_vm_setup(*this, setup_object_and_class, vm_setup_step(setup_global_functions - 1));
     input = output = error = &null_stream();
     run_vm_setup(*this, setup_global_functions, setup_compiler_functions);
   } catch (...) {

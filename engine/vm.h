@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "core/lock.h"
+#include "core/qv_assert.h"
 #include "core/wstr.h"
+#include "engine/builtin_registry.h"
 #include "engine/dispatch.h"
 #include "engine/heap.h"
 #include "engine/roots.h"
@@ -93,7 +95,7 @@ class loader {
 };
 
 // The engine state, plain data.
-struct _VM {
+struct vm_state {
   uint32_t marker;
   scope global_scope_rec;
   scope root_scope_rec;
@@ -116,29 +118,17 @@ struct _VM {
   stream* input;
   stream* output;
   stream* error;
-  value object_class;
-  value class_class;
-  value function_class;
-  value property_class;
-  value array_class;
-  value symbol_class;
-  value string_class;
-  value integer_class;
-  value float_class;
-  value error_class;
-  value spare_class;
-  value bytes_class;
+#define QV_CLASS_SLOT_FIELD(name) value name##_class;
+  QV_BUILTIN_CLASS_SLOTS(QV_CLASS_SLOT_FIELD)
+#undef QV_CLASS_SLOT_FIELD
   space* other_space;
   space* current_space;
   size_t heap_increment;  // 0 forbids growth
   size_t counted_bytes;
   size_t counted_blocks;
-  dispatch* stream_record;
-  dispatch* regexp_record;
-  dispatch* date_record;
-  dispatch* system_record;
-  dispatch* xml_scanner_record;
-  dispatch* type_record;
+  // The run-time records of the native classes, set by their set-up steps;
+  // null until then.
+  dispatch* class_records[vm_record_count];
   dispatch* runtime_records;
   nolvek_pvalue pinned_ring;
   protector* protectors;
@@ -148,10 +138,10 @@ struct _VM {
   void* user_data;
 };
 
-class VM : public loader, public _VM {
+class VM : public loader, public vm_state {
  public:
   // Throws not_enough_memory_error when the spaces or the stack cannot be
-  // had; a registration that cannot allocate raises error 1.
+  // had; a registration that cannot allocate raises error_no_memory.
   VM(uint32_t flags, size_t heap_size, size_t heap_increment, size_t stack_cells);
   virtual ~VM();
   VM(const VM&) = delete;
@@ -177,8 +167,14 @@ class VM : public loader, public _VM {
   void set_root_namespace(value ns) { global_scope_rec.ns = ns; }
 
   // ---- operand stack (grows down from the end) ----
-  void push(value v) { *--sp = v; }
-  value pop() { return *sp++; }
+  void push(value v) {
+    QV_ASSERT(sp > stack_base);
+    *--sp = v;
+  }
+  value pop() {
+    QV_ASSERT(sp < stack_end);
+    return *sp++;
+  }
   void push_checked(value v) {
     if (sp <= stack_base) throw_stack_overflow();
     *--sp = v;
@@ -186,8 +182,14 @@ class VM : public loader, public _VM {
   void check_stack(size_t n) {
     if (size_t(sp - stack_base) < n) throw_stack_overflow();
   }
-  void drop(size_t n) { sp += n; }
-  value& stack_cell(size_t i) { return sp[i]; }
+  void drop(size_t n) {
+    QV_ASSERT(size_t(stack_end - sp) >= n);
+    sp += n;
+  }
+  value& stack_cell(size_t i) {
+    QV_ASSERT(sp + i < stack_end);
+    return sp[i];
+  }
   value& stack_top() { return *sp; }
 
   // Stores register i and raises the register count to cover it; registers
@@ -224,11 +226,14 @@ class VM : public loader, public _VM {
   // ---- run-time type records ----
   // A copy of the CObject record named `name`, owned by the VM.
   dispatch* make_runtime_record(const char* name);
+  // The run-time record of a native class, null until its set-up step ran.
+  dispatch*& record(vm_record slot) { return class_records[static_cast<int>(slot)]; }
+  const dispatch* record(vm_record slot) const { return class_records[static_cast<int>(slot)]; }
 
   // ---- value rules ----
   bool to_bool(value v);
   bool loose_equal(value a, value b);
-  // -1, 0 or 1; mode 0 for the relational operators (raises error 5 for
+  // -1, 0 or 1; mode 0 for the relational operators (raises error_wrong_type for
   // values without an order), mode 1 for sorting (orders them by hash).
   int compare(value a, value b, int mode);
 
@@ -238,7 +243,7 @@ class VM : public loader, public _VM {
   // this level was started for has ended. Errors leave as error_event.
   bool execute();
   // Binary arithmetic by opcode (ADD to USHR) and unary operations (NEG,
-  // INC, DEC, BNOT). Raise error 5 or 37; ADD of Strings may collect.
+  // INC, DEC, BNOT). Raise error_wrong_type or error_division_by_zero; ADD of Strings may collect.
   value arithmetic(int op, value left, value right);
   value unary_op(int op, value v);
 
@@ -259,10 +264,10 @@ class VM : public loader, public _VM {
   // Cell n counted from the callee (0 the callee, 1 this, 2 !next, 3 and up
   // the script arguments); nothing beyond the argument count.
   value arg(int n) const;
-  void require_arg_count(int n);  // fewer: error 4, more: error 3
-  void require_args(int n);       // fewer: error 4
+  void require_arg_count(int n);  // fewer: error_wrong_arg_count, more: error_too_many_args
+  void require_args(int n);       // fewer: error_wrong_arg_count
   void require_arg_range(int min, int max);
-  void check_arg_type(int n, const dispatch* record);  // error 6
+  void check_arg_type(int n, const dispatch* record);  // error_wrong_type_expected
 
   // ---- symbols (defined with the symbol table) ----
   value symbol(const char* name);

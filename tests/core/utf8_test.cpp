@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace qvtest {
+
 namespace {
 
 // A byte stream over a vector; writes fail once `room` bytes are taken.
@@ -245,3 +247,5 @@ TEST(Utf8, TimeOutInsideASequenceIsHandedOn) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

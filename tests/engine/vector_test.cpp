@@ -10,7 +10,9 @@
 #include "engine/vector.h"
 #include "tests/engine/engine_fixture.h"
 
-namespace nlv::test {
+namespace qvtest {
+
+using namespace nlv;
 namespace {
 
 class Vector : public engine_test {
@@ -283,19 +285,19 @@ TEST_F(Vector, MembersComeFromTheVmClasses) {
   // Arrays, outgrown arrays, symbols, bytes and errors answer members
   // through the VM's class of their type.
   struct row {
-    value _VM::*slot;
+    value vm_state::*slot;
     std::function<value()> make;
   };
   const row rows[] = {
-      {&_VM::array_class, [&] { return array_of({"x"}); }},
-      {&_VM::array_class,
+      {&vm_state::array_class, [&] { return array_of({"x"}); }},
+      {&vm_state::array_class,
        [&] {
          value a = array_of({"x"});
          return array_resize(*vm, a, 40);
        }},
-      {&_VM::symbol_class, [&] { return sym("s"); }},
-      {&_VM::bytes_class, [&] { return make_bytes(*vm, "b", 1); }},
-      {&_VM::error_class,
+      {&vm_state::symbol_class, [&] { return sym("s"); }},
+      {&vm_state::bytes_class, [&] { return make_bytes(*vm, "b", 1); }},
+      {&vm_state::error_class,
        [&] {
          raised([&] { vm->throw_wrong_type(sym("x")); });
          return vm->registers[0];
@@ -372,4 +374,4 @@ TEST_F(Vector, StructureValuesSurviveTheirOwnAllocation) {
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest

@@ -1,4 +1,5 @@
-// The instance-of and membership tests.
+// Membership: whether a value is an instance of a class (instanceof) and
+// whether an object has a member (in).
 #include <cstring>
 
 #include "engine/error.h"
@@ -16,7 +17,7 @@ namespace {
 const dispatch* type_object_record(VM* vm, value cls) {
   if (!is_native_object(cls)) return nullptr;
   const dispatch* d = record_of(cls);
-  bool is_type = vm ? d == vm->type_record : std::strcmp(d->name, "Type") == 0;
+  bool is_type = vm ? d == vm->record(vm_record::type) : std::strcmp(d->name, "Type") == 0;
   if (!is_type) return nullptr;
   const dispatch* stands_for;
   std::memcpy(&stands_for, cobject_data(object_at<cobject_object>(cls)), sizeof stands_for);
