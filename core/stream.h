@@ -33,7 +33,7 @@ class stream {
   }
   // Takes n bytes already looked at.
   void take_bytes(int n) {
-    for (int i = n; i < ahead_count_; ++i) ahead_[i - n] = ahead_[i];
+    for (int i = n; i < ahead_count_ && i < look_ahead_limit; ++i) ahead_[i - n] = ahead_[i];
     ahead_count_ -= n;
   }
   // The next byte: the first one looked at and left, else a new one.

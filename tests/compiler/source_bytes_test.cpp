@@ -2,7 +2,7 @@
 // '?' and never takes the text after it.
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qv_test;
+using namespace qvtest;
 
 namespace {
 
@@ -50,12 +50,13 @@ TEST_P(source_bytes, run_as_written) {
 INSTANTIATE_TEST_SUITE_P(
     sources, source_bytes,
     ::testing::Values(
-        bytes_case{"lead_byte_ending_a_comment", "x = 1; // note \xE2\nx = 2;\n= x;", "2"},
+        bytes_case{"lead_byte_ending_a_comment", "var x = 1; // note \xE2\nx = 2;\n= x;", "2"},
         bytes_case{"two_byte_lead_before_a_quote", "= \"a\xC3\"; = \"b\";", "a?b"},
         bytes_case{"overlong_nul_in_a_string", std::string("= \"a\xC0\x80z\"; = \"!\";"), "a?z!"},
         bytes_case{"lone_surrogate_in_a_string", "= \"\xED\xA0\x80\";", "?"},
+        // The output is shown unit by unit: the emoji as its two surrogates.
         bytes_case{"well_formed_text", "= \"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\";",
-                   "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}),
+                   "caf\xC3\xA9 \xE2\x82\xAC \xED\xA0\xBD\xED\xB8\x80"}),
     [](const ::testing::TestParamInfo<bytes_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

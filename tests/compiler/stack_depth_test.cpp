@@ -4,7 +4,7 @@
 #include "tests/compiler/compile_fixture.h"
 #include "tests/engine/small_stack.h"
 
-using namespace qv_test;
+using namespace qvtest;
 
 namespace {
 

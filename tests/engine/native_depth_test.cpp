@@ -21,7 +21,7 @@ class native_depth : public interp_test {
   // ended it (-1 when none) and what it returned.
   int run_small(const assembler& a, nlv::value* result = nullptr) {
     int code = -1;
-    qv_test::run_on_stack(small_stack, [&] {
+    qvtest::run_on_stack(small_stack, [&] {
       try {
         nlv::value r = run(a);
         if (result) *result = r;

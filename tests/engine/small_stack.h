@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-namespace qv_test {
+namespace qvtest {
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr size_t stack_scale = 4;
@@ -51,4 +51,4 @@ inline size_t run_on_stack(size_t bytes, const std::function<void()>& f) {
   return bytes - untouched;
 }
 
-}  // namespace qv_test
+}  // namespace qvtest
