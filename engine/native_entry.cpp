@@ -16,6 +16,7 @@ namespace {
 // answers register 0; an error puts the VM back as it was and goes on.
 template <class Source>
 value enter(VM& vm, value first, value second, value third, const Source& args, bool method) {
+  native_level level(vm);
   try_scope node(vm);
   try {
     int argc = args.count();
@@ -66,6 +67,7 @@ value VM::call_with_vargs(scope& s, value fn, const vargs& args) {
 }
 
 value VM::run_call(int argc) {
+  native_level level(*this);
   if (!send_setup(*this, argc, &native_entry_frame_kind)) execute();
   return registers[0];
 }
