@@ -9,7 +9,8 @@
 #include "host/base/module_path.h"
 #include "tests/engine/engine_fixture.h"
 
-namespace nlv::test {
+namespace qvtest {
+using namespace nlv;
 namespace {
 
 struct file_case {
@@ -83,4 +84,4 @@ TEST_F(native_library_test, include_loads_once_and_reports_bad_names_with_their_
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest
