@@ -11,7 +11,7 @@
 #include "engine/stream_string.h"
 #include "tests/compiler/compile_fixture.h"
 
-namespace qv_test {
+namespace qvtest {
 namespace {
 
 using nlv::value;
@@ -152,4 +152,4 @@ TEST_F(native_api_run_test, a_compiled_file_that_fails_prints_its_result) {
 }
 
 }  // namespace
-}  // namespace qv_test
+}  // namespace qvtest

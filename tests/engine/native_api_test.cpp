@@ -15,8 +15,8 @@
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/native_probe.h"
 
-namespace nlv::test {
-using namespace ::qvtest;
+namespace qvtest {
+using namespace nlv;
 namespace {
 
 const nolvek_native_api* api() { return nolvek::get_native_api(); }
@@ -510,4 +510,4 @@ TEST_F(native_api_test, runners_report_errors_and_answer_false) {
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest

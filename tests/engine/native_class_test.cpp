@@ -10,8 +10,8 @@
 #include "engine/resolve.h"
 #include "tests/engine/engine_fixture.h"
 
-namespace nlv::test {
-using namespace ::qvtest;
+namespace qvtest {
+using namespace nlv;
 namespace {
 
 value radius_get(VM&, value obj) {
@@ -196,4 +196,4 @@ TEST_F(native_class_test, script_classes_and_global_functions_are_bound_in_the_s
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest

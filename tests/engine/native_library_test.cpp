@@ -9,8 +9,8 @@
 #include "host/base/module_path.h"
 #include "tests/engine/engine_fixture.h"
 
-namespace nlv::test {
-using namespace ::qvtest;
+namespace qvtest {
+using namespace nlv;
 namespace {
 
 struct file_case {
@@ -84,4 +84,4 @@ TEST_F(native_library_test, include_loads_once_and_reports_bad_names_with_their_
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest

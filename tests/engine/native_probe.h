@@ -8,7 +8,8 @@
 #include "engine/function.h"
 #include "engine/vm.h"
 
-namespace nlv::test {
+namespace qvtest {
+using namespace nlv;
 
 inline std::function<value(VM&)>& native_body() {
   static std::function<value(VM&)> body;
@@ -28,4 +29,4 @@ inline value call_as_native(VM& vm, value self, const std::vector<value>& args,
   return vm.call_with_argv(self, fn, int(args.size()), args.data());
 }
 
-}  // namespace nlv::test
+}  // namespace qvtest

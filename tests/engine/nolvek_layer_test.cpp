@@ -9,8 +9,8 @@
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/native_probe.h"
 
-namespace nlv::test {
-using namespace ::qvtest;
+namespace qvtest {
+using namespace nlv;
 namespace {
 
 constexpr nolvek_value raw(value v) { return v.bits; }
@@ -175,4 +175,4 @@ TEST_F(nolvek_layer_test, a_file_stream_reads_bytes_through_the_engine) {
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest

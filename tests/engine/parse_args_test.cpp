@@ -11,8 +11,8 @@
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/native_probe.h"
 
-namespace nlv::test {
-using namespace ::qvtest;
+namespace qvtest {
+using namespace nlv;
 namespace {
 
 std::string fmt(const char* format, auto... args) {
@@ -270,4 +270,4 @@ TEST_F(parse_receiver_test, typed_pointer_reads_the_word_only_of_the_class) {
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest
