@@ -19,6 +19,7 @@ namespace {
 // arguments and, on return, drops its cells through it.
 template <class Source>
 value enter(VM& vm, value first, value second, value third, const Source& args, bool method) {
+  native_level level(vm);
   value* caller_arguments = vm.arg_pointer;
   int32_t caller_count = vm.arg_count;
   try_scope node(vm);
@@ -73,6 +74,7 @@ value VM::call_with_vargs(scope& s, value fn, const vargs& args) {
 }
 
 value VM::run_call(int argc) {
+  native_level level(*this);
   if (!send_setup(*this, argc, &native_entry_frame_kind)) execute();
   return registers[0];
 }

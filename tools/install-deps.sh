@@ -8,6 +8,7 @@ pkgs=(
   libcurl4-openssl-dev fonts-freefont-ttf unicode-data
   cmake ninja-build pkg-config g++ libgtest-dev libbenchmark-dev
   imagemagick  # bench/graphics_compare.sh sets the image codecs beside it
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -190,5 +190,3 @@ class compiled_names : public compile_fixture, public ::testing::WithParamInterf
 
 }  // namespace qvtest
 
-// The name some compiler tests still spell.
-namespace qv_test = qvtest;

@@ -6,7 +6,7 @@
 #include "engine/bytes.h"
 #include "engine/tuple.h"
 
-using namespace qv_test;
+using namespace qvtest;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/tuple.h"
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qv_test;
+using namespace qvtest;
 
 namespace {
 

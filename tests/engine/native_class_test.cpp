@@ -11,6 +11,7 @@
 #include "tests/engine/engine_fixture.h"
 
 namespace qvtest {
+using namespace nlv;
 namespace {
 
 value radius_get(VM&, value obj) {

@@ -10,6 +10,7 @@
 #include "tests/engine/engine_fixture.h"
 
 namespace qvtest {
+using namespace nlv;
 namespace {
 
 struct file_case {

@@ -9,6 +9,7 @@
 #include "engine/vm.h"
 
 namespace qvtest {
+using namespace nlv;
 
 inline std::function<value(VM&)>& native_body() {
   static std::function<value(VM&)> body;

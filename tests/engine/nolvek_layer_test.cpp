@@ -10,6 +10,7 @@
 #include "tests/engine/native_probe.h"
 
 namespace qvtest {
+using namespace nlv;
 namespace {
 
 constexpr nolvek_value raw(value v) { return v.bits; }

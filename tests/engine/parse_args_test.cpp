@@ -12,6 +12,7 @@
 #include "tests/engine/native_probe.h"
 
 namespace qvtest {
+using namespace nlv;
 namespace {
 
 std::string fmt(const char* format, auto... args) {
