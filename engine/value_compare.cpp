@@ -69,7 +69,8 @@ bool string_equals(VM& vm, value s, value other) {
 // valueOf answers that are objects again ends true after a few steps.
 static bool object_truth(VM& vm, value v) {
   for (int depth = 0; depth < 8; ++depth) {
-    if (!is_object(v) && !is_native_object(v)) return vm.to_bool(v);
+    if (is_symbol(v) || is_number(v) || is_string(v)) return vm.to_bool(v);
+    if (!is_object(v) && !is_native_object(v)) return true;
     value fn = undefined_value;
     if (!get_property(vm, v, symbol_value(sym_valueOf), &fn)) return true;
     if (!is_function(fn) && !is_native_function(fn)) return true;
