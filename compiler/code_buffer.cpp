@@ -1,9 +1,11 @@
-// The code buffer: bytes and words, forward-branch chains and line records.
+// The code buffer: instructions, forward-branch chains and line records.
+#include <cassert>
 #include <cstring>
 
 #include "compiler/compiler.h"
 #include "engine/bytes.h"
 #include "engine/error.h"
+#include "engine/instruction.h"
 #include "engine/vector.h"
 #include "engine/vm.h"
 
@@ -74,14 +76,43 @@ int32_t compiler::emit_byte(int byte) {
 int32_t compiler::emit_word(int32_t word) {
   if (end_ - write_ < 2) vm->throw_error(error_too_much_code);
   int32_t at = code_position();
-  *write_++ = uint8_t(word);
-  *write_++ = uint8_t(word >> 8);
+  put_code_word(write_, uint32_t(word));
+  write_ += 2;
   return at;
 }
 
-void compiler::emit_op_word(int opcode, int32_t word) {
-  emit_byte(opcode);
+int32_t compiler::emit_op(opcode op) {
+  assert(info_of_opcode(op).operands == operand_kind::none);
+  return emit_byte(op);
+}
+
+int32_t compiler::emit_op_byte(opcode op, int byte) {
+  assert(info_of_opcode(op).operands == operand_kind::byte);
+  int32_t at = emit_byte(op);
+  emit_byte(byte);
+  return at;
+}
+
+int32_t compiler::emit_op_bytes(opcode op, int first, int second) {
+  assert(info_of_opcode(op).operands == operand_kind::byte2);
+  int32_t at = emit_byte(op);
+  emit_byte(first);
+  emit_byte(second);
+  return at;
+}
+
+int32_t compiler::emit_op_word(opcode op, int32_t word) {
+  assert(operand_bytes(info_of_opcode(op).operands) == 2 && info_of_opcode(op).operands != operand_kind::byte2);
+  int32_t at = emit_byte(op);
   emit_word(word);
+  return at;
+}
+
+int32_t compiler::emit_frame(int count, int32_t literal) {
+  int32_t at = emit_byte(op_FRAME);
+  emit_byte(count);
+  emit_word(literal);
+  return at;
 }
 
 void compiler::truncate_code(int32_t position) {
@@ -92,7 +123,12 @@ void compiler::truncate_code(int32_t position) {
   }
 }
 
-void compiler::patch_byte(int32_t position, int byte) { start_[position] = uint8_t(byte); }
+void compiler::patch_opcode(int32_t at, opcode op) {
+  assert(operand_bytes(info_of_opcode(op).operands) == operand_bytes(info_of_opcode(start_[at]).operands));
+  start_[at] = op;
+}
+
+void compiler::patch_operand_byte(int32_t at, int i, int byte) { start_[at + 1 + i] = uint8_t(byte); }
 
 int compiler::checked_byte(int32_t n, const char* what) {
   if (n < 0 || n > 255) syntax_error(what);
@@ -105,24 +141,25 @@ void compiler::check_branch_position(int32_t position) {
   if (position > 0xFFFF) vm->throw_error(error_too_much_code);
 }
 
-void compiler::emit_branch(int opcode, int32_t& chain) {
-  emit_byte(opcode);
+void compiler::emit_branch(opcode op, int32_t& chain) {
+  assert(info_of_opcode(op).operands == operand_kind::addr);
+  emit_byte(op);
   check_branch_position(code_position());
   chain = emit_word(chain);
 }
 
-void compiler::emit_jump(int opcode, int32_t target) {
+void compiler::emit_jump(opcode op, int32_t target) {
+  assert(info_of_opcode(op).operands == operand_kind::addr);
   check_branch_position(target);
-  emit_op_word(opcode, target);
+  emit_op_word(op, target);
 }
 
 int32_t compiler::resolve(int32_t chain, int32_t target) {
   if (chain) check_branch_position(target);
   while (chain != 0) {
     uint8_t* w = start_ + chain;
-    int32_t link = w[0] | (w[1] << 8);
-    w[0] = uint8_t(target);
-    w[1] = uint8_t(target >> 8);
+    int32_t link = int32_t(code_word(w));
+    put_code_word(w, uint32_t(target));
     chain = link;
   }
   return target;

@@ -35,9 +35,7 @@ bool has_token(compiler& c) {
 }
 
 void emit_header(compiler& c, int optional) {
-  c.emit_byte(op_AFRAME);
-  c.emit_byte(2);
-  c.emit_byte(optional);
+  c.emit_op_bytes(op_AFRAME, 2, optional);
 }
 
 // Template text before the first "<%" is read as the text after a "%>".
@@ -74,8 +72,8 @@ value compile_module(scope& s, bool template_mode, int32_t first_line) {
   emit_header(c, 0);
   c.new_line = true;
   c.parse_module_statements();
-  c.emit_byte(op_NOTHING);
-  c.emit_byte(op_RETURN);
+  c.emit_op(op_NOTHING);
+  c.emit_op(op_RETURN);
   return finish(c, s, true);
 }
 
@@ -93,7 +91,7 @@ value compile_function_text(scope& s, std::span<const tool::wstring> argument_na
   emit_header(c, c.checked_byte(int32_t(argument_names.size()), "Too many parameters"));
   c.new_line = true;
   c.parse_module_statements();
-  c.emit_byte(op_RETURN);
+  c.emit_op(op_RETURN);
   return finish(c, s, false);
 }
 
@@ -107,7 +105,7 @@ value compile_data(scope& s) {
   emit_header(c, 0);
   c.new_line = true;
   c.parse_value();
-  c.emit_byte(op_RETURN);
+  c.emit_op(op_RETURN);
   // A data text is one value: a call or an operator after it is refused
   // rather than silently dropped.
   int t = c.next_token();

@@ -10,6 +10,7 @@
 
 #include "compiler/lvalue.h"
 #include "compiler/tokenizer.h"
+#include "engine/opcodes.h"
 #include "engine/roots.h"
 #include "engine/value.h"
 
@@ -84,23 +85,30 @@ class compiler : public tokenizer {
   void abandon();
 
   // ---- code buffer ----
-  int32_t emit_byte(int byte);
-  int32_t emit_word(int32_t word);
-  void emit_op_word(int opcode, int32_t word);
-  void emit_literal(int32_t index) { emit_op_word(25, index); }
+  // Instructions, each with all its operands in one call (the operand shapes
+  // of engine/opcodes.h); each answers the instruction's position.
+  int32_t emit_op(opcode op);
+  int32_t emit_op_byte(opcode op, int byte);
+  int32_t emit_op_bytes(opcode op, int first, int second);
+  int32_t emit_op_word(opcode op, int32_t word);
+  // FRAME with its variable count and its own literal.
+  int32_t emit_frame(int count, int32_t literal);
+  void emit_literal(int32_t index) { emit_op_word(op_LIT, index); }
   int32_t code_position() const { return int32_t(write_ - start_); }
   // Takes code back (folding); line records of the dropped code go too.
   void truncate_code(int32_t position);
   // A forward branch added to the chain.
-  void emit_branch(int opcode, int32_t& chain);
+  void emit_branch(opcode op, int32_t& chain);
   // A branch to a known position.
-  void emit_jump(int opcode, int32_t target);
+  void emit_jump(opcode op, int32_t target);
   void check_branch_position(int32_t position);
   int32_t resolve(int32_t chain, int32_t target);
   int32_t resolve_here(int32_t chain) { return resolve(chain, code_position()); }
   const uint8_t* code_start() const { return start_; }
-  // Rewrites a byte already emitted (function headers, frame sizes).
-  void patch_byte(int32_t position, int byte);
+  // Rewrite an instruction already emitted at `at` (function headers, frame
+  // sizes): its opcode, or its byte operand `i`.
+  void patch_opcode(int32_t at, opcode op);
+  void patch_operand_byte(int32_t at, int i, int byte);
   // A byte operand: counts above 255 cannot be encoded.
   int checked_byte(int32_t n, const char* what);
 
@@ -134,12 +142,12 @@ class compiler : public tokenizer {
   // A block's frame: made on its first declaration.
   struct block_frame {
     compile_scope* scope = nullptr;
-    int32_t size_position = 0;
+    int32_t position = 0;  // of its FRAME
   };
   void open_frame(block_frame& f);
   void close_frame(block_frame& f);
   void unframe(int n);
-  void emit_local(int opcode, const local_ref& r);
+  void emit_local(opcode op, const local_ref& r);
 
   // ---- nested functions ----
   void begin_function();
@@ -169,7 +177,7 @@ class compiler : public tokenizer {
   void parse_rhs(lvalue& d);
   void parse_argument(lvalue& d);
   void parse_call_arguments();
-  void parse_argument_list(int call_opcode);
+  void parse_argument_list(opcode call_opcode);
   bool parse_selector();
   void parse_data_primary(lvalue& d);
 
@@ -225,6 +233,8 @@ class compiler : public tokenizer {
     try_record* try_chain;
   };
 
+  int32_t emit_byte(int byte);
+  int32_t emit_word(int32_t word);
   value literal_array() { return literals_.get(); }
   void grow_literals();
   void record_line();
@@ -249,7 +259,7 @@ class compiler : public tokenizer {
   void parse_this(lvalue& d);
   void parse_strings();
   void parse_function_call(lvalue& callee, bool stringizer);
-  void parse_stringizer_arguments(int call_opcode);
+  void parse_stringizer_arguments(opcode call_opcode);
   bool is_stringizer_name(const lvalue& d) const;
   void parse_identifier_primary(lvalue& d);
 

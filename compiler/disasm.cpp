@@ -8,6 +8,7 @@
 #include "engine/dispatch.h"
 #include "engine/function.h"
 #include "engine/fuse.h"
+#include "engine/instruction.h"
 #include "engine/opcodes.h"
 #include "engine/string_obj.h"
 #include "engine/symbol.h"
@@ -17,27 +18,6 @@
 namespace nlv {
 
 namespace {
-
-enum operand_kind { none, word, literal, byte1, byte2, frame };
-
-struct op_info {
-  const char* name;
-  operand_kind kind;
-};
-
-op_info info_of(int opcode) {
-  const opcode_info& info = info_of_opcode(uint8_t(opcode));
-  if (!info.name) return {"?", none};
-  switch (info.operands) {
-    case nlv::operand_kind::byte: return {info.name, byte1};
-    case nlv::operand_kind::byte2: return {info.name, byte2};
-    case nlv::operand_kind::word:
-    case nlv::operand_kind::addr: return {info.name, word};
-    case nlv::operand_kind::lit: return {info.name, literal};
-    case nlv::operand_kind::byte_lit: return {info.name, frame};
-    default: return {info.name, none};
-  }
-}
 
 std::string literal_text(value v) {
   if (is_int(v)) return std::to_string(int_of(v));
@@ -58,6 +38,42 @@ std::string literal_text(value v) {
   return "<value>";
 }
 
+// A literal operand: its slot, then (when the code has it) its value.
+void list_literal(value code, uint32_t index, std::string& out, std::vector<value>& nested) {
+  out.append(" ").append(std::to_string(index));
+  if (index < uint32_t(tuple_count(code))) {
+    value v = tuple_get(code, int32_t(index));
+    out.append(" ").append(literal_text(v));
+    if (value_class_of(v) == &compiled_code_dispatch) nested.push_back(v);
+  }
+}
+
+void list_operands(value code, const uint8_t* at, operand_kind kind, std::string& out, std::vector<value>& nested) {
+  auto number = [&](uint32_t n) { out.append(" ").append(std::to_string(n)); };
+  switch (kind) {
+    case operand_kind::byte: number(byte_operand(at)); break;
+    case operand_kind::byte2: number(byte_operand(at, 0)), number(byte_operand(at, 1)); break;
+    case operand_kind::word:
+    case operand_kind::addr: number(word_operand(at)); break;
+    case operand_kind::lit: list_literal(code, word_operand(at), out, nested); break;
+    case operand_kind::byte_lit: number(byte_operand(at)), number(frame_literal(at)); break;
+    case operand_kind::switch_table: {
+      uint32_t n = switch_count(at);
+      number(n);
+      for (uint32_t i = 0; i < n; ++i) {
+        out.append(" case");
+        list_literal(code, switch_case_literal(at, i), out, nested);
+        out.append(" ->");
+        number(switch_case_target(at, i));
+      }
+      out.append(" default ->");
+      number(switch_default(at));
+      break;
+    }
+    default: break;
+  }
+}
+
 void list_code(value code, std::string& out, std::vector<value>& nested, bool names_only) {
   value bytes = tuple_get(code, code_bytecode);
   const uint8_t* p = bytes_data(bytes);
@@ -65,39 +81,23 @@ void list_code(value code, std::string& out, std::vector<value>& nested, bool na
   // Loaded code lists as it was compiled.
   bool fused = bytecode_is_fused(p);
   for (int32_t pos = 0; pos < n;) {
-    int opcode = fused ? original_opcode(p[pos]) : p[pos];
-    op_info info = info_of(opcode);
+    uint8_t opcode = fused ? original_opcode(p[pos]) : p[pos];
+    const opcode_info& info = info_of_opcode(opcode);
+    const char* name = info.name ? info.name : "?";
     if (names_only) {
       if (!out.empty()) out += ' ';
-      out += info.name;
+      out += name;
     } else {
-      out += std::to_string(pos) + " " + info.name;
+      out += std::to_string(pos) + " " + name;
     }
-    int size = info.kind == none ? 1 : info.kind == byte1 ? 2 : info.kind == frame ? 4 : 3;
-    if (pos + size > n) {
+    // A byte that is no instruction lists alone.
+    int32_t size = info.name ? instruction_size(p, n, pos, opcode) : 1;
+    if (!size) {
       if (!names_only) out += " <truncated>\n";
       return;
     }
     if (!names_only) {
-      auto w = [&](int at) { return p[at] | (p[at + 1] << 8); };
-      auto operand = [&](const std::string& text) { out.append(" ").append(text); };
-      switch (info.kind) {
-        case none: break;
-        case word: operand(std::to_string(w(pos + 1))); break;
-        case byte1: operand(std::to_string(p[pos + 1])); break;
-        case byte2: operand(std::to_string(p[pos + 1])), operand(std::to_string(p[pos + 2])); break;
-        case frame: operand(std::to_string(p[pos + 1])), operand(std::to_string(w(pos + 2))); break;
-        case literal: {
-          int index = w(pos + 1);
-          operand(std::to_string(index));
-          if (index < tuple_count(code)) {
-            value v = tuple_get(code, index);
-            operand(literal_text(v));
-            if (value_class_of(v) == &compiled_code_dispatch) nested.push_back(v);
-          }
-          break;
-        }
-      }
+      list_operands(code, p + pos, info.operands, out, nested);
       out += "\n";
     }
     pos += size;

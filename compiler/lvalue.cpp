@@ -9,18 +9,16 @@ namespace {
 
 void emit_access(compiler& c, const lvalue& d, bool store) {
   switch (d.access) {
-    case lvalue::item: c.emit_byte(store ? op_VSET : op_VREF); break;
-    case lvalue::property: c.emit_byte(store ? op_SETP : op_GETP); break;
+    case lvalue::item: c.emit_op(store ? op_VSET : op_VREF); break;
+    case lvalue::property: c.emit_op(store ? op_SETP : op_GETP); break;
     case lvalue::variable: c.emit_op_word(store ? op_GSET : op_GREF, d.a); break;
     case lvalue::var_definition: c.emit_op_word(store ? op_GSETNS : op_GREF, d.a); break;
     case lvalue::local:
     case lvalue::const_local:
-      c.emit_byte(store ? op_ESET : op_EREF);
-      c.emit_byte(d.a);
-      c.emit_byte(d.b);
+      c.emit_op_bytes(store ? op_ESET : op_EREF, d.a, d.b);
       break;
     case lvalue::int_literal: c.emit_literal(d.a); break;
-    case lvalue::keyword: c.emit_byte(d.a); break;
+    case lvalue::keyword: c.emit_op(opcode(d.a)); break;
     case lvalue::none: break;
   }
 }
@@ -38,7 +36,7 @@ void compiler::emit_load(lvalue& d) {
   for (lvalue* e = &d; e; e = e->next.get()) all.push_back(e);
   for (size_t i = all.size(); i-- > 0;) {
     emit_access(*this, *all[i], false);
-    if (i > 0) emit_byte(op_PUSH_RVAL);
+    if (i > 0) emit_op(op_PUSH_RVAL);
   }
 }
 
@@ -57,11 +55,11 @@ void compiler::require_lvalue(const lvalue& d) {
 // multiple values come back in reverse order.
 void compiler::emit_prepare_store(lvalue& d) {
   if (d.is_list()) return;
-  if (d.access == lvalue::item || d.access == lvalue::property) emit_byte(op_PUSH);
+  if (d.access == lvalue::item || d.access == lvalue::property) emit_op(op_PUSH);
 }
 
 void compiler::emit_prepare_update(lvalue& d) {
-  if (d.access == lvalue::item || d.access == lvalue::property) emit_byte(op_DUP2);
+  if (d.access == lvalue::item || d.access == lvalue::property) emit_op(op_DUP2);
 }
 
 void compiler::emit_store(lvalue& d) {
@@ -71,7 +69,7 @@ void compiler::emit_store(lvalue& d) {
       if (e->access == lvalue::item || e->access == lvalue::property)
         syntax_error("only simple expressions in lists");
       emit_access(*this, *e, true);
-      if (e->next) emit_byte(op_POP_RVAL);
+      if (e->next) emit_op(op_POP_RVAL);
     }
     return;
   }
@@ -82,12 +80,12 @@ void compiler::emit_store(lvalue& d) {
 
 void compiler::emit_delete(lvalue& d) {
   switch (d.access) {
-    case lvalue::item: emit_byte(op_VDEL); break;
-    case lvalue::property: emit_byte(op_DELP); break;
+    case lvalue::item: emit_op(op_VDEL); break;
+    case lvalue::property: emit_op(op_DELP); break;
     case lvalue::variable:
     case lvalue::var_definition: emit_op_word(op_GDEL, d.a); break;
     case lvalue::local:
-      emit_byte(op_UNDEFINED);
+      emit_op(op_UNDEFINED);
       emit_access(*this, d, true);
       break;
     case lvalue::const_local:
@@ -104,7 +102,7 @@ void compiler::add_list_element(lvalue& d) {
   moved->b = d.b;
   moved->constant = d.constant;
   moved->next = std::move(d.next);
-  if (!moved->next) emit_byte(op_RESET_RVAL);
+  if (!moved->next) emit_op(op_RESET_RVAL);
   d.access = lvalue::none;
   d.a = d.b = 0;
   d.next = std::move(moved);

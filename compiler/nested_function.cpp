@@ -41,9 +41,7 @@ void compiler::begin_function() {
   continue_base = continues.size();
   nest_base = nest.size();
   new_line = false;
-  emit_byte(op_AFRAME);
-  emit_byte(0);
-  emit_byte(0);
+  emit_op_bytes(op_AFRAME, 0, 0);
   new_line = true;
 }
 
@@ -72,8 +70,7 @@ void compiler::end_function(const std::string& name, int type) {
   try_chain = s.try_chain;
   saved_functions_.pop_back();
   emit_literal(add_literal(code.get()));
-  emit_byte(op_CLOSE);
-  emit_byte(type);
+  emit_op_byte(op_CLOSE, type);
 }
 
 }  // namespace nlv

@@ -17,9 +17,9 @@ void compiler::parse_class_declaration(int kind, bool bind) {
     lvalue outer;
     emit_variable(outer, name.c_str());
     emit_load(outer);
-    emit_byte(op_PUSH_NS);
+    emit_op(op_PUSH_NS);
     parse_class_declaration(kind, bind);
-    emit_byte(op_POP_NS);
+    emit_op(op_POP_NS);
     return;
   }
   int declared_at = line;
@@ -31,20 +31,19 @@ void compiler::parse_class_declaration(int kind, bool bind) {
       emit_op_word(op_GREF, symbol_literal("Object"));
     } else {
       if (kind == tok_type) warning(" 'type' without ': superclass', assuming namespace declaration");
-      emit_byte(op_NS);
+      emit_op(op_NS);
     }
   }
-  emit_byte(op_PUSH);
+  emit_op(op_PUSH);
   emit_symbol(record.full().c_str());
-  emit_byte(op_NEWCLASS);
-  emit_byte(kind == tok_class ? 1 : 0);
-  emit_byte(op_PUSH);
+  emit_op_byte(op_NEWCLASS, kind == tok_class ? 1 : 0);
+  emit_op(op_PUSH);
   expect('{');
-  emit_byte(op_PUSH_NS);
+  emit_op(op_PUSH_NS);
   callback->on_class(1, name.c_str(), kind, declared_at);
   parse_class_body();
-  emit_byte(op_POP_NS);
-  emit_byte(op_DROP);
+  emit_op(op_POP_NS);
+  emit_op(op_DROP);
   if (bind) emit_op_word(op_GSETC, symbol_literal(name.c_str()));
   callback->on_class(0, name.c_str(), kind, line);
 }
@@ -53,8 +52,8 @@ void compiler::parse_superclass() {
   lvalue d;
   int t = next_token();
   if (t == '.') {
-    emit_byte(op_ROOT_NS);
-    emit_byte(op_PUSH);
+    emit_op(op_ROOT_NS);
+    emit_op(op_PUSH);
     parse_selector();
     d.access = lvalue::property;
   } else {
@@ -70,7 +69,7 @@ void compiler::parse_member_chain(lvalue& d) {
   int t;
   while ((t = next_token()) == '.') {
     emit_load(d);
-    emit_byte(op_PUSH);
+    emit_op(op_PUSH);
     parse_selector();
     d.clear();
     d.access = lvalue::property;
@@ -114,20 +113,18 @@ int compiler::parse_decorated(std::string* bound_name) {
   emit_variable(d, token_text);
   parse_member_chain(d);
   emit_load(d);
-  emit_byte(op_PUSH);
-  emit_byte(op_PUSHSCOPE);
+  emit_op(op_PUSH);
+  emit_op(op_PUSHSCOPE);
   int parameters = 0;
   std::string name;
   int ended;
   do {
     ended = parse_decorator_parameter(&name);
-    emit_byte(op_PUSH);
+    emit_op(op_PUSH);
     ++parameters;
   } while (ended == 0);
-  emit_byte(op_ROTATE);
-  emit_byte(checked_byte(parameters, "Too many arguments"));
-  emit_byte(op_CALL);
-  emit_byte(checked_byte(parameters + 2, "Too many arguments"));
+  emit_op_byte(op_ROTATE, checked_byte(parameters, "Too many arguments"));
+  emit_op_byte(op_CALL, checked_byte(parameters + 2, "Too many arguments"));
   int result = (ended == 1 || ended == 2) ? ended : 0;
   if (result && !name.empty()) {
     if (bound_name) {
@@ -144,7 +141,7 @@ int compiler::parse_decorated(std::string* bound_name) {
 int compiler::parse_decorator_parameter(std::string* bound_name) {
   int t = next_token();
   switch (t) {
-    case ';': emit_byte(op_NULL_); return 3;
+    case ';': emit_op(op_NULL_); return 3;
     case tok_eof: syntax_error("Expecting function or lambda declaration");
     case tok_class: {
       int n = next_token();
@@ -184,7 +181,7 @@ int compiler::parse_decorator_parameter(std::string* bound_name) {
     case tok_integer: emit_int(integer_value); return 0;
     case tok_float: emit_literal(add_literal(nlv::float_value(this->float_value))); return 0;
     case tok_symbol: emit_symbol(token_text); return 0;
-    case tok_null: emit_byte(op_NULL_); return 0;
+    case tok_null: emit_op(op_NULL_); return 0;
     case tok_identifier: {
       if (token_text[0] == '@') {
         // A nested decorator reads parameters up to its declaration, lambda

@@ -9,7 +9,10 @@ namespace nlv {
 
 namespace {
 
-int assignment_opcode(int t) {
+// No operation (a token that is not an operator).
+constexpr opcode no_opcode{};
+
+opcode assignment_opcode(int t) {
   switch (t) {
     case tok_add_assign: return op_ADD;
     case tok_sub_assign: return op_SUB;
@@ -24,40 +27,40 @@ int assignment_opcode(int t) {
     case tok_ushl_assign: return op_USHL;
     case tok_ushr_assign: return op_USHR;
   }
-  return 0;
+  return no_opcode;
 }
 
 // The binary levels from bitwise or to multiplication; the opcode of the
 // token at the level, 0 when the token is none of them.
 constexpr int binary_levels = 8;
 
-int binary_opcode(int level, int t, bool in_allowed) {
+opcode binary_opcode(int level, int t, bool in_allowed) {
   switch (level) {
-    case 0: return t == '|' ? op_BOR : 0;
-    case 1: return t == '^' ? op_XOR : 0;
-    case 2: return t == '&' ? op_BAND : 0;
+    case 0: return t == '|' ? op_BOR : no_opcode;
+    case 1: return t == '^' ? op_XOR : no_opcode;
+    case 2: return t == '&' ? op_BAND : no_opcode;
     case 3:
       return t == tok_eq ? op_EQ : t == tok_ne ? op_NE : t == tok_identical ? op_EQ_STRONG
-             : t == tok_not_identical ? op_NE_STRONG : 0;
+             : t == tok_not_identical ? op_NE_STRONG : no_opcode;
     case 4:
       return t == '<' ? op_LT : t == '>' ? op_GT : t == tok_le ? op_LE : t == tok_ge ? op_GE
-             : (t == tok_in && in_allowed) ? op_IN : 0;
+             : (t == tok_in && in_allowed) ? op_IN : no_opcode;
     case 5:
       return t == tok_shl ? op_SHL : t == tok_shr ? op_SHR : t == tok_ushl ? op_USHL
-             : t == tok_ushr ? op_USHR : 0;
-    case 6: return t == '+' ? op_ADD : t == '-' ? op_SUB : 0;
-    case 7: return t == '*' ? op_MUL : t == '/' ? op_DIV : t == '%' ? op_REM : 0;
+             : t == tok_ushr ? op_USHR : no_opcode;
+    case 6: return t == '+' ? op_ADD : t == '-' ? op_SUB : no_opcode;
+    case 7: return t == '*' ? op_MUL : t == '/' ? op_DIV : t == '%' ? op_REM : no_opcode;
   }
-  return 0;
+  return no_opcode;
 }
 
-bool foldable(int opcode) {
-  return opcode == op_ADD || opcode == op_SUB || opcode == op_MUL || opcode == op_DIV ||
-         opcode == op_REM || opcode == op_BAND || opcode == op_BOR || opcode == op_XOR;
+bool foldable(opcode op) {
+  return op == op_ADD || op == op_SUB || op == op_MUL || op == op_DIV || op == op_REM || op == op_BAND ||
+         op == op_BOR || op == op_XOR;
 }
 
-int list_opcode(int opcode) {
-  switch (opcode) {
+opcode list_opcode(opcode op) {
+  switch (op) {
     case op_EQ: return op_EQ_M;
     case op_NE: return op_NE_M;
     case op_EQ_STRONG: return op_EQ_STRONG_M;
@@ -65,7 +68,7 @@ int list_opcode(int opcode) {
   }
 }
 
-int string_opcode(int t) {
+opcode string_opcode(int t) {
   switch (t) {
     case tok_instanceof: return op_INSTANCEOF;
     case tok_like: return op_LIKE;
@@ -74,7 +77,7 @@ int string_opcode(int t) {
     case tok_head_cut_last: return op_RCAR;
     case tok_tail_cut_last: return op_RCDR;
   }
-  return 0;
+  return no_opcode;
 }
 
 // Keeps a compiler mode for the length of a construct.
@@ -143,8 +146,8 @@ void compiler::parse_assignment(lvalue& d, bool in_allowed) {
   parse_conditional(d, in_allowed);
   for (;;) {
     int t = next_token();
-    int opcode = assignment_opcode(t);
-    if (t != '=' && !opcode) {
+    opcode op = assignment_opcode(t);
+    if (t != '=' && !op) {
       push_back_token(t);
       return;
     }
@@ -159,11 +162,11 @@ void compiler::parse_assignment(lvalue& d, bool in_allowed) {
       mode_guard paren(paren_list_mode, true);
       emit_prepare_update(d);
       emit_load(d);
-      emit_byte(op_PUSH);
+      emit_op(op_PUSH);
       lvalue r;
       parse_expression(r, false);
       emit_load(r);
-      emit_byte(opcode);
+      emit_op(op);
       emit_store(d);
     }
     d.clear();
@@ -225,22 +228,22 @@ void compiler::parse_binary(lvalue& d, bool in_allowed, int level) {
   parse_binary(d, in_allowed, level + 1);
   for (;;) {
     int t = next_token();
-    int opcode = binary_opcode(level, t, in_allowed);
-    if (!opcode) {
+    opcode op = binary_opcode(level, t, in_allowed);
+    if (!op) {
       push_back_token(t);
       return;
     }
     int elements = level != 3 ? 1 : d.is_list() ? d.count() : d.values;
     emit_load(d);
-    emit_byte(elements < 2 ? op_PUSH : op_STACK_RVAL);
+    emit_op(elements < 2 ? op_PUSH : op_STACK_RVAL);
     lvalue r;
     parse_binary(r, true, level + 1);
-    if (foldable(opcode) && fold(opcode, d, r)) continue;
+    if (foldable(op) && fold(op, d, r)) continue;
     emit_load(r);
     if (elements < 2) {
-      emit_byte(opcode);
+      emit_op(op);
     } else {
-      emit_op_word(list_opcode(opcode), elements);
+      emit_op_word(list_opcode(op), elements);
     }
     d.clear();
   }
@@ -256,18 +259,18 @@ void compiler::parse_string_ops(lvalue& d, bool in_allowed) {
       if (t != tok_instanceof && t != tok_like) syntax_error("'!' is invalid here");
       negated = true;
     }
-    int opcode = string_opcode(t);
-    if (!opcode) {
+    opcode op = string_opcode(t);
+    if (!op) {
       push_back_token(t);
       return;
     }
     emit_load(d);
-    emit_byte(op_PUSH);
+    emit_op(op_PUSH);
     lvalue r;
     parse_unary(r, true);
     emit_load(r);
-    emit_byte(opcode);
-    if (negated) emit_byte(op_NOT);
+    emit_op(op);
+    if (negated) emit_op(op_NOT);
     d.clear();
   }
 }
@@ -278,7 +281,7 @@ void compiler::parse_unary(lvalue& d, bool in_allowed) {
     case '!':
       parse_unary(d, in_allowed);
       emit_load(d);
-      emit_byte(op_NOT);
+      emit_op(op_NOT);
       break;
     case '+':
     case '-':
@@ -286,9 +289,9 @@ void compiler::parse_unary(lvalue& d, bool in_allowed) {
     case tok_typeof:
       parse_postfix(d, in_allowed);
       emit_load(d);
-      if (t == '-') emit_byte(op_NEG);
-      if (t == '~') emit_byte(op_BNOT);
-      if (t == tok_typeof) emit_byte(op_TYPEOF);
+      if (t == '-') emit_op(op_NEG);
+      if (t == '~') emit_op(op_BNOT);
+      if (t == tok_typeof) emit_op(op_TYPEOF);
       break;
     case tok_inc:
     case tok_dec:
@@ -296,7 +299,7 @@ void compiler::parse_unary(lvalue& d, bool in_allowed) {
       require_lvalue(d);
       emit_prepare_update(d);
       emit_load(d);
-      emit_byte(t == tok_inc ? op_INC : op_DEC);
+      emit_op(t == tok_inc ? op_INC : op_DEC);
       emit_store(d);
       break;
     default:

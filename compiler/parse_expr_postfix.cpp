@@ -31,25 +31,24 @@ void compiler::parse_postfix(lvalue& d, bool in_allowed) {
         break;
       case '.': {
         emit_load_single(d);
-        emit_byte(op_PUSH);
+        emit_op(op_PUSH);
         bool dollar = parse_selector();
         int n = next_token();
         d.clear();
         if (n == '(') {
-          emit_byte(op_PUSH);
-          emit_byte(op_OVER);
+          emit_op(op_PUSH);
+          emit_op(op_OVER);
           if (dollar && peek_char() != '"') {
             parse_stringizer_arguments(op_SEND);
           } else {
             parse_call_arguments();
           }
         } else if (n == '{') {
-          emit_byte(op_PUSH);
-          emit_byte(op_OVER);
+          emit_op(op_PUSH);
+          emit_op(op_OVER);
           parse_object_literal();
-          emit_byte(op_PUSH);
-          emit_byte(op_SEND);
-          emit_byte(3);
+          emit_op(op_PUSH);
+          emit_op_byte(op_SEND, 3);
         } else {
           push_back_token(n);
           d.access = lvalue::property;
@@ -58,12 +57,12 @@ void compiler::parse_postfix(lvalue& d, bool in_allowed) {
       }
       case '[': {
         emit_load_single(d);
-        emit_byte(op_PUSH);
+        emit_op(op_PUSH);
         d.clear();
         int n = next_token();
         bool range = n == tok_range;
         if (range) {
-          emit_byte(op_NOTHING);
+          emit_op(op_NOTHING);
         } else {
           push_back_token(n);
           lvalue k;
@@ -77,10 +76,10 @@ void compiler::parse_postfix(lvalue& d, bool in_allowed) {
           d.access = lvalue::item;
           break;
         }
-        emit_byte(op_PUSH);
+        emit_op(op_PUSH);
         n = next_token();
         if (n == ']') {
-          emit_byte(op_NOTHING);
+          emit_op(op_NOTHING);
         } else {
           push_back_token(n);
           lvalue e;
@@ -88,24 +87,23 @@ void compiler::parse_postfix(lvalue& d, bool in_allowed) {
           emit_load(e);
           expect(']');
         }
-        emit_byte(op_GETRANGE);
+        emit_op(op_GETRANGE);
         break;
       }
       case tok_symbol:
         emit_load_single(d);
-        emit_byte(op_PUSH);
+        emit_op(op_PUSH);
         emit_symbol(token_text);
         d.clear();
         d.access = lvalue::item;
         break;
       case '{':
         emit_load(d);
-        emit_byte(op_PUSH);
-        emit_byte(op_PUSHSCOPE);
+        emit_op(op_PUSH);
+        emit_op(op_PUSHSCOPE);
         parse_object_literal();
-        emit_byte(op_PUSH);
-        emit_byte(op_CALL);
-        emit_byte(3);
+        emit_op(op_PUSH);
+        emit_op_byte(op_CALL, 3);
         d.clear();
         break;
       case tok_inc:
@@ -113,9 +111,9 @@ void compiler::parse_postfix(lvalue& d, bool in_allowed) {
         require_lvalue(d);
         emit_prepare_update(d);
         emit_load(d);
-        emit_byte(t == tok_inc ? op_INC : op_DEC);
+        emit_op(t == tok_inc ? op_INC : op_DEC);
         emit_store(d);
-        emit_byte(t == tok_inc ? op_DEC : op_INC);
+        emit_op(t == tok_inc ? op_DEC : op_INC);
         d.clear();
         break;
       default:
@@ -127,8 +125,8 @@ void compiler::parse_postfix(lvalue& d, bool in_allowed) {
 
 void compiler::parse_function_call(lvalue& callee, bool stringizer) {
   emit_load(callee);
-  emit_byte(op_PUSH);
-  emit_byte(op_PUSHSCOPE);
+  emit_op(op_PUSH);
+  emit_op(op_PUSHSCOPE);
   callee.clear();
   if (stringizer && peek_char() != '"') return parse_stringizer_arguments(op_CALL);
   parse_argument_list(op_CALL);
@@ -138,7 +136,7 @@ void compiler::parse_call_arguments() { parse_argument_list(op_SEND); }
 
 // The arguments up to ')', each pushed, then the call with their count
 // and the two cells of callee and receiver.
-void compiler::parse_argument_list(int call_opcode) {
+void compiler::parse_argument_list(opcode call_opcode) {
   int count = 2;
   int t = next_token();
   if (t != ')') {
@@ -147,13 +145,12 @@ void compiler::parse_argument_list(int call_opcode) {
       lvalue a;
       parse_argument(a);
       emit_load(a);
-      emit_byte(op_PUSH);
+      emit_op(op_PUSH);
       ++count;
     } while ((t = next_token()) == ',');
     check(t, ')');
   }
-  emit_byte(call_opcode);
-  emit_byte(checked_byte(count, "Too many arguments"));
+  emit_op_byte(call_opcode, checked_byte(count, "Too many arguments"));
 }
 
 // Answers whether the name begins with '$' (a stringizer method).
@@ -173,28 +170,27 @@ bool compiler::parse_selector() {
 }
 
 // Raw text pieces and {expression} arguments up to the closing ')'.
-void compiler::parse_stringizer_arguments(int call_opcode) {
+void compiler::parse_stringizer_arguments(opcode call_opcode) {
   int count = 2;
   int depth = 1;
   int stop = scan_stringizer(depth);
   emit_string(wide_chars(), wide_length());
-  emit_byte(op_PUSH);
+  emit_op(op_PUSH);
   ++count;
   while (stop == '{') {
     lvalue a;
     parse_argument(a);
     expect('}');
     emit_load(a);
-    emit_byte(op_PUSH);
+    emit_op(op_PUSH);
     ++count;
     stop = scan_stringizer(depth);
     emit_string(wide_chars(), wide_length());
-    emit_byte(op_PUSH);
+    emit_op(op_PUSH);
     ++count;
   }
   if (stop != ')') syntax_error("expecting ')'");
-  emit_byte(call_opcode);
-  emit_byte(checked_byte(count, "Too many arguments"));
+  emit_op_byte(call_opcode, checked_byte(count, "Too many arguments"));
 }
 
 }  // namespace nlv

@@ -53,7 +53,7 @@ void compiler::parse_primary(lvalue& d, bool) {
     case tok_float: return emit_literal(add_literal(nlv::float_value(this->float_value)));
     case tok_string: return parse_strings();
     case tok_symbol: return emit_symbol(token_text);
-    case tok_null: emit_byte(op_NULL_); return;
+    case tok_null: emit_op(op_NULL_); return;
     case tok_identifier:
       if (token_text[0] == '@') {
         push_back_token(t);
@@ -88,7 +88,7 @@ void compiler::parse_primary(lvalue& d, bool) {
       return emit_string(name, n);
     }
     case tok_line: return emit_int(line);
-    case tok_trace: emit_byte(op_TRACE); return;
+    case tok_trace: emit_op(op_TRACE); return;
   }
   syntax_error("Expecting a primary expression");
 }
@@ -116,11 +116,11 @@ void compiler::settle_list_element(lvalue& d, int elements, bool& values) {
   d.clear();
   values = true;
   if (elements == 1) return;
-  emit_byte(op_PUSH);
-  emit_byte(op_RESET_RVAL);
+  emit_op(op_PUSH);
+  emit_op(op_RESET_RVAL);
   emit_load(*earlier);
-  emit_byte(op_PUSH_RVAL);
-  emit_byte(op_DROP);
+  emit_op(op_PUSH_RVAL);
+  emit_op(op_DROP);
 }
 
 void compiler::parse_paren(lvalue& d) {
@@ -130,8 +130,8 @@ void compiler::parse_paren(lvalue& d) {
     if (n > 0) {
       if (values) {
         emit_load(d);
-        if (n == 1) emit_byte(op_RESET_RVAL);
-        emit_byte(op_PUSH_RVAL);
+        if (n == 1) emit_op(op_RESET_RVAL);
+        emit_op(op_PUSH_RVAL);
         d.clear();
       } else {
         add_list_element(d);
@@ -170,7 +170,7 @@ void compiler::parse_array_literal() {
   while (t != ']') {
     push_back_token(t);
     parse_value();
-    emit_byte(op_PUSH);
+    emit_op(op_PUSH);
     ++count;
     t = next_token();
     if (t == ',') {
@@ -180,7 +180,7 @@ void compiler::parse_array_literal() {
     }
   }
   emit_int(count);
-  emit_byte(op_NEWVECTOR);
+  emit_op(op_NEWVECTOR);
 }
 
 void compiler::parse_object_literal() {
@@ -195,27 +195,26 @@ void compiler::parse_object_literal() {
   } else {
     emit_op_word(op_GREF, symbol_literal("Object"));
   }
-  emit_byte(op_NEWOBJECT);
-  emit_byte(0);
+  emit_op_byte(op_NEWOBJECT, 0);
   while (t != '}') {
-    emit_byte(op_PUSH);
-    emit_byte(op_PUSH);
+    emit_op(op_PUSH);
+    emit_op(op_PUSH);
     if (t == tok_identifier || is_key_keyword(t)) {
       emit_symbol(t == tok_identifier ? token_text : token_name(t));
     } else {
       push_back_token(t);
       parse_value();
     }
-    emit_byte(op_PUSH);
+    emit_op(op_PUSH);
     t = next_token();
     if (t == ':') {
       parse_value();
       t = next_token();
     } else {
-      emit_byte(op_UNDEFINED);
+      emit_op(op_UNDEFINED);
     }
-    emit_byte(op_SETP);
-    emit_byte(op_DROP);
+    emit_op(op_SETP);
+    emit_op(op_DROP);
     if (t == ',' || t == ';') {
       t = next_token();
     } else {
@@ -231,15 +230,13 @@ void compiler::parse_regexp_literal(bool starts_with_equal) {
   body.append(wide_chars(), size_t(wide_length()));
   std::string flags = token_text;
   emit_op_word(op_GREF, symbol_literal("RegExp"));
-  emit_byte(op_NEWOBJECT);
-  emit_byte(1);
+  emit_op_byte(op_NEWOBJECT, 1);
   emit_literal(add_literal(symbol_value_of_wchars(body.empty() ? u"" : body.data(), int(body.size()))));
-  emit_byte(op_PUSH);
+  emit_op(op_PUSH);
   emit_symbol(flags.c_str());
-  emit_byte(op_PUSH);
-  emit_byte(op_SEND);
-  emit_byte(4);
-  emit_byte(op_DROP);
+  emit_op(op_PUSH);
+  emit_op_byte(op_SEND, 4);
+  emit_op(op_DROP);
 }
 
 void compiler::parse_backslash_literal() {
@@ -265,22 +262,21 @@ void compiler::parse_new() {
     if (t == '.') t = next_token();
     if (t == '(' || t == tok_eof) break;
     if (t != tok_identifier) syntax_error("Expecting class name or '('");
-    emit_byte(op_PUSH);
+    emit_op(op_PUSH);
     emit_symbol(token_text);
-    emit_byte(op_GETP);
+    emit_op(op_GETP);
   }
-  emit_byte(op_NEWOBJECT);
-  emit_byte(1);
+  emit_op_byte(op_NEWOBJECT, 1);
   if (t == tok_eof) check(t, ')');
   parse_call_arguments();
-  emit_byte(op_DROP);
+  emit_op(op_DROP);
 }
 
 void compiler::parse_super() {
   local_ref self = lookup_this(0);
   if (!self.found) syntax_error("Use of super outside of a method");
   emit_local(op_EREF, self);
-  emit_byte(op_PUSH);
+  emit_op(op_PUSH);
   int t = next_token();
   if (t == '.') {
     parse_selector();
@@ -288,17 +284,17 @@ void compiler::parse_super() {
     push_back_token(t);
     emit_symbol("this");
   }
-  emit_byte(op_PUSH);
+  emit_op(op_PUSH);
   expect('(');
   emit_local(op_EREF, lookup_local("!next"));
-  emit_byte(op_PUSH);
+  emit_op(op_PUSH);
   parse_call_arguments();
 }
 
 void compiler::parse_this(lvalue& d) {
   int t = next_token();
   if (t == tok_function) {
-    emit_byte(op_THIS_FUNCTION);
+    emit_op(op_THIS_FUNCTION);
     return;
   }
   int skip = 0;
@@ -338,7 +334,7 @@ void compiler::parse_data_primary(lvalue& d) {
     case tok_integer: return emit_int(integer_value);
     case tok_float: return emit_literal(add_literal(nlv::float_value(this->float_value)));
     case tok_symbol: return emit_symbol(token_text);
-    case tok_null: emit_byte(op_NULL_); return;
+    case tok_null: emit_op(op_NULL_); return;
     case '-': {
       t = next_token();
       if (t == tok_integer) return emit_int(int32_t(0u - uint32_t(integer_value)));

@@ -40,20 +40,17 @@ void compiler::compile_function(const std::string& full_name, int type) {
       if (n == '=') {
         ++optional;
         int index = checked_byte(required + optional, "Too many parameters");
-        emit_byte(op_ARGSGE);
-        emit_byte(index);
+        emit_op_byte(op_ARGSGE, index);
         int32_t given = 0;
         emit_branch(op_BRT, given);
         parse_value();
         declare(scope_chain, name.c_str(), false);
-        emit_byte(op_ESET);
-        emit_byte(0);
-        emit_byte(index);
+        emit_op_bytes(op_ESET, 0, index);
         resolve_here(given);
         n = next_token();
       } else if (n == tok_range && type == 0) {
         declare(scope_chain, name.c_str(), true);
-        patch_byte(header, op_AFRAMER);
+        patch_opcode(header, op_AFRAMER);
         n = next_token();
         break;
       } else {
@@ -71,8 +68,8 @@ void compiler::compile_function(const std::string& full_name, int type) {
   if (type == 1 && (required != 3 || optional != 0)) syntax_error("property requires one not optional argument");
   if (type == 2 && (required != 4 || optional != 0))
     syntax_error("property undefined(k,v) handler requires two arguments");
-  patch_byte(header + 1, checked_byte(required, "Too many parameters"));
-  patch_byte(header + 2, checked_byte(optional, "Too many parameters"));
+  patch_operand_byte(header, 0, checked_byte(required, "Too many parameters"));
+  patch_operand_byte(header, 1, checked_byte(optional, "Too many parameters"));
   if (parenthesised) {
     check(n, ')');
     expect('{');
@@ -81,18 +78,18 @@ void compiler::compile_function(const std::string& full_name, int type) {
     } else {
       parse_block(nullptr);
     }
-    emit_byte(op_NOTHING);
-    emit_byte(op_RETURN);
+    emit_op(op_NOTHING);
+    emit_op(op_RETURN);
   } else {
     check_either(n, '{', ':');
     if (n == ':') {
       parse_value();
       new_line = true;
-      emit_byte(op_RETURN);
+      emit_op(op_RETURN);
     } else {
       parse_block(nullptr);
-      emit_byte(op_NOTHING);
-      emit_byte(op_RETURN);
+      emit_op(op_NOTHING);
+      emit_op(op_RETURN);
     }
   }
   end_function(full_name, type);
@@ -121,7 +118,7 @@ void compiler::parse_path_definition(const std::string& first, int type) {
   lvalue object;
   emit_variable(object, first.c_str());
   emit_load(object);
-  emit_byte(op_PUSH);
+  emit_op(op_PUSH);
   std::string last;
   int t = next_token();
   if (t == '.') t = next_token();
@@ -135,14 +132,14 @@ void compiler::parse_path_definition(const std::string& first, int type) {
         break;
       }
       emit_symbol(last.c_str());
-      emit_byte(op_GETP);
-      emit_byte(op_PUSH);
+      emit_op(op_GETP);
+      emit_op(op_PUSH);
       t = n == '.' ? next_token() : n;
     } else if (t == tok_symbol) {
       path += std::string("#") + token_text;
       emit_symbol(token_text);
-      emit_byte(op_VREF);
-      emit_byte(op_PUSH);
+      emit_op(op_VREF);
+      emit_op(op_PUSH);
       int n = next_token();
       t = n == '.' ? next_token() : n;
       if (t == '(' || t == ':') syntax_error("Expecting property name");
@@ -152,14 +149,14 @@ void compiler::parse_path_definition(const std::string& first, int type) {
   }
   if (path.size() > max_path) path.resize(max_path);
   emit_symbol(last.c_str());
-  emit_byte(op_PUSH);
+  emit_op(op_PUSH);
   callback->on_function(1, path.c_str(), type, declared_at);
   compile_function(path, type);
   callback->on_function(0, path.c_str(), type, line);
   int current = line;
   line = declared_at;
   new_line = true;
-  emit_byte(op_SETPM);
+  emit_op(op_SETPM);
   line = current;
   new_line = true;
 }
@@ -202,7 +199,7 @@ void compiler::parse_accessor(int keyword, const std::string& parameter) {
   if (t != ';') push_back_token(t);
   if (keyword == tok_set) {
     if (r.found) emit_local(op_EREF, r);
-    emit_byte(op_RETURN);
+    emit_op(op_RETURN);
   }
   resolve_here(skip);
 }

@@ -30,7 +30,7 @@ void compiler::parse_statement() {
     case '=': return parse_output();
     case tok_template:
       emit_string(wide_chars(), wide_length());
-      emit_byte(op_OUTPUT);
+      emit_op(op_OUTPUT);
       return;
     case tok_if: return parse_if();
     case tok_while: return parse_while();
@@ -62,9 +62,7 @@ void compiler::parse_block_body(const char* catch_name, const std::string* prope
   if (catch_name) {
     open_frame(f);
     declare(f.scope, catch_name, false);
-    emit_byte(op_ESET);
-    emit_byte(0);
-    emit_byte(1);
+    emit_op_bytes(op_ESET, 0, 1);
   }
   int count = 0;
   for (;;) {
@@ -85,7 +83,7 @@ void compiler::parse_block_body(const char* catch_name, const std::string* prope
       ++count;
     }
   }
-  if (count == 0) emit_byte(op_UNDEFINED);
+  if (count == 0) emit_op(op_UNDEFINED);
   close_frame(f);
 }
 
@@ -145,9 +143,7 @@ void compiler::parse_const_list(block_frame& f) {
     std::string name = token_text;
     if (next_token() != '=') syntax_error("Expecting '=' and constant intialization");
     parse_value();
-    emit_byte(op_ESET);
-    emit_byte(0);
-    emit_byte(checked_byte(scope_size(f.scope) + 1, "Too many local variables"));
+    emit_op_bytes(op_ESET, 0, checked_byte(scope_size(f.scope) + 1, "Too many local variables"));
     declare(f.scope, name.c_str(), true);
     int t = next_token();
     if (t != ',') {
@@ -171,7 +167,7 @@ void compiler::parse_namespace_var() {
       emit_load(r);
       t = next_token();
     } else {
-      emit_byte(op_UNDEFINED);
+      emit_op(op_UNDEFINED);
     }
     emit_store(d);
     if (t == ',') continue;
@@ -202,7 +198,7 @@ void compiler::parse_include() {
   if (library) t = next_token();
   check(t, tok_string);
   emit_string(wide_chars(), wide_length());
-  emit_byte(library ? op_INCLUDE_LIBRARY : op_INCLUDE);
+  emit_op(library ? op_INCLUDE_LIBRARY : op_INCLUDE);
 }
 
 void compiler::parse_module_statements() {
@@ -234,13 +230,13 @@ void compiler::parse_output() {
   lvalue r;
   parse_rhs(r);
   emit_load(r);
-  emit_byte(op_OUTPUT);
+  emit_op(op_OUTPUT);
 }
 
 void compiler::parse_return() {
   int t = next_token();
   if (t == ';') {
-    emit_byte(op_NOTHING);
+    emit_op(op_NOTHING);
   } else {
     push_back_token(t);
     lvalue r;
@@ -254,8 +250,8 @@ void compiler::parse_return() {
   } else {
     int i = frame_count;
     for (try_record* r = try_chain; r; r = r->outer) {
-      if (r->in_protected) emit_byte(op_EH_POP);
-      for (; i > r->frame_count; --i) emit_byte(op_UNFRAME);
+      if (r->in_protected) emit_op(op_EH_POP);
+      for (; i > r->frame_count; --i) emit_op(op_UNFRAME);
       emit_branch(op_BC_S_CALL, r->finally_chain);
     }
     unframe(i);
@@ -263,12 +259,12 @@ void compiler::parse_return() {
     emit_branch(op_BR, after);
     resolve_here(after);
   }
-  emit_byte(op_RETURN);
+  emit_op(op_RETURN);
 }
 
 void compiler::parse_throw() {
   parse_statement_expression();
-  emit_byte(op_THROW);
+  emit_op(op_THROW);
   expect(';');
 }
 
@@ -284,8 +280,7 @@ void compiler::parse_debug() {
   if (t == tok_namespace) what = 0;
   if (t == tok_identifier && std::string(token_text) == "stacktrace") what = 1;
   if (what < 0) syntax_error("expecting 'namespace' or 'stacktrace' after the 'debug'");
-  emit_byte(op_DEBUG);
-  emit_byte(what);
+  emit_op_byte(op_DEBUG, what);
 }
 
 // The source text of the condition is recorded for the failure message,
@@ -300,7 +295,7 @@ void compiler::parse_assert() {
   lvalue c;
   parse_rhs(c);
   emit_load(c);
-  emit_byte(op_PUSH);
+  emit_op(op_PUSH);
   int t = next_token();
   if (line == start_line) {
     int end = read_pos - (pushed_char > 0 ? 1 : 0);
@@ -311,16 +306,16 @@ void compiler::parse_assert() {
   }
   while (!text.empty() && text.back() == u'\r') text.pop_back();
   emit_string(text.data(), int32_t(text.size()));
-  emit_byte(op_PUSH);
+  emit_op(op_PUSH);
   if (t == ':') {
     lvalue v;
     parse_rhs(v);
     emit_load(v);
   } else {
-    emit_byte(op_NOTHING);
+    emit_op(op_NOTHING);
     if (t != ';') push_back_token(t);
   }
-  emit_byte(op_ASSERT);
+  emit_op(op_ASSERT);
 }
 
 }  // namespace nlv

@@ -142,7 +142,7 @@ void compiler::parse_for() {
   int32_t test = code_position();
   t = next_token();
   if (t == ';') {
-    emit_byte(op_T);
+    emit_op(op_T);
   } else {
     push_back_token(t);
     parse_statement_expression();
@@ -176,11 +176,11 @@ void compiler::parse_for_in(lvalue& var, const std::string& label, block_frame& 
   lvalue collection;
   parse_rhs(collection);
   emit_load(collection);
-  emit_byte(op_PUSH);
+  emit_op(op_PUSH);
   expect(')');
-  emit_byte(op_NOTHING);
+  emit_op(op_NOTHING);
   emit_store(var);
-  emit_byte(op_PUSH);
+  emit_op(op_PUSH);
   int n = var.count();
   int32_t body = 0, empty = 0, exit = 0;
   emit_op_word(op_NEXT, n);
@@ -209,8 +209,8 @@ void compiler::parse_for_in(lvalue& var, const std::string& label, block_frame& 
     push_back_token(t);
   }
   resolve_here(exit);
-  emit_byte(op_DROP);
-  emit_byte(op_DROP);
+  emit_op(op_DROP);
+  emit_op(op_DROP);
   close_frame(f);
 }
 
@@ -223,9 +223,7 @@ void compiler::parse_switch() {
   block_frame f;
   open_frame(f);
   declare(f.scope, ".", true);
-  emit_byte(op_ESET);
-  emit_byte(0);
-  emit_byte(1);
+  emit_op_bytes(op_ESET, 0, 1);
   expect('{');
   check_nested_loops();
   breaks.push_back({frame_count, 0, std::string(), nest.size(), -1});
@@ -243,12 +241,12 @@ void compiler::parse_switch() {
         test = 0;
       }
       emit_local(op_EREF, lookup_local("."));
-      emit_byte(op_PUSH);
+      emit_op(op_PUSH);
       lvalue value;
       parse_argument(value);
       emit_load(value);
       expect(':');
-      emit_byte(op_EQ);
+      emit_op(op_EQ);
       emit_branch(op_BRF, test);
       have_test = started = true;
       resolve_here(fall);
@@ -277,13 +275,13 @@ void compiler::leave_to(int32_t target_frames, size_t nest_depth) {
   int i = frame_count;
   for (size_t k = nest.size(); k > nest_depth; --k) {
     const nest_entry& e = nest[k - 1];
-    if (e.is_try && e.record->in_protected) emit_byte(op_EH_POP);
-    for (; i > e.frame_count; --i) emit_byte(op_UNFRAME);
+    if (e.is_try && e.record->in_protected) emit_op(op_EH_POP);
+    for (; i > e.frame_count; --i) emit_op(op_UNFRAME);
     if (e.is_try) {
       emit_branch(op_BC_S_CALL, e.record->finally_chain);
     } else {
-      emit_byte(op_DROP);
-      emit_byte(op_DROP);
+      emit_op(op_DROP);
+      emit_op(op_DROP);
     }
   }
   unframe(i - target_frames);

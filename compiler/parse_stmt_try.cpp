@@ -16,7 +16,7 @@ void compiler::parse_try() {
   int32_t handler = 0, done = 0;
   emit_branch(op_EH_PUSH, handler);
   parse_block(nullptr);
-  emit_byte(op_EH_POP);
+  emit_op(op_EH_POP);
   record.in_protected = false;
   emit_branch(op_BC_S_CALL, record.finally_chain);
   emit_branch(op_BR, done);
@@ -34,31 +34,31 @@ void compiler::parse_try() {
     record.in_protected = true;
     emit_branch(op_EH_PUSH, rethrow);
     parse_block(name.c_str());
-    emit_byte(op_EH_POP);
+    emit_op(op_EH_POP);
     record.in_protected = false;
     emit_branch(op_BC_S_CALL, record.finally_chain);
     emit_branch(op_BR, done);
     resolve_here(rethrow);
     emit_branch(op_BC_S_CALL, record.finally_chain);
-    emit_byte(op_THROW);
+    emit_op(op_THROW);
     t = next_token();
   } else {
     check_either(t, tok_catch, tok_finally);
     emit_branch(op_BC_S_CALL, record.finally_chain);
-    emit_byte(op_THROW);
+    emit_op(op_THROW);
   }
   resolve_here(record.finally_chain);
   try_chain = record.outer;
   nest.pop_back();
   if (t == tok_finally) {
     expect('{');
-    emit_byte(op_PUSH);
+    emit_op(op_PUSH);
     parse_block(nullptr);
-    emit_byte(op_DROP);
+    emit_op(op_DROP);
   } else {
     push_back_token(t);
   }
-  emit_byte(op_BC_S_RETURN);
+  emit_op(op_BC_S_RETURN);
   resolve_here(done);
 }
 

@@ -61,34 +61,31 @@ compiler::local_ref compiler::lookup_this(int skip) const {
   return r;
 }
 
-void compiler::emit_local(int opcode, const local_ref& r) {
+void compiler::emit_local(opcode op, const local_ref& r) {
   if (r.level > 255) syntax_error("Too many nested scopes");
-  emit_byte(opcode);
-  emit_byte(r.level);
-  emit_byte(r.index);
+  emit_op_bytes(op, r.level, r.index);
 }
 
 void compiler::open_frame(block_frame& f) {
   if (f.scope) return;
   open_scope();
   f.scope = scope_chain;
-  emit_byte(op_FRAME);
-  f.size_position = emit_byte(0);
-  emit_word(add_literal(nothing_value, false));
+  // The count is known when the frame closes.
+  f.position = emit_frame(0, add_literal(nothing_value, false));
   ++frame_count;
 }
 
 void compiler::close_frame(block_frame& f) {
   if (!f.scope) return;
-  patch_byte(f.size_position, scope_size(f.scope));
-  emit_byte(op_UNFRAME);
+  patch_operand_byte(f.position, 0, scope_size(f.scope));
+  emit_op(op_UNFRAME);
   close_scope();
   f.scope = nullptr;
   --frame_count;
 }
 
 void compiler::unframe(int n) {
-  for (int i = 0; i < n; ++i) emit_byte(op_UNFRAME);
+  for (int i = 0; i < n; ++i) emit_op(op_UNFRAME);
 }
 
 }  // namespace nlv

@@ -1,7 +1,10 @@
 // The scanners: operators, numbers, names, symbols, strings, character
 // literals and template text, and the regular-expression and stringizer
 // pieces that the parser starts.
+#include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "compiler/token_names.h"
 #include "compiler/tokenizer.h"
@@ -16,6 +19,20 @@ constexpr int range_marker = 1;
 
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// A float token's value, correctly rounded (the nearest double, ties to
+// even). Text beyond the double range reads as infinity, text below it as
+// zero, as the decimal conversion of the language has it.
+double decimal_to_double(const char* text, const char* end) {
+  double d = 0;
+  auto [stop, ec] = std::from_chars(text, end, d, std::chars_format::general);
+  if (ec != std::errc::result_out_of_range) return d;
+  // Out of range: with at most 255 digits a token gets there only by its
+  // exponent, too small when negative and too large otherwise.
+  const char* e = std::find_if(text, stop, [](char c) { return c == 'e' || c == 'E'; });
+  bool negative_exponent = e + 1 < stop && e[1] == '-';
+  return negative_exponent ? 0.0 : std::numeric_limits<double>::infinity();
+}
 
 // The value of c as a digit of base, or -1.
 int digit_value(int c, int base) {
@@ -178,9 +195,7 @@ int tokenizer::scan_number(int c, bool after_dot) {
   }
   push_back_char(c);
   if (is_float) {
-    char16_t wide[token_text_size];
-    for (int i = 0; i <= len; ++i) wide[i] = char16_t(token_text[i]);
-    float_value = tool::parse_double(wide);
+    float_value = decimal_to_double(token_text, token_text + len);
     return tok_float;
   }
   integer_value = tool::parse_long(token_text, token_text + len, nullptr, 10);  // saturates

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/bytes.h"
+#include "engine/instruction.h"
 #include "engine/opcodes.h"
 
 namespace nlv {
@@ -12,7 +13,7 @@ namespace nlv {
 namespace {
 
 constexpr uint8_t fused_operations[] = {
-#define QV_FUSED_OP(op) op_##op,
+#define QV_FUSED_OP(op, ...) op_##op,
     QV_FUSED_OPERATIONS(QV_FUSED_OP)
 #undef QV_FUSED_OP
 };
@@ -54,34 +55,6 @@ int operation_index(uint8_t op) {
   return -1;
 }
 
-uint16_t word_at(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
-// The size of the instruction at `pos`, or 0 when it is no instruction or is
-// cut off by the end of the code.
-int32_t instruction_size(const uint8_t* code, int32_t pos, int32_t length) {
-  const opcode_info& info = info_of_opcode(code[pos]);
-  if (!info.name) return 0;
-  int32_t size = 1 + operand_bytes(info.operands);
-  if (info.operands == operand_kind::switch_table) {
-    if (pos + 3 > length) return 0;
-    size = 1 + 2 + 4 * int32_t(word_at(code + pos + 1)) + 2;
-  }
-  return pos + size <= length ? size : 0;
-}
-
-// The jump targets written in the instruction at `pos`.
-void targets_of(const uint8_t* code, int32_t pos, std::vector<int32_t>& out) {
-  const uint8_t* p = code + pos;
-  const opcode_info& info = info_of_opcode(p[0]);
-  if (info.operands == operand_kind::addr) {
-    out.push_back(word_at(p + 1));
-  } else if (info.operands == operand_kind::switch_table) {
-    int32_t n = word_at(p + 1);
-    for (int32_t i = 0; i < n; ++i) out.push_back(word_at(p + 3 + 4 * i + 2));
-    out.push_back(word_at(p + 3 + 4 * n));
-  }
-}
-
 // Decoded code: the instruction starts (then the end of the code), their
 // opcodes as compiled (heads are replaced while runs are still matched) and,
 // for each byte position, its instruction's place among them (-1 inside one).
@@ -94,30 +67,25 @@ struct decoded {
   uint8_t op(size_t i) const { return i < ops.size() ? ops[i] : uint8_t(0); }
   bool loads_operand(size_t i) const { return op(i) == op_LIT || op(i) == op_EREF; }
   bool same_variable(size_t a, size_t b) const {
-    return code[starts[a] + 1] == code[starts[b] + 1] && code[starts[a] + 2] == code[starts[b] + 2];
+    const uint8_t* x = code + starts[a];
+    const uint8_t* y = code + starts[b];
+    return byte_operand(x, 0) == byte_operand(y, 0) && byte_operand(x, 1) == byte_operand(y, 1);
   }
   // The instruction a BR at `i` jumps to.
-  size_t target_of(size_t i) const { return size_t(index[word_at(code + starts[i] + 1)]); }
+  size_t target_of(size_t i) const { return size_t(index[word_operand(code + starts[i])]); }
 };
 
 // Decodes the code; answers false when it does not decode cleanly.
 bool decode(const uint8_t* code, int32_t length, decoded& d) {
   d.code = code;
+  if (!walk_code(code, length, &d.starts)) return false;
   d.index.assign(size_t(length) + 1, -1);
-  std::vector<int32_t> targets;
-  for (int32_t pos = 0; pos < length;) {
-    int32_t size = instruction_size(code, pos, length);
-    if (!size) return false;
-    d.index[size_t(pos)] = int32_t(d.starts.size());
-    d.starts.push_back(pos);
-    d.ops.push_back(code[pos]);
-    targets_of(code, pos, targets);
-    pos += size;
+  for (size_t i = 0; i < d.starts.size(); ++i) {
+    d.index[size_t(d.starts[i])] = int32_t(i);
+    d.ops.push_back(code[d.starts[i]]);
   }
   d.index[size_t(length)] = int32_t(d.starts.size());
   d.starts.push_back(length);
-  for (int32_t t : targets)
-    if (t > length || d.index[size_t(t)] < 0) return false;
   return true;
 }
 

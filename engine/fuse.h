@@ -18,17 +18,22 @@
 
 namespace nlv {
 
+// Each list calls X(name, ...) with the list's further arguments.
+//
 // The binary operations that fuse with the loads of their operands. Each
 // forms four instructions, by where the operands come from (the left one is
 // the accumulator or a variable, the right one a literal or a variable):
 //   PK_op  PUSH; LIT k; op             PV_op  PUSH; EREF l i; op
 //   VK_op  EREF l i; PUSH; LIT k; op   VV_op  EREF l i; PUSH; EREF l i; op
-#define QV_FUSED_OPERATIONS(X) \
-  QV_FUSED_ARITHMETIC(X) X(LT) X(LE) X(GT) X(GE) X(EQ) X(NE) X(VREF) X(GETP)
+#define QV_FUSED_OPERATIONS(X, ...)                                                         \
+  QV_FUSED_ARITHMETIC(X, __VA_ARGS__) X(LT, __VA_ARGS__) X(LE, __VA_ARGS__) X(GT, __VA_ARGS__) \
+  X(GE, __VA_ARGS__) X(EQ, __VA_ARGS__) X(NE, __VA_ARGS__) X(VREF, __VA_ARGS__) X(GETP, __VA_ARGS__)
 // The arithmetic ones also fuse with a store of their result when the left
 // operand is the accumulator, taking a BR that follows:
 //   PKS_op  PUSH; LIT k; op; ESET l i    PVS_op  PUSH; EREF l i; op; ESET l i
-#define QV_FUSED_ARITHMETIC(X) X(ADD) X(SUB) X(MUL) X(BAND) X(BOR) X(XOR) X(SHL) X(SHR) X(USHR)
+#define QV_FUSED_ARITHMETIC(X, ...)                                                                 \
+  X(ADD, __VA_ARGS__) X(SUB, __VA_ARGS__) X(MUL, __VA_ARGS__) X(BAND, __VA_ARGS__) X(BOR, __VA_ARGS__) \
+  X(XOR, __VA_ARGS__) X(SHL, __VA_ARGS__) X(SHR, __VA_ARGS__) X(USHR, __VA_ARGS__)
 
 // The other fused instructions:
 //   VINC      EREF l i; INC; ESET l i          (++v)
@@ -55,34 +60,37 @@ namespace nlv {
 // and VPUSH, EREF l i; PUSH, when no operation follows to fuse with; and the
 // other stores followed by a BR (the end of a loop's body): GSET_BR, SETP_BR,
 // VSET_BR.
-#define QV_FUSED_SINGLES(X)                                                              \
-  X(VINC) X(VDEC) X(VPOSTINC) X(VPOSTDEC) X(ESET_BR) X(STEP_TEST) X(PRESTEP_TEST)     \
-  X(GCALLEE) X(PUSH_CALL) X(PUSH_SEND) X(EREF_RETURN) X(BR_RETURN) X(EREF_BR_RETURN) \
-  X(DUP2_GETP) X(PUSH_OVER) X(STEP_LT_LIT) X(VPUSH) X(GSET_BR) X(SETP_BR) X(VSET_BR) \
-  X(PUSH_GCALLEE) X(ADD_RETURN)
+#define QV_FUSED_SINGLES(X, ...)                                                                \
+  X(VINC, __VA_ARGS__) X(VDEC, __VA_ARGS__) X(VPOSTINC, __VA_ARGS__) X(VPOSTDEC, __VA_ARGS__)   \
+  X(ESET_BR, __VA_ARGS__) X(STEP_TEST, __VA_ARGS__) X(PRESTEP_TEST, __VA_ARGS__)                \
+  X(GCALLEE, __VA_ARGS__) X(PUSH_CALL, __VA_ARGS__) X(PUSH_SEND, __VA_ARGS__)                   \
+  X(EREF_RETURN, __VA_ARGS__) X(BR_RETURN, __VA_ARGS__) X(EREF_BR_RETURN, __VA_ARGS__)          \
+  X(DUP2_GETP, __VA_ARGS__) X(PUSH_OVER, __VA_ARGS__) X(STEP_LT_LIT, __VA_ARGS__)               \
+  X(VPUSH, __VA_ARGS__) X(GSET_BR, __VA_ARGS__) X(SETP_BR, __VA_ARGS__) X(VSET_BR, __VA_ARGS__) \
+  X(PUSH_GCALLEE, __VA_ARGS__) X(ADD_RETURN, __VA_ARGS__)
 
 enum fused_opcode : uint8_t {
   fused_first = 128,
   fused_before_singles = fused_first - 1,
-#define QV_FUSED_ENUM(id) fop_##id,
+#define QV_FUSED_ENUM(id, ...) fop_##id,
   QV_FUSED_SINGLES(QV_FUSED_ENUM)
 #undef QV_FUSED_ENUM
-#define QV_FUSED_ENUM(op) fop_PK_##op,
+#define QV_FUSED_ENUM(op, ...) fop_PK_##op,
   QV_FUSED_OPERATIONS(QV_FUSED_ENUM)
 #undef QV_FUSED_ENUM
-#define QV_FUSED_ENUM(op) fop_PV_##op,
+#define QV_FUSED_ENUM(op, ...) fop_PV_##op,
   QV_FUSED_OPERATIONS(QV_FUSED_ENUM)
 #undef QV_FUSED_ENUM
-#define QV_FUSED_ENUM(op) fop_VK_##op,
+#define QV_FUSED_ENUM(op, ...) fop_VK_##op,
   QV_FUSED_OPERATIONS(QV_FUSED_ENUM)
 #undef QV_FUSED_ENUM
-#define QV_FUSED_ENUM(op) fop_VV_##op,
+#define QV_FUSED_ENUM(op, ...) fop_VV_##op,
   QV_FUSED_OPERATIONS(QV_FUSED_ENUM)
 #undef QV_FUSED_ENUM
-#define QV_FUSED_ENUM(op) fop_PKS_##op,
+#define QV_FUSED_ENUM(op, ...) fop_PKS_##op,
   QV_FUSED_ARITHMETIC(QV_FUSED_ENUM)
 #undef QV_FUSED_ENUM
-#define QV_FUSED_ENUM(op) fop_PVS_##op,
+#define QV_FUSED_ENUM(op, ...) fop_PVS_##op,
   QV_FUSED_ARITHMETIC(QV_FUSED_ENUM)
 #undef QV_FUSED_ENUM
   fused_end

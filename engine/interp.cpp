@@ -13,6 +13,7 @@
 #include "engine/frame.h"
 #include "engine/function.h"
 #include "engine/fuse.h"
+#include "engine/instruction.h"
 #include "engine/interp_arith.h"
 #include "engine/interp_ops.h"
 #include "engine/opcodes.h"
@@ -202,90 +203,41 @@ value call_from_member_rules(VM& vm, value self, value fn, int argc, const value
 }  // namespace
 
 bool VM::execute() {
-  // Opcodes 0 to 127 of both tables.
-#define QV_BASE_LABELS \
-      &&L_bad, &&L_BRT, &&L_BRF, &&L_BR, &&L_T, &&L_NULL_, \
-      &&L_PUSH, &&L_NOT, &&L_ADD, &&L_SUB, &&L_MUL, &&L_DIV, \
-      &&L_REM, &&L_BAND, &&L_BOR, &&L_XOR, &&L_BNOT, &&L_SHL, \
-      &&L_SHR, &&L_LT, &&L_LE, &&L_EQ, &&L_NE, &&L_GE, \
-      &&L_GT, &&L_LIT, &&L_GREF, &&L_GSET, &&L_GETP, &&L_SETP, \
-      &&L_RETURN, &&L_CALL, &&L_SEND, &&L_EREF, &&L_ESET, &&L_FRAME, \
-      &&L_UNFRAME, &&L_VREF, &&L_VSET, &&L_NEG, &&L_INC, &&L_DEC, \
-      &&L_DUP2, &&L_DROP, &&L_DUP, &&L_OVER, &&L_NEWOBJECT, &&L_bad, \
-      &&L_NEWVECTOR, &&L_AFRAME, &&L_AFRAMER, &&L_CLOSE, &&L_SWITCH, &&L_ARGSGE, \
-      &&L_PUSHSCOPE, &&L_THROW, &&L_UNDEFINED, &&L_INSTANCEOF, &&L_TYPEOF, &&L_EH_PUSH, \
-      &&L_EH_POP, &&L_bad, &&L_IN, &&L_NEXT, &&L_NOTHING, &&L_BRDEF, \
-      &&L_OUTPUT, &&L_EQ_STRONG, &&L_NE_STRONG, &&L_GETRANGE, &&L_F, &&L_SETPM, \
-      &&L_GSETC, &&L_PUSH_NS, &&L_bad, &&L_bad, &&L_bad, &&L_bad, \
-      &&L_bad, &&L_bad, &&L_POP_NS, &&L_THIS_FUNCTION, &&L_BRUNDEF, &&L_INCLUDE, \
-      &&L_LIKE, &&L_DEBUG, &&L_BC_S_CALL, &&L_BC_S_RETURN, &&L_NEWCLASS, &&L_USHL, \
-      &&L_USHR, &&L_NS, &&L_CAR, &&L_CDR, &&L_RCAR, &&L_RCDR, \
-      &&L_GSETNS, &&L_ROTATE, &&L_INCLUDE_LIBRARY, &&L_ASSERT, &&L_PUSH_RVAL, &&L_POP_RVAL, \
-      &&L_RESET_RVAL, &&L_EQ_M, &&L_NE_M, &&L_EQ_STRONG_M, &&L_NE_STRONG_M, &&L_STACK_RVAL, \
-      &&L_ROOT_NS, &&L_DELP, &&L_GDEL, &&L_VDEL, &&L_TRACE, &&L_GSETNEW, \
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, \
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, \
-      &&L_bad, &&L_bad, \
-
+  // The dispatch tables come from the instruction set and the fused
+  // opcodes: entry `at` is the handler of the instruction with that value,
+  // L_bad for a value that is none (chosen while compiling, so the tables are
+  // constant data).
+#define QV_LABEL_CASE(n, id, text, kind, at) (at) == n ? &&L_##id:
+#define QV_FUSED_CASE(id, at) (at) == fop_##id ? &&L_##id:
+#define QV_FUSED_OPERATION_CASES(op, at) \
+  (at) == fop_PK_##op ? &&L_PK_##op : (at) == fop_PV_##op ? &&L_PV_##op : \
+  (at) == fop_VK_##op ? &&L_VK_##op : (at) == fop_VV_##op ? &&L_VV_##op:
+#define QV_FUSED_STORE_CASES(op, at) (at) == fop_PKS_##op ? &&L_PKS_##op : (at) == fop_PVS_##op ? &&L_PVS_##op:
+#define QV_PLAIN_LABEL(at) QV_OPCODE_TABLE(QV_LABEL_CASE, at) &&L_bad
+#define QV_LABEL(at)                                                                     \
+  QV_OPCODE_TABLE(QV_LABEL_CASE, at) QV_FUSED_SINGLES(QV_FUSED_CASE, at)                  \
+  QV_FUSED_OPERATIONS(QV_FUSED_OPERATION_CASES, at) QV_FUSED_ARITHMETIC(QV_FUSED_STORE_CASES, at) \
+  &&L_bad
+#define QV_LABELS_4(L, at) L(at), L(at + 1), L(at + 2), L(at + 3)
+#define QV_LABELS_16(L, at) QV_LABELS_4(L, at), QV_LABELS_4(L, at + 4), QV_LABELS_4(L, at + 8), QV_LABELS_4(L, at + 12)
+#define QV_LABELS_64(L, at) \
+  QV_LABELS_16(L, at), QV_LABELS_16(L, at + 16), QV_LABELS_16(L, at + 32), QV_LABELS_16(L, at + 48)
+#define QV_LABELS_256(L) QV_LABELS_64(L, 0), QV_LABELS_64(L, 64), QV_LABELS_64(L, 128), QV_LABELS_64(L, 192)
   // Fused code (engine/fuse.h) runs with the table that knows its fused
   // opcodes; any other code with one where fused values are bad opcodes,
   // as they are in the instruction set.
-  static void* const labels[256] = {
-      QV_BASE_LABELS
-      // 128 and up: the fused instructions, in the order of engine/fuse.h.
-#define QV_FUSED_LABEL(id) &&L_##id,
-      QV_FUSED_SINGLES(QV_FUSED_LABEL)
-#undef QV_FUSED_LABEL
-#define QV_FUSED_LABEL(op) &&L_PK_##op,
-      QV_FUSED_OPERATIONS(QV_FUSED_LABEL)
-#undef QV_FUSED_LABEL
-#define QV_FUSED_LABEL(op) &&L_PV_##op,
-      QV_FUSED_OPERATIONS(QV_FUSED_LABEL)
-#undef QV_FUSED_LABEL
-#define QV_FUSED_LABEL(op) &&L_VK_##op,
-      QV_FUSED_OPERATIONS(QV_FUSED_LABEL)
-#undef QV_FUSED_LABEL
-#define QV_FUSED_LABEL(op) &&L_VV_##op,
-      QV_FUSED_OPERATIONS(QV_FUSED_LABEL)
-#undef QV_FUSED_LABEL
-#define QV_FUSED_LABEL(op) &&L_PKS_##op,
-      QV_FUSED_ARITHMETIC(QV_FUSED_LABEL)
-#undef QV_FUSED_LABEL
-#define QV_FUSED_LABEL(op) &&L_PVS_##op,
-      QV_FUSED_ARITHMETIC(QV_FUSED_LABEL)
-#undef QV_FUSED_LABEL
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad,
-  };
-  static void* const plain_labels[256] = {
-      QV_BASE_LABELS
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad, &&L_bad,
-      &&L_bad, &&L_bad,
-  };
-#undef QV_BASE_LABELS
-  static_assert(fused_end == 236, "the label table lists the fused instructions up to 235");
+  static void* const labels[256] = {QV_LABELS_256(QV_LABEL)};
+  static void* const plain_labels[256] = {QV_LABELS_256(QV_PLAIN_LABEL)};
+#undef QV_LABEL_CASE
+#undef QV_FUSED_CASE
+#undef QV_FUSED_OPERATION_CASES
+#undef QV_FUSED_STORE_CASES
+#undef QV_PLAIN_LABEL
+#undef QV_LABEL
+#undef QV_LABELS_4
+#undef QV_LABELS_16
+#undef QV_LABELS_64
+#undef QV_LABELS_256
 
   VM& vm = *this;
   const uint8_t* ip = vm.ip;
@@ -322,7 +274,7 @@ bool VM::execute() {
     SYNC();         \
     stmt;           \
   } while (0)
-#define WORD() (ip += 2, uint32_t(ip[-2]) | uint32_t(ip[-1]) << 8)
+#define WORD() (ip += 2, code_word(ip - 2))
 #define JUMP(target) (ip = vm.code_start + (target))
 #define ROOM(n)                                                                \
   do {                                                                         \
@@ -378,7 +330,7 @@ bool VM::execute() {
 #define BRANCH_ON(r)                                          \
   if (*ip == op_BRT || *ip == op_BRF) {                       \
     bool taken = (*ip == op_BRT) == (r);                      \
-    uint32_t target = uint32_t(ip[1]) | uint32_t(ip[2]) << 8; \
+    uint32_t target = word_operand(ip);                      \
     ip = taken ? vm.code_start + target : ip + 3;             \
   }
 #define UNARY(opc, fast)                   \
@@ -455,13 +407,13 @@ L_PUSH:
   // The right operand of a binary operation is most often a literal or a
   // variable: loaded here, it saves a dispatch.
   if (*ip == op_LIT) {
-    uint32_t i = uint32_t(ip[1]) | uint32_t(ip[2]) << 8;
+    uint32_t i = word_operand(ip);
     if (i < vm.run.slot_count) {
       acc = vm.run.slots[i];
       ip += 3;
     }
   } else if (*ip == op_EREF) {
-    uint32_t level = ip[1], index = ip[2];
+    uint32_t level = variable_level(ip), index = variable_index(ip);
     if (level < VM::cached_levels && index - 1 < vm.run.counts[level]) {
       acc = vm.run.vars[level][-int(index)];
       ip += 3;
@@ -569,7 +521,7 @@ L_GDEL: {
   DISPATCH();
 }
 L_EREF: {
-  uint32_t level = ip[0], index = ip[1];
+  uint32_t level = variable_level(ip - 1), index = variable_index(ip - 1);
   ip += 2;
   value* cell;
   if (level < VM::cached_levels && index - 1 < vm.run.counts[level]) {
@@ -581,7 +533,7 @@ L_EREF: {
   DISPATCH();
 }
 L_ESET: {
-  uint32_t level = ip[0], index = ip[1];
+  uint32_t level = variable_level(ip - 1), index = variable_index(ip - 1);
   ip += 2;
   value* cell;
   if (level < VM::cached_levels && index - 1 < vm.run.counts[level]) {
@@ -678,7 +630,7 @@ L_UNFRAME: {
   }
   LEAVE()
 L_FRAME: {
-  int n = ip[0];
+  int n = int(byte_operand(ip - 1));
   ip += 3;
   if (size_t(sp - vm.stack_base) >= size_t(n) + block_frame_cells) {
     sp = push_block_frame(vm, sp, n);
@@ -749,7 +701,7 @@ L_BC_S_RETURN: {
 }
 L_SWITCH: {
   uint32_t target;
-  OUT(target = ops::switch_target(vm, ip));
+  OUT(target = ops::switch_target(vm, ip - 1));
   JUMP(target);
   DISPATCH();
 }
@@ -886,6 +838,9 @@ L_STACK_RVAL:
 // does not use it, so that a full stack raises where it always did.
 #define F_VAR(dst, at, fallback)                                          \
   {                                                                       \
+    /* the operand bytes of the EREF or ESET, read here directly: with */ \
+    /* variable_level() GCC lays out the fused loops worse (+4% on     */ \
+    /* bench/scripts/int_loop.qv)                                      */ \
     uint32_t level_ = ip[at], index_ = ip[(at) + 1];                      \
     if (level_ >= VM::cached_levels || index_ - 1 >= vm.run.counts[level_]) \
       goto fallback;                                                      \
@@ -893,7 +848,7 @@ L_STACK_RVAL:
   }
 #define F_LIT(dst, at, fallback)                                          \
   {                                                                       \
-    uint32_t k_ = uint32_t(ip[at]) | uint32_t(ip[(at) + 1]) << 8;         \
+    uint32_t k_ = word_operand(ip + (at) - 1);                            \
     if (k_ >= vm.run.slot_count) goto fallback;                           \
     dst = vm.run.slots + k_;                                              \
   }
@@ -926,7 +881,7 @@ L_STACK_RVAL:
 #define F_TO_STORE(next)                                        \
   *store = acc;                                                 \
   ip += next;                                                   \
-  if (*ip == op_BR) JUMP(uint32_t(ip[1]) | uint32_t(ip[2]) << 8); \
+  if (*ip == op_BR) JUMP(word_operand(ip));                     \
   DISPATCH();
 #define F_COMPARE(fallback, next, rel)             \
   if (!is_int(l) || !is_int(r)) goto fallback;     \
@@ -995,7 +950,7 @@ L_STACK_RVAL:
     value r = *rp;                                          \
     F_OP_##op(fallback, next, F_TO_NEXT)                    \
   }
-#define F_SHAPES(op)                                             \
+#define F_SHAPES(op, ...)                                        \
   F_SHAPE(L_PK_##op, op, L_PUSH, F_LEFT_ACC, F_LIT, 1, 4)        \
   F_SHAPE(L_PV_##op, op, L_PUSH, F_LEFT_ACC, F_VAR, 1, 4)        \
   F_SHAPE(L_VK_##op, op, L_EREF, F_LEFT_VAR, F_LIT, 4, 7)        \
@@ -1012,7 +967,7 @@ L_STACK_RVAL:
     value r = *rp;                            \
     F_OP_##op(L_PUSH, 7, F_TO_STORE)          \
   }
-#define F_STORE_SHAPES(op)                    \
+#define F_STORE_SHAPES(op, ...)               \
   F_STORE_SHAPE(L_PKS_##op, op, F_LIT)        \
   F_STORE_SHAPE(L_PVS_##op, op, F_VAR)
   QV_FUSED_ARITHMETIC(F_STORE_SHAPES)
@@ -1030,7 +985,7 @@ L_STACK_RVAL:
     if (post) {                                         \
       acc = v;                                          \
       ip += 7;                                          \
-      if (*ip == op_BR) JUMP(uint32_t(ip[1]) | uint32_t(ip[2]) << 8); \
+      if (*ip == op_BR) JUMP(word_operand(ip));                     \
     } else {                                            \
       acc = stepped;                                    \
       ip += 6;                                          \
@@ -1057,13 +1012,13 @@ L_VPOSTDEC: F_STEP(-1, true)
     *cell = stepped;                                                        \
     acc = post ? v : stepped;                                               \
     const uint8_t* br = ip + (post ? 7 : 6);                                \
-    const uint8_t* t = vm.code_start + (uint32_t(br[1]) | uint32_t(br[2]) << 8); \
+    const uint8_t* t = vm.code_start + word_operand(br);                    \
     value limit;                                                            \
     if (literal_limit) {                                                    \
-      uint32_t k = uint32_t(t[5]) | uint32_t(t[6]) << 8;                    \
+      uint32_t k = word_operand(t + 4);                                     \
       limit = k < vm.run.slot_count ? vm.run.slots[k] : value{};            \
     } else {                                                                \
-      uint32_t level = t[5], index = t[6];                                  \
+      uint32_t level = variable_level(t + 4), index = variable_index(t + 4);\
       limit = level < VM::cached_levels && index - 1 < vm.run.counts[level] \
                   ? vm.run.vars[level][-int(index)]                         \
                   : value{};                                                \
@@ -1074,7 +1029,7 @@ L_VPOSTDEC: F_STEP(-1, true)
     }                                                                       \
     bool r = loop_test(relation, n, int_of(limit));                         \
     acc = truth_of(r);                                                      \
-    ip = r == (branch_if) ? vm.code_start + (uint32_t(t[9]) | uint32_t(t[10]) << 8) : t + 11; \
+    ip = r == (branch_if) ? vm.code_start + word_operand(t + 8) : t + 11;   \
     DISPATCH();                                                             \
   }
 L_STEP_TEST: F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
@@ -1084,7 +1039,7 @@ L_STEP_LT_LIT: F_LOOP_STEP(true, 1, true, op_LT, true)
 // PUSH; PUSHSCOPE (room for the three cells is checked first, as the PUSH
 // and PUSHSCOPE would).
 L_GCALLEE: {
-  uint32_t i = uint32_t(ip[0]) | uint32_t(ip[1]) << 8;
+  uint32_t i = word_operand(ip - 1);
   value f;
   if (i < vm.run.slot_count && size_t(sp - vm.stack_base) >= 3 && read_plain_variable(vm, vm.run.slots[i], &f)) {
     acc = f;
@@ -1130,7 +1085,7 @@ L_PUSH_SEND:
 // A variable as the result: EREF v; RETURN, or a BR to a RETURN between
 // them; the RETURN runs as if reached.
 L_EREF_RETURN: F_VAR_THEN(ip + 3, L_RETURN)
-L_EREF_BR_RETURN: F_VAR_THEN(vm.code_start + (uint32_t(ip[3]) | uint32_t(ip[4]) << 8) + 1, L_RETURN)
+L_EREF_BR_RETURN: F_VAR_THEN(vm.code_start + word_operand(ip + 2) + 1, L_RETURN)
 // DUP2; GETP: the object and key stay on the stack, acc gets the member.
 L_DUP2_GETP: {
   value v;
@@ -1149,29 +1104,29 @@ L_PUSH_OVER:
 L_VPUSH: F_VAR_THEN(ip + 3, L_PUSH)
 // Stores at the end of a loop's body, with their BR.
 L_GSET_BR: {
-  uint32_t i = uint32_t(ip[0]) | uint32_t(ip[1]) << 8;
+  uint32_t i = word_operand(ip - 1);
   if (i >= vm.run.slot_count || !write_plain_variable(vm, vm.run.slots[i], acc)) goto L_GSET;
-  JUMP(uint32_t(ip[3]) | uint32_t(ip[4]) << 8);
+  JUMP(word_operand(ip + 2));
   DISPATCH();
 }
 L_SETP_BR:
   if (!ops::quick_set_property(sp[1], sp[0], acc)) goto L_SETP;
   sp += 2;
-  JUMP(uint32_t(ip[1]) | uint32_t(ip[2]) << 8);
+  JUMP(word_operand(ip));
   DISPATCH();
 L_VSET_BR:
   if (!ops::quick_set_item(sp[1], sp[0], acc)) goto L_VSET;
   sp += 2;
-  JUMP(uint32_t(ip[1]) | uint32_t(ip[2]) << 8);
+  JUMP(word_operand(ip));
   DISPATCH();
 L_BR_RETURN:
-  ip = vm.code_start + (uint32_t(ip[0]) | uint32_t(ip[1]) << 8) + 1;
+  ip = vm.code_start + word_operand(ip - 1) + 1;
   goto L_RETURN;
 L_ESET_BR: {
   value* cell;
   F_VAR(cell, 0, L_ESET);
   *cell = nothing_to_undefined(acc);
-  JUMP(uint32_t(ip[3]) | uint32_t(ip[4]) << 8);
+  JUMP(word_operand(ip + 2));
   DISPATCH();
 }
 

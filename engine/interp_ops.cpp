@@ -9,6 +9,7 @@
 #include "engine/error.h"
 #include "engine/frame.h"
 #include "engine/function.h"
+#include "engine/instruction.h"
 #include "engine/interp_services.h"
 #include "engine/member_access.h"
 #include "engine/object.h"
@@ -62,7 +63,6 @@ bool switch_equal(value v, value c) {
   return is_string(v) && is_string(c) && same_value_or_string(v, c);
 }
 
-uint32_t read_word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 
 void put_text(stream& out, const char* text) { out.put_str(text); }
 
@@ -398,12 +398,10 @@ void stack_results(VM& vm) {
   vm.register_count = 1;
 }
 
-uint32_t switch_target(VM& vm, const uint8_t* operands) {
-  uint32_t n = read_word(operands);
-  const uint8_t* pair = operands + 2;
-  for (uint32_t i = 0; i < n; ++i, pair += 4)
-    if (switch_equal(acc(vm), literal(vm, read_word(pair)))) return read_word(pair + 2);
-  return read_word(pair);
+uint32_t switch_target(VM& vm, const uint8_t* at) {
+  for (uint32_t i = 0, n = switch_count(at); i < n; ++i)
+    if (switch_equal(acc(vm), literal(vm, switch_case_literal(at, i)))) return switch_case_target(at, i);
+  return switch_default(at);
 }
 
 }  // namespace nlv::ops

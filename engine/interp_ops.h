@@ -121,7 +121,7 @@ void pop_result(VM& vm);
 void compare_results(VM& vm, int opcode, int n);
 void stack_results(VM& vm);
 
-// The target offset of a SWITCH whose operands start at `operands`.
-uint32_t switch_target(VM& vm, const uint8_t* operands);
+// The target offset of the SWITCH at `at`.
+uint32_t switch_target(VM& vm, const uint8_t* at);
 
 }  // namespace nlv::ops

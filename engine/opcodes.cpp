@@ -10,7 +10,7 @@ struct opcode_table {
 
   constexpr opcode_table() : entries{} {
     for (auto& e : entries) e = opcode_info{nullptr, operand_kind::invalid};
-#define QV_OPCODE_INFO(n, id, text, kind) entries[n] = opcode_info{text, operand_kind::kind};
+#define QV_OPCODE_INFO(n, id, text, kind, ...) entries[n] = opcode_info{text, operand_kind::kind};
     QV_OPCODES(QV_OPCODE_INFO)
 #undef QV_OPCODE_INFO
   }

@@ -4,7 +4,7 @@
 #include "engine/symbol.h"
 #include "engine/tuple.h"
 
-using namespace qv_test;
+namespace qvtest {
 
 namespace {
 
@@ -88,3 +88,5 @@ TEST_F(compile_entry, data_texts_make_no_line_records) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -17,8 +17,9 @@
 #include "engine/string_obj.h"
 #include "engine/struct.h"
 #include "engine/vm.h"
+#include "tests/case_name.h"
 
-namespace qv_test {
+namespace qvtest {
 
 // Reads the UTF-16 units of a text.
 class text_input : public nlv::stream {
@@ -149,6 +150,7 @@ struct syntax_case {
   const char* source;
   const char* message;
   int line;
+  friend void PrintTo(const syntax_case& c, std::ostream* os) { print_source(c.source, os); }
 };
 
 // The error text a syntax case raises when compiled as "test.qv".
@@ -165,10 +167,14 @@ class syntax_error : public compile_fixture, public ::testing::WithParamInterfac
 struct names_case {
   const char* source;
   const char* names;
+  friend void PrintTo(const names_case& c, std::ostream* os) { print_source(c.source, os); }
 };
 
 // Instruction-name tables: defined once (expression_test.cpp), instantiated
 // per file.
 class compiled_names : public compile_fixture, public ::testing::WithParamInterface<names_case> {};
 
-}  // namespace qv_test
+}  // namespace qvtest
+
+// The name some compiler tests still spell.
+namespace qv_test = qvtest;

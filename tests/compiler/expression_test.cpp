@@ -1,7 +1,7 @@
 // The code of expressions: operators, l-values, calls, literals.
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qv_test;
+namespace qvtest {
 
 namespace {
 
@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         names_case{"function f() { var l; delete l; }", "| AFRAME FRAME UNDEFINED ESET UNFRAME"},
         names_case{"function f() { return this function; }", "THIS_FUNCTION"},
         names_case{"$log(x = {x} and y);", "GREF PUSH PUSHSCOPE LIT PUSH GREF PUSH LIT PUSH CALL"},
-        names_case{"$log(\"plain\");", "PUSHSCOPE LIT PUSH CALL"}));
+        names_case{"$log(\"plain\");", "PUSHSCOPE LIT PUSH CALL"}),
+    by_source());
 
 TEST_F(compile_fixture, a_stringizer_call_passes_text_pieces_and_values) {
   std::string l = listing("$log(x = {x} and y);");
@@ -86,3 +87,5 @@ TEST_F(compile_fixture, this_super_reaches_the_outer_functions_this) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -2,13 +2,14 @@
 // run raises, and the syntax errors of their declarations.
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qv_test;
+namespace qvtest {
 
 namespace {
 
 struct run_error_case {
   const char* source;
   const char* result;  // what the run wrote, then "error: " and the message
+  friend void PrintTo(const run_error_case& c, std::ostream* os) { print_source(c.source, os); }
 };
 
 class declaration_run_error : public compile_fixture, public ::testing::WithParamInterface<run_error_case> {};
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "error: Wrong type - [object Namespace]:Namespace, expected instance of this namespace is not callable"},
         // Nested decorators bind the declaration's name once.
         run_error_case{"function @d(f, p) { return f; } @d 1 @d 2 @d 3 function x() { return 4; } = x();", "4"},
-        run_error_case{"function @d(f, p) { return f; } @d 1 @d 2 class C { } = typeof C;", "class"}));
+        run_error_case{"function @d(f, p) { return f; } @d 1 @d 2 class C { } = typeof C;", "class"}),
+    by_source());
 
 INSTANTIATE_TEST_SUITE_P(
     declarations, syntax_error,
@@ -69,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         syntax_case{"class K\n{\n = 1;\n}", " Expecting 'const', 'var', 'function' or 'property'", 3},
         syntax_case{"namespace N { if (x) y; }", " Expecting 'const', 'var', 'function' or 'property'", 1},
         syntax_case{"class K x", "Expecting '{', found '<identifier>'", 1},
-        syntax_case{"@d function", "Expecting '(' or ':', found '<eof>'", 1}));
+        syntax_case{"@d function", "Expecting '(' or ':', found '<eof>'", 1}),
+    by_source());
 
 TEST_F(compile_fixture, a_type_without_superclass_warns_and_compiles_as_a_namespace) {
   nlv::string_stream errors;
@@ -84,3 +87,5 @@ TEST_F(compile_fixture, a_type_without_superclass_warns_and_compiles_as_a_namesp
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -6,13 +6,14 @@
 #include "engine/tuple.h"
 #include "engine/vector.h"
 
-using namespace qv_test;
+namespace qvtest {
 
 namespace {
 
 struct code_case {
   const char* source;
   const char* part;  // text the listing must contain
+  friend void PrintTo(const code_case& c, std::ostream* os) { print_source(c.source, os); }
 };
 
 class declaration_code : public compile_fixture, public ::testing::WithParamInterface<code_case> {};
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         code_case{"@mark;", "PUSHSCOPE\n8 NULL\n9 PUSH\n10 ROTATE 1\n12 CALL 3\n"},
         code_case{"function f() { function g() { return g; } }", "12 ESET 0 1\n"},
         code_case{"function f() { function g() { return g; } }", "== f.g\n0 AFRAME 2 0\n3 EREF 1 1\n"},
-        code_case{"type T : Base { var a = 1; const c = 2; }", "NEWCLASS 0\n"}));
+        code_case{"type T : Base { var a = 1; const c = 2; }", "NEWCLASS 0\n"}),
+    by_source());
 
 TEST_F(compile_fixture, a_lambda_is_named_after_its_place) {
   std::string l = listing("namespace N {\n function f() {\n  return :x: x;\n }\n}");
@@ -108,3 +110,5 @@ TEST_F(compile_fixture, the_outline_callback_sees_named_declarations) {
 
 
 }  // namespace
+
+}  // namespace qvtest

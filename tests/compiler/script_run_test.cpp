@@ -1,13 +1,14 @@
 // Compiled scripts run by the interpreter: what they write.
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qv_test;
+namespace qvtest {
 
 namespace {
 
 struct run_case {
   const char* source;
   const char* output;
+  friend void PrintTo(const run_case& c, std::ostream* os) { print_source(c.source, os); }
 };
 
 // Runs of the interpreter: what the scripts write.
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "r12"},
         run_case{"try { throw \"x\"; } catch (e) { = e; }", "x"},
         run_case{"var s = \"\"; var a = [1]; for (var x in [1, 2]) { var t = \"\"; for (a[0]; t != \"aa\"; t += \"a\") {} s += t + \"b\"; } = s;",
-                 "aabaab"}));
+                 "aabaab"}),
+    by_source());
 
 
 class declaration_run : public compile_fixture, public ::testing::WithParamInterface<run_case> {};
@@ -53,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"var g = :x, y: x + y; = g(\"a\", \"b\");", "ab"},
         run_case{"function f() { function g(n) { return n == \"\" ? \"done\" : g(\"\"); } return g(\"x\"); } = f();", "done"},
         run_case{"var (a, b) = (\"1\", \"2\"); (a, b) = (b, a); = a; = b;", "21"},
-        run_case{"function two() { return (\"p\", \"q\"); } var (x, y) = two(); = y; = x;", "qp"}));
+        run_case{"function two() { return (\"p\", \"q\"); } var (x, y) = two(); = y; = x;", "qp"}),
+    by_source());
 
 }  // namespace
+
+}  // namespace qvtest

@@ -1,7 +1,7 @@
 // The code of statements, and the ways out of loops and try statements.
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qv_test;
+namespace qvtest {
 
 namespace {
 
@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "| AFRAME EH_PUSH LIT EH_POP BC_S_CALL BR RETURN"},
         names_case{"%>text<% x;", "LIT OUTPUT GREF"},
         // A member as the first part of a classic for leaves no cell.
-        names_case{"for (o.p; a; b) c;", "GREF PUSH LIT GETP GREF BRT"}));
+        names_case{"for (o.p; a; b) c;", "GREF PUSH LIT GETP GREF BRT"}),
+    by_source());
 
 // The code between a jump and its target releases each construct it leaves.
 TEST_F(compile_fixture, a_labelled_continue_drops_inner_for_in_cells) {
@@ -84,3 +85,5 @@ TEST_F(compile_fixture, file_and_line_markers_are_literals) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -1,7 +1,7 @@
 // Syntax errors: the message texts and the line they name.
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qv_test;
+namespace qvtest {
 
 namespace {
 
@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         syntax_case{"for (a[0] in b) x;", "for-in variable must be a name", 1},
         syntax_case{"for (o#s in b) x;", "for-in variable must be a name", 1},
         syntax_case{"for (f() in a) x;", "Expecting an lvalue", 1},
-        syntax_case{"for (3 in a) x;", "attempt to modify constant", 1}));
+        syntax_case{"for (3 in a) x;", "attempt to modify constant", 1}),
+    by_source());
 
 TEST_F(compile_fixture, after_a_syntax_error_the_next_compilation_starts_clean) {
   EXPECT_NE(error_of("function f() { { var a; x = ; } }"), "");
@@ -143,3 +144,5 @@ TEST_F(compile_fixture, overlong_tokens_are_syntax_errors_on_their_line) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -2,13 +2,14 @@
 // parts, and the end of the source, which adds no text of its own.
 #include "tests/compiler/compile_fixture.h"
 
-using namespace qv_test;
+namespace qvtest {
 
 namespace {
 
 struct template_case {
   const char* source;
   const char* output;
+  friend void PrintTo(const template_case& c, std::ostream* os) { print_source(c.source, os); }
 };
 
 class template_run : public compile_fixture, public ::testing::WithParamInterface<template_case> {};
@@ -29,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
         // "<<%" does not end the text: the "<" takes the next character along.
         template_case{"a << b <<% = 1; %>", "a << b <<% = 1; %>"},
         template_case{"a < <% = 1; %>", "a < 1"},
-        template_case{"", ""}));
+        template_case{"", ""}),
+    by_source());
 
 // Line numbers count the source's own lines only: an error at the end of
 // the input is on the last line.
@@ -39,3 +41,5 @@ TEST_F(compile_fixture, an_error_at_the_end_of_a_template_is_on_its_last_line) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

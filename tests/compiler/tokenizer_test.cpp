@@ -9,8 +9,10 @@
 #include "engine/stream_string.h"
 #include "tests/engine/stream_fixture.h"
 
-namespace nlv {
+namespace qvtest {
 namespace {
+
+using namespace nlv;
 
 std::u16string wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
@@ -19,7 +21,7 @@ std::string utf8(const char16_t* units, int n) {
   return std::string(s.c_str(), size_t(s.length()));
 }
 
-class tokenizer_test : public stream_testing::vm_fixture {
+class tokenizer_test : public vm_fixture {
  protected:
   // Starts reading the source; the stream stays alive with the fixture.
   tokenizer& open(const std::u16string& source) {
@@ -280,8 +282,8 @@ TEST_F(tokenizer_test, warnings_go_to_the_error_stream) {
   open(u"\nx");
   tok.next_token();
   tok.warning("unused name");
-  EXPECT_EQ(stream_testing::narrow(errors.text()), "test.qv(2) : warning :unused name\n");
+  EXPECT_EQ(narrow(errors.text()), "test.qv(2) : warning :unused name\n");
 }
 
 }  // namespace
-}  // namespace nlv
+}  // namespace qvtest

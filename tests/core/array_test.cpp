@@ -4,6 +4,8 @@
 
 #include "core/wstr.h"
 
+namespace qvtest {
+
 using tool::array;
 
 namespace {
@@ -128,3 +130,5 @@ TEST(Array, CopiesAndSlices) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

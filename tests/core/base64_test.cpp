@@ -8,6 +8,8 @@
 #include "core/os_name.h"
 #include "core/unique_id.h"
 
+namespace qvtest {
+
 namespace {
 
 using namespace tool;
@@ -66,3 +68,5 @@ TEST(OsName, CodesAndNames) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

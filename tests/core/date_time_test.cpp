@@ -8,6 +8,8 @@
 #include <ctime>
 #include <string>
 
+namespace qvtest {
+
 using tool::date_time;
 using tool::int64;
 
@@ -358,3 +360,5 @@ TEST(DateTime, ZoneOffsetIsTheStandardOneOfThisYear) {
     unsetenv("TZ");
   tzset();
 }
+
+}  // namespace qvtest

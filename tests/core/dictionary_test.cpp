@@ -4,6 +4,8 @@
 
 #include "core/str.h"
 
+namespace qvtest {
+
 namespace {
 
 using tool::uint;
@@ -111,3 +113,5 @@ TEST(Dictionary, StringKeysCompareWholeTexts) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

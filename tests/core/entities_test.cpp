@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace qvtest {
+
 namespace {
 
 using namespace tool;
@@ -78,3 +80,5 @@ TEST(Entities, ParseEntity) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

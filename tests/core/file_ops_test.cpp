@@ -13,6 +13,8 @@
 #include "core/folder_item.h"
 #include "core/folder_scan.h"
 
+namespace qvtest {
+
 namespace {
 
 using namespace tool;
@@ -168,3 +170,5 @@ TEST_F(FileOps, ScanMatchesLikeWindowsAndSorts) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace qvtest {
+
 namespace {
 
 using namespace tool;
@@ -59,3 +61,5 @@ TEST(Glob, SetsCompareUnitsUnsigned) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvtest {
+
 namespace {
 
 using tool::uint;
@@ -47,3 +49,5 @@ TEST(HashTable, HighWordKeysAndManyEntries) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

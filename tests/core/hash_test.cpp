@@ -4,6 +4,8 @@
 
 #include "core/str.h"
 
+namespace qvtest {
+
 namespace {
 
 TEST(ElfHash, NarrowStringBytesAreSignedAndUnseeded) {
@@ -50,3 +52,5 @@ TEST(KeyHash, IntegersAreTheirLowWord) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace qvtest {
+
 using tool::markup::scanner;
 
 namespace {
@@ -212,3 +214,5 @@ TEST(Markup, ErrorInsideAHeadKeepsScanningTheHead) {
   EXPECT_EQ(s.get_token(), scanner::TT_EOF);
   EXPECT_EQ(s.get_token(), scanner::TT_EOF);
 }
+
+}  // namespace qvtest

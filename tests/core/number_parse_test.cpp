@@ -11,6 +11,8 @@
 #include "core/text_find.h"
 #include "core/trim.h"
 
+namespace qvtest {
+
 namespace {
 
 using namespace tool;
@@ -168,3 +170,5 @@ TEST(TextHelpers, TrimLimitAndFind) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+namespace qvtest {
+
 namespace {
 
 using tool::uint64;
@@ -49,3 +51,5 @@ TEST(Pool, ThreadsShareOnePool) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace qvtest {
+
 namespace {
 
 // Formats into a large narrow buffer and checks that the count matches.
@@ -229,3 +231,5 @@ TEST(PrintfSink, CountsOnlyAcceptedCharacters) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

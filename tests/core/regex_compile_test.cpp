@@ -4,6 +4,8 @@
 
 #include "core/regex_engine.h"
 
+namespace qvtest {
+
 using tool::reimpl::ReError;
 
 namespace {
@@ -97,3 +99,5 @@ TEST(RegexCompile, NullPatternIsEmpty) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -7,6 +7,8 @@
 #include "core/regex_engine.h"
 #include "core/regex_threads.h"
 
+namespace qvtest {
+
 namespace re = tool::reimpl;
 
 namespace {
@@ -254,3 +256,5 @@ TEST(RegexMatch, WorkspaceIsReusedAcrossPrograms) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -5,6 +5,8 @@
 
 #include "core/regexp.h"
 
+namespace qvtest {
+
 using tool::regexp;
 using tool::wstring;
 
@@ -194,3 +196,5 @@ TEST(Regexp, LongAlternationInAGlobalReplace) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -6,6 +6,8 @@
 
 #include "core/wstr.h"
 
+namespace qvtest {
+
 using tool::slice;
 
 namespace {
@@ -61,3 +63,5 @@ TEST(Slice, HeadsAndTails) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

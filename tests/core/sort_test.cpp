@@ -8,6 +8,8 @@
 
 #include "core/folder_item.h"
 
+namespace qvtest {
+
 namespace {
 
 using tool::sort;
@@ -80,3 +82,5 @@ TEST(Sort, FolderEntries) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

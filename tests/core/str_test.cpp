@@ -6,6 +6,8 @@
 
 #include "core/wstr.h"
 
+namespace qvtest {
+
 using tool::string;
 
 namespace {
@@ -143,3 +145,5 @@ TEST(String, WideTextBecomesUtf8) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

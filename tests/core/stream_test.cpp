@@ -8,6 +8,8 @@
 #include "core/resource.h"
 #include "core/wstr.h"
 
+namespace qvtest {
+
 namespace {
 
 struct counted : tool::resource_x<counted> {
@@ -132,3 +134,5 @@ TEST(Stream, MemoryOutputAppendsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace qvtest {
+
 namespace {
 
 using tool::symbol_table;
@@ -56,3 +58,5 @@ TEST(SymbolTable, LargeTablesNeverAliasNames) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

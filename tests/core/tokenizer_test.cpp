@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace qvtest {
+
 namespace {
 
 using namespace tool;
@@ -56,3 +58,5 @@ TEST(StringTokenizer, Separators) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -4,6 +4,8 @@
 
 #include "core/unicode_tables.h"
 
+namespace qvtest {
+
 namespace {
 
 using namespace tool;
@@ -118,3 +120,5 @@ TEST(Categories, RangesSortedAndDisjoint) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qvtest {
+
 using tool::string;
 using tool::url;
 using tool::wstring;
@@ -243,3 +245,5 @@ TEST(Url, Unescape) {
   for (const row& r : rows) EXPECT_EQ(wide(url::unescape(r.in)), r.out) << r.in;
   EXPECT_EQ(wide(url::unescape(url::escape(u"x \u00e9\U0001F600/?").c_str())), u"x \u00e9\U0001F600/?");
 }
+
+}  // namespace qvtest

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace qvtest {
+
 namespace {
 
 // A byte stream over a vector; writes fail once `room` bytes are taken.
@@ -183,3 +185,5 @@ TEST(Utf8, HoldersGrowPastTheirFirstBuffer) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -4,6 +4,8 @@
 
 #include "core/char16.h"
 
+namespace qvtest {
+
 using tool::wstring;
 
 namespace {
@@ -218,3 +220,5 @@ TEST(Wstring, LikeMatchesTheWholeText) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

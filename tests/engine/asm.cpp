@@ -6,6 +6,7 @@
 
 #include "engine/bytes.h"
 #include "engine/function.h"
+#include "engine/instruction.h"
 #include "engine/objects.h"
 #include "engine/opcodes.h"
 #include "engine/string_obj.h"
@@ -61,8 +62,8 @@ std::u16string unquote(const std::string& token) {
 }
 
 void put_word(std::vector<uint8_t>& bytes, int w) {
-  bytes.push_back(uint8_t(w & 0xFF));
-  bytes.push_back(uint8_t((w >> 8) & 0xFF));
+  bytes.resize(bytes.size() + 2);
+  nlv::put_code_word(bytes.data() + bytes.size() - 2, uint32_t(w));
 }
 
 int opcode_by_name(const std::string& name) {
@@ -186,8 +187,7 @@ assembler::assembled assembler::assemble() const {
   for (auto& [pos, label] : fixups) {
     EXPECT_TRUE(labels.count(label)) << "no label " << label;
     int target = labels[label];
-    out.bytes[pos] = uint8_t(target & 0xFF);
-    out.bytes[pos + 1] = uint8_t(target >> 8);
+    nlv::put_code_word(out.bytes.data() + pos, uint32_t(target));
   }
   return out;
 }

@@ -12,6 +12,8 @@
 #include "engine/symbol.h"
 #include "tests/engine/heap_fixture.h"
 
+namespace qvtest {
+
 using namespace nlv;
 
 namespace {
@@ -108,3 +110,5 @@ TEST_F(builtin_registry, typeof_a_date_names_date_and_other_native_objects_their
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -5,7 +5,9 @@
 #include "engine/vector.h"
 #include "tests/engine/engine_fixture.h"
 
-namespace nlv::test {
+namespace qvtest {
+
+using namespace nlv;
 namespace {
 
 using Bytes = engine_test;
@@ -76,4 +78,4 @@ TEST_F(Bytes, ItemAccess) {
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest

@@ -59,10 +59,10 @@ TEST_F(call_test, arguments_are_completed_and_surplus_dropped) {
 TEST_F(call_test, too_few_cells_raise_error_4) {
   define_function("pair", "AFRAME 2 2\nLIT 1\nRETURN");
   std::string message;
-  EXPECT_EQ(raised("GREF #pair\nPUSH\nLIT 1\nPUSH\nCALL 1\nRETURN", &message), 4);
+  EXPECT_EQ(raised("GREF #pair\nPUSH\nLIT 1\nPUSH\nCALL 1\nRETURN", &message), error_wrong_arg_count);
   EXPECT_EQ(message, "Wrong number of arguments - " + type_text(global("pair")));
   define_function("need", "AFRAME 3 0\nLIT 1\nRETURN");
-  EXPECT_EQ(raised(call_text("need", "", 0)), 4);
+  EXPECT_EQ(raised(call_text("need", "", 0)), error_wrong_arg_count);
   EXPECT_EQ(run(call_text("need", "LIT 1\nPUSH\n", 1)), int_value(1));
 }
 
@@ -87,7 +87,7 @@ TEST_F(call_test, argsge_sees_the_arguments_passed) {
 
 TEST_F(call_test, calling_a_non_function) {
   std::string message;
-  EXPECT_EQ(raised("LIT 5\nPUSH\nPUSHSCOPE\nCALL 2\nRETURN", &message), 6);
+  EXPECT_EQ(raised("LIT 5\nPUSH\nPUSHSCOPE\nCALL 2\nRETURN", &message), error_wrong_type_expected);
   EXPECT_EQ(message, "Wrong type - " + type_text(int_value(5)) + ", expected instance of function");
 }
 
@@ -163,15 +163,15 @@ TEST_F(method_test, new_object_with_constructor) {
 
 TEST_F(method_test, unknown_methods_and_null_receivers_raise_error_9) {
   std::string message;
-  EXPECT_EQ(raised("NULL\nPUSH\nLIT #foo\nPUSH\nNULL\nPUSH\nSEND 2\nRETURN", &message), 9);
+  EXPECT_EQ(raised("NULL\nPUSH\nLIT #foo\nPUSH\nNULL\nPUSH\nSEND 2\nRETURN", &message), error_no_method);
   EXPECT_EQ(message, " (null) has no method - foo");
-  EXPECT_EQ(raised("GREF #p\nPUSH\nLIT #foo\nPUSH\nGREF #p\nPUSH\nSEND 2\nRETURN", &message), 9);
+  EXPECT_EQ(raised("GREF #p\nPUSH\nLIT #foo\nPUSH\nGREF #p\nPUSH\nSEND 2\nRETURN", &message), error_no_method);
   EXPECT_EQ(message, "Object (" + type_text(global("p")) + ") has no method - foo");
 }
 
 TEST_F(method_test, namespaces_are_called_through_their_this_member) {
   std::string message;
-  EXPECT_EQ(raised("UNDEFINED\nPUSH\nLIT #N\nNEWCLASS 0\nPUSH\nPUSHSCOPE\nCALL 2\nRETURN", &message), 6);
+  EXPECT_EQ(raised("UNDEFINED\nPUSH\nLIT #N\nNEWCLASS 0\nPUSH\nPUSHSCOPE\nCALL 2\nRETURN", &message), error_wrong_type_expected);
   EXPECT_NE(message.find("expected instance of this namespace is not callable"), std::string::npos);
   assembler a(
       "AFRAME 2 0\nUNDEFINED\nPUSH\nLIT #N\nNEWCLASS 0\nGSETNS #N\n"
@@ -201,7 +201,7 @@ value report_then_raise(VM& vm) {
   vm.throw_wrong_type(true_value);
 }
 
-value raise_exit(VM&) { throw error_event(0); }
+value raise_exit(VM&) { throw error_event(error_exit); }
 
 value with_data(VM&, value self, void* data) {
   return self == null_value ? int_value(-1) : int_value(*static_cast<int*>(data));
@@ -238,14 +238,14 @@ TEST_F(native_test, natives_read_their_arguments_and_the_stack_is_balanced) {
 
 TEST_F(native_test, a_native_failure_text_raises_error_32_with_the_first_text) {
   std::string message;
-  EXPECT_EQ(raised(call_text("report", "", 0), &message), 32);
+  EXPECT_EQ(raised(call_text("report", "", 0), &message), error_native_text);
   EXPECT_EQ(message, "first");
   EXPECT_TRUE(vm->native_error.is_empty());
 }
 
 TEST_F(native_test, a_text_left_by_a_failed_native_does_not_fail_the_next_call) {
   std::string message;
-  EXPECT_EQ(raised(call_text("reportRaise", "", 0), &message), 5);
+  EXPECT_EQ(raised(call_text("reportRaise", "", 0), &message), error_wrong_type);
   EXPECT_EQ(run(call_text("plusOne", "LIT 1\nPUSH\n", 1)), int_value(2));
   // A text recorded outside any call is dropped when the next one starts.
   record_native_error(*vm, u"outside");
@@ -265,7 +265,7 @@ TEST_F(native_test, native_entries_leave_the_vm_as_they_found_it) {
     run("EH_PUSH @h\n" + call_text("exit", "", 0) + "\nh: LIT 5\nRETURN");
     ADD_FAILURE() << "no event";
   } catch (const error_event& e) {
-    EXPECT_EQ(e.code, 0);
+    EXPECT_EQ(e.code, error_exit);
   }
   EXPECT_TRUE(state_of(*vm) == before);
 }
@@ -329,7 +329,7 @@ TEST_F(call_test, throw_is_caught_by_the_innermost_try) {
     run("LIT #up\nTHROW");
     ADD_FAILURE();
   } catch (const error_event& e) {
-    EXPECT_EQ(e.code, 8192);
+    EXPECT_EQ(e.code, error_uncaught);
     EXPECT_EQ(vm->registers[0], sym("up"));
   }
 }
@@ -345,14 +345,14 @@ TEST_F(call_test, stack_overflow_is_caught_with_null) {
 
 TEST_F(call_test, eh_pop_outside_a_try_body_is_refused) {
   value* sp = vm->sp;
-  EXPECT_EQ(raised("LIT 1\nPUSH\nEH_POP\nRETURN"), 10);
+  EXPECT_EQ(raised("LIT 1\nPUSH\nEH_POP\nRETURN"), error_bad_opcode);
   EXPECT_EQ(vm->sp, sp);
   EXPECT_EQ(vm->fp, vm->stack_end);
 }
 
 TEST_F(call_test, bc_s_call_runs_a_local_subroutine) {
   EXPECT_EQ(run("LIT 1\nBC_S_CALL @sub\nINC\nRETURN\nsub: INC\nBC_S_RETURN"), int_value(3));
-  EXPECT_EQ(raised("LIT 1\nPUSH\nBC_S_RETURN"), 10);
+  EXPECT_EQ(raised("LIT 1\nPUSH\nBC_S_RETURN"), error_bad_opcode);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include "engine/symbol.h"
 #include "engine/vm.h"
 
-namespace nlv::test {
+namespace qvtest {
+
+using namespace nlv;
 
 class engine_test : public ::testing::Test {
  protected:
@@ -28,11 +30,11 @@ class engine_test : public ::testing::Test {
   value sym(const char* name) { return symbol_value_of(name); }
 
   // What printing the value writes.
-  std::string printed(value v) { return nlv::test::printed(*vm, v); }
+  std::string printed(value v) { return qvtest::printed(*vm, v); }
 
   // The code of the error the call raises (-1 when none), and its message.
   int raised(const std::function<void()>& call, std::string* message = nullptr) {
-    return nlv::test::raised(*vm, call, message);
+    return qvtest::raised(*vm, call, message);
   }
 
 
@@ -40,4 +42,4 @@ class engine_test : public ::testing::Test {
   std::unique_ptr<VM> vm;
 };
 
-}  // namespace nlv::test
+}  // namespace qvtest

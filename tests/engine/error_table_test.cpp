@@ -7,6 +7,8 @@
 
 #include "engine/error.h"
 
+namespace qvtest {
+
 using namespace nlv;
 
 namespace {
@@ -40,3 +42,5 @@ TEST(error_table, a_code_outside_the_table_has_the_unknown_error_format) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -9,7 +9,9 @@
 #include "engine/vector.h"
 #include "tests/engine/engine_fixture.h"
 
-namespace nlv::test {
+namespace qvtest {
+
+using namespace nlv;
 namespace {
 
 TEST(ErrorMessageTable, FormatsByCode) {
@@ -125,17 +127,17 @@ TEST_F(ErrorRaise, NamedRaisers) {
     const char* message;
   };
   const row rows[] = {
-      {[&] { vm->throw_wrong_type_expected(sym("x"), "Paint"); }, 6,
+      {[&] { vm->throw_wrong_type_expected(sym("x"), "Paint"); }, error_wrong_type_expected,
        "Wrong type - x, expected instance of Paint"},
-      {[&] { vm->throw_wrong_arg_count(sym("f")); }, 4, "Wrong number of arguments - f"},
-      {[&] { vm->throw_too_many_args(sym("f")); }, 3, "Too many arguments - f"},
-      {[&] { vm->throw_wrong_type(sym("x")); }, 5, "Wrong type - x"},
-      {[&] { vm->throw_bad_opcode(74); }, 10, "Bad opcode - 4a"},
-      {[&] { vm->throw_bad_value(sym("now")); }, 24, "Bad value - now"},
-      {[&] { vm->throw_already_defined(sym("foo")); }, 30,
+      {[&] { vm->throw_wrong_arg_count(sym("f")); }, error_wrong_arg_count, "Wrong number of arguments - f"},
+      {[&] { vm->throw_too_many_args(sym("f")); }, error_too_many_args, "Too many arguments - f"},
+      {[&] { vm->throw_wrong_type(sym("x")); }, error_wrong_type, "Wrong type - x"},
+      {[&] { vm->throw_bad_opcode(74); }, error_bad_opcode, "Bad opcode - 4a"},
+      {[&] { vm->throw_bad_value(sym("now")); }, error_bad_value, "Bad value - now"},
+      {[&] { vm->throw_already_defined(sym("foo")); }, error_already_defined,
        "const, var or method foo already defined"},
-      {[&] { vm->throw_out_of_memory(); }, 1, "Insufficient memory"},
-      {[&] { vm->throw_error(error_native_text, u"Symbol expected"); }, 32, "Symbol expected"},
+      {[&] { vm->throw_out_of_memory(); }, error_no_memory, "Insufficient memory"},
+      {[&] { vm->throw_error(error_native_text, u"Symbol expected"); }, error_native_text, "Symbol expected"},
       {[&] { vm->throw_error(33); }, 33, "Unknown error"},
   };
   for (const row& r : rows) {
@@ -182,4 +184,4 @@ TEST(ErrorRaiseNoMemory, FullHeapStillRaisesInsufficientMemory) {
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest

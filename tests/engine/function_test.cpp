@@ -3,7 +3,9 @@
 #include "engine/tuple.h"
 #include "tests/engine/object_fixture.h"
 
-namespace nlv::test {
+namespace qvtest {
+
+using namespace nlv;
 namespace {
 
 value seen_self;
@@ -147,7 +149,7 @@ TEST_F(functions, ARecordedNativeTextFailsThatCallOnly) {
   std::string message;
   EXPECT_EQ(raised([&] { call_native_method(*vm, native_entry_value(&failing_method), value{}); },
                    &message),
-            32);
+            error_native_text);
   EXPECT_EQ(message, "no such file");
   EXPECT_EQ(call_native_method(*vm, native_entry_value(&plain_method), value{}), int_value(1));
 }
@@ -161,4 +163,4 @@ TEST_F(functions, NativeEntriesStayPutThroughCollections) {
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest

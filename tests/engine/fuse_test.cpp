@@ -1,6 +1,7 @@
 // Fused instructions: the loaded bytecode reads back as compiled, damaged
 // code is left alone, and a run entered in its middle or stopped by an
 // uncommon operand behaves as its separate instructions.
+#include <algorithm>
 #include <vector>
 
 #include "engine/bytes.h"
@@ -77,6 +78,28 @@ TEST_F(interp_test, code_that_does_not_decode_cleanly_is_not_fused) {
     fuse_bytecode(copy.data(), int32_t(copy.size()));
     EXPECT_EQ(copy, bytes) << text;
   }
+}
+
+// A SWITCH table is operands, whatever its bytes look like: its case
+// literals are slots 6 and 7, the values of PUSH and NOT. Fusing steps over
+// the table as the interpreter does, and each case reaches a fused run.
+TEST_F(interp_test, a_switch_table_decodes_as_the_interpreter_runs_it) {
+  auto code = [](int selector) {
+    return "LIT " + std::to_string(selector) + "\nSWITCH 2 10 @ten 20 @twenty @other\n"
+           "ten: PUSH\nLIT 2\nADD\nRETURN\n"
+           "twenty: PUSH\nLIT 3\nMUL\nRETURN\n"
+           "other: LIT -1\nRETURN";
+  };
+  std::vector<uint8_t> bytes = assembler(code(10)).bytes();
+  ASSERT_EQ(bytes[6], op_PUSH);
+  std::vector<uint8_t> fused = bytes;
+  ASSERT_TRUE(fuse_bytecode(fused.data(), int32_t(fused.size())));
+  EXPECT_NE(fused, bytes);
+  // The LIT and the SWITCH with its table (16 bytes) stay as they are.
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 16, fused.begin()));
+  EXPECT_EQ(run(code(10)), int_value(12));
+  EXPECT_EQ(run(code(20)), int_value(60));
+  EXPECT_EQ(run(code(30)), int_value(-1));
 }
 
 TEST_F(interp_test, a_fused_opcode_value_in_compiled_code_is_a_bad_opcode) {

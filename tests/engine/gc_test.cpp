@@ -9,10 +9,9 @@
 #include "host/base/flags.h"
 #include "tests/engine/heap_fixture.h"
 
+namespace qvtest {
+
 using namespace nlv;
-using qvtest::cell_items;
-using qvtest::in_space;
-using qvtest::make_cell;
 
 namespace {
 
@@ -441,3 +440,5 @@ TEST_F(gc_test, a_list_built_across_many_collections_stays_whole) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

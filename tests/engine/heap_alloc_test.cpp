@@ -12,6 +12,8 @@
 #include "engine/vector.h"
 #include "tests/engine/heap_fixture.h"
 
+namespace qvtest {
+
 using namespace nlv;
 
 namespace {
@@ -51,3 +53,5 @@ TEST_F(heap_alloc_test, objects_made_over_garbage_equal_those_made_over_zeroes) 
 }
 
 }  // namespace
+
+}  // namespace qvtest

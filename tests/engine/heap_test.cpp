@@ -6,9 +6,9 @@
 #include "engine/roots.h"
 #include "tests/engine/heap_fixture.h"
 
+namespace qvtest {
+
 using namespace nlv;
-using qvtest::cell_items;
-using qvtest::make_cell;
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST_F(heap_test, without_growth_a_full_heap_raises_insufficient_memory) {
   int code = error_code_of([&] {
     for (;;) vm->push(make_cell(*vm, 30));
   });
-  EXPECT_EQ(code, 1);
+  EXPECT_EQ(code, error_no_memory);
   EXPECT_EQ(vm->current_space->size(), 4096u);
   // The heap is still usable for what fits.
   vm->sp = vm->stack_end;
@@ -159,7 +159,7 @@ TEST_F(failing_system, growth_that_cannot_make_both_spaces_changes_nothing) {
     SCOPED_TRACE(allowed);
     size_t blocks = vm->counted_blocks;
     fail_after(allowed);
-    EXPECT_EQ(error_code_of([&] { make_cell(*vm, 1000); }), 1);
+    EXPECT_EQ(error_code_of([&] { make_cell(*vm, 1000); }), error_no_memory);
     block_allocator() = std::malloc;
     EXPECT_EQ(vm->counted_blocks, blocks);
     EXPECT_EQ(vm->current_space->size(), 4096u);
@@ -211,3 +211,5 @@ TEST_F(heap_test, maybe_collect_answers_whether_it_collected) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

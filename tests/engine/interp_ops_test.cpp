@@ -43,7 +43,7 @@ TEST_F(quick_paths, GlobalsThatAreConstantsOrPropertiesTakeTheFullRules) {
   EXPECT_EQ(run("LIT 11\nGSET #gp\nGREF #gp\nRETURN"), int_value(7));
   EXPECT_EQ(global("stored"), int_value(11));
   std::string message;
-  EXPECT_EQ(raised("LIT 4\nGSET #k\nRETURN", &message), 16);
+  EXPECT_EQ(raised("LIT 4\nGSET #k\nRETURN", &message), error_read_only);
   EXPECT_EQ(message, "Attempt to set a read-only property k");
   EXPECT_EQ(run("GREF #k\nRETURN"), int_value(3));
 }
@@ -57,7 +57,7 @@ TEST_F(quick_paths, GlobalsOfATableStateNamespace) {
               int_value(i + 100))
         << name;
   }
-  EXPECT_EQ(raised("LIT 4\nGSET #k\nRETURN"), 16);
+  EXPECT_EQ(raised("LIT 4\nGSET #k\nRETURN"), error_read_only);
   EXPECT_EQ(run("GREF #gp\nRETURN"), int_value(7));
 }
 
@@ -122,9 +122,9 @@ TEST_F(interp_test, ItemsOfAnArrayThatOutgrewItsCells) {
   EXPECT_EQ(run("GREF #a\nPUSH\nLIT 3\nPUSH\nLIT 4\nVSET\nGREF #a\nPUSH\nLIT 3\nVREF\nRETURN"),
             int_value(4));
   std::string message;
-  EXPECT_EQ(raised("GREF #a\nPUSH\nLIT 6\nVREF\nRETURN", &message), 8);
-  EXPECT_EQ(raised("GREF #a\nPUSH\nLIT -1\nVREF\nRETURN"), 8);
-  EXPECT_EQ(raised("GREF #a\nPUSH\nLIT -1\nPUSH\nLIT 0\nVSET\nRETURN"), 8);
+  EXPECT_EQ(raised("GREF #a\nPUSH\nLIT 6\nVREF\nRETURN", &message), error_index_out_of_bounds);
+  EXPECT_EQ(raised("GREF #a\nPUSH\nLIT -1\nVREF\nRETURN"), error_index_out_of_bounds);
+  EXPECT_EQ(raised("GREF #a\nPUSH\nLIT -1\nPUSH\nLIT 0\nVSET\nRETURN"), error_index_out_of_bounds);
   EXPECT_EQ(run("GREF #a\nPUSH\nLIT #x\nVREF\nRETURN"), undefined_value);
   // A write past the end grows the array.
   EXPECT_EQ(run("GREF #a\nPUSH\nLIT 9\nPUSH\nLIT 2\nVSET\nGREF #a\nPUSH\nLIT 9\nVREF\nRETURN"),

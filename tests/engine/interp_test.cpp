@@ -66,19 +66,19 @@ TEST_F(arithmetic_test, integer_operations_wrap_around_in_32_bits) {
 
 TEST_F(arithmetic_test, errors_of_binary_operations) {
   std::string message;
-  EXPECT_EQ(raised("LIT 1\nPUSH\nLIT 0\nDIV\nRETURN", &message), 37);
+  EXPECT_EQ(raised("LIT 1\nPUSH\nLIT 0\nDIV\nRETURN", &message), error_division_by_zero);
   EXPECT_EQ(message, "Division by zero");
-  EXPECT_EQ(raised("LIT 1\nPUSH\nLIT 0\nREM\nRETURN"), 37);
-  EXPECT_EQ(raised("LIT 1.0\nPUSH\nLIT 0.0\nDIV\nRETURN"), 37);
-  EXPECT_EQ(raised("LIT 7\nPUSH\nLIT 2.0\nREM\nRETURN", &message), 5);
+  EXPECT_EQ(raised("LIT 1\nPUSH\nLIT 0\nREM\nRETURN"), error_division_by_zero);
+  EXPECT_EQ(raised("LIT 1.0\nPUSH\nLIT 0.0\nDIV\nRETURN"), error_division_by_zero);
+  EXPECT_EQ(raised("LIT 7\nPUSH\nLIT 2.0\nREM\nRETURN", &message), error_wrong_type);
   // The left operand is named when the right one is a float.
   EXPECT_EQ(message, "Wrong type - " + printed(int_value(7)) + ":Integer");
-  EXPECT_EQ(raised("LIT 1\nPUSH\nT\nADD\nRETURN", &message), 5);
+  EXPECT_EQ(raised("LIT 1\nPUSH\nT\nADD\nRETURN", &message), error_wrong_type);
   EXPECT_EQ(message, "Wrong type - true");
-  EXPECT_EQ(raised("NULL\nPUSH\nLIT 1\nSUB\nRETURN", &message), 5);
+  EXPECT_EQ(raised("NULL\nPUSH\nLIT 1\nSUB\nRETURN", &message), error_wrong_type);
   EXPECT_EQ(message, "Wrong type - null");
-  EXPECT_EQ(raised("LIT 1.5\nBNOT\nRETURN", &message), 5);
-  EXPECT_EQ(raised("LIT \"a\"\nNEG\nRETURN"), 5);
+  EXPECT_EQ(raised("LIT 1.5\nBNOT\nRETURN", &message), error_wrong_type);
+  EXPECT_EQ(raised("LIT \"a\"\nNEG\nRETURN"), error_wrong_type);
 }
 
 TEST_F(interp_test, unary_operations) {
@@ -139,16 +139,16 @@ TEST_F(interp_test, branches_and_truth) {
 
 TEST_F(interp_test, bad_opcodes_raise_error_10) {
   std::string message;
-  EXPECT_EQ(raised("LIT 1\n.byte 74\nRETURN", &message), 10);
+  EXPECT_EQ(raised("LIT 1\n.byte 74\nRETURN", &message), error_bad_opcode);
   EXPECT_EQ(message, "Bad opcode - 4a");
   for (int op : {0, 47, 61, 79, 114, 255}) {
-    EXPECT_EQ(raised("LIT 1\n.byte " + std::to_string(op) + "\nRETURN", &message), 10);
+    EXPECT_EQ(raised("LIT 1\n.byte " + std::to_string(op) + "\nRETURN", &message), error_bad_opcode);
     char expected[32];
     std::snprintf(expected, sizeof expected, "Bad opcode - %02x", op);
     EXPECT_EQ(message, expected);
   }
   // A function header reached by a jump.
-  EXPECT_EQ(raised("BR 0\nRETURN", &message), 10);
+  EXPECT_EQ(raised("BR 0\nRETURN", &message), error_bad_opcode);
   EXPECT_EQ(message, "Bad opcode - 31");
 }
 

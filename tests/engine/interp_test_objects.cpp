@@ -15,22 +15,22 @@ TEST_F(interp_test, global_variables) {
   EXPECT_EQ(run("LIT 5\nGSETNEW #x\nLIT 6\nGSET #x\nGREF #x\nRETURN"), int_value(6));
   std::string message;
   EXPECT_EQ(run("LIT 2\nGSETNEW #x\nGREF #x\nRETURN"), int_value(2));
-  EXPECT_EQ(raised("LIT 1\nGSETNS #x\nRETURN", &message), 30);
+  EXPECT_EQ(raised("LIT 1\nGSETNS #x\nRETURN", &message), error_already_defined);
   EXPECT_EQ(message, "const, var or method x already defined");
-  EXPECT_EQ(raised("GREF #nowhere\nRETURN", &message), 7);
+  EXPECT_EQ(raised("GREF #nowhere\nRETURN", &message), error_variable_not_found);
   EXPECT_EQ(message, "Variable not found - nowhere");
-  EXPECT_EQ(raised("LIT 1\nGSET #nowhere\nRETURN", &message), 7);
+  EXPECT_EQ(raised("LIT 1\nGSET #nowhere\nRETURN", &message), error_variable_not_found);
   EXPECT_EQ(run("GDEL #x\nRETURN"), true_value);
-  EXPECT_EQ(raised("GREF #x\nRETURN"), 7);
-  EXPECT_EQ(raised("LIT 1\nGSETC 3\nRETURN"), 14);
+  EXPECT_EQ(raised("GREF #x\nRETURN"), error_variable_not_found);
+  EXPECT_EQ(raised("LIT 1\nGSETC 3\nRETURN"), error_internal);
   // nothing is stored as undefined
   EXPECT_EQ(run("NOTHING\nGSETNEW #n\nGREF #n\nRETURN"), undefined_value);
 }
 
 TEST_F(interp_test, environment_operands_outside_the_chain_are_refused) {
-  EXPECT_EQ(raised("EREF 1 1\nRETURN"), 10);
-  EXPECT_EQ(raised("EREF 0 3\nRETURN"), 10);
-  EXPECT_EQ(raised("LIT 1\nESET 0 0\nRETURN"), 10);
+  EXPECT_EQ(raised("EREF 1 1\nRETURN"), error_bad_opcode);
+  EXPECT_EQ(raised("EREF 0 3\nRETURN"), error_bad_opcode);
+  EXPECT_EQ(raised("LIT 1\nESET 0 0\nRETURN"), error_bad_opcode);
   EXPECT_EQ(run("EREF 0 1\nRETURN"), vm->global_scope().ns);
 }
 
@@ -46,16 +46,16 @@ TEST_F(interp_test, stack_shuffles) {
   const int expected[] = {1, 2, 1, 2, 2};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(array_get(*vm, r, i), int_value(expected[i])) << i;
   EXPECT_EQ(run("LIT 1\nPUSH\nLIT 2\nROTATE 1\nDROP\nRETURN"), int_value(1));
-  EXPECT_EQ(raised("LIT 1\nPUSH\nROTATE 5\nRETURN"), 10);
+  EXPECT_EQ(raised("LIT 1\nPUSH\nROTATE 5\nRETURN"), error_bad_opcode);
 }
 
 TEST_F(interp_test, new_vector) {
   value r = run("LIT 9\nPUSH\nLIT 0\nNEWVECTOR\nDROP\nRETURN");
   EXPECT_EQ(r, int_value(9));
   std::string message;
-  EXPECT_EQ(raised("LIT #a\nNEWVECTOR\nRETURN", &message), 5);
+  EXPECT_EQ(raised("LIT #a\nNEWVECTOR\nRETURN", &message), error_wrong_type);
   EXPECT_EQ(message, "Wrong type - a");
-  EXPECT_EQ(raised("LIT 3\nNEWVECTOR\nRETURN"), 10);
+  EXPECT_EQ(raised("LIT 3\nNEWVECTOR\nRETURN"), error_bad_opcode);
   r = run("LIT 0\nPUSH\nLIT 1\nNEWVECTOR\nPUSH\nDUP\nLIT 0\nPUSH\nLIT 5\nVSET\nLIT 0\nVREF\nRETURN");
   EXPECT_EQ(r, int_value(5));
 }
@@ -94,15 +94,15 @@ TEST_F(interp_test, result_registers) {
   EXPECT_EQ(vm->register_count, 1);
   std::string overflow;
   for (int i = 0; i < 256; ++i) overflow += "PUSH_RVAL\n";
-  EXPECT_EQ(raised("LIT 1\n" + overflow + "RETURN"), 3);
+  EXPECT_EQ(raised("LIT 1\n" + overflow + "RETURN"), error_too_many_args);
 }
 
 TEST_F(interp_test, assert) {
   EXPECT_EQ(run("T\nPUSH\nLIT \"x\"\nPUSH\nNOTHING\nASSERT\nLIT 1\nRETURN"), int_value(1));
   std::string message;
-  EXPECT_EQ(raised("F\nPUSH\nLIT #cond\nPUSH\nNOTHING\nASSERT\nRETURN", &message), 35);
+  EXPECT_EQ(raised("F\nPUSH\nLIT #cond\nPUSH\nNOTHING\nASSERT\nRETURN", &message), error_assertion);
   EXPECT_EQ(message, "Assertion failed on cond");
-  EXPECT_EQ(raised("LIT 0\nPUSH\nLIT #cond\nPUSH\nLIT #why\nASSERT\nRETURN", &message), 36);
+  EXPECT_EQ(raised("LIT 0\nPUSH\nLIT #cond\nPUSH\nLIT #why\nASSERT\nRETURN", &message), error_assertion_when);
   EXPECT_EQ(message, "Assertion failed on cond when why");
 }
 
@@ -113,7 +113,7 @@ TEST_F(interp_test, ranges_and_string_cuts) {
   ASSERT_TRUE(is_array(r));
   EXPECT_EQ(array_size(*vm, r), 2);
   std::string message;
-  EXPECT_EQ(raised("LIT 5\nPUSH\nLIT 1\nPUSH\nLIT 3\nGETRANGE\nRETURN", &message), 28);
+  EXPECT_EQ(raised("LIT 5\nPUSH\nLIT 1\nPUSH\nLIT 3\nGETRANGE\nRETURN", &message), error_not_supported);
   EXPECT_NE(message.find(" does not support range operation"), std::string::npos);
 
   struct cut {
@@ -127,9 +127,9 @@ TEST_F(interp_test, ranges_and_string_cuts) {
     EXPECT_EQ(text(*vm, run(std::string("LIT \"a.b.c\"\nPUSH\nLIT ") + c.sep + "\n" + c.op + "\nRETURN")),
               c.expected)
         << c.op << " " << c.sep;
-  EXPECT_EQ(raised("LIT 5\nPUSH\nLIT \".\"\nCAR\nRETURN", &message), 6);
+  EXPECT_EQ(raised("LIT 5\nPUSH\nLIT \".\"\nCAR\nRETURN", &message), error_wrong_type_expected);
   EXPECT_NE(message.find("expected instance of string"), std::string::npos);
-  EXPECT_EQ(raised("LIT \"a\"\nPUSH\nLIT 1.5\nCDR\nRETURN", &message), 6);
+  EXPECT_EQ(raised("LIT \"a\"\nPUSH\nLIT 1.5\nCDR\nRETURN", &message), error_wrong_type_expected);
   EXPECT_NE(message.find("expected instance of string or char code"), std::string::npos);
 }
 
@@ -206,16 +206,16 @@ TEST_F(object_ops_test, own_members_and_prototype) {
   run("GREF #o\nPUSH\nLIT #prototype\nPUSH\nUNDEFINED\nSETPM\nRETURN");
   EXPECT_EQ(run("GREF #o\nPUSH\nGREF #K\nINSTANCEOF\nRETURN"), false_value);
   std::string message;
-  EXPECT_EQ(raised("LIT 3\nPUSH\nLIT #a\nPUSH\nLIT 4\nSETPM\nRETURN", &message), 6);
+  EXPECT_EQ(raised("LIT 3\nPUSH\nLIT #a\nPUSH\nLIT 4\nSETPM\nRETURN", &message), error_wrong_type_expected);
   EXPECT_NE(message.find("expected instance of either <type> or <object>"), std::string::npos);
-  EXPECT_EQ(raised("GREF #o\nPUSH\nLIT #prototype\nPUSH\nLIT 4\nSETPM\nRETURN", &message), 6);
+  EXPECT_EQ(raised("GREF #o\nPUSH\nLIT #prototype\nPUSH\nLIT 4\nSETPM\nRETURN", &message), error_wrong_type_expected);
   EXPECT_NE(message.find("expected instance of instance of Object class"), std::string::npos);
 }
 
 TEST_F(interp_test, enumeration) {
   EXPECT_EQ(run("NULL\nPUSH\nNOTHING\nPUSH\nNEXT 1\nRETURN"), nothing_value);
   std::string message;
-  EXPECT_EQ(raised("LIT 1.5\nPUSH\nNOTHING\nPUSH\nNEXT 1\nRETURN", &message), 28);
+  EXPECT_EQ(raised("LIT 1.5\nPUSH\nNOTHING\nPUSH\nNEXT 1\nRETURN", &message), error_not_supported);
   EXPECT_NE(message.find(" does not support enumeration"), std::string::npos);
   // One step over an array of one element, then the end.
   value r = run("LIT 10\nPUSH\nLIT 1\nNEWVECTOR\nPUSH\nNOTHING\nPUSH\nNEXT 2\nBRUNDEF @end\n"
@@ -227,9 +227,9 @@ TEST_F(interp_test, output_and_services) {
   run("LIT \"hi \"\nOUTPUT\nLIT #sym\nOUTPUT\nRETURN");
   EXPECT_EQ(output(), "hi sym");
   std::string message;
-  EXPECT_EQ(raised("LIT \"lib.qv\"\nINCLUDE\nRETURN", &message), 18);
+  EXPECT_EQ(raised("LIT \"lib.qv\"\nINCLUDE\nRETURN", &message), error_file_not_found);
   EXPECT_EQ(message, "File not found - lib.qv");
-  EXPECT_EQ(raised("LIT \"x\"\nPUSH\nLIT \"y\"\nLIKE\nRETURN", &message), 29);
+  EXPECT_EQ(raised("LIT \"x\"\nPUSH\nLIT \"y\"\nLIKE\nRETURN", &message), error_not_available);
   include_fn saved = include_service();
   include_service() = [](VM&, value, bool library) { return library ? int_value(2) : int_value(1); };
   EXPECT_EQ(run("LIT \"lib\"\nINCLUDE_LIBRARY\nRETURN"), int_value(2));

@@ -4,7 +4,9 @@
 #include "engine/string_obj.h"
 #include "tests/engine/object_fixture.h"
 
-namespace nlv::test {
+namespace qvtest {
+
+using namespace nlv;
 namespace {
 
 // Native accessors that record the receiver they were called with.
@@ -49,9 +51,9 @@ TEST_F(member_access, ConstantsRefuseWritesAndDefinitionsRefuseDuplicates) {
   ref obj = new_object();
   EXPECT_TRUE(object_define_member(*vm, obj, sym("k"), int_value(1)));
   std::string message;
-  EXPECT_EQ(raised([&] { object_set_property(*vm, obj, sym("k"), int_value(2)); }, &message), 16);
+  EXPECT_EQ(raised([&] { object_set_property(*vm, obj, sym("k"), int_value(2)); }, &message), error_read_only);
   EXPECT_EQ(message, "Attempt to set a read-only property k");
-  EXPECT_EQ(raised([&] { object_define_member(*vm, obj, sym("k"), int_value(3)); }, &message), 30);
+  EXPECT_EQ(raised([&] { object_define_member(*vm, obj, sym("k"), int_value(3)); }, &message), error_already_defined);
   EXPECT_EQ(message, "const, var or method k already defined");
   EXPECT_EQ(get(obj, sym("k")), int_value(1));
   // The raw own-member store of SETPM overwrites constants.
@@ -66,7 +68,7 @@ TEST_F(member_access, PrototypeReadsAndSetsTheClass) {
   EXPECT_EQ(object_get_item(*vm, obj, sym("prototype")), cls.get());
   std::string message;
   EXPECT_EQ(raised([&] { object_set_property(*vm, obj, sym("prototype"), int_value(5)); }, &message),
-            6);
+            error_wrong_type_expected);
   EXPECT_EQ(message.substr(0, 13), "Wrong type - ");
   EXPECT_NE(message.find(", expected instance of instance of Object class"), std::string::npos);
   EXPECT_EQ(object_class(obj), cls.get());
@@ -85,7 +87,7 @@ TEST_F(member_access, WritesOfInheritedMembers) {
   object_set_property(*vm, obj, sym("plain"), int_value(10));
   EXPECT_EQ(stored(obj, sym("plain")), int_value(10));
   EXPECT_EQ(stored(base, sym("plain")), int_value(1));
-  EXPECT_EQ(raised([&] { object_set_property(*vm, obj, sym("fixed"), int_value(20)); }), 16);
+  EXPECT_EQ(raised([&] { object_set_property(*vm, obj, sym("fixed"), int_value(20)); }), error_read_only);
   EXPECT_FALSE(value_is_set(find_property(*vm, obj, sym("fixed"))));
   EXPECT_EQ(get(obj, sym("fixed")), int_value(2));
 }
@@ -108,9 +110,9 @@ TEST_F(member_access, NativePropertiesWithoutAccessorsRaise) {
   add(obj, sym("ro"), native_entry_value(&read_only));
   add(obj, sym("wo"), native_entry_value(&write_only));
   std::string message;
-  EXPECT_EQ(raised([&] { get(obj, sym("wo")); }, &message), 17);
+  EXPECT_EQ(raised([&] { get(obj, sym("wo")); }, &message), error_write_only);
   EXPECT_EQ(message, "Attempt to get a write-only property wo");
-  EXPECT_EQ(raised([&] { object_set_property(*vm, obj, sym("ro"), int_value(1)); }, &message), 16);
+  EXPECT_EQ(raised([&] { object_set_property(*vm, obj, sym("ro"), int_value(1)); }, &message), error_read_only);
   EXPECT_EQ(message, "Attempt to set a read-only property ro");
 }
 
@@ -119,7 +121,7 @@ TEST_F(member_access, ANativeFailureTextBecomesErrorThirtyTwoOnce) {
   add(obj, sym("bad"), native_entry_value(&failing));
   add(obj, sym("rw"), native_entry_value(&read_write));
   std::string message;
-  EXPECT_EQ(raised([&] { get(obj, sym("bad")); }, &message), 32);
+  EXPECT_EQ(raised([&] { get(obj, sym("bad")); }, &message), error_native_text);
   EXPECT_EQ(message, "device gone");
   EXPECT_TRUE(vm->native_error.is_empty());
   EXPECT_EQ(get(obj, sym("rw")), int_value(42));
@@ -226,7 +228,7 @@ TEST_F(member_access, InstanceOfWalksTheClassChain) {
   EXPECT_FALSE(instance_of(vm.get(), int_value(1), a));
   EXPECT_FALSE(instance_of(nullptr, obj, int_value(5)));
   std::string message;
-  EXPECT_EQ(raised([&] { instance_of(vm.get(), obj, int_value(5)); }, &message), 5);
+  EXPECT_EQ(raised([&] { instance_of(vm.get(), obj, int_value(5)); }, &message), error_wrong_type);
   EXPECT_EQ(message.substr(0, 13), "Wrong type - ");
 }
 
@@ -276,4 +278,4 @@ TEST_F(member_access, MembershipInternsKeysThatAreNotSymbols) {
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest

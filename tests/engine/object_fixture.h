@@ -22,7 +22,9 @@
 #include "engine/symbol.h"
 #include "engine/vm.h"
 
-namespace nlv::test {
+namespace qvtest {
+
+using namespace nlv;
 
 // A held value: reads the holder each time, so it is never stale.
 struct ref {
@@ -56,11 +58,11 @@ class object_test : public ::testing::Test {
   value sym(const char* name) { return symbol_value_of(name); }
 
   // What printing the value writes.
-  std::string printed(value v) { return nlv::test::printed(*vm, v); }
+  std::string printed(value v) { return qvtest::printed(*vm, v); }
 
   // The code of the error the call raises (-1 when none), and its message.
   int raised(const std::function<void()>& call, std::string* message = nullptr) {
-    return nlv::test::raised(*vm, call, message);
+    return qvtest::raised(*vm, call, message);
   }
 
   // A value kept up to date across collections.
@@ -121,4 +123,4 @@ class object_test : public ::testing::Test {
   std::vector<std::unique_ptr<pinned>> held_;
 };
 
-}  // namespace nlv::test
+}  // namespace qvtest

@@ -7,7 +7,9 @@
 #include "engine/tuple.h"
 #include "tests/engine/object_fixture.h"
 
-namespace nlv::test {
+namespace qvtest {
+
+using namespace nlv;
 namespace {
 
 class member_storage : public object_test {
@@ -94,7 +96,7 @@ TEST_F(member_storage, DeletingAConstantRaisesAndKeepsIt) {
     add_numbered(obj, 1, members - 1);
     add(obj, sym("k"), int_value(7), member_constant);
     std::string message;
-    EXPECT_EQ(raised([&] { object_delete_property(*vm, obj, sym("k")); }, &message), 16);
+    EXPECT_EQ(raised([&] { object_delete_property(*vm, obj, sym("k")); }, &message), error_read_only);
     EXPECT_EQ(message, "Attempt to set a read-only property k");
     EXPECT_EQ(stored(obj, sym("k")), int_value(7));
     EXPECT_EQ(object_member_count(obj), members);
@@ -119,7 +121,7 @@ TEST_F(member_storage, TableDeleteOfANumberRemovesExactlyOneRecord) {
 
   add(obj, float_value(1.0), sym("float"));
   add(obj, int_value(1), sym("int"), member_constant);
-  EXPECT_EQ(raised([&] { object_delete_property(*vm, obj, int_value(1)); }), 16);
+  EXPECT_EQ(raised([&] { object_delete_property(*vm, obj, int_value(1)); }), error_read_only);
   EXPECT_EQ(object_member_count(obj), 12);
   EXPECT_EQ(stored(obj, float_value(1.0)), sym("float"));
   EXPECT_EQ(stored(obj, int_value(1)), sym("int"));
@@ -244,10 +246,10 @@ TEST_F(member_storage, ObjectsClassesAndNamespacesUseTheirHooks) {
   EXPECT_EQ(object_class(obj), cls.get());
   EXPECT_EQ(printed(obj), "[object Object]");
   ref ns = hold(make_namespace(*vm, undefined_value, sym("N")));
-  EXPECT_EQ(raised([&] { record_of(ns)->new_instance(*vm, ns); }), 19);
+  EXPECT_EQ(raised([&] { record_of(ns)->new_instance(*vm, ns); }), error_cannot_instantiate);
   EXPECT_EQ(class_dispatch.delete_member, nullptr);
   EXPECT_NE(object_dispatch.delete_member, nullptr);
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest

@@ -13,7 +13,9 @@
 #include "engine/symbol.h"
 #include "engine/vm.h"
 
-namespace nlv::test {
+namespace qvtest {
+
+using namespace nlv;
 
 // UTF-8 of the text, surrogate pairs joined.
 inline std::string narrow(const tool::wstring& w) {
@@ -47,4 +49,4 @@ inline int raised(VM& vm, const std::function<void()>& call, std::string* messag
   return -1;
 }
 
-}  // namespace nlv::test
+}  // namespace qvtest

@@ -5,6 +5,8 @@
 #include "engine/property_enumerator.h"
 #include "tests/engine/heap_fixture.h"
 
+namespace qvtest {
+
 using namespace nlv;
 
 namespace {
@@ -83,3 +85,5 @@ TEST_F(enumerator_test, a_table_is_walked_bucket_by_bucket_skipping_empty_ones) 
 }
 
 }  // namespace
+
+}  // namespace qvtest

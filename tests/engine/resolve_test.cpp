@@ -3,7 +3,9 @@
 #include "engine/resolve.h"
 #include "tests/engine/object_fixture.h"
 
-namespace nlv::test {
+namespace qvtest {
+
+using namespace nlv;
 namespace {
 
 class names : public object_test {
@@ -46,7 +48,7 @@ TEST_F(names, WritesInsideAClassDoNotReachTheEnclosingNamespace) {
   enter_class_in_namespace();
   add(ns, sym("x"), int_value(1));
   std::string message;
-  EXPECT_EQ(raised([&] { set_variable(*vm, sym("x"), int_value(5), false); }, &message), 7);
+  EXPECT_EQ(raised([&] { set_variable(*vm, sym("x"), int_value(5), false); }, &message), error_variable_not_found);
   EXPECT_EQ(message, "Variable not found - x");
   EXPECT_TRUE(set_variable(*vm, sym("x"), int_value(5), true));
   EXPECT_EQ(stored(global(), sym("x")), int_value(5));
@@ -62,7 +64,7 @@ TEST_F(names, WritesFollowClassLinksFromTheCurrentNamespace) {
   set_variable(*vm, sym("counter"), int_value(9), false);
   EXPECT_EQ(stored(base, sym("counter")), int_value(9));
   add(base, sym("fixed"), int_value(1), member_constant);
-  EXPECT_EQ(raised([&] { set_variable(*vm, sym("fixed"), int_value(2), false); }), 16);
+  EXPECT_EQ(raised([&] { set_variable(*vm, sym("fixed"), int_value(2), false); }), error_read_only);
 }
 
 TEST_F(names, GlobalPropertiesAreCalledOnReadsButNotOnChainLookups) {
@@ -82,22 +84,22 @@ TEST_F(names, DefinitionsAndCreatingWrites) {
   define_variable(*vm, sym("v"), int_value(1));
   EXPECT_EQ(read("v"), int_value(1));
   std::string message;
-  EXPECT_EQ(raised([&] { define_variable(*vm, sym("v"), int_value(2)); }, &message), 30);
+  EXPECT_EQ(raised([&] { define_variable(*vm, sym("v"), int_value(2)); }, &message), error_already_defined);
   EXPECT_EQ(message, "const, var or method v already defined");
-  EXPECT_EQ(raised([&] { set_variable(*vm, sym("undeclared"), int_value(1), false); }), 7);
+  EXPECT_EQ(raised([&] { set_variable(*vm, sym("undeclared"), int_value(1), false); }), error_variable_not_found);
   set_variable(*vm, sym("made"), nothing_value, true);
   EXPECT_EQ(stored(global(), sym("made")), undefined_value);
   EXPECT_EQ(raised([&] { scope_set_variable(vm->global_scope(), sym("made"), int_value(1), true); }),
-            30);
+            error_already_defined);
 }
 
 TEST_F(names, ConstantsAndMethodsGoThroughTheDefineHook) {
   define_in_namespace(*vm, sym("K"), int_value(4));
   EXPECT_TRUE(member_is_constant(find_property(*vm, global(), sym("K"))));
-  EXPECT_EQ(raised([&] { set_variable(*vm, sym("K"), int_value(5), false); }), 16);
-  EXPECT_EQ(raised([&] { define_in_namespace(*vm, sym("K"), int_value(5)); }), 30);
+  EXPECT_EQ(raised([&] { set_variable(*vm, sym("K"), int_value(5), false); }), error_read_only);
+  EXPECT_EQ(raised([&] { define_in_namespace(*vm, sym("K"), int_value(5)); }), error_already_defined);
   std::string message;
-  EXPECT_EQ(raised([&] { define_in_namespace(*vm, int_value(3), int_value(5)); }, &message), 14);
+  EXPECT_EQ(raised([&] { define_in_namespace(*vm, int_value(3), int_value(5)); }, &message), error_internal);
   EXPECT_EQ(message, "Internal error");
 }
 
@@ -171,4 +173,4 @@ TEST_F(names, ChainLookupsSearchAClassScopeAndItsBases) {
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest

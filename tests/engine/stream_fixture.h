@@ -13,13 +13,11 @@
 #include "engine/stream.h"
 #include "engine/symbol.h"
 #include "engine/vm.h"
+#include "tests/engine/probe.h"
 
-namespace nlv::stream_testing {
+namespace qvtest {
 
-inline std::string narrow(const tool::wstring& w) {
-  tool::string s = tool::utf8_string(w.c_str(), w.length());
-  return std::string(s.c_str(), size_t(s.length()));
-}
+using namespace nlv;
 
 class vm_fixture : public ::testing::Test {
  protected:
@@ -51,4 +49,4 @@ class vm_fixture : public ::testing::Test {
   std::unique_ptr<VM> vm;
 };
 
-}  // namespace nlv::stream_testing
+}  // namespace qvtest

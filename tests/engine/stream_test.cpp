@@ -17,8 +17,10 @@
 #include "tests/engine/stream_fixture.h"
 #include "tests/platform/loopback_server.h"
 
-namespace nlv {
+namespace qvtest {
 namespace {
+
+using namespace nlv;
 
 // Bytes in memory with an optional time-out (-2) at one position; says it
 // is an input so that encoders look for a byte-order mark.
@@ -237,7 +239,7 @@ TEST(folder_listing, collects_every_entry_with_forward_slashes) {
   EXPECT_EQ(items[3].flags & tool::filesystem::directory, tool::filesystem::directory);
 }
 
-class stream_vm_test : public stream_testing::vm_fixture {
+class stream_vm_test : public vm_fixture {
  protected:
   std::u16string path(const char* name) {
     std::string p = ::testing::TempDir() + name;
@@ -306,7 +308,7 @@ TEST_F(stream_vm_test, values_print_through_the_stream) {
   array_set(*vm, outer, 0, sym("b"));
   string_stream out;
   EXPECT_TRUE(put_value(*vm, outer, out));
-  EXPECT_EQ(stream_testing::narrow(out.text()), "b,a,c,d");
+  EXPECT_EQ(narrow(out.text()), "b,a,c,d");
 
   std::u16string units = u"x\U0001F600";
   string_stream text(units.data(), int(units.size()));
@@ -355,4 +357,4 @@ TEST_F(stream_vm_test, socket_opens_need_the_permission_and_a_listener) {
 }
 
 }  // namespace
-}  // namespace nlv
+}  // namespace qvtest

@@ -2,7 +2,9 @@
 #include "engine/string_obj.h"
 #include "tests/engine/object_fixture.h"
 
-namespace nlv::test {
+namespace qvtest {
+
+using namespace nlv;
 namespace {
 
 class strings : public object_test {
@@ -23,7 +25,7 @@ TEST_F(strings, UnitsAreCopiedOrZeroAndAlwaysTerminated) {
   ref empty = hold(string_dispatch.new_instance(*vm, undefined_value));
   EXPECT_TRUE(is_string(empty));
   EXPECT_EQ(string_length(empty), 0);
-  EXPECT_EQ(raised([&] { make_string(*vm, nullptr, -1); }), 1);
+  EXPECT_EQ(raised([&] { make_string(*vm, nullptr, -1); }), error_no_memory);
 }
 
 TEST_F(strings, RangesCountNegativePositionsFromTheEnd) {
@@ -95,4 +97,4 @@ TEST_F(strings, FindLastMatchesMayRunPastTheRange) {
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest

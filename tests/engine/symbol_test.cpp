@@ -6,7 +6,9 @@
 #include "engine/dispatch.h"
 #include "tests/engine/engine_fixture.h"
 
-namespace nlv::test {
+namespace qvtest {
+
+using namespace nlv;
 namespace {
 
 TEST(SymbolTable, SeededNamesHaveFixedNumbers) {
@@ -102,4 +104,4 @@ TEST_F(SymbolValues, CollectionLeavesSymbolsAlone) {
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest

@@ -36,7 +36,7 @@ TEST_F(trace_test, error_trace_lists_every_script_call) {
   define_function("h", "AFRAME 2 0\n.line 30\nLIT 1\nPUSH\nLIT 0\nDIV\nRETURN");
   define_function("g", "AFRAME 2 0\n.line 20\n" + call("h") + "RETURN");
   define_function("f", "AFRAME 2 0\n.line 10\n" + call("g") + "RETURN");
-  EXPECT_EQ(raised(assembler("AFRAME 2 0\n.line 1\n" + call("f") + "RETURN")), 37);
+  EXPECT_EQ(raised(assembler("AFRAME 2 0\n.line 1\n" + call("f") + "RETURN")), error_division_by_zero);
   EXPECT_EQ(trace_of(vm->registers[0]),
             "\tat h\ttest\t30\n\tat g\ttest\t20\n\tat f\ttest\t10\n\tat main\ttest\t1\n");
 }
@@ -44,7 +44,7 @@ TEST_F(trace_test, error_trace_lists_every_script_call) {
 TEST_F(trace_test, a_frame_reports_the_line_of_its_call_not_of_its_return_point) {
   define_function("h", "AFRAME 2 0\n.line 30\nLIT 1\nPUSH\nLIT 0\nDIV\nRETURN");
   define_function("g", "AFRAME 2 0\n.line 20\n" + call("h") + ".line 21\nNOTHING\n.line 22\nRETURN");
-  EXPECT_EQ(raised(assembler("AFRAME 2 0\n.line 1\n" + call("g") + ".line 2\nNOTHING\n.line 3\nRETURN")), 37);
+  EXPECT_EQ(raised(assembler("AFRAME 2 0\n.line 1\n" + call("g") + ".line 2\nNOTHING\n.line 3\nRETURN")), error_division_by_zero);
   EXPECT_EQ(trace_of(vm->registers[0]), "\tat h\ttest\t30\n\tat g\ttest\t20\n\tat main\ttest\t1\n");
   define_function("k", "AFRAME 2 0\nTRACE\nRETURN");
   value t = run(assembler("AFRAME 2 0\n.line 5\n" + call("k") + ".line 6\nRETURN"));
@@ -55,7 +55,7 @@ TEST_F(trace_test, trace_forms_without_lines_and_with_the_file_as_name) {
   define_function("h", "AFRAME 2 0\nLIT 1\nPUSH\nLIT 0\nDIV\nRETURN");
   define_function("test", "AFRAME 2 0\n.line 5\n" + call("h") + "RETURN");
   define_function("g", "AFRAME 2 0\n" + call("test") + "RETURN");
-  EXPECT_EQ(raised(assembler("AFRAME 2 0\n" + call("g") + "RETURN")), 37);
+  EXPECT_EQ(raised(assembler("AFRAME 2 0\n" + call("g") + "RETURN")), error_division_by_zero);
   EXPECT_EQ(trace_of(vm->registers[0]), "\tat h\n\tat\ttest\t5\n\tat g\n\tat main\n");
 }
 

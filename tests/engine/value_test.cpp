@@ -12,6 +12,8 @@
 #include "engine/vector.h"
 #include "tests/engine/heap_fixture.h"
 
+namespace qvtest {
+
 using namespace nlv;
 
 namespace {
@@ -303,3 +305,5 @@ TEST_F(value_rules, number_conversions) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

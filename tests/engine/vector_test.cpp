@@ -10,7 +10,9 @@
 #include "engine/vector.h"
 #include "tests/engine/engine_fixture.h"
 
-namespace nlv::test {
+namespace qvtest {
+
+using namespace nlv;
 namespace {
 
 class Vector : public engine_test {
@@ -372,4 +374,4 @@ TEST_F(Vector, StructureValuesSurviveTheirOwnAllocation) {
 }
 
 }  // namespace
-}  // namespace nlv::test
+}  // namespace qvtest

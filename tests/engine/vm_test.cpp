@@ -12,8 +12,9 @@
 #include "engine/stream.h"
 #include "tests/engine/heap_fixture.h"
 
+namespace qvtest {
+
 using namespace nlv;
-using qvtest::make_cell;
 
 namespace {
 
@@ -238,7 +239,7 @@ TEST_F(vm_registers, the_stack_checks_raise_stack_overflow) {
   } catch (const error_event& e) {
     code = e.code;
   }
-  EXPECT_EQ(code, 2);
+  EXPECT_EQ(code, error_stack_overflow);
   for (int i = 0; i < 64; ++i) vm->push_checked(int_value(i));
   code = 0;
   try {
@@ -246,7 +247,7 @@ TEST_F(vm_registers, the_stack_checks_raise_stack_overflow) {
   } catch (const error_event& e) {
     code = e.code;
   }
-  EXPECT_EQ(code, 2);
+  EXPECT_EQ(code, error_stack_overflow);
   EXPECT_EQ(vm->stack_top(), int_value(63));
   EXPECT_EQ(vm->stack_cell(63), int_value(0));
   vm->drop(64);
@@ -274,3 +275,5 @@ TEST_F(vm_registers, a_namespace_guard_switches_both_namespaces_and_puts_them_ba
 }
 
 }  // namespace
+
+}  // namespace qvtest

@@ -8,9 +8,9 @@
 
 #include "tests/platform/loopback_server.h"
 
-namespace {
+namespace qvtest {
 
-using qvtest::loopback_server;
+namespace {
 
 std::string error_text(const win_socket& s, size_t size = 512) {
   char buffer[512];
@@ -152,3 +152,5 @@ TEST(socket_errors, texts_are_cut_to_the_buffer) {
 }
 
 }  // namespace
+
+}  // namespace qvtest

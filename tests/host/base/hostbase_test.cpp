@@ -17,6 +17,8 @@
 #include "host/base/tick_count.h"
 #include "host/base/virtual_path.h"
 
+namespace qvtest {
+
 namespace {
 
 std::string utf8(const tool::wstring& w) {
@@ -240,3 +242,5 @@ TEST(locale_names, come_from_the_environment) {
 }
 
 }  // namespace
+
+}  // namespace qvtest
