@@ -7,6 +7,7 @@
 // keeps up to date, and element addresses are taken again after each step.
 #include "engine/error.h"
 #include "engine/function.h"
+#include "engine/native_entry.h"
 #include "runtime/rt_register.h"
 #include "engine/stream_string.h"
 #include "engine/string_obj.h"
@@ -300,7 +301,7 @@ struct script_order {
   bool less(int32_t i, int32_t j) const {
     value* cells = cells_of(*copy_cell);
     value args[2] = {cells[i], cells[j]};
-    value r = vm.call_with_argv(null_value, *fn_cell, 2, args);
+    value r = call_function(vm.global_scope(), *fn_cell, 2, args);
     return is_int(r) && int_of(r) < 0;
   }
   void swap(int32_t i, int32_t j) const {
@@ -380,7 +381,7 @@ value map_or_filter(VM& vm, bool filter) {
   for (int32_t i = 0; i < vec(a.self())->size; ++i) {
     value args[3] = {cells_of(a.self())[i], int_value(i), a.self()};
     value r = has_receiver ? vm.call_this_with_args(a[1], a[0], 3, args)
-                           : vm.call_with_argv(null_value, a[0], 3, args);
+                           : call_function(vm.global_scope(), a[0], 3, args);
     value keep;
     if (filter) {
       if (!vm.to_bool(r)) continue;
@@ -434,7 +435,7 @@ value reduce(VM& vm, bool right) {
       break;
     }
     value args[4] = {*acc, cells_of(a.self())[i], int_value(i), a.self()};
-    *acc = vm.call_with_argv(null_value, a[0], 4, args);
+    *acc = call_function(vm.global_scope(), a[0], 4, args);
   }
   return vm.pop();
 }
