@@ -1,6 +1,7 @@
 // The table of set-up steps a new VM runs, and the engine's own entries.
 #include "engine/builtin_classes.h"
 
+#include "engine/native_class.h"
 #include "engine/vm.h"
 
 namespace nlv {
@@ -12,6 +13,8 @@ vm_setup_routine setup_table[setup_step_count] = {};
 bool table_has_defaults() {
   setup_table[setup_global_constants] = define_global_constants;
   setup_table[setup_object_and_class] = register_plain_object_and_class;
+  setup_table[setup_type] = register_type_record;
+  setup_table[setup_internal_types] = register_internal_types;
   setup_table[setup_system] = register_empty_system_class;
   return true;
 }

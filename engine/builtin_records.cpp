@@ -5,6 +5,8 @@
 #include "core/hash.h"
 #include "core/printf.h"
 #include "engine/dispatch.h"
+#include "engine/member_access.h"
+#include "engine/native_class.h"
 #include "engine/objects.h"
 #include "engine/record.h"
 #include "engine/stream.h"
@@ -76,8 +78,18 @@ constexpr dispatch number_record(const char* name, const dispatch* base, hash_ho
 
 }  // namespace
 
-constinit const dispatch cobject_dispatch =
-    record_with_defaults("CObject", &object_dispatch, cobject_size, cobject_scan);
+constinit const dispatch cobject_dispatch = [] {
+  dispatch d = record_with_defaults("CObject", &object_dispatch, cobject_size, cobject_scan);
+  d.get_property = native_get_property;
+  d.set_property = native_set_property;
+  d.new_instance = native_new_instance;
+  d.get_item = native_get_item;
+  d.set_item = native_set_item;
+  d.next = object_next;
+  d.define_member = object_define_member;
+  d.delete_member = object_delete_property;
+  return d;
+}();
 constinit const dispatch integer_dispatch = [] {
   dispatch d = number_record("Integer", &integer_dispatch, integer_hash, integer_print);
   d.get_property = get_property_through_class<&vm_state::integer_class>;

@@ -31,7 +31,8 @@ using define_member_hook = bool (*)(VM& vm, value obj, value key, value v);
 using delete_member_hook = bool (*)(VM& vm, value obj, value key);
 using call_method_hook = bool (*)(VM& vm, value name, int argc, value* result);
 using finalizer_hook = void (*)(VM& vm, value obj);
-using gc_move_hook = void (*)(VM& vm, value moved);
+// Told the instance's native data word and its new value after a move.
+using gc_move_hook = void (*)(void* data_word, value moved);
 
 struct dispatch {
   const char* name;

@@ -85,7 +85,9 @@ void debug_namespaces(VM& vm) {
     vm.push(nothing_value);
     for (;;) {
       value key = object_next(vm, &vm.sp[0], vm.sp[1], 1);
-      if (key == nothing_value) break;
+      // The global object has a member named `nothing`: only the position
+      // tells the end.
+      if (key == nothing_value && vm.sp[0] == undefined_value) break;
       for (int t = 0; t < i; ++t) err->put('\t');
       vm.push_checked(key);
       print_value(vm, key, *err);

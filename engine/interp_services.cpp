@@ -2,13 +2,16 @@
 #include "engine/interp_services.h"
 
 #include "engine/error.h"
+#include "engine/native_library.h"
 #include "engine/symbol.h"
 
 namespace nlv {
 
 namespace {
 
-value no_include(VM& vm, value path, bool) {
+// Plug-ins need nothing from the loading services; files do.
+value no_include(VM& vm, value path, bool library) {
+  if (library) return bool_value(include_native_library(vm.global_scope(), path));
   vm.throw_error(error_file_not_found, text_of(path));
 }
 

@@ -3,16 +3,12 @@
 #pragma once
 
 #include "core/array.h"
+#include "engine/nolvek_api.h"
 #include "engine/value.h"
 
-// A pinned value: a holder registered with the VM, whose value the collector
-// moves. The VM's ring head is one of these; linked holders follow it.
-struct nolvek_pvalue {
-  uint64_t value;
-  nlv::VM* vm;  // null when not pinned
-  nolvek_pvalue* next;
-  nolvek_pvalue* prev;
-};
+// A pinned value (nolvek_pvalue, published with the native API) is a holder
+// registered with the VM, whose value the collector moves. The VM's ring head
+// is one of these; linked holders follow it.
 
 namespace nlv {
 

@@ -141,11 +141,12 @@ void VM::set_result_register(int i, value v) {
   register_count = i + 1;
 }
 
-dispatch* VM::make_runtime_record(const char* name) {
+dispatch* VM::make_runtime_record(const char* name, size_t extra) {
   size_t length = std::strlen(name) + 1;
-  auto* record = static_cast<dispatch*>(alloc_block(sizeof(dispatch) + length));
+  extra = (extra + 7) & ~size_t(7);
+  auto* record = static_cast<dispatch*>(alloc_block(sizeof(dispatch) + extra + length));
   *record = cobject_dispatch;
-  char* stored = reinterpret_cast<char*>(record + 1);
+  char* stored = reinterpret_cast<char*>(record + 1) + extra;
   std::memcpy(stored, name, length);
   record->name = stored;
   record->base = record;

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/dictionary.h"
 #include "core/lock.h"
 #include "core/qv_assert.h"
+#include "core/str.h"
 #include "core/wstr.h"
 #include "engine/builtin_registry.h"
 #include "engine/dispatch.h"
@@ -225,7 +227,9 @@ class VM : public loader, public vm_state {
 
   // ---- run-time type records ----
   // A copy of the CObject record named `name`, owned by the VM.
-  dispatch* make_runtime_record(const char* name);
+  // With `extra`, that many zeroed bytes follow the record (8-aligned) for
+  // its maker's own use.
+  dispatch* make_runtime_record(const char* name, size_t extra = 0);
   // The run-time record of a native class, null until its set-up step ran.
   dispatch*& record(vm_record slot) { return class_records[static_cast<int>(slot)]; }
   const dispatch* record(vm_record slot) const { return class_records[static_cast<int>(slot)]; }
@@ -324,13 +328,17 @@ class VM : public loader, public vm_state {
   tool::wstring source_name;
   // The first error text a native recorded during its call.
   tool::wstring native_error;
+  // The host's list of expected digests of compiled files (path to base64
+  // SHA-1 text); the VM only reads it. Null until the host sets one.
+  const tool::dictionary<tool::string, tool::string>* file_digests = nullptr;
+  // Closes each standard stream once and leaves the three slots empty.
+  void release_standard_streams();
 
  private:
   void move_roots();
   void scan_new_space();
   void move_stack();
   void finalize_live_natives();
-  void release_standard_streams();
   void log_heap_statistics();
   void write_error_text(const char* text);
   value bump(size_t n);

@@ -158,9 +158,18 @@ inline std::string bad_syntax_text(const syntax_case& c) {
   return std::string("Bad syntax : ") + c.message + "\n\ttest.qv\t" + std::to_string(c.line);
 }
 
-// Syntax-error tables: the test is defined once (syntax_error_test.cpp); each
-// file instantiates it with its own cases.
-class syntax_error : public compile_fixture, public ::testing::WithParamInterface<syntax_case> {};
+// Syntax-error tables. A suite is instantiated only in the file that defines
+// its test: suites shared between files get a fixture type of their own in
+// each file (a subclass) with the same check, because a fixture's type
+// identity is not shared between files in every build (the sanitizer build
+// gives each file its own).
+class syntax_error : public compile_fixture, public ::testing::WithParamInterface<syntax_case> {
+ protected:
+  void check() {
+    EXPECT_EQ(error_of(GetParam().source), bad_syntax_text(GetParam())) << GetParam().source;
+    EXPECT_EQ(code, nlv::error_syntax);
+  }
+};
 
 // A source and a run of instruction names its code (nested functions after
 // " |") must contain.
@@ -170,9 +179,14 @@ struct names_case {
   friend void PrintTo(const names_case& c, std::ostream* os) { print_source(c.source, os); }
 };
 
-// Instruction-name tables: defined once (expression_test.cpp), instantiated
-// per file.
-class compiled_names : public compile_fixture, public ::testing::WithParamInterface<names_case> {};
+// Instruction-name tables, one suite per file as for syntax_error.
+class compiled_names : public compile_fixture, public ::testing::WithParamInterface<names_case> {
+ protected:
+  void check() {
+    std::string n = all_names(GetParam().source);
+    EXPECT_NE(n.find(GetParam().names), std::string::npos) << GetParam().source << "\n" << n;
+  }
+};
 
 }  // namespace qvtest
 

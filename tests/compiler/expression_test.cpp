@@ -5,10 +5,7 @@ namespace qvtest {
 
 namespace {
 
-TEST_P(compiled_names, compiles_to) {
-  std::string n = all_names(GetParam().source);
-  EXPECT_NE(n.find(GetParam().names), std::string::npos) << GetParam().source << "\n" << n;
-}
+TEST_P(compiled_names, compiles_to) { check(); }
 
 INSTANTIATE_TEST_SUITE_P(
     operators, compiled_names,

@@ -52,8 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         run_error_case{"function @d(f, p) { return f; } @d 1 @d 2 class C { } = typeof C;", "class"}),
     by_source());
 
+class declaration_error : public syntax_error {};
+TEST_P(declaration_error, names_the_fault_and_its_line) { check(); }
+
 INSTANTIATE_TEST_SUITE_P(
-    declarations, syntax_error,
+    declarations, declaration_error,
     ::testing::Values(
         syntax_case{"function f x", "Expecting '(' or ':', found '<identifier>'", 1},
         syntax_case{"function 3() {}", "Expecting '<identifier>' or 'this', found '<integer>'", 1},

@@ -5,8 +5,11 @@ namespace qvtest {
 
 namespace {
 
+class statement_names : public compiled_names {};
+TEST_P(statement_names, compiles_to) { check(); }
+
 INSTANTIATE_TEST_SUITE_P(
-    statements, compiled_names,
+    statements, statement_names,
     ::testing::Values(
         names_case{"= 1;", "AFRAME LIT OUTPUT NOTHING RETURN"},
         names_case{"if (a) b; else c;", "GREF BRF GREF BR GREF NOTHING"},

@@ -5,10 +5,7 @@ namespace qvtest {
 
 namespace {
 
-TEST_P(syntax_error, names_the_fault_and_its_line) {
-  EXPECT_EQ(error_of(GetParam().source), bad_syntax_text(GetParam())) << GetParam().source;
-  EXPECT_EQ(code, nlv::error_syntax);
-}
+TEST_P(syntax_error, names_the_fault_and_its_line) { check(); }
 
 INSTANTIATE_TEST_SUITE_P(
     messages, syntax_error,

@@ -1,0 +1,177 @@
+// The binding layer over the native API: conversions with defaults, the
+// argument reader and its messages, pinned holders, entry builders and
+// native streams.
+#include <cstdio>
+#include <string>
+
+#include "engine/nolvek.h"
+#include "engine/string_obj.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/engine/native_probe.h"
+
+namespace nlv::test {
+namespace {
+
+constexpr nolvek_value raw(value v) { return v.bits; }
+
+class nolvek_layer_test : public engine_test {
+ protected:
+  nolvek_vm* h() { return vm.get(); }
+  int ring_count(const nolvek_pvalue* holder) {
+    int n = 0;
+    for (nolvek_pvalue* p = vm->pinned_ring.next; p != &vm->pinned_ring; p = p->next) n += p == holder;
+    return n;
+  }
+  // The message of the argument error `read` throws inside a native call
+  // with the receiver 1 and the arguments; "" when none.
+  std::string read_error(const std::vector<value>& args, std::function<void(nolvek::args&)> read) {
+    std::string message;
+    call_as_native(*vm, int_value(1), args, [&](VM& v) {
+      nolvek::args reader(&v);
+      try {
+        read(reader);
+      } catch (const nolvek::args::error& e) {
+        message = narrow(tool::wstring(e.text));
+      }
+      return undefined_value;
+    });
+    return message;
+  }
+};
+
+TEST_F(nolvek_layer_test, conversions_answer_the_default_for_other_kinds) {
+  EXPECT_EQ(nolvek::value_to_int(raw(float_value(2.5)), 7), 7);
+  EXPECT_EQ(nolvek::value_to_int(raw(int_value(3)), 7), 3);
+  EXPECT_EQ(nolvek::value_to_float(raw(int_value(2)), 0.5), 2.0);
+  EXPECT_EQ(nolvek::value_to_float(raw(sym("x")), 0.5), 0.5);
+  EXPECT_TRUE(nolvek::value_to_bool(raw(int_value(0)), true));
+  EXPECT_FALSE(nolvek::value_to_bool(raw(false_value), true));
+  EXPECT_EQ(std::string(nolvek::value_symbol_name(raw(sym("abc"))).c_str()), "abc");
+  EXPECT_EQ(nolvek::value_symbol_name(raw(make_string(*vm, u"abc", 3))).length(), 0);
+  EXPECT_EQ(nolvek::value_to_wstring(raw(make_string(*vm, u"wide", 4))), tool::wstring(u"wide"));
+  EXPECT_EQ(nolvek::value_to_wstring(raw(sym("wide"))).length(), 0);
+  EXPECT_TRUE(nolvek::value_is_bool(raw(true_value)));
+  EXPECT_FALSE(nolvek::value_is_bool(raw(int_value(1))));
+  EXPECT_EQ(nolvek::make_undefined(), raw(undefined_value));
+  EXPECT_EQ(nolvek::make_null(), raw(null_value));
+  EXPECT_EQ(nolvek::make_nothing(), raw(nothing_value));
+  EXPECT_EQ(printed(value{nolvek::make_string_here(u"here")}), "\"here\"");
+  EXPECT_EQ(nolvek::call_function(h(), 0, raw(int_value(1)), nullptr, 0), raw(undefined_value));
+}
+
+TEST_F(nolvek_layer_test, typed_reads_name_the_parameter_and_the_kind) {
+  value arg = int_value(5);
+  EXPECT_EQ(read_error({arg}, [](nolvek::args& a) {
+              nolvek_value self;
+              int first = 0, second = 0;
+              a.read_value(self).skip().read_int(first);
+              EXPECT_EQ(first, 5);
+              a.read_int(second);
+            }),
+            "parameter 1, expecting integer");
+  EXPECT_EQ(read_error({arg}, [](nolvek::args& a) {
+              int first = 0, second = 9;
+              a.skip().skip().read_int(first).optional().read_int(second);
+              EXPECT_EQ(second, 9);
+            }),
+            "");
+  EXPECT_EQ(read_error({int_value(0)}, [](nolvek::args& a) {
+              bool b;
+              a.skip().skip().read_bool(b);
+            }),
+            "parameter 0, expecting boolean");
+  EXPECT_EQ(read_error({sym("s")}, [](nolvek::args& a) {
+              tool::wstring s;
+              a.skip().skip().read_string(s);
+            }),
+            "parameter 0, expecting string");
+  EXPECT_EQ(read_error({true_value}, [](nolvek::args& a) {
+              double d;
+              a.skip().skip().read_float(d);
+            }),
+            "parameter 0, expecting float");
+}
+
+TEST_F(nolvek_layer_test, reads_convert_and_pin) {
+  value text = make_string(*vm, u"abc", 3);
+  vm->push(text);
+  call_as_native(*vm, int_value(1), {int_value(2), vm->stack_top(), true_value, int_value(4)}, [&](VM& v) {
+    nolvek::args a(&v);
+    EXPECT_EQ(a.count(), 6u);
+    EXPECT_EQ(a.at(2), raw(int_value(2)));
+    double d = 0;
+    tool::wstring s;
+    bool b = false;
+    nolvek::pinned kept;
+    a.skip().skip().read_float(d).read_string(s).read_bool(b).read_pinned(kept);
+    EXPECT_EQ(d, 2.0);
+    EXPECT_EQ(s, tool::wstring(u"abc"));
+    EXPECT_TRUE(b);
+    EXPECT_EQ(kept.get(), raw(int_value(4)));
+    EXPECT_EQ(kept.vm, &v);
+    EXPECT_EQ(a.position(), 6u);
+    return undefined_value;
+  });
+  vm->drop(1);
+}
+
+TEST_F(nolvek_layer_test, pinned_holders_attach_once_and_detach) {
+  {
+    nolvek::pinned p(h());
+    p.attach(h());
+    EXPECT_EQ(ring_count(&p), 1);
+    EXPECT_FALSE(p.is_set());
+    p.set(raw(make_string(*vm, u"x", 1)));
+    vm->collect_garbage();
+    EXPECT_EQ(printed(value{p.get()}), "\"x\"");
+    p.detach();
+    EXPECT_EQ(p.vm, nullptr);
+    p.attach(h());
+  }
+  nolvek_pvalue* alone = nolvek::nolvek_pvalue_with(h(), raw(int_value(3)));
+  EXPECT_EQ(alone->value, raw(int_value(3)));
+  EXPECT_EQ(ring_count(alone), 1);
+  alone->dispose();
+}
+
+TEST_F(nolvek_layer_test, entry_builders_and_terminators) {
+  nolvek_method_def end = nolvek::end_methods();
+  EXPECT_EQ(end.name, nullptr);
+  EXPECT_EQ(end.handler.plain, nullptr);
+  nolvek_prop_def p = nolvek::property("p", nullptr);
+  EXPECT_STREQ(p.name, "p");
+  EXPECT_EQ(p.type, nullptr);
+  nolvek_const_def c = nolvek::constant("C", 12);
+  EXPECT_EQ(c.value.i, 12);
+  EXPECT_EQ(c.type, nolvek_const_int);
+  EXPECT_EQ(nolvek::end_constants().name, nullptr);
+  EXPECT_EQ(nolvek::end_properties().setter.plain, nullptr);
+}
+
+TEST_F(nolvek_layer_test, a_missing_file_reads_as_empty_and_keeps_its_name) {
+  nolvek::file_istream missing(tool::wstring(u"/nonexistent/dir/file.txt"));
+  EXPECT_EQ(missing.read(), -1);
+  EXPECT_EQ(tool::wstring(missing.name()), tool::wstring(u"/nonexistent/dir/file.txt"));
+  missing.close();
+}
+
+TEST_F(nolvek_layer_test, a_file_stream_reads_bytes_through_the_engine) {
+  std::string path = ::testing::TempDir() + "nolvek_stream.txt";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("= 6 * 7;", f);
+  std::fclose(f);
+  nolvek::file_istream in{tool::wstring(path.c_str())};
+  nolvek_stream* record = in.record();
+  int ch = 0;
+  EXPECT_TRUE(record->callbacks->input(record, &ch));
+  EXPECT_EQ(ch, '=');
+  EXPECT_FALSE(record->callbacks->output(record, 'x'));
+  record->callbacks->close(record);
+  EXPECT_EQ(in.read(), -1);
+  in.close();  // a second close does nothing
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace nlv::test
