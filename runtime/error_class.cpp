@@ -4,7 +4,8 @@
 // the message table live with the engine's script errors.
 #include "engine/error.h"
 #include "engine/function.h"
-#include "runtime/rt_register.h"
+#include "engine/native_class.h"
+#include "engine/registration.h"
 #include "engine/stream_string.h"
 #include "engine/struct.h"
 #include "engine/vm.h"

@@ -4,7 +4,8 @@
 
 #include "engine/convert.h"
 #include "engine/function.h"
-#include "runtime/rt_register.h"
+#include "engine/native_class.h"
+#include "engine/registration.h"
 #include "engine/string_obj.h"
 #include "engine/vm.h"
 #include "runtime/number_minmax.h"

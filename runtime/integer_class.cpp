@@ -5,7 +5,8 @@
 
 #include "engine/convert.h"
 #include "engine/function.h"
-#include "runtime/rt_register.h"
+#include "engine/native_class.h"
+#include "engine/registration.h"
 #include "engine/string_obj.h"
 #include "engine/vector.h"
 #include "engine/vm.h"

@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "engine/function.h"
-#include "runtime/rt_register.h"
+#include "engine/native_class.h"
+#include "engine/registration.h"
 #include "engine/object.h"
 #include "engine/resolve.h"
 #include "engine/symbol.h"

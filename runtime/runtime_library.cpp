@@ -3,7 +3,6 @@
 // (engine/builtin_registry.h). The library's CMake target makes every
 // program that links it keep this file (qv_runtime_library_linked).
 #include "engine/builtin_classes.h"
-#include "runtime/rt_register.h"
 #include "runtime/runtime.h"
 
 extern "C" {
@@ -17,9 +16,6 @@ namespace nlv {
 namespace {
 
 const bool installed = [] {
-#ifdef QV_RUNTIME_OWN_REGISTRATION
-  if (!vm_setup_entry(setup_type)) vm_setup_entry(setup_type) = register_type_record;
-#endif
   vm_setup_entry(setup_object_and_class) = install_object_and_class;
   vm_setup_entry(setup_function_and_property) = install_function_and_property;
   vm_setup_entry(setup_array) = install_array_class;

@@ -1,6 +1,7 @@
 // The Symbol class (Part 4.104): `toString` on the `Symbol` Type object.
 #include "engine/function.h"
-#include "runtime/rt_register.h"
+#include "engine/native_class.h"
+#include "engine/registration.h"
 #include "engine/string_obj.h"
 #include "engine/symbol.h"
 #include "engine/vm.h"
