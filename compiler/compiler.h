@@ -74,6 +74,11 @@ struct continue_entry {
 class compiler : public tokenizer {
  public:
   static constexpr int max_nested_loops = 20;
+  // How deep the parser's recursive constructs (expressions, operands,
+  // statements, declarations, decorators, data values) may nest: deep enough
+  // for any written program, shallow enough that compiling fits in a 256 KB
+  // native stack whatever the source.
+  static constexpr int max_nesting = 128;
 
   compiler(VM* owner, size_t code_size, int32_t literal_capacity);
   ~compiler();
@@ -218,6 +223,8 @@ class compiler : public tokenizer {
   size_t nest_base = 0;
   // Every function being compiled with its line records, innermost last.
   std::vector<std::pair<int32_t, int32_t>> lines;
+  // The parser's recursive constructs open now (nesting_guard).
+  int nesting = 0;
 
  private:
   struct literal_index {
@@ -310,16 +317,35 @@ class compiler : public tokenizer {
 };
 
 // A name and its full dotted form while a declaration is compiled; the
-// enclosing name is restored at the end.
+// enclosing name is restored at the end. The full name grows in place and
+// is cut back, so nested declarations never copy their enclosing names.
 class name_record {
  public:
   name_record(compiler& c, const char* short_name);
-  ~name_record() { c_.current_name = saved_; }
+  ~name_record() { c_.current_name.resize(saved_length_); }
   const std::string& full() const { return c_.current_name; }
 
  private:
   compiler& c_;
-  std::string saved_;
+  size_t saved_length_;
+};
+
+// Counts one recursive construct of the parser while it is parsed; one more
+// than compiler::max_nesting is a syntax error.
+class nesting_guard {
+ public:
+  explicit nesting_guard(compiler& c) : c_(c) {
+    if (++c.nesting > compiler::max_nesting) {
+      --c.nesting;
+      c.syntax_error("Nesting too deep");
+    }
+  }
+  ~nesting_guard() { --c_.nesting; }
+  nesting_guard(const nesting_guard&) = delete;
+  nesting_guard& operator=(const nesting_guard&) = delete;
+
+ private:
+  compiler& c_;
 };
 
 // Null when the code buffer cannot be had.

@@ -8,6 +8,7 @@
 namespace nlv {
 
 void compiler::parse_class_declaration(int kind, bool bind) {
+  nesting_guard nested(*this);
   int t = next_token();
   check(t, tok_identifier);
   std::string name = token_text;
@@ -108,6 +109,7 @@ void compiler::parse_class_body() {
 // of binding it: its result is only the outer decorator's argument, and a
 // second definition of the name would fail.
 int compiler::parse_decorated(std::string* bound_name) {
+  nesting_guard nested(*this);
   expect(tok_identifier);
   lvalue d;
   emit_variable(d, token_text);

@@ -143,6 +143,7 @@ void compiler::parse_argument(lvalue& d) {
 }
 
 void compiler::parse_assignment(lvalue& d, bool in_allowed) {
+  nesting_guard nested(*this);
   parse_conditional(d, in_allowed);
   for (;;) {
     int t = next_token();
@@ -276,6 +277,7 @@ void compiler::parse_string_ops(lvalue& d, bool in_allowed) {
 }
 
 void compiler::parse_unary(lvalue& d, bool in_allowed) {
+  nesting_guard nested(*this);
   int t = next_token();
   switch (t) {
     case '!':

@@ -314,6 +314,7 @@ void compiler::parse_this(lvalue& d) {
 // Data texts: values only. Bare names are symbols; no call, variable or
 // class is reached from a data text.
 void compiler::parse_data_primary(lvalue& d) {
+  nesting_guard nested(*this);
   d.clear();
   int t = next_token();
   switch (t) {

@@ -14,13 +14,16 @@ constexpr size_t max_path = 509;
 
 }  // namespace
 
-name_record::name_record(compiler& c, const char* short_name) : c_(c), saved_(c.current_name) {
-  std::string name(short_name, strnlen(short_name, 255));
-  c.current_name = saved_.empty() ? name : saved_ + "." + name;
+name_record::name_record(compiler& c, const char* short_name)
+    : c_(c), saved_length_(c.current_name.size()) {
+  size_t length = strnlen(short_name, 255);
+  if (saved_length_ > 0) c.current_name += '.';
+  c.current_name.append(short_name, length);
   if (c.current_name.size() > max_full_name) c.current_name.resize(max_full_name);
 }
 
 void compiler::compile_function(const std::string& full_name, int type) {
+  nesting_guard nested(*this);
   std::string saved_name = current_name;
   current_name = full_name;
   begin_function();

@@ -23,6 +23,7 @@ void namespace_target(compiler& c, lvalue& d, const char* name) {
 }  // namespace
 
 void compiler::parse_statement() {
+  nesting_guard nested(*this);
   int t = next_token();
   switch (t) {
     case ';': return;

@@ -35,8 +35,18 @@ bool is_digit(unsigned c) { return c >= '0' && c <= '9'; }
 
 // Adds a digit without passing the bound, so no format can overflow.
 int add_digit(int value, unsigned digit) {
-  int next = value * 10 + static_cast<int>(digit - '0');
-  return next > printf_max_width ? printf_max_width : next;
+  long long next = static_cast<long long>(value) * 10 + (digit - '0');
+  return next > printf_max_width ? printf_max_width : static_cast<int>(next);
+}
+
+// A '*' width: a negative one means left alignment, as in C.
+int star_width(int width, unsigned& flags) {
+  long long magnitude = width;
+  if (magnitude < 0) {
+    flags |= fmt_left;
+    magnitude = -magnitude;
+  }
+  return magnitude > printf_max_width ? printf_max_width : static_cast<int>(magnitude);
 }
 
 template <class C>
@@ -88,8 +98,7 @@ private:
       if (is_digit(unit(f))) {
         s.width = add_digit(s.width, unit(f));
       } else if (unit(f) == '*') {
-        int width = va_arg(args_, int);
-        s.width = width > printf_max_width ? printf_max_width : width;
+        s.width = star_width(va_arg(args_, int), s.flags);
       } else {
         return f;
       }

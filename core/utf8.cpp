@@ -9,14 +9,21 @@
 namespace tool {
 namespace {
 
-bool is_continuation(int b) { return b >= 0 && (b & 0xC0) == 0x80; }
+// The decoder's view of a byte stream: its look-ahead.
+struct stream_source {
+  stream& s;
+  int peek(int k) { return s.peek_byte(k); }
+  void skip(int n) { s.take_bytes(n); }
+};
 
-// The code point of a well-formed four-byte sequence, or 0.
-uint four_byte_code_point(int b, int c1, int c2, int c3) {
-  if (!is_continuation(c1) || !is_continuation(c2) || !is_continuation(c3)) return 0;
-  uint cp = (uint(b & 0x07) << 18) | (uint(c1 & 0x3F) << 12) | (uint(c2 & 0x3F) << 6) | uint(c3 & 0x3F);
-  return cp >= 0x10000 && cp <= 0x10FFFF ? cp : 0;
-}
+// The decoder's view of bytes in memory.
+struct bytes_source {
+  const byte* p;
+  int n;
+  int pos;
+  int peek(int k) { return pos + k < n ? p[pos + k] : -1; }
+  void skip(int k) { pos += k; }
+};
 
 char16_t high_surrogate(uint cp) { return char16_t(0xD800 + ((cp - 0x10000) >> 10)); }
 char16_t low_surrogate(uint cp) { return char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)); }
@@ -82,25 +89,18 @@ int utf8_get(stream& s) {
     s.pending_unit = 0;
     return u;
   }
-  int b = s.read_byte();
-  if (b < 0) return b;
-  if (b < 0x80) return b;
-  if ((b & 0xE0) == 0xC0) return ((b & 0x1F) << 6) | (s.read_byte() & 0x3F);
-  if ((b & 0xF0) == 0xE0) {
-    int c1 = s.read_byte() & 0x3F;
-    int c2 = s.read_byte() & 0x3F;
-    return ((b & 0x0F) << 12) | (c1 << 6) | c2;
+  int b = s.peek_byte(0);
+  if (b < 0x80) {
+    s.take_bytes(1);
+    return b;
   }
-  if ((b & 0xF8) == 0xF0) {
-    int c1 = s.read_byte();
-    int c2 = c1 < 0 ? -1 : s.read_byte();
-    int c3 = c2 < 0 ? -1 : s.read_byte();
-    if (uint cp = four_byte_code_point(b, c1, c2, c3)) {
-      s.pending_unit = low_surrogate(cp);
-      return high_surrogate(cp);
-    }
-  }
-  return '?';
+  stream_source src{s};
+  uint cp = utf8_decode(src);
+  if (cp == utf8_ill_formed && s.has_look_ahead() && s.peek_byte(0) < -1) return s.next_byte();
+  if (cp > 0x10FFFF) return '?';
+  if (cp < 0x10000) return int(cp);
+  s.pending_unit = low_surrogate(cp);
+  return high_surrogate(cp);
 }
 
 int utf8_get(slice<byte> bytes, int& pos) {
@@ -112,31 +112,29 @@ int utf8_get(slice<byte> bytes, int& pos) {
     ++pos;
     return b;
   }
-  if ((b & 0xE0) == 0xC0) {
-    int c1 = pos + 1 < n ? p[pos + 1] : 0;
-    pos += pos + 1 < n ? 2 : 1;
-    return ((b & 0x1F) << 6) | (c1 & 0x3F);
-  }
-  if ((b & 0xF0) == 0xE0) {
-    int c1 = pos + 1 < n ? p[pos + 1] : 0;
-    int c2 = pos + 2 < n ? p[pos + 2] : 0;
-    pos += pos + 2 < n ? 3 : n - pos;
-    return char16_t(((b & 0x0F) << 12) | ((c1 & 0x3F) << 6) | (c2 & 0x3F));
-  }
-  if ((b & 0xF8) == 0xF0 && pos + 3 < n) {
-    if (uint cp = four_byte_code_point(b, p[pos + 1], p[pos + 2], p[pos + 3])) {
-      pos += 1;  // onto the second byte, where the low half is read
-      return high_surrogate(cp);
-    }
-  }
-  if (is_continuation(b) && pos >= 1 && pos + 2 < n && (p[pos - 1] & 0xF8) == 0xF0) {
-    if (uint cp = four_byte_code_point(p[pos - 1], b, p[pos + 1], p[pos + 2])) {
-      pos += 3;
+  // Inside a character beyond U+FFFF whose high surrogate was returned: its
+  // four-byte form began one byte back, the writers' six-byte form three.
+  for (int back : {1, 3}) {
+    if (pos < back || (back == 1 ? (b & 0xC0) != 0x80 : b != 0xED)) continue;
+    bytes_source whole{p, n, pos - back};
+    uint cp = utf8_decode(whole);
+    if (cp >= 0x10000 && cp <= 0x10FFFF && whole.pos - (pos - back) == (back == 1 ? 4 : 6)) {
+      pos = whole.pos;
       return low_surrogate(cp);
     }
   }
-  ++pos;
-  return '?';
+  bytes_source src{p, n, pos};
+  uint cp = utf8_decode(src);
+  if (cp > 0x10FFFF) {
+    pos = src.pos;
+    return '?';
+  }
+  if (cp < 0x10000) {
+    pos = src.pos;
+    return int(cp);
+  }
+  pos += src.pos - pos == 4 ? 1 : 3;  // onto the bytes the low half is read from
+  return high_surrogate(cp);
 }
 
 bool utf16_put(stream& s, char16_t unit) {
@@ -145,9 +143,9 @@ bool utf16_put(stream& s, char16_t unit) {
 }
 
 int utf16_get(stream& s) {
-  int lo = s.read_byte();
+  int lo = s.next_byte();
   if (lo == -1) return -1;
-  int hi = s.read_byte();
+  int hi = s.next_byte();
   if (hi == -1) return -1;
   return (lo & 0xFF) + 256 * (hi & 0xFF);
 }
@@ -182,31 +180,23 @@ void utf8_to_utf16(const byte* bytes, int n, array<char16_t>& out) {
   if (n <= 0 || !bytes) return;
   out.set_size(n);  // one unit per byte at most: no growth while decoding
   out.set_size(0);
-  auto at = [&](int i) -> int { return i < n ? bytes[i] : 0; };
-  for (int i = 0; i < n;) {
-    int b = bytes[i];
+  bytes_source src{bytes, n, 0};
+  while (src.pos < n) {
+    int b = bytes[src.pos];
     if (b < 0x80) {
       out.push(char16_t(b));
-      i += 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      out.push(char16_t(((b & 0x1F) << 6) | (at(i + 1) & 0x3F)));
-      i += 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      out.push(char16_t(((b & 0x0F) << 12) | ((at(i + 1) & 0x3F) << 6) | (at(i + 2) & 0x3F)));
-      if (out.size() == 1 && out[0] == 0xFEFF) out.set_size(0);
-      i += 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      uint cp = (uint(b & 0x07) << 18) | (uint(at(i + 1) & 0x3F) << 12) | (uint(at(i + 2) & 0x3F) << 6) |
-                uint(at(i + 3) & 0x3F);
-      if (cp >= 0x10000 && cp <= 0x10FFFF) {
-        out.push(high_surrogate(cp));
-        out.push(low_surrogate(cp));
-      } else {
-        out.push(char16_t(0xFFFD));
-      }
-      i += 4;
-    } else {
-      i += 1;
+      ++src.pos;
+      continue;
+    }
+    uint cp = utf8_decode(src);
+    if (cp == utf8_stray_byte) continue;
+    if (cp == utf8_ill_formed) {
+      out.push(u'?');
+    } else if (cp >= 0x10000) {
+      out.push(high_surrogate(cp));
+      out.push(low_surrogate(cp));
+    } else if (cp != 0xFEFF || out.size() > 0) {
+      out.push(char16_t(cp));
     }
   }
 }
@@ -223,36 +213,24 @@ wide_from_utf8::wide_from_utf8(const char* text, int count)
   if (!text) return;
   const byte* p = reinterpret_cast<const byte*>(text);
   size_t n = count > 0 ? size_t(count) : std::strlen(text);
-  size_t i = 0;
-  auto follow = [&](size_t k) { return n - i - 1 >= k; };
-  while (i < n && p[i]) {
-    int b = p[i];
+  if (n > size_t(INT_MAX)) n = size_t(INT_MAX);
+  bytes_source src{p, int(n), 0};
+  while (src.pos < src.n && p[src.pos]) {
+    int b = p[src.pos];
     if (b < 0x80) {
       append(char16_t(b));
-      i += 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      if (!follow(1)) { append('?'); return; }
-      append(char16_t(((b << 6) & 0x7FF) | (p[i + 1] & 0x3F)));
-      i += 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      if (!follow(2)) { append('?'); return; }
-      char16_t u = char16_t(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-      if (u != 0xFEFF || length_ > 0) append(u);
-      i += 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      if (!follow(3)) { append('?'); return; }
-      if (uint cp = four_byte_code_point(b, p[i + 1], p[i + 2], p[i + 3])) {
-        append(high_surrogate(cp));
-        append(low_surrogate(cp));
-      } else {
-        append('?');
-        ++errors_;
-      }
-      i += 4;
-    } else {
+      ++src.pos;
+      continue;
+    }
+    uint cp = utf8_decode(src);
+    if (cp > 0x10FFFF) {
       append('?');
       ++errors_;
-      i += 1;
+    } else if (cp >= 0x10000) {
+      append(high_surrogate(cp));
+      append(low_surrogate(cp));
+    } else if (cp != 0xFEFF || length_ > 0) {
+      append(char16_t(cp));
     }
   }
 }

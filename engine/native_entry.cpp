@@ -19,6 +19,7 @@ namespace {
 // by that area.
 template <class Source>
 value enter(VM& vm, value first, value second, value third, const Source& args, bool method) {
+  native_level level(vm);
   value* saved_arg_pointer = vm.arg_pointer;
   int32_t saved_arg_count = vm.arg_count;
   try_scope node(vm);
@@ -75,6 +76,7 @@ value VM::call_with_vargs(scope& s, value fn, const vargs& args) {
 }
 
 value VM::run_call(int argc) {
+  native_level level(*this);
   if (!send_setup(*this, argc, &native_entry_frame_kind)) execute();
   return registers[0];
 }

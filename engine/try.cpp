@@ -40,6 +40,10 @@ void try_scope::restore() {
 }
 
 bool run_try_body(VM& vm, uint32_t handler_offset) {
+  // Past the bound the body's level never starts, so nothing keeps the
+  // interpreter's cache for it.
+  if (vm.native_depth >= max_native_depth) vm.run_cache_kept = false;
+  native_level level(vm);
   try_scope node(vm);
   try {
     vm.body_entry = &node;

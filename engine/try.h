@@ -9,6 +9,29 @@
 
 namespace nlv {
 
+// How many native levels of the interpreter (try bodies, and native code
+// calling script code: natives, getters, setters, finalizers, comparators)
+// may be open at once. Each costs native stack, and the bound keeps all of
+// them within a 256 KB thread stack. It is a count, not a measure of the
+// stack, so running out is the same "Stack overflow" on every host.
+constexpr int max_native_depth = 200;
+
+// Counts one native level while it is open; one more than max_native_depth
+// raises the stack overflow instead.
+class native_level {
+ public:
+  explicit native_level(VM& vm) : vm_(vm) {
+    if (vm.native_depth >= max_native_depth) vm.throw_stack_overflow();
+    ++vm.native_depth;
+  }
+  ~native_level() { --vm_.native_depth; }
+  native_level(const native_level&) = delete;
+  native_level& operator=(const native_level&) = delete;
+
+ private:
+  VM& vm_;
+};
+
 class try_scope : public try_node {
  public:
   explicit try_scope(VM& vm);

@@ -296,6 +296,9 @@ class VM : public loader, public vm_state {
   // with which that level reports a script throw caught by the body.
   try_node* body_entry = nullptr;
   bool body_threw = false;
+  // Native levels of the interpreter open now: try bodies and native entries
+  // into script code (native_level, engine/try.h).
+  int native_depth = 0;
   // What the interpreter caches of the running call between operations that
   // may change frames or move objects: variable k of the environment `level`
   // steps out is vars[level][-k] for k in 1..counts[level] (levels past the

@@ -7,6 +7,8 @@ pkgs=(
   libsqlite3-dev libbox2d-dev libmbedtls-dev libvorbisidec-dev libopenmpt-dev libsdl2-dev
   libcurl4-openssl-dev fonts-freefont-ttf unicode-data
   cmake ninja-build pkg-config g++ libgtest-dev libbenchmark-dev
+  imagemagick  # bench/graphics_compare.sh sets the image codecs beside it
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -2,3 +2,4 @@
 
 unsigned char verbose = 0;
 unsigned char noWarnings = 0;
+unsigned char noWindow = 0;

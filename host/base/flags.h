@@ -6,3 +6,6 @@
 extern unsigned char verbose;
 // Set when the t option is "nowarn": natives skip their warning lines.
 extern unsigned char noWarnings;
+// Set when the w option is "nowindow": no main window and no display
+// surface are made.
+extern unsigned char noWindow;

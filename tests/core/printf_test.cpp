@@ -224,6 +224,21 @@ TEST(PrintfWalk, HugeWidthAndPrecisionAreBounded) {
   EXPECT_EQ(starred.text.substr(starred.text.size() - 18), u"1.5000000000000000");
 }
 
+TEST(PrintfWalk, NegativeStarWidthAlignsLeft) {
+  EXPECT_EQ(fmt("%*d|", -4, 1), "1   |");
+  EXPECT_EQ(fmt("%*s|%-*s|", -3, "ab", -3, "c"), "ab |c  |");
+  // Digits after a negative '*' width, and the most negative width: bounded,
+  // left-aligned, and no arithmetic overflows.
+  counting_sink digits;
+  to_sink(digits, u"%*5d|", -1000000000, 7);
+  EXPECT_EQ(digits.text.size(), static_cast<size_t>(tool::printf_max_width) + 1);
+  EXPECT_EQ(digits.text.substr(0, 2), u"7 ");
+  counting_sink lowest;
+  to_sink(lowest, u"%*d", INT32_MIN, 7);
+  EXPECT_EQ(lowest.text.size(), static_cast<size_t>(tool::printf_max_width));
+  EXPECT_EQ(lowest.text.front(), u'7');
+}
+
 TEST(PrintfSink, CountsOnlyAcceptedCharacters) {
   counting_sink sink(3);
   EXPECT_EQ(to_sink(sink, u"%d-%s", 12345, u"ab"), 3);

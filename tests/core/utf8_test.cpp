@@ -54,8 +54,8 @@ TEST(Utf8, PutWritesOneToFourBytes) {
 TEST(Utf8, StreamReaderDecodes) {
   byte_stream euro({0xE2, 0x82, 0xAC, 0x41, 0xC3, 0xA9});
   EXPECT_EQ(read_all(euro), (std::vector<int>{0x20AC, 0x41, 0xE9}));
-  byte_stream cut({0xC3});  // the missing byte reads as the end: its low six bits
-  EXPECT_EQ(read_all(cut), (std::vector<int>{0xFF}));
+  byte_stream cut({0xC3});  // a sequence cut short by the end
+  EXPECT_EQ(read_all(cut), (std::vector<int>{'?'}));
   byte_stream stray({0x80, 0x41, 0xFF});
   EXPECT_EQ(read_all(stray), (std::vector<int>{'?', 0x41, '?'}));
 }
@@ -85,7 +85,7 @@ TEST(Utf8, SliceReader) {
     got.push_back(tool::utf8_get(s, pos));
     positions.push_back(pos);
   }
-  EXPECT_EQ(got, (std::vector<int>{0x41, 0x20AC, 0xD83D, 0xDE00, '?', 0x2080}));
+  EXPECT_EQ(got, (std::vector<int>{0x41, 0x20AC, 0xD83D, 0xDE00, '?', '?'}));
   EXPECT_EQ(positions, (std::vector<int>{1, 4, 5, 8, 9, 11}));
   EXPECT_EQ(tool::utf8_get(s, pos), 0);
   EXPECT_EQ(pos, 11);
@@ -120,9 +120,9 @@ TEST(Utf8, BulkDecoder) {
       {"\xEF\xBB\xBF\x41", {0x41}},
       {"\x41\xEF\xBB\xBF", {0x41, 0xFEFF}},
       {"\x80\x41\xFF", {0x41}},  // stray bytes are skipped
-      {"\x41\xC3", {0x41, 0xC0}},  // a missing byte counts as 0
+      {"\x41\xC3", {0x41, '?'}},  // a sequence cut short
       {"\xF8\x88\x80\x80\x80", {}},
-      {"\xF0\x80\x80\x80", {0xFFFD}},
+      {"\xF0\x80\x80\x80", {'?'}},  // overlong
   };
   for (auto& c : cases) {
     tool::array<char16_t> out;
@@ -182,6 +182,68 @@ TEST(Utf8, HoldersGrowPastTheirFirstBuffer) {
   tool::utf8_from_wide back(w.c_str());
   EXPECT_EQ(back.length(), 3000);
   EXPECT_EQ(std::string(back.c_str()), big);
+}
+
+// Every decoder reads the same characters from the same bytes: well-formed
+// text unchanged, and for an ill-formed sequence one '?' that takes no byte
+// of the text after it.
+struct strict_case {
+  const char* name;
+  std::string bytes;
+  std::u16string units;
+};
+
+class Utf8Strict : public ::testing::TestWithParam<strict_case> {};
+
+TEST_P(Utf8Strict, EveryDecoderAgrees) {
+  const strict_case& c = GetParam();
+  const auto* bytes = reinterpret_cast<const tool::byte*>(c.bytes.data());
+  int n = int(c.bytes.size());
+
+  std::vector<int> want(c.units.begin(), c.units.end());
+  std::vector<int> from_stream;
+  {
+    byte_stream s(std::vector<int>(bytes, bytes + n));
+    from_stream = read_all(s);
+  }
+  EXPECT_EQ(from_stream, want) << "stream reader";
+
+  std::vector<int> from_slice;
+  tool::slice<tool::byte> slice(bytes, n);
+  for (int pos = 0; pos < n;) from_slice.push_back(tool::utf8_get(slice, pos));
+  EXPECT_EQ(from_slice, want) << "slice reader";
+
+  tool::array<char16_t> bulk;
+  tool::utf8_to_utf16(bytes, n, bulk);
+  EXPECT_EQ(units_of(bulk), want) << "bulk decoder";
+
+  tool::wide_from_utf8 holder(c.bytes.data(), n);
+  EXPECT_EQ(std::u16string(holder.c_str(), size_t(holder.length())), c.units) << "holder";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, Utf8Strict,
+    ::testing::Values(
+        strict_case{"WellFormedText", "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF",
+                    u"A\u00E9\u20AC\U0001F600\U0010FFFF"},
+        strict_case{"LeadByteBeforeNewline", "// \xE2\na = 2;", u"// ?\na = 2;"},
+        strict_case{"TwoByteLeadBeforeQuote", "\xC3\"x", u"?\"x"},
+        strict_case{"FourByteLeadBeforeLetters", "\xF0\x9F" "ab", u"?ab"},
+        strict_case{"OverlongNul", std::string("\xC0\x80" "A"), u"?A"},
+        strict_case{"OverlongSlash", "\xE0\x80\xAF", u"?"},
+        strict_case{"OverlongFourBytes", "\xF0\x8F\xBF\xBF", u"?"},
+        strict_case{"BeyondU10FFFF", "\xF4\x90\x80\x80", u"?"},
+        strict_case{"LoneHighSurrogate", "\xED\xA0\x80" "A", u"?A"},
+        strict_case{"LoneLowSurrogate", "\xED\xB0\x80", u"?"},
+        strict_case{"HighSurrogateBeforeAnother", "\xED\xA0\xBD\xED\xA0\xBD", u"??"},
+        strict_case{"WritersSurrogatePair", "\xED\xA0\xBD\xED\xB8\x80", u"\U0001F600"}),
+    [](const ::testing::TestParamInfo<strict_case>& info) { return std::string(info.param.name); });
+
+// A time-out inside a sequence is a time-out, never data.
+TEST(Utf8, TimeOutInsideASequenceIsHandedOn) {
+  byte_stream s({0xE2, 0x82, -2, 0x41});
+  EXPECT_EQ(tool::utf8_get(s), -2);
+  EXPECT_EQ(tool::utf8_get(s), 0x41);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/engine/native_probe.h"
 
 namespace nlv::test {
+using namespace ::qvtest;
 namespace {
 
 const nolvek_native_api* api() { return nolvek::get_native_api(); }

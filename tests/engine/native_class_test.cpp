@@ -11,6 +11,7 @@
 #include "tests/engine/engine_fixture.h"
 
 namespace nlv::test {
+using namespace ::qvtest;
 namespace {
 
 value radius_get(VM&, value obj) {

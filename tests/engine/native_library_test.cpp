@@ -10,6 +10,7 @@
 #include "tests/engine/engine_fixture.h"
 
 namespace nlv::test {
+using namespace ::qvtest;
 namespace {
 
 struct file_case {

@@ -10,6 +10,7 @@
 #include "tests/engine/native_probe.h"
 
 namespace nlv::test {
+using namespace ::qvtest;
 namespace {
 
 constexpr nolvek_value raw(value v) { return v.bits; }

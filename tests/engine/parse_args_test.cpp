@@ -12,6 +12,7 @@
 #include "tests/engine/native_probe.h"
 
 namespace nlv::test {
+using namespace ::qvtest;
 namespace {
 
 std::string fmt(const char* format, auto... args) {

@@ -1,0 +1,103 @@
+#pragma once
+// One loaded application: it reads the manifest, finds the application's
+// folder and start-up file, creates the VM that runs the scripts and the
+// module groups the manifest allows, and loads and runs the start-up script.
+#include <memory>
+
+#include "core/wstr.h"
+#include "host/base/host.h"
+#include "host/manifest.h"
+#include "host/module_groups.h"
+
+namespace nlv {
+class VM;
+class compiler;
+}
+
+namespace quorvin {
+
+class Host;
+
+// How the start-up script's load ended.
+enum class LoadResult { loaded, nothing_to_load, not_loaded };
+
+class Application final : public ::Application {
+ public:
+  // VM sizes of an application: 10 MiB heap growing by 160 KiB, and the
+  // native API's stack of value cells.
+  static constexpr size_t heap_bytes = 0xa00000;
+  static constexpr size_t heap_increment_bytes = 0x28000;
+  static constexpr size_t stack_cells = 0x8000;
+
+  // Reads the manifest and, when everything is in order, creates the VM and
+  // the module groups. Problems are written to the host's console.
+  Application(Host& host, const tool::wstring& manifestPath);
+  ~Application() override;
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  tool::wstring uses() const override { return uses_; }
+  const tool::wstring& id() const { return id_; }
+  const tool::wstring& main() const { return main_; }
+  const tool::wstring& author() const { return author_; }
+  const tool::wstring& folder() const { return folder_; }
+  int orientation() const { return orientation_; }
+  const ModuleFlags& flags() const { return flags_; }
+  nlv::VM* vm() const { return vm_; }
+  // Why the application has no VM, for the entry's own report; empty when
+  // it has one.
+  const tool::wstring& failure() const { return failure_; }
+
+  GraphicsModule* graphicsModule() const { return graphics_.get(); }
+  UiModule* uiModule() const { return ui_.get(); }
+  CryptoModule* cryptoModule() const { return crypto_.get(); }
+  MediaModule* mediaModule() const { return media_.get(); }
+  SqliteModule* sqliteModule() const { return sqlite_.get(); }
+  NetModule* netModule() const { return net_.get(); }
+  ZipModule* zipModule() const { return zip_.get(); }
+  SensorModule* sensorModule() const { return sensor_.get(); }
+  Game2dModule* game2dModule() const { return game2d_.get(); }
+  Box2dModule* box2dModule() const { return box2d_.get(); }
+
+  bool createVM();
+  LoadResult loadFile();
+  void destroyVM();
+
+ private:
+  void report(const tool::wstring& text);
+
+  Host& host_;
+  nlv::VM* vm_ = nullptr;
+  nlv::compiler* own_compiler_ = nullptr;  // made here when the VM had none
+  std::unique_ptr<GraphicsModule> graphics_;
+  std::unique_ptr<UiModule> ui_;
+  std::unique_ptr<CryptoModule> crypto_;
+  std::unique_ptr<MediaModule> media_;
+  std::unique_ptr<SqliteModule> sqlite_;
+  std::unique_ptr<NetModule> net_;
+  std::unique_ptr<ZipModule> zip_;
+  std::unique_ptr<SensorModule> sensor_;
+  std::unique_ptr<Game2dModule> game2d_;
+  std::unique_ptr<Box2dModule> box2d_;
+  tool::wstring uses_;
+  ModuleFlags flags_;
+  tool::wstring main_;
+  tool::wstring id_;
+  tool::wstring author_;
+  tool::wstring folder_;
+  tool::wstring failure_;
+  int orientation_ = 0;
+};
+
+// Loads one script file into the VM: a ".qv" source is compiled and run, any
+// other name is loaded as a compiled file (with "c" appended unless it ends
+// in "c"). Script errors while running go to the script's "onError" or the
+// VM's error stream and still count as loaded; a source that does not
+// compile, or a file that cannot be opened or loaded, is not loaded.
+bool loadScriptFile(Host& host, nlv::VM& vm, const tool::wstring& path);
+
+// The class "Quorvin" (the namespace of the user-interface classes), once
+// the class registry can define it; installed at start-up.
+inline nlv::value (*defineQuorvinClass)(nlv::VM& vm) = nullptr;
+
+}  // namespace quorvin

@@ -1,0 +1,87 @@
+#pragma once
+// Module groups: one holder per VM for the class values of one native
+// module's script classes, pinned so the collector keeps them, through which
+// binding code makes script objects and tests instances. A group registers
+// the classes of the subsystems that are built; the others register nothing
+// yet, so their groups stay empty.
+#include <memory>
+#include <vector>
+
+#include "engine/roots.h"
+#include "engine/value.h"
+
+class ModuleGroup {
+ public:
+  explicit ModuleGroup(nlv::VM* vm) : vm_(vm) {}
+  virtual ~ModuleGroup() = default;
+  ModuleGroup(const ModuleGroup&) = delete;
+  ModuleGroup& operator=(const ModuleGroup&) = delete;
+
+  nlv::VM* vm() const { return vm_; }
+  // The class value of a slot, or no value when the slot is empty.
+  nlv::value classAt(size_t slot) const;
+  // Pins a class value into the slot.
+  void setClass(size_t slot, nlv::value cls);
+  size_t slotCount() const { return slots_.size(); }
+
+ private:
+  nlv::VM* vm_;
+  std::vector<std::unique_ptr<nlv::pinned>> slots_;
+};
+
+// Canvas, Paint, Path, Bitmap, Shader, Typeface, Matrix, ColorFilter,
+// MaskFilter, View3D.
+class GraphicsModule : public ModuleGroup {
+  using ModuleGroup::ModuleGroup;
+};
+// Timer (global); Window, View, ScrollView, TextView, StackLayout (inside
+// the class "Quorvin").
+class UiModule : public ModuleGroup {
+ public:
+  enum slot : size_t { timer_slot = 0 };
+  using ModuleGroup::ModuleGroup;
+};
+class CryptoModule : public ModuleGroup {  // MD5, SHA1, AES
+  using ModuleGroup::ModuleGroup;
+};
+class MediaModule : public ModuleGroup {  // AudioPlayer, AudioRecorder
+  using ModuleGroup::ModuleGroup;
+};
+class SqliteModule : public ModuleGroup {  // Database, Dataset
+  using ModuleGroup::ModuleGroup;
+};
+class NetModule : public ModuleGroup {  // WebClient, Facebook
+ public:
+  enum slot : size_t { web_client_slot = 0, facebook_slot = 1 };
+  using ModuleGroup::ModuleGroup;
+};
+class ZipModule : public ModuleGroup {  // Zip, Unzip
+  using ModuleGroup::ModuleGroup;
+};
+class SensorModule : public ModuleGroup {  // Sensor, GPS
+  using ModuleGroup::ModuleGroup;
+};
+class Game2dModule : public ModuleGroup {  // g2TiledMap
+  using ModuleGroup::ModuleGroup;
+};
+class Box2dModule : public ModuleGroup {  // b2World ... b2WeldJoint
+  using ModuleGroup::ModuleGroup;
+};
+
+// How a built subsystem fills its group: called once per new VM with the
+// group and the namespace its classes go into. Groups without a filler
+// register nothing.
+struct ModuleFillers {
+  void (*graphics)(GraphicsModule&, nlv::value ns) = nullptr;
+  void (*ui)(UiModule&, nlv::value quorvinClass) = nullptr;
+  void (*net)(NetModule&, nlv::value ns) = nullptr;
+  void (*crypto)(CryptoModule&, nlv::value ns) = nullptr;
+  void (*media)(MediaModule&, nlv::value ns) = nullptr;
+  void (*zip)(ZipModule&, nlv::value ns) = nullptr;
+  void (*sqlite)(SqliteModule&, nlv::value ns) = nullptr;
+  void (*sensor)(SensorModule&, nlv::value ns) = nullptr;
+  void (*game2d)(Game2dModule&, nlv::value ns) = nullptr;
+  void (*box2d)(Box2dModule&, nlv::value ns) = nullptr;
+};
+// Installed at start-up, before the first application is made.
+ModuleFillers& moduleFillers();

@@ -1,0 +1,187 @@
+#pragma once
+// The host: the single object that stands for the device an application
+// runs on. It reads the settings and skin files, creates the application,
+// writes the console log, keeps the frame statistics and the device's
+// identity, owns the cross-thread call queue and the timer list, runs the
+// main loop and offers the hooks the script classes call.
+//
+// It is the full form of the host that the lower libraries see through
+// ::Host (host/base/host.h); inside namespace quorvin the name Host means
+// this class.
+#include <cstdarg>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/str.h"
+#include "core/wstr.h"
+#include "host/base/host.h"
+#include "host/frame_timing.h"
+#include "host/settings.h"
+
+namespace nlv {
+class stream;
+class VM;
+}  // namespace nlv
+
+class Clock;
+class PendingCall;
+class Timer;
+
+namespace quorvin {
+
+class Application;
+
+// One step of the main loop's pass: the root window's process step. Its
+// answer: 0 ends the loop, 1 asks for drawing, anything else neither.
+class LoopStep {
+ public:
+  virtual int process() = 0;
+  // Draws the dirty views; true when something was drawn.
+  virtual bool update() { return false; }
+
+ protected:
+  ~LoopStep() = default;
+};
+
+struct HostConfig {
+  tool::wstring baseFolder;    // the working folder with a trailing "/"
+  tool::wstring manifestName;  // relative to the base folder
+  nlv::stream* console = nullptr;  // not owned
+  std::string settingsPath;    // empty: the program's own settings file
+  Clock* clock = nullptr;      // null: the system clock
+};
+
+class Host final : public ::Host {
+ public:
+  // The pass length the main loop paces itself to.
+  static constexpr int frame_ms = 40;
+  // The pixel configuration of bitmaps for the display (32-bit ARGB), with
+  // and without a display surface.
+  static constexpr int argb_config = 6;
+
+  // Constructs the host once and stores it as the singleton after the
+  // constructor has returned; later calls answer the first host.
+  static Host* create(const HostConfig& config);
+  static Host* instance() { return singleton_; }
+  // Ends the host in order: queued calls, timers, then the application and
+  // its VM. The console sink is the caller's.
+  static void destroy();
+
+  // ---- the application ----
+  ::Application* application() override;
+  Application* app() const { return application_.get(); }
+  // Forgets the application without destroying it (its destructor calls it).
+  void clearApplication();
+  // Loads and runs the start-up script; false when the script could not be
+  // compiled or loaded (nothing to run is not a failure).
+  bool loadApplication();
+  // Runs a loop without a window after the start-up script while timers
+  // run or calls wait, so a windowless application's timers fire.
+  void runHeadless();
+  // True while a timer runs or a call waits.
+  bool hasWork();
+  // Why the application could not be loaded; empty when it was.
+  const tool::wstring& failure() const { return failure_; }
+
+  // ---- log ----
+  const tool::wstring& baseFolder() const { return config_.baseFolder; }
+  nlv::stream* console() const { return config_.console; }
+  // Writes the text to the console; false when a character was refused.
+  bool writeText(const tool::wstring& text);
+  // UTF-8 text, written as it stands.
+  int logMessage(const char* text) override;
+  // "Log-M:\t" and "Log-W:\t0\t" lines. The format is a literal of the
+  // program; outside text goes in as an argument only.
+  void logInfo(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void logWarning(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // ---- identity and device ----
+  tool::string applicationId() const;
+  tool::string deviceId() const { return "0xNOTAVAILABLE"; }
+  tool::string publicKey() const { return settings_.publicKey.c_str(); }
+  int screenWidth() const { return screen_width_; }
+  int screenHeight() const { return screen_height_; }
+  void rotateScreen() { std::swap(screen_width_, screen_height_); }
+  const HostSettings& settings() const { return settings_; }
+  const std::vector<std::string>& fontList() const { return settings_.skin.fonts; }
+  Clock& clock() { return *clock_; }
+
+  // ---- frame statistics ----
+  bool statsEnabled = false;
+  const FrameStatistics& stats() const { return stats_; }
+  void resetFrameTiming();
+  void beginFrame();
+  void endFrame();
+
+  // ---- cross-thread calls and timers ----
+  // Any thread; the host owns the call from then on.
+  void postEvent(PendingCall* call);
+  // Runs the queued calls, then ticks the timers.
+  void processEvents();
+  void addTimer(Timer* timer);
+  // Takes a timer out of the list without deleting it.
+  void removeTimer(Timer* timer);
+  size_t pendingCallCount();
+  size_t timerCount();
+
+  // ---- the main loop ----
+  // Passes until the step answers 0 or quit is requested.
+  void run(LoopStep& step);
+  void requestQuit() { quit_requested_ = true; }
+
+  // ---- display surface ----
+  int surfaceConfig() const { return argb_config; }
+  void present() {}
+  void invalidate(int, int, int, int) {}
+
+  // ---- platform hooks (desktop behaviour) ----
+  void lock() {}
+  void unlock() {}
+  void setGesturePress(bool, int, int, double, double) {}
+  void setGestureTap(bool, int, int) {}
+  void setGestureSwipe(bool, int, int) {}
+  void setGesturePan(bool, int, int) {}
+  void setGestureRotate(bool) {}
+  void setGesturePinch(bool) {}
+  bool requestKeyboard(int /*type*/, const tool::wstring& /*text*/) { return false; }
+  bool hideKeyboard() { return false; }
+  bool openUrl(const tool::wstring&) { return false; }
+  bool backup(const tool::wstring&) { return false; }
+  bool playVideo(const tool::wstring&) { return false; }
+  bool recordVideo(const tool::wstring&) { return false; }
+  bool showImage(const tool::wstring& path);
+  // Without a window the text becomes a log line and the box counts as
+  // confirmed at once.
+  bool messageBox(const tool::wstring& text);
+  bool isTablet() const { return false; }
+  bool isDebug() const;
+
+ private:
+  explicit Host(const HostConfig& config);
+  ~Host() override;
+  void logLine(const char* prefix, const char* format, va_list args);
+
+  HostConfig config_;
+  Clock* clock_;
+  HostSettings settings_;
+  int screen_width_ = 0;
+  int screen_height_ = 0;
+  std::unique_ptr<Application> application_;
+  tool::wstring failure_;
+  FrameStatistics stats_;
+  FrameTiming timing_;
+  bool frame_timing_started_ = false;
+  bool quit_requested_ = false;
+
+  std::recursive_mutex event_lock_;
+  std::deque<PendingCall*> pending_calls_;
+  std::recursive_mutex timer_lock_;
+  std::vector<Timer*> timers_;
+
+  static inline Host* singleton_ = nullptr;
+};
+
+}  // namespace quorvin

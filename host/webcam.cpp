@@ -1,0 +1,52 @@
+#include "host/webcam.h"
+
+#include "host/base/virtual_path.h"
+#include "host/dialogs.h"
+#include "host/settings.h"
+#include "host/shell_host.h"
+#include "platform/png_file.h"
+#include "platform/video_capture.h"
+
+namespace {
+
+void console_text(const tool::wstring& text) {
+  if (quorvin::Host* host = quorvin::Host::instance()) host->writeText(text);
+}
+
+tool::wstring wide(const std::string& s) { return tool::wstring::from_utf8(s.data(), int(s.size())); }
+
+bool confirmations_on() {
+  quorvin::Host* host = quorvin::Host::instance();
+  return host && cameraSetting(host->settings().settingsPath, "camera.show_confirmation_dlg");
+}
+
+}  // namespace
+
+// The video-format dialog of the original's capture driver has no
+// counterpart here, so its setting is not read.
+bool takeWebcamSnapshot(const tool::wstring& path, int deviceIndex) {
+  tool::wstring resolved = path;
+  resolveVirtualPath(resolved, false);
+  CameraInfo info;
+  int error = 0;
+  if (!describeCamera(deviceIndex, info, error)) {
+    console_text(tool::wstring::format(u"Unable to determine web cam driver! error %d\n", error));
+    if (confirmations_on()) showMessageBox(u"Unable to determine web cam driver!");
+    return false;
+  }
+  console_text(tool::wstring::format(u"Determine WebCam driver : %s, version %s\n", wide(info.card).c_str(),
+                                     wide(info.version).c_str()));
+  CameraFrame frame;
+  std::string reason;
+  if (!captureFrame(deviceIndex, frame, reason)) {
+    console_text(tool::wstring::format(u"Unable to take a web cam snapshot: %s\n", wide(reason).c_str()));
+    return false;
+  }
+  tool::string target = resolved.utf8();
+  if (!writePngRgb(target.c_str(), frame.width, frame.height, frame.pixels.data(), reason)) {
+    console_text(tool::wstring::format(u"Unable to save the web cam snapshot: %s\n", wide(reason).c_str()));
+    return false;
+  }
+  if (confirmations_on()) showMessageBox(u"Snapshot succesfully created!");
+  return true;
+}

@@ -1,0 +1,54 @@
+#include "services/binding_support.h"
+
+#include <stdexcept>
+
+#include "core/codepage.h"
+#include "engine/function.h"
+#include "engine/vm.h"
+#include "host/base/flags.h"
+#include "host/base/host.h"
+#include "host/base/virtual_path.h"
+
+namespace services_binding {
+
+std::string utf8_of(const tool::wstring& text) {
+  tool::string narrow = tool::ansi_from_wide(text.c_str(), text.length());
+  return std::string(narrow.c_str(), size_t(narrow.length()));
+}
+
+std::span<const uint8_t> bytes_of(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+tool::wstring resolved_wide(tool::wstring path, bool trailing) {
+  resolveVirtualPath(path, trailing);
+  return path;
+}
+
+std::string resolved_path(tool::wstring path, bool trailing) { return utf8_of(resolved_wide(path, trailing)); }
+
+void warn_outside_data(const tool::wstring& path) {
+  static const tool::wstring data_scheme(u"data://");
+  if (noWarnings) return;
+  if (path.length() >= data_scheme.length() && tool::wstring(path.c_str(), data_scheme.length()) == data_scheme) return;
+  Host* host = Host::instance();
+  if (!host) return;
+  // The path is an argument of the line, never part of its format.
+  std::string line = "Log-W:\t0\tDestination should starts with 'data://'. Destination: '" + utf8_of(path) + "'\n";
+  host->logMessage(line.c_str());
+}
+
+nolvek_value fail(nolvek_vm* vm, const char* message) {
+  return nolvek::fail(vm, tool::wstring::from_utf8(message, int(std::char_traits<char>::length(message))).c_str());
+}
+
+void raise_now(nolvek_vm* vm, const char16_t* message) {
+  nlv::record_native_error(*vm, message);
+  nlv::raise_native_error_if_any(*vm);
+  // Only reached when an earlier message was pending: that one is raised.
+  throw std::logic_error("native error not raised");
+}
+
+nolvek_value fail(nolvek_vm* vm, const tool::wstring& message) { return nolvek::fail(vm, message.c_str()); }
+
+}  // namespace services_binding

@@ -1,0 +1,153 @@
+// The script class Database: `Database.open(path)` makes a connection
+// object; `exec` runs SQL with parameters and answers a Dataset, a result
+// code or null; `close` and the finalizer let the connection go.
+#include "engine/vm.h"
+#include "services/binding_support.h"
+#include "services/data_classes.h"
+#include "services/data_records.h"
+#include "services/database.h"
+#include "services/sql_codes.h"
+
+namespace {
+
+using namespace services_binding;
+
+constexpr char16_t closed_message[] = u"DB is already closed";
+// Arrays among the parameters are flattened; one nested deeper than this
+// (or holding itself) cannot be bound.
+constexpr int max_parameter_depth = 32;
+
+SqliteDatabase* database_of(nolvek_vm*, nolvek_value self) {
+  return native_object_of<SqliteDatabase>(self, data_kind::database);
+}
+
+// Appends the parameter or, for an array, its elements in order.
+void add_parameter(nolvek_vm* vm, nolvek_value v, std::vector<sql_param>& out, int depth) {
+  using namespace nolvek;
+  if (value_is_array(v)) {
+    if (depth >= max_parameter_depth) {
+      out.push_back(sql_unbindable{});
+      return;
+    }
+    uint32_t n = array_length(vm, v);
+    for (uint32_t i = 0; i < n; ++i) add_parameter(vm, fetch_elem(vm, v, i), out, depth + 1);
+  } else if (value_is_int(v)) {
+    out.push_back(int32_t(value_to_int(v, 0)));
+  } else if (value_is_float(v)) {
+    out.push_back(value_to_float(v, 0));
+  } else if (value_is_string(v)) {
+    out.push_back(utf8_of(value_to_wstring(v)));
+  } else if (value_is_null(v) || value_is_undefined(v)) {
+    out.push_back(sql_null{});
+  } else if (value_is_bool(v)) {
+    out.push_back(int32_t(value_is_true(v) ? 1 : 0));
+  } else if (value_is_bytes(v)) {
+    const unsigned char* data = nullptr;
+    uint32_t length = 0;
+    value_bytes(v, &data, &length);
+    out.push_back(sql_blob{std::vector<uint8_t>(data, data + length)});
+  } else {
+    out.push_back(sql_unbindable{});
+  }
+}
+
+nolvek_value database_open(nolvek_vm* vm) {
+  try {
+    nolvek_value cls = self_of(vm);
+    tool::wstring path;
+    nolvek::args(vm).skip().skip().read_string(path);
+    warn_outside_data(path);
+    // The instance first: if the receiver cannot make one, no connection
+    // is left without an owner.
+    nolvek_value db = nolvek::new_instance(vm, cls);
+    std::string error;
+    std::unique_ptr<SqliteDatabase> connection = SqliteDatabase::open(resolved_path(path), error);
+    if (!connection) {
+      fail(vm, error.c_str());
+      return nolvek::make_null();
+    }
+    nolvek::put_native_data(db, connection.release());
+    return db;
+  } catch (const nolvek::args::error& e) {
+    return nolvek::fail(vm, e.text);
+  }
+}
+
+nolvek_value database_close(nolvek_vm* vm) {
+  nolvek_value self = self_of(vm);
+  SqliteDatabase* db = database_of(vm, self);
+  if (!db) return nolvek::make_int(sql_ok);
+  int rc = db->close();
+  nolvek::put_native_data(self, nullptr);
+  delete db;
+  return nolvek::make_int(rc);
+}
+
+nolvek_value database_exec(nolvek_vm* vm) {
+  try {
+    nolvek_value self = self_of(vm);
+    tool::wstring sql;
+    nolvek::args reader(vm);
+    reader.skip().skip().read_string(sql);
+    SqliteDatabase* db = database_of(vm, self);
+    if (!db) return nolvek::fail(vm, closed_message);
+    std::vector<sql_param> params;
+    for (uint32_t i = reader.position(); i < reader.count(); ++i) add_parameter(vm, reader.get(i), params, 0);
+    sql_exec_result r = db->exec(utf8_of(sql), params);
+    switch (r.kind) {
+      case sql_exec_result::rows: {
+        auto vm_ref = static_cast<nlv::VM*>(vm);
+        const nlv::dispatch* record = companion_record_of(self);
+        if (!record) return nolvek::make_null();
+        return vm_ref->make_native_object_with(record, r.dataset.release()).bits;
+      }
+      case sql_exec_result::failed:
+        fail(vm, r.error.empty() ? "Undefined SQLite error" : r.error.c_str());
+        return nolvek::make_null();
+      case sql_exec_result::result_code:
+        break;
+    }
+    if (r.bad_parameter) {
+      char message[64];
+      std::snprintf(message, sizeof message, "wrong type of SQL parameter #%d", r.bad_parameter);
+      fail(vm, message);
+    }
+    return nolvek::make_int(r.code);
+  } catch (const nolvek::args::error& e) {
+    return nolvek::fail(vm, e.text);
+  }
+}
+
+nolvek_value database_last_inserted_id(nolvek_vm* vm) {
+  SqliteDatabase* db = database_of(vm, self_of(vm));
+  if (!db) return nolvek::fail(vm, closed_message);
+  return nolvek::make_int(db->lastInsertedId());
+}
+
+void database_finalize(nolvek_vm*, nolvek_value self) {
+  // Only instances of this class reach its finalizer.
+  delete nolvek::native_data_ptr<SqliteDatabase>(self);
+}
+
+nolvek_method_def database_methods[] = {
+    nolvek::method("open", database_open),
+    nolvek::method("close", database_close),
+    nolvek::method("exec", database_exec),
+    nolvek::method("lastInsertedID", database_last_inserted_id),
+    nolvek::end_methods(),
+};
+
+constexpr nolvek_const_def database_constants[] = {
+    nolvek::constant(sql_code_constants[0].name, sql_code_constants[0].value),
+    nolvek::constant(sql_code_constants[1].name, sql_code_constants[1].value),
+    nolvek::constant(sql_code_constants[2].name, sql_code_constants[2].value),
+    nolvek::constant(sql_code_constants[3].name, sql_code_constants[3].value),
+    nolvek::constant(sql_code_constants[4].name, sql_code_constants[4].value),
+    nolvek::end_constants(),
+};
+static_assert(std::size(database_constants) == sql_code_constants.size() + 1);
+
+}  // namespace
+
+const nolvek_class_def database_class = {"Database", database_methods, nullptr, database_constants, nullptr, nullptr,
+                                         database_finalize, nullptr, nullptr, nullptr, 0};

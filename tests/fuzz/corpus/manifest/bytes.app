@@ -1,0 +1,2 @@
+author: JÃ¼rgenÿþ
+orientation: Portrait landscape

@@ -1,0 +1,4 @@
+# comment
+MAIN : x.qv
+:bad
+no colon

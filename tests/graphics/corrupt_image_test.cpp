@@ -1,0 +1,182 @@
+// Damaged and hostile image data: every case must fail cleanly or decode to
+// the right size, never crash, read out of bounds or allocate beyond the
+// checked image size (the sanitizer build watches the first two).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "graphics/image_codec.h"
+#include "tests/graphics/image_test_util.h"
+
+namespace {
+
+uint32_t crc32_of(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+  }
+  return ~c;
+}
+
+void put_be32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v >> 24);
+  p[1] = uint8_t(v >> 16);
+  p[2] = uint8_t(v >> 8);
+  p[3] = uint8_t(v);
+}
+
+// The PNG with the header's width and height replaced (and its CRC mended).
+std::vector<uint8_t> png_with_size(std::vector<uint8_t> png, uint32_t w, uint32_t h) {
+  put_be32(&png[16], w);
+  put_be32(&png[20], h);
+  put_be32(&png[29], crc32_of(&png[12], 17));
+  return png;
+}
+
+// The JPEG with the frame header's height and width replaced.
+std::vector<uint8_t> jpeg_with_size(std::vector<uint8_t> jpg, unsigned w, unsigned h) {
+  for (size_t i = 2; i + 9 < jpg.size(); ++i)
+    if (jpg[i] == 0xFF && (jpg[i + 1] == 0xC0 || jpg[i + 1] == 0xC2)) {
+      jpg[i + 5] = uint8_t(h >> 8);
+      jpg[i + 6] = uint8_t(h);
+      jpg[i + 7] = uint8_t(w >> 8);
+      jpg[i + 8] = uint8_t(w);
+      return jpg;
+    }
+  ADD_FAILURE() << "no frame header";
+  return jpg;
+}
+
+bool decodes(const std::vector<uint8_t>& data, size_t size, SkBitmap* b, int sample = 1,
+             SkImageDecoder::Mode mode = SkImageDecoder::kDecodePixels_Mode) {
+  return SkImageDecoder::DecodeMemory(data.data(), size, b, sample, mode);
+}
+
+class Truncated : public testing::TestWithParam<const char*> {};
+
+TEST_P(Truncated, AtEveryLengthFailsOrGivesTheWholeImage) {
+  std::vector<uint8_t> data = read_file(test_data(GetParam()));
+  ASSERT_FALSE(data.empty());
+  SkBitmap full;
+  ASSERT_TRUE(decodes(data, data.size(), &full));
+  int successes = 0;
+  for (size_t n = 0; n < data.size(); ++n) {
+    // A private copy of exactly n bytes, so reading past it is caught.
+    std::vector<uint8_t> cut(data.begin(), data.begin() + long(n));
+    SkBitmap b;
+    if (decodes(cut, cut.size(), &b)) {
+      ++successes;
+      ASSERT_TRUE(images_near(b, full, 0)) << "cut at " << n;
+    } else {
+      EXPECT_EQ(b.width(), 0) << "cut at " << n;
+      EXPECT_EQ(b.getPixels(), nullptr) << "cut at " << n;
+    }
+    SkBitmap bounds;
+    decodes(cut, cut.size(), &bounds, 1, SkImageDecoder::kDecodeBounds_Mode);
+  }
+  // Only cuts in the trailer after the last pixel data may still decode.
+  EXPECT_LT(successes, 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageDecode, Truncated,
+                         testing::Values("gradient_rgba.png", "photo.jpg", "photo_progressive.jpg"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string n = info.param;
+                           for (char& c : n)
+                             if (!isalnum(uint8_t(c))) c = '_';
+                           return n;
+                         });
+
+TEST(ImageDecode, TruncatedFilesFail) {
+  std::vector<uint8_t> data = read_file(test_data("photo.jpg"));
+  std::string path = testing::TempDir() + "qv_truncated.jpg";
+  for (size_t n : {size_t(0), size_t(2), size_t(100), data.size() / 2, data.size() - 10}) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(data.data(), 1, n, f);
+    std::fclose(f);
+    SkBitmap b;
+    EXPECT_FALSE(SkImageDecoder::DecodeFile(path.c_str(), &b, 1, SkImageDecoder::kDecodePixels_Mode)) << n;
+  }
+  std::remove(path.c_str());
+}
+
+struct huge_case {
+  const char* name;
+  uint32_t w, h;
+};
+
+class HugeDimensions : public testing::TestWithParam<huge_case> {};
+
+TEST_P(HugeDimensions, AreRefusedBeforeAllocating) {
+  const huge_case& c = GetParam();
+  std::vector<uint8_t> png = png_with_size(read_file(test_data("gradient_rgba.png")), c.w, c.h);
+  std::vector<uint8_t> jpg = jpeg_with_size(read_file(test_data("photo.jpg")), c.w & 0xFFFF, c.h & 0xFFFF);
+  for (int sample : {1, 8}) {
+    for (auto mode : {SkImageDecoder::kDecodeBounds_Mode, SkImageDecoder::kDecodePixels_Mode}) {
+      SkBitmap b;
+      EXPECT_FALSE(decodes(png, png.size(), &b, sample, mode)) << "png sample " << sample;
+      if (c.w <= 0xFFFF && c.h <= 0xFFFF) {
+        EXPECT_FALSE(decodes(jpg, jpg.size(), &b, sample, mode)) << "jpeg sample " << sample;
+      }
+      EXPECT_EQ(b.getPixels(), nullptr);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageDecode, HugeDimensions,
+                         testing::Values(huge_case{"Square60000", 60000, 60000}, huge_case{"Wide65535", 65535, 8000},
+                                         huge_case{"Side100000", 100000, 1}, huge_case{"ZeroWidth", 0, 16},
+                                         huge_case{"IntMax", 0x7FFFFFFF, 0x7FFFFFFF},
+                                         huge_case{"TopBitSet", 0x80000010, 16}),
+                         [](const testing::TestParamInfo<huge_case>& info) { return std::string(info.param.name); });
+
+TEST(ImageDecode, LargestAllowedHeaderWithShortDataFailsQuickly) {
+  // Within the limits, but the pixel data stops at once: the decoder
+  // allocates the checked size and fails on the missing rows.
+  std::vector<uint8_t> png = png_with_size(read_file(test_data("gradient_rgba.png")), 8192, 8192);
+  SkBitmap b;
+  EXPECT_FALSE(decodes(png, png.size(), &b));
+  std::vector<uint8_t> jpg = jpeg_with_size(read_file(test_data("photo.jpg")), 8192, 8192);
+  EXPECT_FALSE(decodes(jpg, jpg.size(), &b));
+  EXPECT_EQ(b.getPixels(), nullptr);
+}
+
+TEST(ImageDecode, FlippedBytesNeverCrash) {
+  std::mt19937 rng(12345);
+  for (const char* name : {"gradient_rgba.png", "photo.jpg", "photo_progressive.jpg", "photo_gray.jpg"}) {
+    std::vector<uint8_t> data = read_file(test_data(name));
+    for (int round = 0; round < 300; ++round) {
+      std::vector<uint8_t> bad = data;
+      int flips = 1 + int(rng() % 4);
+      for (int k = 0; k < flips; ++k) bad[rng() % bad.size()] ^= uint8_t(1u << (rng() % 8));
+      SkBitmap b;
+      if (decodes(bad, bad.size(), &b, 1 + int(rng() % 3))) {
+        EXPECT_GT(b.width(), 0);
+        EXPECT_NE(b.getPixels(), nullptr);
+      }
+    }
+  }
+}
+
+TEST(ImageDecode, NonImagesFail) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> data;
+  } cases[] = {
+      {"empty", {}},
+      {"gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}},
+      {"png signature only", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}},
+      {"jpeg start only", {0xFF, 0xD8, 0xFF}},
+      {"jpeg start and end", {0xFF, 0xD8, 0xFF, 0xD9}},
+  };
+  for (const auto& c : cases) {
+    SkBitmap b;
+    EXPECT_FALSE(decodes(c.data, c.data.size(), &b)) << c.name;
+    EXPECT_FALSE(decodes(c.data, c.data.size(), &b, 1, SkImageDecoder::kDecodeBounds_Mode)) << c.name;
+  }
+}
+
+}  // namespace

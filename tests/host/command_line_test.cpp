@@ -1,0 +1,74 @@
+// The options as whole argv words.
+#include <ostream>
+
+#include "host/command_line.h"
+#include "tests/host/host_fixture.h"
+
+namespace qv_host_test {
+namespace {
+
+struct command_case {
+  const char* name;
+  std::vector<const char*> words;  // after the program name
+  CommandLine expected;
+};
+
+// Cases print as their names, never as raw bytes.
+void PrintTo(const command_case& c, std::ostream* os) { *os << c.name; }
+
+CommandLine with(std::string w, std::string d, std::string o, std::string c, std::string t, std::string f,
+                 std::vector<std::string> unknown = {}) {
+  CommandLine cl;
+  cl.window = w;
+  cl.folder = d;
+  cl.output = o;
+  cl.compile = c;
+  cl.trace = t;
+  cl.manifest = f;
+  cl.unknown = unknown;
+  return cl;
+}
+
+const command_case command_cases[] = {
+    {"NoOptions", {}, with("", "", "", "", "", "")},
+    {"FolderFileAndTrace", {"/d", "/home/u/app", "/f", "demo.app", "/t", "debug"},
+     with("", "/home/u/app", "", "", "debug", "demo.app")},
+    {"PathsWithSlashesStayWhole", {"/f", "apps/demo.app"}, with("", "", "", "", "", "apps/demo.app")},
+    {"DashFormAndAllLetters", {"-w", "nowindow", "-o", "console", "-c", "main.qv"},
+     with("nowindow", "", "console", "main.qv", "", "")},
+    {"ValueWordsJoinWithOneBlank", {"/d", "My", "Apps"}, with("", "My Apps", "", "", "", "")},
+    {"LaterOptionReplacesEarlier", {"/t", "debug", "/t", "nowarn"}, with("", "", "", "", "nowarn", "")},
+    {"UpperCaseLetterIsUnknown", {"/D", "x"}, with("", "", "", "", "", "", {"/D", "x"})},
+    {"UnknownLetterIsReportedNotJoined", {"/d", "a", "/x", "b"}, with("", "a", "", "", "", "", {"/x", "b"})},
+    {"WordsBeforeAnyOption", {"stray", "/o", "console"}, with("", "", "console", "", "", "", {"stray"})},
+    {"OptionWithoutValue", {"/w"}, with("", "", "", "", "", "")},
+    {"OptionLikeFirstValueIsAValue", {"/d", "/x"}, with("", "/x", "", "", "", "")},
+    {"LongerSlashWordIsAValue", {"/d", "/tmp", "/o", "console"}, with("", "/tmp", "console", "", "", "")},
+};
+
+class CommandLineTest : public ::testing::TestWithParam<command_case> {};
+
+TEST_P(CommandLineTest, ParsesWholeWords) {
+  const command_case& c = GetParam();
+  std::vector<const char*> argv{"quorvin"};
+  argv.insert(argv.end(), c.words.begin(), c.words.end());
+  CommandLine got = parseCommandLine(int(argv.size()), argv.data());
+  EXPECT_EQ(got.window, c.expected.window);
+  EXPECT_EQ(got.folder, c.expected.folder);
+  EXPECT_EQ(got.output, c.expected.output);
+  EXPECT_EQ(got.compile, c.expected.compile);
+  EXPECT_EQ(got.trace, c.expected.trace);
+  EXPECT_EQ(got.manifest, c.expected.manifest);
+  EXPECT_EQ(got.unknown, c.expected.unknown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineTest, ::testing::ValuesIn(command_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineTrim, BlanksAroundAValueAreTrimmed) {
+  EXPECT_EQ(trimmedOption("  console \t"), "console");
+  EXPECT_EQ(trimmedOption("   "), "");
+}
+
+}  // namespace
+}  // namespace qv_host_test

@@ -1,0 +1,141 @@
+// The main loop's pacing and the order of queued calls and timers in a pass.
+#include <functional>
+
+#include "host/pending_call.h"
+#include "engine/symbol.h"
+#include "host/timer.h"
+#include "tests/host/host_session.h"
+
+namespace qv_host_test {
+namespace {
+
+// A step that takes `work` ms per pass and ends after `passes` passes.
+class timed_step final : public quorvin::LoopStep {
+ public:
+  timed_step(manual_clock& clock, std::vector<int> work) : clock_(clock), work_(std::move(work)) {}
+  int process() override {
+    if (pass_ == work_.size()) return 0;
+    clock_.time += uint64_t(work_[pass_++]);
+    if (on_pass) on_pass();
+    return 2;
+  }
+  std::function<void()> on_pass;
+
+ private:
+  manual_clock& clock_;
+  std::vector<int> work_;
+  size_t pass_ = 0;
+};
+
+struct MainLoopTest : ::testing::Test {
+  temp_folder folder;
+  manual_clock clock;
+};
+
+TEST_F(MainLoopTest, EveryPassSleepsTheRestOfFortyMillisecondsAndLongPassesDoNot) {
+  host_session session(folder, "none.app", &clock);
+  timed_step step(clock, {0, 1, 2, 39, 40, 75});
+  session.host->run(step);
+  EXPECT_EQ(clock.sleeps, (std::vector<int>{40, 39, 38, 1}));
+}
+
+TEST_F(MainLoopTest, StepAnsweringZeroEndsTheLoopAtOnce) {
+  host_session session(folder, "none.app", &clock);
+  timed_step step(clock, {});
+  session.host->run(step);
+  EXPECT_TRUE(clock.sleeps.empty());
+}
+
+TEST_F(MainLoopTest, QueuedCallsRunInPostedOrderInTheNextPass) {
+  host_session session(folder, "none.app", &clock);
+  script_vm vm;
+  ASSERT_TRUE(vm.run(u"var seen = \"\"; var o = { add: function(x) { seen += x; } };"));
+  nlv::value o = vm.get("o");
+  nlv::value add = nlv::undefined_value;
+  nlv::get_property(*vm.vm, o, vm.vm->symbol("add"), &add);
+  for (int i = 0; i < 10; ++i) {
+    auto* call = new PendingCall(vm.vm, o, add, 1);
+    call->setArg(0, nlv::int_value(i));
+    session.host->postEvent(call);
+  }
+  EXPECT_EQ(session.host->pendingCallCount(), 10u);
+  session.host->processEvents();
+  EXPECT_EQ(session.host->pendingCallCount(), 0u);
+  EXPECT_EQ(utf8(nlv::text_of(vm.get("seen"))), "0123456789");
+}
+
+TEST_F(MainLoopTest, CallWithClearedTargetIsDroppedAndAnErrorDoesNotStopTheRest) {
+  host_session session(folder, "none.app", &clock);
+  script_vm vm;
+  ASSERT_TRUE(vm.run(u"var n = 0; var o = { bad: function() { throw \"broken call\"; }, "
+                     u"good: function() { n += 1; } };"));
+  nlv::value o = vm.get("o"), bad, good;
+  nlv::get_property(*vm.vm, o, vm.vm->symbol("bad"), &bad);
+  nlv::get_property(*vm.vm, o, vm.vm->symbol("good"), &good);
+  auto* dropped = new PendingCall(vm.vm, o, good, 0);
+  dropped->clearTarget();
+  session.host->postEvent(dropped);
+  session.host->postEvent(new PendingCall(vm.vm, o, bad, 0));
+  session.host->postEvent(new PendingCall(vm.vm, o, good, 0));
+  session.host->processEvents();
+  EXPECT_EQ(vm.get_int("n"), 1);
+  EXPECT_NE(vm.text().find("broken call"), std::string::npos);
+}
+
+TEST_F(MainLoopTest, TimersTickAfterTheQueuedCallsOfThePass) {
+  host_session session(folder, "none.app", &clock);
+  script_vm vm;
+  ASSERT_TRUE(vm.run(u"var a = 0; var b = 0; var ta = { onTick: function(t) { a += 1; } };"
+                     u"var tb = { onTick: function(t) { b += 1; } }; var o = { f: function() {} };"));
+  quorvin::Host* host = session.host;
+  nlv::value o = vm.get("o"), f;
+  nlv::get_property(*vm.vm, o, vm.vm->symbol("f"), &f);
+  auto* first = new Timer(10, 0);
+  first->bind(vm.vm, vm.get("ta"));
+  first->start(0, clock.now());
+  host->postEvent(new PendingCall(vm.vm, o, f, 0));
+  host->addTimer(first);
+  host->processEvents();
+  EXPECT_EQ(vm.get_int("a"), 1);
+  EXPECT_EQ(host->timerCount(), 1u);
+}
+
+TEST_F(MainLoopTest, EndedTimersLeaveTheListInTheSamePass) {
+  host_session session(folder, "none.app", &clock);
+  script_vm vm;
+  ASSERT_TRUE(vm.run(u"var o = { onTick: function(t) {} };"));
+  auto* t = new Timer(10, 1);
+  t->bind(vm.vm, vm.get("o"));
+  t->start(0, clock.now());
+  session.host->addTimer(t);
+  session.host->processEvents();
+  EXPECT_EQ(session.host->timerCount(), 1u);
+  clock.time += 40;
+  session.host->processEvents();
+  EXPECT_EQ(session.host->timerCount(), 0u);
+}
+
+TEST_F(MainLoopTest, HeadlessRunEndsWhenNoTimerRuns) {
+  temp_folder app;
+  app.write("demo.app", "main: main.qv\n");
+  app.write("demo/main.qv",
+            "var n = 0;\n"
+            "= \"start\\n\";\n");
+  host_session session(app, "demo.app", &clock);
+  ASSERT_NE(session.host->app(), nullptr);
+  ASSERT_TRUE(session.host->loadApplication());
+  nlv::VM* vm = session.host->app()->vm();
+  ASSERT_TRUE(run_script(*vm, u"var o = { onTick: function(t) { n += 1; } };"));
+  auto* t = new Timer(100, 3);
+  t->bind(vm, global(*vm, "o"));
+  t->start(0, clock.now());
+  session.host->addTimer(t);
+  session.host->runHeadless();
+  nlv::value n = global(*vm, "n");
+  EXPECT_EQ(nlv::int_of(n), 3);
+  EXPECT_EQ(session.host->timerCount(), 0u);
+  for (int s : clock.sleeps) EXPECT_EQ(s, 40);
+}
+
+}  // namespace
+}  // namespace qv_host_test

@@ -1,0 +1,164 @@
+// Manifest lines, and applications made from manifests in a folder.
+#include <ostream>
+
+#include "host/manifest.h"
+#include "tests/host/host_session.h"
+
+namespace qv_host_test {
+namespace {
+
+struct manifest_case {
+  const char* name;
+  const char* text;
+  const char* main;  // null: no main line took effect
+  const char* author;
+  int orientation;
+  const char* uses;
+};
+
+// Cases print as their names, never as raw bytes.
+void PrintTo(const manifest_case& c, std::ostream* os) { *os << c.name; }
+
+const manifest_case manifest_cases[] = {
+    {"Empty", "", nullptr, "", 0, ""},
+    {"AllKeys", "main: main.qv\nauthor: Ann\norientation: portrait\nuses: ui, net\n", "main.qv", "Ann", 0,
+     "ui, net"},
+    {"KeysIgnoreCase", "MAIN: x.qv\n", "x.qv", "", 0, ""},
+    {"BlanksTrimmed", "  main :   a b.qv  \r\n", "a b.qv", "", 0, ""},
+    {"CommentAndJunkIgnored", "# main: no.qv\n:value\nno colon\nother: 1\n", nullptr, "", 0, ""},
+    {"LaterLineOverrides", "main: a.qv\nmain: b.qv\n", "b.qv", "", 0, ""},
+    {"ValueKeepsColons", "author: a:b:c\n", nullptr, "a:b:c", 0, ""},
+    {"LandscapeRight", "orientation: landscape-right\n", nullptr, "", 270, ""},
+    {"LandscapeLeft", "orientation: landscape-left\n", nullptr, "", 90, ""},
+    {"CapitalLandscapeIsNotRecognised", "orientation: Landscape\n", nullptr, "", 0, ""},
+    {"UnknownOrientationKeepsEarlier", "orientation: landscape\norientation: sideways\n", nullptr, "", 90, ""},
+    {"UsesLowerCased", "uses: UI Box2D\n", nullptr, "", 0, "ui box2d"},
+    {"NoFinalLineEnd", "main: last.qv", "last.qv", "", 0, ""},
+    {"Utf8Author", "author: J\xC3\xBCrgen \xE2\x82\xAC\n", nullptr, "J\xC3\xBCrgen \xE2\x82\xAC", 0, ""},
+    {"MalformedBytesKept", "author: a\xFF" "b\n", nullptr, "a\xC3\xBF" "b", 0, ""},
+};
+
+class ManifestTextTest : public ::testing::TestWithParam<manifest_case> {};
+
+TEST_P(ManifestTextTest, AppliesItsLines) {
+  const manifest_case& c = GetParam();
+  Manifest m;
+  applyManifestText(m, c.text);
+  EXPECT_EQ(m.hasMain, c.main != nullptr);
+  if (c.main) EXPECT_EQ(utf8(m.main), c.main);
+  EXPECT_EQ(utf8(m.author), c.author);
+  EXPECT_EQ(m.orientation, c.orientation);
+  EXPECT_EQ(utf8(m.uses), c.uses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ManifestTextTest, ::testing::ValuesIn(manifest_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ManifestText, OverlongLineGoesOnAsTheNextLine) {
+  std::string text = "author: " + std::string(2046 - 8, 'x') + "main: tail.qv\n";
+  Manifest m;
+  applyManifestText(m, text);
+  EXPECT_EQ(utf8(m.main), "tail.qv");
+  EXPECT_EQ(m.author.length(), 2046 - 8);
+}
+
+TEST(ManifestFlags, UsesEnablesTheNamedGroupsOnly) {
+  ModuleFlags f = moduleFlagsOf(u"ui, network");
+  EXPECT_TRUE(f.ui);
+  EXPECT_TRUE(f.net);
+  EXPECT_FALSE(f.box2d);
+  ModuleFlags b = moduleFlagsOf(u"box2d");
+  EXPECT_TRUE(b.box2d);
+  EXPECT_FALSE(b.ui);
+}
+
+// ---- applications ----
+
+struct ApplicationTest : ::testing::Test {
+  temp_folder folder;
+};
+
+TEST_F(ApplicationTest, SourceStartUpFileRunsFromTheApplicationFolder) {
+  folder.write("demo.app", "main: main.qv\nuses: ui\norientation: landscape\n");
+  folder.write("demo/main.qv", "= \"hello from demo\\n\";\n");
+  host_session s(folder, "demo.app");
+  ASSERT_NE(s.host->app(), nullptr);
+  EXPECT_EQ(utf8(s.host->app()->main()), folder.slash() + "demo/main.qv");
+  EXPECT_EQ(utf8(s.host->app()->id()), "demo");
+  EXPECT_EQ(std::string(s.host->applicationId().c_str()), "demo");
+  EXPECT_NE(s.host->app()->graphicsModule(), nullptr);
+  EXPECT_NE(s.host->app()->uiModule(), nullptr);
+  EXPECT_EQ(s.host->app()->netModule(), nullptr);
+  EXPECT_EQ(s.host->screenWidth(), 320);  // landscape turns the 240 by 320 screen
+  EXPECT_TRUE(s.host->loadApplication());
+  EXPECT_EQ(s.text(), "hello from demo\n");
+}
+
+TEST_F(ApplicationTest, OnlyTheCompiledFormFallsBackToItsName) {
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qvc", "not really compiled");
+  host_session s(folder, "demo.app");
+  ASSERT_NE(s.host->app(), nullptr);
+  EXPECT_EQ(utf8(s.host->app()->main()), folder.slash() + "demo/main.qvc");
+}
+
+TEST_F(ApplicationTest, ScriptErrorGoesToOnErrorAndStillCountsAsLoaded) {
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qv", "function onError(e) { = \"handled\\n\"; }\nvar x = missing;\n");
+  host_session s(folder, "demo.app");
+  EXPECT_TRUE(s.host->loadApplication());
+  EXPECT_EQ(s.text(), "handled\n");
+}
+
+TEST_F(ApplicationTest, SyntaxErrorIsNotLoaded) {
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qv", "var = ;\n");
+  host_session s(folder, "demo.app");
+  EXPECT_FALSE(s.host->loadApplication());
+  EXPECT_NE(s.text().find("Error loading file '" + folder.slash() + "demo/main.qv'!"), std::string::npos);
+}
+
+struct failing_manifest {
+  const char* name;
+  const char* manifest_file;  // written when not null
+  const char* manifest_text;
+  const char* open_as;
+  const char* message;  // with {} standing for the base folder
+};
+
+// Cases print as their names, never as raw bytes.
+void PrintTo(const failing_manifest& c, std::ostream* os) { *os << c.name; }
+
+const failing_manifest failing_manifests[] = {
+    {"WrongExtension", "demo.txt", "main: a.qv\n", "demo.txt", "Unsupported file extension '.txt'!"},
+    {"MissingManifest", nullptr, nullptr, "gone.app", "Error opening '{}gone.app'!"},
+    {"EmptyId", ".app", "main: a.qv\n", ".app", "Missing application id for '{}.app'!"},
+    {"NoStartUpFile", "demo.app", "main: a.qv\n", "demo.app", "Startup file '{}demo/' in '{}demo.app' not found!"},
+    {"NoMainLine", "demo.app", "author: x\n", "demo.app", "Startup file '{}demo/' in '{}demo.app' not found!"},
+    {"ManifestIsAFolder", nullptr, nullptr, "dir.app", "Error opening '{}dir.app'!"},
+};
+
+class FailingManifestTest : public ::testing::TestWithParam<failing_manifest> {};
+
+std::string fill(std::string text, const std::string& base) {
+  for (size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, base);
+  return text;
+}
+
+TEST_P(FailingManifestTest, ReportsOnceAndLeavesNoApplication) {
+  const failing_manifest& c = GetParam();
+  temp_folder folder;
+  if (c.manifest_file) folder.write(c.manifest_file, c.manifest_text);
+  std::filesystem::create_directory(folder.file("dir.app"));
+  host_session s(folder, c.open_as);
+  EXPECT_EQ(s.host->app(), nullptr);
+  EXPECT_EQ(s.text(), fill(c.message, folder.slash()));
+  EXPECT_EQ(utf8(s.host->failure()), fill(c.message, folder.slash()));
+  EXPECT_TRUE(s.host->loadApplication());  // nothing to run
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailingManifestTest, ::testing::ValuesIn(failing_manifests),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qv_host_test

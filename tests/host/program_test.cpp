@@ -1,0 +1,141 @@
+// The program from its command line: run mode, its failures, and compile mode.
+#include <unistd.h>
+
+#include <ostream>
+
+#include "host/base/virtual_path.h"
+#include "host/compile_mode.h"
+#include "host/program.h"
+#include "tests/host/host_fixture.h"
+
+namespace qv_host_test {
+namespace {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() : saved_cwd_(std::filesystem::current_path()), saved_lib_(libraryRoot()) {}
+  ~ProgramTest() override {
+    std::filesystem::current_path(saved_cwd_);
+    setLibRoot(saved_lib_);
+  }
+  // Runs with the log in console.txt of the working folder.
+  int run(std::vector<std::string> words) {
+    std::vector<const char*> argv{"quorvin"};
+    for (auto& w : words) argv.push_back(w.c_str());
+    testing::internal::CaptureStderr();
+    int status = runProgram(int(argv.size()), argv.data());
+    err = testing::internal::GetCapturedStderr();
+    return status;
+  }
+
+  temp_folder folder;
+  std::string err;
+
+ private:
+  std::filesystem::path saved_cwd_;
+  tool::wstring saved_lib_;
+};
+
+TEST_F(ProgramTest, RunsTheFirstManifestOfARelativeFolderAndLogsToConsoleTxt) {
+  folder.write("b.app", "main: main.qv\n");
+  folder.write("b/main.qv", "= \"from b\\n\";\n");
+  folder.write("c.app", "main: main.qv\n");
+  std::filesystem::create_directory(folder.file("a.app"));  // a folder is skipped
+  std::filesystem::current_path("/tmp");
+  std::string relative = folder.path().substr(5);
+  EXPECT_EQ(run({"/d", relative, "/w", "nowindow"}), exit_ran);
+  EXPECT_EQ(folder.read("console.txt"), "from b\n");
+  EXPECT_EQ(utf8(libraryRoot()), folder.slash());  // made absolute
+}
+
+TEST_F(ProgramTest, FolderThatCannotBeEnteredFails) {
+  EXPECT_EQ(run({"/d", folder.file("missing"), "/w", "nowindow"}), exit_bad_folder);
+  EXPECT_NE(err.find("cannot enter the working folder"), std::string::npos);
+}
+
+TEST_F(ProgramTest, MissingManifestFailsOnStandardErrorAndInTheLog) {
+  EXPECT_EQ(run({"/d", folder.path(), "/w", "nowindow"}), exit_no_application);
+  EXPECT_EQ(folder.read("console.txt"), "Error opening '" + folder.slash() + "default.app'!");
+  EXPECT_NE(err.find("Error opening"), std::string::npos);
+}
+
+TEST_F(ProgramTest, StartUpScriptThatDoesNotCompileFails) {
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qv", "var = ;\n");
+  EXPECT_EQ(run({"/d", folder.path(), "/f", "demo.app", "/w", "nowindow"}), exit_script_not_loaded);
+  EXPECT_NE(folder.read("console.txt").find("Error loading file"), std::string::npos);
+  EXPECT_NE(err.find("could not be loaded"), std::string::npos);
+}
+
+TEST_F(ProgramTest, ConsoleTxtIsEmptiedEvenWhenTheConsoleIsChosen) {
+  folder.write("console.txt", "old text");
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qv", "var x = 1;\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run({"/d", folder.path(), "/o", " console ", "/w", "nowindow"}), exit_ran);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(folder.read("console.txt"), "");
+}
+
+TEST_F(ProgramTest, UnknownOptionsAreReported) {
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qv", "var x = 1;\n");
+  EXPECT_EQ(run({"/d", folder.path(), "/q", "/w", "nowindow"}), exit_ran);
+  EXPECT_NE(err.find("unknown option or stray word '/q'"), std::string::npos);
+}
+
+struct output_case {
+  const char* name;
+  const char* source;
+  const char* output;
+};
+
+// Cases print as their names, never as raw bytes.
+void PrintTo(const output_case& c, std::ostream* os) { *os << c.name; }
+
+const output_case output_cases[] = {
+    {"OwnExtension", "main.qv", "main.qvc"},
+    {"DotInAFolderIsNotAnExtension", "app/v1.2/main", "app/v1.2/main.qvc"},
+    {"NoExtension", "main", "main.qvc"},
+    {"HiddenFileHasNoExtension", "dir/.profile", "dir/.profile.qvc"},
+    {"CompiledNameWouldBeTheSource", "main.qvc", ""},
+    {"OnlyTheLastDotCounts", "a.b.qv", "a.b.qvc"},
+};
+
+class CompiledOutputName : public ::testing::TestWithParam<output_case> {};
+
+TEST_P(CompiledOutputName, FollowsTheSourceName) {
+  EXPECT_EQ(utf8(compiledOutputName(wide(GetParam().source))), GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CompiledOutputName, ::testing::ValuesIn(output_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramTest, CompileModeReportsSyntaxErrorsAndExitsZero) {
+  folder.write("bad.qv", "var = ;\n");
+  EXPECT_EQ(run({"/d", folder.path(), "/c", "bad.qv"}), compile_failed);
+  std::string log = folder.read("console.txt");
+  EXPECT_NE(log.find("\nCompilation failed!\n"), std::string::npos);
+  EXPECT_GT(log.size(), std::string("\nCompilation failed!\n").size());
+  EXPECT_FALSE(folder.exists("bad.qvc"));
+}
+
+TEST_F(ProgramTest, CompileModeWithoutAWriterSaysSoAndLeavesNoFile) {
+  folder.write("good.qv", "var x = 1;\n");
+  folder.write("good.qvc", "older output");
+  EXPECT_EQ(run({"/d", folder.path(), "/c", "good.qv"}), compile_failed);
+  EXPECT_EQ(folder.read("console.txt"),
+            "Writing compiled files is not available in this build\n\nCompilation failed!\n");
+  EXPECT_EQ(folder.read("good.qvc"), "older output");
+  EXPECT_EQ(folder.names().size(), 3u);  // no temporary file left
+}
+
+TEST_F(ProgramTest, CompileModeNeverOverwritesItsSource) {
+  folder.write("x.qvc", "source text");
+  EXPECT_EQ(run({"/d", folder.path(), "/c", "x.qvc"}), compile_failed);
+  EXPECT_EQ(folder.read("x.qvc"), "source text");
+  EXPECT_NE(folder.read("console.txt").find("would overwrite its source"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv_host_test

@@ -1,0 +1,88 @@
+// The script classes Timer and Facebook as scripts see them, in an
+// application made with the host's bindings.
+#include "host/host_bindings.h"
+#include "host/script_errors.h"
+#include "host/timer.h"
+#include "tests/host/host_session.h"
+
+namespace qv_host_test {
+namespace {
+
+class ScriptClassTest : public ::testing::Test {
+ protected:
+  ScriptClassTest() {
+    installHostBindings();
+    folder.write("demo.app", "main: main.qv\nuses: ui, net\n");
+    folder.write("demo/main.qv", "var ready = true;\n");
+    folder.write("demo/files/a.txt", "aaa");
+    folder.write("demo/files/B.txt", "b");
+    std::filesystem::create_directory(folder.file("demo/files/sub"));
+    session = std::make_unique<host_session>(folder, "demo.app", &clock);
+    EXPECT_NE(session->host->app(), nullptr);
+    EXPECT_TRUE(session->host->loadApplication());
+    vm = session->host->app()->vm();
+  }
+  // What the code wrote; an uncaught error is printed after it.
+  std::string run(const std::u16string& code) {
+    size_t before = session->text().size();
+    if (!run_script(*vm, code.c_str())) printScriptError(*vm);
+    // Errors print with their stack; the first line is what the tests check.
+    return session->text().substr(before);
+  }
+
+  // The caught errors' texts, each "Error: " line without its stack.
+  std::string errors(const std::u16string& code) {
+    std::string out, text = run(code);
+    size_t at = 0;
+    while ((at = text.find("Error: ", at)) != std::string::npos) {
+      size_t end = text.find('\n', at);
+      if (!out.empty()) out += "|";
+      out += text.substr(at + 7, end - at - 7);
+      at = end;
+    }
+    return out;
+  }
+
+  temp_folder folder;
+  manual_clock clock;
+  std::unique_ptr<host_session> session;
+  nlv::VM* vm = nullptr;
+};
+
+TEST_F(ScriptClassTest, TimerTicksThreeTimesInTheLoopAndIsThenDisposed) {
+  EXPECT_EQ(run(u"var n = 0; var t = new Timer(100, 3); t.onTick = function(x) { n += 1; = \"tick \" + n + \"\\n\"; };"
+                u"t.start();"),
+            "");
+  session->host->runHeadless();
+  EXPECT_EQ(run(u"= n;"), "3");
+  EXPECT_EQ(errors(u"try { t.start(); } catch (e) { = e; }"), "Disposed object exception");
+  EXPECT_EQ(session->host->timerCount(), 0u);
+}
+
+TEST_F(ScriptClassTest, TimerArgumentsAreChecked) {
+  EXPECT_EQ(errors(u"try { new Timer(0); } catch (e) { = e; }"
+                   u"try { new Timer(10, 0); } catch (e) { = e; }"
+                   u"try { new Timer(10, \"x\"); } catch (e) { = e; }"
+                   u"try { new Timer(\"x\"); } catch (e) { = e; }"),
+            "Invalid interval|Invalid value|Boolean or Integer expected|parameter 0, expecting integer");
+}
+
+TEST_F(ScriptClassTest, DisposedTimerCountsDownOnce) {
+  int before = Timer::instances();
+  run(u"var t = new Timer(10); t.dispose(5);");
+  EXPECT_EQ(Timer::instances(), before);
+  run(u"t = null;");
+  vm->collect_garbage();
+  EXPECT_EQ(Timer::instances(), before);
+  EXPECT_EQ(errors(u"try { new Timer(10).dispose().stop(); } catch (e) { = e; }"), "Disposed object exception");
+}
+
+TEST_F(ScriptClassTest, FacebookIsUnavailableAndChains) {
+  EXPECT_EQ(run(u"var f = new Facebook(\"app\"); = f.isAvailable(); = \" \";"
+                u"= f.login(1, 2).request().logout() == f;"),
+            "false true");
+  EXPECT_EQ(errors(u"try { new Facebook(); } catch (e) { = e; }"), "parameter 0, expecting string");
+}
+
+}  // namespace
+}  // namespace qv_host_test
