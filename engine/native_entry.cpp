@@ -14,9 +14,14 @@ namespace {
 
 // Pushes the three leading cells and the arguments, runs the call and
 // answers register 0; an error puts the VM back as it was and goes on.
+// The argument area of the native that called in is put back too: the
+// native goes on reading its own cells, and its call's clean-up drops them
+// by that area.
 template <class Source>
 value enter(VM& vm, value first, value second, value third, const Source& args, bool method) {
   native_level level(vm);
+  value* saved_arg_pointer = vm.arg_pointer;
+  int32_t saved_arg_count = vm.arg_count;
   try_scope node(vm);
   try {
     int argc = args.count();
@@ -31,8 +36,12 @@ value enter(VM& vm, value first, value second, value third, const Source& args, 
     if (!done && !vm.execute()) vm.throw_bad_opcode(op_EH_POP);
   } catch (...) {
     node.restore();
+    vm.arg_pointer = saved_arg_pointer;
+    vm.arg_count = saved_arg_count;
     throw;
   }
+  vm.arg_pointer = saved_arg_pointer;
+  vm.arg_count = saved_arg_count;
   return vm.registers[0];
 }
 
