@@ -51,6 +51,22 @@ bool float_print(VM&, value v, stream& out, uint8_t) {
   return out.put_str(buf);
 }
 
+// n[k]: bit k of the integer for k in 0..31; undefined for any other key.
+value integer_get_item(VM&, value n, value key) {
+  if (!is_int(key) || int_of(key) < 0 || int_of(key) > 31) return undefined_value;
+  return bool_value((uint32_t(int_of(n)) >> int_of(key)) & 1);
+}
+
+// Enumerating n yields 0 .. n-1.
+value integer_next(VM& vm, value* position, value n, int) {
+  int64_t candidate = *position == nothing_value ? 0 : int64_t(int_of(*position)) + 1;
+  if (!is_int(*position) && *position != nothing_value) return nothing_value;
+  if (candidate >= int_of(n)) return nothing_value;
+  *position = int_value(int32_t(candidate));
+  vm.set_result_register(1, *position);
+  return *position;
+}
+
 constexpr dispatch number_record(const char* name, const dispatch* base, hash_hook hash,
                                  print_hook print) {
   dispatch d = record_with_defaults(name, base, size_of_immediate, default_scan);
@@ -74,9 +90,20 @@ constinit const dispatch cobject_dispatch = [] {
   d.delete_member = object_delete_property;
   return d;
 }();
-constinit const dispatch integer_dispatch =
-    number_record("Integer", &integer_dispatch, integer_hash, integer_print);
-constinit const dispatch float_dispatch = number_record("Float", &float_dispatch, float_hash, float_print);
+constinit const dispatch integer_dispatch = [] {
+  dispatch d = number_record("Integer", &integer_dispatch, integer_hash, integer_print);
+  d.get_property = get_property_through_class<&vm_state::integer_class>;
+  d.set_property = set_property_through_class<&vm_state::integer_class>;
+  d.get_item = integer_get_item;
+  d.next = integer_next;
+  return d;
+}();
+constinit const dispatch float_dispatch = [] {
+  dispatch d = number_record("Float", &float_dispatch, float_hash, float_print);
+  d.get_property = get_property_through_class<&vm_state::float_class>;
+  d.set_property = set_property_through_class<&vm_state::float_class>;
+  return d;
+}();
 
 value VM::make_native_object(const dispatch* record) {
   value obj = allocate(cobject_footprint(record->data_size));

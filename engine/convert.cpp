@@ -27,7 +27,11 @@ value to_float(VM&, value v) {
     double d = tool::parse_double(text, &end);
     if (end != text) return float_value(d);
   }
-  return int_value(0);
+  // undefined, null (and nothing) are 0; every other value, a String that
+  // starts with no number included, is NaN: a fixed answer that compares
+  // equal to nothing (Part 4.106 leaves it open).
+  if (is_undefined_or_null(v)) return int_value(0);
+  return float_value(__builtin_nan(""));
 }
 
 value to_integer(VM&, value v) {

@@ -8,7 +8,7 @@
 namespace nlv {
 
 // A Float for numbers and booleans and for Strings that start with a number;
-// the Integer 0 for undefined, null and every other value.
+// the Integer 0 for undefined and null; NaN for every other value.
 value to_float(VM& vm, value v);
 // An Integer: floats truncated (saturating), booleans 1 and 0, Strings
 // parsed like strtol in base 0; 0 for every other value.

@@ -102,6 +102,9 @@ constinit const dispatch error_dispatch = [] {
   d.get_property = get_property_through_class<&vm_state::error_class>;
   d.set_property = set_property_through_class<&vm_state::error_class>;
   d.print = error_print;
+  // `new Error(m)`: the constructor of the Error class replaces this
+  // instance with the Error it makes.
+  d.new_instance = [](VM& vm, value) { return vm.make_error(0, undefined_value); };
   d.data_size = error_fields;
   return d;
 }();

@@ -77,6 +77,23 @@ bool property_print(VM& vm, value f, stream& out, uint8_t) {
   return print_named(vm, f, out, "property", function_name_of_code(function_of(f)->code), true);
 }
 
+// Functions answer the Function class's members first, then their own.
+bool function_get_property(VM& vm, value* obj, value key, value* out) {
+  if (get_property_via_class(vm, *obj, vm.function_class, key, out)) return true;
+  return object_get_property(vm, obj, key, out);
+}
+
+bool function_set_property(VM& vm, value obj, value key, value v) {
+  if (set_property_via_class(vm, obj, vm.function_class, key, v)) return true;
+  return object_set_property(vm, obj, key, v);
+}
+
+// Enumerating a function calls it once per step with the mode; nothing ends.
+value function_next(VM& vm, value*, value fn, int mode) {
+  value arg = int_value(mode);
+  return vm.call_with_argv(null_value, fn, 1, &arg);
+}
+
 constexpr dispatch closure_record(const char* name, const dispatch* base) {
   dispatch d = record_with_defaults(name, base, function_size, function_scan);
   d.get_item = object_get_item;
@@ -130,12 +147,17 @@ constinit const dispatch function_dispatch = [] {
   dispatch d = closure_record("Function", &function_dispatch);
   d.new_instance = function_new;
   d.print = function_print;
+  d.get_property = function_get_property;
+  d.set_property = function_set_property;
+  d.next = function_next;
   return d;
 }();
 
 constinit const dispatch property_dispatch = [] {
   dispatch d = closure_record("Property", &property_dispatch);
   d.print = property_print;
+  d.get_property = get_property_through_class<&vm_state::property_class>;
+  d.set_property = set_property_through_class<&vm_state::property_class>;
   return d;
 }();
 

@@ -68,8 +68,12 @@ bool call_native_setter(VM& vm, value prop, value obj, value v) {
   return true;
 }
 
-constinit const dispatch native_function_dispatch =
-    entry_record("NativeFunction", &native_function_dispatch, native_method_print);
+constinit const dispatch native_function_dispatch = [] {
+  dispatch d = entry_record("NativeFunction", &native_function_dispatch, native_method_print);
+  d.get_property = get_property_through_class<&vm_state::function_class>;
+  d.set_property = set_property_through_class<&vm_state::function_class>;
+  return d;
+}();
 constinit const dispatch native_property_dispatch =
     entry_record("native-property", &native_property_dispatch, native_property_print);
 

@@ -109,16 +109,6 @@ value literal(VM& vm, uint32_t index) {
   return tuple_items(code)[index];
 }
 
-value* environment_cell(VM& vm, int level, int index, int opcode) {
-  value env = vm.environment;
-  for (int i = 0; i < level && value_is_kind(env, &environment_dispatch); ++i)
-    env = live_environment(tuple_items(object_at<tuple_object>(env))[0]);
-  if (!value_is_kind(env, &environment_dispatch) || index < 1 || index > tuple_count(env) - 2)
-    vm.throw_bad_opcode(opcode);
-  return environment_variable(env, index);
-}
-
-bool truth(VM& vm, value v) { return vm.to_bool(v); }
 
 void get_variable(VM& vm, uint32_t lit) {
   if (quick_get_variable(vm, lit, &acc(vm))) return;

@@ -81,9 +81,6 @@ inline bool quick_set_item(value obj, value key, value v) {
 // ---- out-of-line handlers --------------------------------------------------
 
 value literal(VM& vm, uint32_t index);
-// The variable cell of EREF and ESET; damaged operands raise error_bad_opcode.
-value* environment_cell(VM& vm, int level, int index, int opcode);
-bool truth(VM& vm, value v);
 
 void get_variable(VM& vm, uint32_t lit);
 void set_variable(VM& vm, uint32_t lit, bool create);

@@ -207,8 +207,9 @@ bool get_property(VM& vm, value obj, value key, value* out) {
   return d->get_property(vm, &obj, key, out);
 }
 
+// The class may be a Class or a Type object (a native object).
 bool get_property_via_class(VM& vm, value receiver, value cls, value key, value* out) {
-  if (!is_object_like(cls)) return false;
+  if (!is_object_like(cls) && !is_native_object(cls)) return false;
   value record = find_property(vm, cls, key);
   if (!value_is_set(record)) return false;
   *out = read_member(vm, record, receiver, key);
@@ -216,7 +217,7 @@ bool get_property_via_class(VM& vm, value receiver, value cls, value key, value*
 }
 
 bool set_property_via_class(VM& vm, value receiver, value cls, value key, value v) {
-  if (!is_object_like(cls)) return false;
+  if (!is_object_like(cls) && !is_native_object(cls)) return false;
   value record = find_property(vm, cls, key);
   if (!value_is_set(record)) return false;
   value m = member_value(record);

@@ -14,14 +14,14 @@ namespace {
 
 // Pushes the three leading cells and the arguments, runs the call and
 // answers register 0; an error puts the VM back as it was and goes on.
-// The argument area of a native that calls back is put back afterwards:
-// the call moves it to its own cells, and the native still reads its
-// arguments and, on return, drops its cells through it.
+// The argument area of the native that called in is put back too: the
+// native goes on reading its own cells, and its call's clean-up drops them
+// by that area.
 template <class Source>
 value enter(VM& vm, value first, value second, value third, const Source& args, bool method) {
   native_level level(vm);
-  value* caller_arguments = vm.arg_pointer;
-  int32_t caller_count = vm.arg_count;
+  value* saved_arg_pointer = vm.arg_pointer;
+  int32_t saved_arg_count = vm.arg_count;
   try_scope node(vm);
   try {
     int argc = args.count();
@@ -36,10 +36,12 @@ value enter(VM& vm, value first, value second, value third, const Source& args, 
     if (!done && !vm.execute()) vm.throw_bad_opcode(op_EH_POP);
   } catch (...) {
     node.restore();
+    vm.arg_pointer = saved_arg_pointer;
+    vm.arg_count = saved_arg_count;
     throw;
   }
-  vm.arg_pointer = caller_arguments;
-  vm.arg_count = caller_count;
+  vm.arg_pointer = saved_arg_pointer;
+  vm.arg_count = saved_arg_count;
   return vm.registers[0];
 }
 

@@ -5,6 +5,8 @@
 #include "engine/convert.h"
 #include "engine/dispatch.h"
 #include "engine/error.h"
+#include "engine/member_access.h"
+#include "engine/object.h"
 #include "engine/objects.h"
 #include "engine/stream.h"
 #include "engine/stream_string.h"
@@ -61,6 +63,24 @@ bool string_equals(VM& vm, value s, value other) {
 
 }  // namespace
 
+// An object is as true as what its valueOf answers: a valueOf that answers
+// the object itself (the Object class's own) or a value that is not
+// callable leaves it true, as does an object without one. A chain of
+// valueOf answers that are objects again ends true after a few steps.
+static bool object_truth(VM& vm, value v) {
+  for (int depth = 0; depth < 8; ++depth) {
+    if (is_symbol(v) || is_number(v) || is_string(v)) return vm.to_bool(v);
+    if (!is_object(v) && !is_native_object(v)) return true;
+    value fn = undefined_value;
+    if (!get_property(vm, v, symbol_value(sym_valueOf), &fn)) return true;
+    if (!is_function(fn) && !is_native_function(fn)) return true;
+    value r = vm.call_this_with_args(v, fn, 0, nullptr);
+    if (r == v) return true;
+    v = r;
+  }
+  return true;
+}
+
 bool same_value_or_string(value a, value b) {
   if (a == b) return true;
   return is_string(a) && is_string(b) && same_text(string_text(a), string_text(b));
@@ -71,9 +91,7 @@ bool VM::to_bool(value v) {
   if (is_int(v)) return int_of(v) != 0;
   if (is_float(v)) return float_of(v) != 0.0;
   if (is_string(v)) return object_at<string_object>(v)->length != 0;
-  // Objects answer through their valueOf once calls from native code exist;
-  // until then every other value is true.
-  return true;
+  return object_truth(*this, v);
 }
 
 bool VM::loose_equal(value a, value b) {

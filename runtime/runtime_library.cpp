@@ -1,20 +1,41 @@
-// The set-up steps of the library's classes and the interpreter services it
-// provides. Installing them here, from one call the program makes, keeps the
-// linker from dropping a class whose file nothing else names.
-#include "runtime/runtime_library.h"
-
+// Puts the runtime library's install routines in the VM's set-up table at
+// start-up, one line per step of the class registry
+// (engine/builtin_registry.h). The library's CMake target makes every
+// program that links it keep this file (qv_runtime_library_linked).
 #include "engine/builtin_classes.h"
 #include "engine/interp_services.h"
 #include "runtime/like.h"
 #include "runtime/regexp_class.h"
+#include "runtime/runtime.h"
 #include "runtime/string_class.h"
+
+extern "C" {
+// Referenced by the link option of the qv_runtime target.
+extern const int qv_runtime_library_linked;
+const int qv_runtime_library_linked = 1;
+}
 
 namespace nlv {
 
-void install_runtime_library() {
+namespace {
+
+const bool installed = [] {
+  vm_setup_entry(setup_object_and_class) = install_object_and_class;
+  vm_setup_entry(setup_function_and_property) = install_function_and_property;
+  vm_setup_entry(setup_array) = install_array_class;
+  vm_setup_entry(setup_symbol) = install_symbol_class;
   vm_setup_entry(setup_string) = register_string_class;
+  vm_setup_entry(setup_integer) = install_integer_class;
+  vm_setup_entry(setup_float) = install_float_class;
+  vm_setup_entry(setup_error) = install_error_class;
   vm_setup_entry(setup_regexp) = register_regexp_class;
+  vm_setup_entry(setup_global_functions) = install_global_functions;
+  vm_setup_entry(setup_math) = install_math;
+  vm_setup_entry(setup_compiler_functions) = install_compiler_functions;
   like_service() = like_value;
-}
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace nlv

@@ -16,9 +16,9 @@
 #include "engine/objects.h"
 #include "engine/stream.h"
 #include "engine/stream_file.h"
+#include "engine/stream_string.h"
 #include "engine/struct.h"
 #include "engine/vm.h"
-#include "runtime/runtime_library.h"
 
 namespace {
 
@@ -35,16 +35,19 @@ class console_stream : public nlv::stream {
   const char16_t* name_;
 };
 
-// An Error prints as its name, ": ", its message, a newline and its stack
-// trace; any other thrown value as itself.
+// An Error prints through its record's print form (the Error class's:
+// name, ": ", message, a newline, the stack trace, a newline), without the
+// empty line that makes after a trace that already ends with one; any other
+// thrown value as itself.
 void print_uncaught(nlv::VM& vm, nlv::stream& err) {
   nlv::value thrown = vm.registers[0];
   if (nlv::value_class_of(thrown) == &nlv::error_dispatch) {
-    err.put_value(vm, nlv::structure_field(thrown, 0));
-    err.put_str(": ");
-    err.put_value(vm, nlv::structure_field(thrown, 1));
-    err.put('\n');
-    err.put_value(vm, nlv::structure_field(thrown, 2));
+    nlv::string_stream text(256);
+    nlv::call_print_hook(vm, thrown, text, 0);
+    tool::wstring t = text.text();
+    int n = t.length();
+    if (n >= 2 && t[n - 1] == u'\n' && t[n - 2] == u'\n') --n;
+    err.put_chars(t.c_str(), t.c_str() + n);
   } else {
     err.put_value(vm, thrown);
     err.put('\n');
@@ -96,7 +99,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: qvrun [--list] FILE.qv\n");
     return 2;
   }
-  nlv::install_runtime_library();
   auto* vm = new nlv::VM(nlv::vm_allow_all, 4 << 20, 4 << 20, 32768);
   vm->add_ref();
   int status = run(*vm, argv[argc - 1], list);

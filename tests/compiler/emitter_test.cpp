@@ -59,6 +59,7 @@ TEST_F(emitter, a_nested_functions_literals_stay_in_its_own_code) {
 struct fold_case {
   const char* source;
   const char* listing_part;
+  friend void PrintTo(const fold_case& c, std::ostream* os) { print_source(c.source, os); }
 };
 
 class folding : public emitter, public ::testing::WithParamInterface<fold_case> {};
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                       fold_case{"x = 0x80000000 / 0xFFFFFFFF;", " -2147483648\n6 GSET"},
                       fold_case{"x = 7 & 3 | 8 ^ 1;", " 11\n6 GSET"}, fold_case{"x = 7 - 9;", " -2\n6 GSET"},
                       fold_case{"x = - 5;", " 5\n6 NEG"}, fold_case{"x = 1.0 + 2;", "PUSH\n"},
-                      fold_case{"x = 1 << 2;", "SHL"}, fold_case{"x = 1 < 2;", "LT"}));
+                      fold_case{"x = 1 << 2;", "SHL"}, fold_case{"x = 1 < 2;", "LT"}),
+    by_source());
 
 TEST_F(emitter, a_folded_division_by_zero_is_a_compile_error) {
   EXPECT_EQ(error_of("x = 1 / 0;"), "Division by zero");

@@ -287,7 +287,7 @@ TEST_F(value_rules, number_conversions) {
       {u"0x1F", int_value(31), float_value(0.0)},
       {u"010", int_value(8), float_value(10.0)},
       {u" 42abc", int_value(42), float_value(42.0)},
-      {u"abc", int_value(0), int_value(0)},
+      {u"abc", int_value(0), float_value(__builtin_nan(""))},
       {u"1e3", int_value(1), float_value(1000.0)},
       {u"-99999999999", int_value(INT32_MIN), float_value(-99999999999.0)},
   };
@@ -302,6 +302,13 @@ TEST_F(value_rules, number_conversions) {
   EXPECT_EQ(to_float(*vm, undefined_value), int_value(0));
   EXPECT_EQ(to_float(*vm, int_value(2)), float_value(2.0));
   EXPECT_EQ(to_float(*vm, false_value), float_value(0.0));
+  // A value that is no number, boolean, undefined, null or numeric text is
+  // NaN, never bits of a pointer.
+  held cell = h(qvtest::make_cell(*vm, 1));
+  value f = to_float(*vm, cell);
+  ASSERT_TRUE(is_float(f));
+  EXPECT_TRUE(float_of(f) != float_of(f));
+  EXPECT_EQ(to_float(*vm, null_value), int_value(0));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // zero byte) they must give the same units, and decoding what was decoded,
 // once encoded again, must change nothing.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/utf8.h"
@@ -44,7 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tool::array<char16_t> bulk;
   tool::utf8_to_utf16(data, int(size), bulk);
   check(bulk.size() <= int(size));
-  tool::wide_from_utf8 holder(reinterpret_cast<const char*>(data), int(size));
+  // A count of 0 means "up to the zero byte": the copy carries one, so the
+  // empty input stays inside its buffer.
+  std::string text(reinterpret_cast<const char*>(data), size);
+  tool::wide_from_utf8 holder(text.c_str(), int(size));
 
   bool plain = true;  // no stray byte, no zero byte, no leading U+FEFF
   for (size_t i = 0; i < size; ++i) plain = plain && data[i] != 0 && !(data[i] >= 0xF8);

@@ -1,0 +1,174 @@
+// Function and Property (Part 4.102): the Function constructor that compiles
+// a body from strings, call and apply, and the read-only reflection
+// properties; Property's `name`. The records' hooks (members through these
+// classes, enumeration by calling) are the engine's (engine/function.cpp).
+#include <cstring>
+#include <vector>
+
+#include "compiler/compile.h"
+#include "compiler/compiler.h"
+#include "engine/error.h"
+#include "engine/function.h"
+#include "engine/native_class.h"
+#include "engine/registration.h"
+#include "engine/object.h"
+#include "engine/opcodes.h"
+#include "engine/stream_string.h"
+#include "engine/string_obj.h"
+#include "engine/symbol.h"
+#include "engine/tuple.h"
+#include "engine/vector.h"
+#include "engine/vm.h"
+#include "runtime/rt_args.h"
+#include "runtime/runtime.h"
+
+namespace nlv {
+
+namespace {
+
+using rt::native_args;
+
+bool is_callable(value v) { return is_function(v) || is_native_function(v); }
+
+// The receiver of call: Object kind, a Function or a native object.
+bool is_receiver_kind(value v) {
+  const dispatch* d = value_class_of(v);
+  return d && (d->base == &object_dispatch || is_function(v) || is_native_object(v));
+}
+
+value function_constructor(VM& vm) {
+  native_args a(vm);
+  int n = a.argc();
+  if (n < 1) vm.throw_wrong_arg_count(a.callee());
+  for (int i = 0; i < n; ++i)
+    if (!is_string(a[i])) vm.throw_wrong_type(a[i]);
+  std::vector<tool::wstring> names;
+  for (int i = 0; i + 1 < n; ++i) names.emplace_back(string_chars(a[i]), string_length(a[i]));
+  tool::wstring body(string_chars(a[n - 1]), string_length(a[n - 1]));
+  value fn = compile_text(vm, body, names);
+  if (!value_is_set(fn) || !is_function(fn)) return null_value;
+  vm.check_stack(1);
+  vm.push(fn);
+  value text = make_string_from_tool(vm, body);
+  tuple_set(function_of(vm.stack_top())->code, code_function_name, text);
+  fn = vm.pop();
+  if (a.result_cell() == a.self()) a.result_cell() = fn;
+  return fn;
+}
+
+value function_call(VM& vm) {
+  native_args a(vm);
+  if (!is_callable(a.self())) vm.throw_wrong_type(a.self());
+  int n = a.argc();
+  if (n < 1) vm.throw_wrong_arg_count(a.callee());
+  if (!is_receiver_kind(a[0])) vm.throw_wrong_type(a[0]);
+  std::vector<value> args;
+  for (int i = 1; i < n; ++i) args.push_back(a[i]);
+  vm.check_stack(args.size() + 3);
+  return vm.call_this_with_args(a[0], a.self(), int(args.size()), args.data());
+}
+
+value function_apply(VM& vm) {
+  native_args a(vm);
+  if (!is_callable(a.self())) vm.throw_wrong_type(a.self());
+  int n = a.argc();
+  if (n < 1) vm.throw_wrong_arg_count(a.callee());
+  value receiver = a[0];
+  if (receiver == undefined_value || receiver == null_value) receiver = vm.global_object();
+  std::vector<value> args;
+  if (n > 1) {
+    value list = a[n - 1];
+    if (!is_array(list)) vm.throw_wrong_type(list);
+    for (int i = 1; i < n - 1; ++i) args.push_back(a[i]);
+    vector_object* v = live_vector(list);
+    for (int32_t i = 0; i < v->size; ++i) args.push_back(vector_cells(v)[i]);
+  }
+  vm.check_stack(args.size() + 3);
+  return vm.call_this_with_args(receiver, a.self(), int(args.size()), args.data());
+}
+
+// The frame header of a script function: opcode, required cells (with the
+// two implicit ones), optional parameters; null for anything else.
+const uint8_t* header_of(value f) {
+  if (!is_function(f)) return nullptr;
+  value code = function_of(f)->code;
+  if (!is_compiled_code(code)) return nullptr;
+  value bytes = tuple_get(code, code_bytecode);
+  if (!is_bytes(bytes) || object_at<bytes_object>(bytes)->length < 3) return nullptr;
+  return bytes_payload(object_at<bytes_object>(bytes));
+}
+
+value get_full_name(VM&, value f) {
+  if (!is_function(f) || !is_compiled_code(function_of(f)->code)) return undefined_value;
+  return tuple_get(function_of(f)->code, code_function_name);
+}
+
+value get_name(VM& vm, value f) {
+  value full = get_full_name(vm, f);
+  if (full == undefined_value) return undefined_value;
+  if (!is_symbol(full)) return symbol_value_of("");
+  const char* name = symbol_name_chars(full);
+  const char* dot = std::strrchr(name, '.');
+  return symbol_value_of(dot ? dot + 1 : "");
+}
+
+value get_length(VM&, value f) {
+  const uint8_t* h = header_of(f);
+  return h ? int_value(int32_t(h[1]) + h[2] - 2) : undefined_value;
+}
+
+value get_optionals(VM&, value f) {
+  const uint8_t* h = header_of(f);
+  return h ? int_value(h[2]) : undefined_value;
+}
+
+value get_variable(VM&, value f) {
+  const uint8_t* h = header_of(f);
+  return h ? bool_value(h[0] == op_AFRAMER) : undefined_value;
+}
+
+value get_arguments(VM&, value f) {
+  if (!is_function(f) || !is_compiled_code(function_of(f)->code)) return undefined_value;
+  return tuple_get(function_of(f)->code, code_parameter_names);
+}
+
+#define M(name, fn) {&native_function_dispatch, name, {.plain = fn}, nullptr}
+native_method function_methods[] = {
+    M("this", function_constructor),
+    M("apply", function_apply),
+    M("call", function_call),
+    {nullptr, nullptr, {}, nullptr},
+};
+#undef M
+
+#define P(name, fn) {&native_property_dispatch, name, {.plain = fn}, {}, nullptr}
+native_property function_properties[] = {
+    P("name", get_name),
+    P("fullName", get_full_name),
+    P("length", get_length),
+    P("optionals", get_optionals),
+    P("variable", get_variable),
+    P("arguments", get_arguments),
+    {nullptr, nullptr, {}, {}, nullptr},
+};
+
+native_property property_properties[] = {
+    P("name", get_name),
+    {nullptr, nullptr, {}, {}, nullptr},
+};
+#undef P
+
+native_method no_methods[] = {{nullptr, nullptr, {}, nullptr}};
+
+}  // namespace
+
+void install_function_and_property(VM& vm) {
+  vm.function_class = define_type_object(vm.root_scope(), "Function", &function_dispatch);
+  add_native_methods(vm, &vm.function_class, function_methods);
+  add_native_properties(vm, &vm.function_class, function_properties);
+  vm.property_class = define_type_object(vm.root_scope(), "Property", &property_dispatch);
+  add_native_methods(vm, &vm.property_class, no_methods);
+  add_native_properties(vm, &vm.property_class, property_properties);
+}
+
+}  // namespace nlv

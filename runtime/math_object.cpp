@@ -1,0 +1,153 @@
+// The Math object (Part 4.105): an Object of the Math record bound as "Math"
+// in the root scope, carrying the mathematical functions as native methods
+// and the eight constants as constant members (a write raises error 16
+// "Attempt to set a read-only property %V"; other members can be added).
+#include <cmath>
+
+#include "engine/function.h"
+#include "engine/native_class.h"
+#include "engine/registration.h"
+#include "engine/object.h"
+#include "engine/resolve.h"
+#include "engine/symbol.h"
+#include "engine/vm.h"
+#include "runtime/rt_args.h"
+#include "runtime/runtime.h"
+
+namespace nlv {
+
+namespace {
+
+using rt::native_args;
+
+const double log2_factor = 1.0 / std::log(2.0);
+
+// Exactly n script arguments.
+void exactly(VM& vm, const native_args& a, int n) {
+  if (a.argc() < n) vm.throw_wrong_arg_count(a.callee());
+  if (a.argc() > n) vm.throw_too_many_args(a.callee());
+}
+
+// A number argument as a double, else error 5.
+double number_arg(VM& vm, value v) {
+  if (is_int(v)) return int_of(v);
+  if (is_float(v)) return float_of(v);
+  vm.throw_wrong_type(v);
+}
+
+template <double (*F)(double)>
+value unary(VM& vm) {
+  native_args a(vm);
+  exactly(vm, a, 1);
+  return float_value(F(number_arg(vm, a[0])));
+}
+
+template <double (*F)(double, double)>
+value binary(VM& vm) {
+  native_args a(vm);
+  exactly(vm, a, 2);
+  return float_value(F(number_arg(vm, a[0]), number_arg(vm, a[1])));
+}
+
+double d_sin(double x) { return std::sin(x); }
+double d_cos(double x) { return std::cos(x); }
+double d_tan(double x) { return std::tan(x); }
+double d_asin(double x) { return std::asin(x); }
+double d_acos(double x) { return std::acos(x); }
+double d_atan(double x) { return std::atan(x); }
+double d_sqrt(double x) { return std::sqrt(x); }
+double d_exp(double x) { return std::exp(x); }
+double d_log(double x) { return std::log(x); }
+double d_log2(double x) { return std::log(x) * log2_factor; }
+double d_log10(double x) { return std::log10(x); }
+double d_atan2(double y, double x) { return std::atan2(y, x); }
+double d_pow(double x, double y) { return std::pow(x, y); }
+
+value math_abs(VM& vm) {
+  native_args a(vm);
+  exactly(vm, a, 1);
+  value v = a[0];
+  if (is_int(v)) return int_value(int32_t(uint32_t(int_of(v)) * (int_of(v) < 0 ? uint32_t(-1) : 1u)));
+  if (is_float(v)) return float_value(std::fabs(float_of(v)));
+  vm.throw_wrong_type(v);
+}
+
+// Truncation to 32 bits; out of range or NaN gives -2147483648.
+value to_int32(double d) {
+  if (!(d > -2147483649.0 && d < 2147483648.0)) return int_value(INT32_MIN);
+  return int_value(int32_t(d));
+}
+
+value math_ceil(VM& vm) {
+  native_args a(vm);
+  exactly(vm, a, 1);
+  return to_int32(std::ceil(number_arg(vm, a[0])));
+}
+
+value math_floor(VM& vm) {
+  native_args a(vm);
+  exactly(vm, a, 1);
+  return to_int32(std::floor(number_arg(vm, a[0])));
+}
+
+// Half away from zero to d places, in the Part's five steps.
+value math_round(VM& vm) {
+  native_args a(vm);
+  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
+  double x = number_arg(vm, a[0]);
+  int32_t d = a.argc() >= 2 && is_int(a[1]) ? int_of(a[1]) : 0;
+  double t = std::pow(10.0, d + 1) * x;
+  t = x >= 0 ? t + 5 : t - 5;
+  t = t / 10;
+  t = std::trunc(t);
+  return float_value(t / std::pow(10.0, d));
+}
+
+#define M(name, fn) {&native_function_dispatch, name, {.plain = fn}, nullptr}
+native_method math_methods[] = {
+    M("abs", math_abs),
+    M("sin", unary<d_sin>),
+    M("cos", unary<d_cos>),
+    M("tan", unary<d_tan>),
+    M("asin", unary<d_asin>),
+    M("acos", unary<d_acos>),
+    M("atan", unary<d_atan>),
+    M("atan2", binary<d_atan2>),
+    M("sqrt", unary<d_sqrt>),
+    M("ceil", math_ceil),
+    M("floor", math_floor),
+    M("exp", unary<d_exp>),
+    M("log", unary<d_log>),
+    M("log2", unary<d_log2>),
+    M("log10", unary<d_log10>),
+    M("pow", binary<d_pow>),
+    M("round", math_round),
+    {nullptr, nullptr, {}, nullptr},
+};
+#undef M
+
+const constant_entry math_constants[] = {
+    {"E", nullptr, float_value(2.718281828459045)},
+    {"LN2", nullptr, float_value(0.6931471805599453)},
+    {"LN10", nullptr, float_value(2.302585092994046)},
+    {"LOG2E", nullptr, float_value(1.4426950408889634)},
+    {"LOG10E", nullptr, float_value(0.4342944819032518)},
+    {"PI", nullptr, float_value(3.141592653589793)},
+    {"SQRT1_2", nullptr, float_value(0.7071067811865476)},
+    {"SQRT2", nullptr, float_value(1.4142135623730951)},
+    {nullptr, nullptr, value{}},
+};
+
+}  // namespace
+
+void install_math(VM& vm) {
+  vm.check_stack(1);
+  vm.push(make_object(vm, undefined_value));
+  object_of(vm.stack_top())->record = &math_dispatch;
+  add_native_methods(vm, &vm.stack_top(), math_methods);
+  add_constants(vm, &vm.stack_top(), math_constants);
+  define_variable(vm, symbol_value_of("Math"), vm.stack_top());
+  vm.drop(1);
+}
+
+}  // namespace nlv

@@ -1,0 +1,35 @@
+// Small helpers the runtime natives share: reading the script arguments of
+// the running native call, and the receiver tests the Parts name.
+//
+// A native's cells (engine/call.h): cell 0 the callee, 1 `this`, 2 `!next`,
+// 3 and up the script arguments. The cells live on the operand stack, which
+// the collector keeps up to date, so a native re-reads them after anything
+// that may collect instead of keeping copies in locals.
+#pragma once
+
+#include "engine/dispatch.h"
+#include "engine/error.h"
+#include "engine/vm.h"
+
+namespace nlv::rt {
+
+// The argument area of the running native, kept by the native itself: calls
+// into script code change the VM's own fields, the cells do not move.
+struct native_args {
+  value* cells;
+  int32_t count;  // index of the last cell (2 + script arguments)
+  explicit native_args(VM& vm) : cells(vm.arg_pointer), count(vm.arg_count) {}
+  int argc() const { return count - 2; }
+  value self() const { return count >= 1 ? cells[-1] : nothing_value; }
+  value& self_cell() { return cells[-1]; }
+  value callee() const { return cells[0]; }
+  // Script argument i (0-based); nothing when not passed.
+  value operator[](int i) const { return i + 3 <= count ? cells[-(i + 3)] : nothing_value; }
+  value& cell(int i) { return cells[-(i + 3)]; }
+  // The cell above the callee: the new instance a constructor call returns.
+  value& result_cell() { return cells[1]; }
+};
+
+inline bool is_array_value(value v) { return is_array(v); }
+
+}  // namespace nlv::rt
