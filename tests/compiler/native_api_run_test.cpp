@@ -24,10 +24,12 @@ value run_module(nlv::scope& s, nlv::stream& in, nlv::stream*) {
 }
 
 value run_text(nlv::scope& s, value self, const char16_t* text, int32_t length) {
+  // Compiling may collect: the receiver is kept where the collector moves it.
+  nlv::pinned receiver(s.vm, self);
   nlv::string_stream in(text, length);
   s.vm->compiler_ptr->attach_input(&in);
   value fn = nlv::compile_function_text(s, {});
-  return s.vm->call_this_with_args(self, fn, 0, nullptr);
+  return s.vm->call_this_with_args(receiver.get(), fn, 0, nullptr);
 }
 
 bool compiled_file_result = false;
