@@ -2,7 +2,8 @@
 // Runs a function on a thread with a small native stack of its own, the
 // way a host with little stack runs the engine, and tells how much of that
 // stack the function used. Sanitizer builds grow every frame several times
-// over, so their stacks are scaled by the same factor.
+// over (the interpreter's frame most of all), so their stacks are scaled by a
+// factor that covers it.
 #include <pthread.h>
 
 #include <cstddef>
@@ -14,10 +15,10 @@
 namespace qvtest {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr size_t stack_scale = 4;
+constexpr size_t stack_scale = 32;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr size_t stack_scale = 4;
+constexpr size_t stack_scale = 32;
 #else
 constexpr size_t stack_scale = 1;
 #endif
