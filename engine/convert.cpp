@@ -29,7 +29,7 @@ value to_float(VM&, value v) {
   }
   // undefined, null (and nothing) are 0; every other value, a String that
   // starts with no number included, is NaN: a fixed answer that compares
-  // equal to nothing (Part 4.106 leaves it open).
+  // equal to nothing, never bits of a pointer.
   if (is_undefined_or_null(v)) return int_value(0);
   return float_value(__builtin_nan(""));
 }

@@ -1,4 +1,4 @@
-// The Array class (Part 4.103): the methods and properties of the engine's
+// The Array class: the methods and properties of the engine's
 // vectors, installed on the `Array` Type object.
 //
 // Every native works on the live vector behind a (possibly moved) array and
@@ -275,7 +275,7 @@ value array_splice(VM& vm) {
 
 // ---- sorting -------------------------------------------------------------------
 
-// The value ordering of Part 2.101 in mode 1, with integers decided inline.
+// The sorting order of values (compare mode 1), with integers decided inline.
 struct value_order {
   VM& vm;
   value* cells;
@@ -456,7 +456,7 @@ value get_length(VM& vm, value obj) { return int_value(vec(array_of_property(vm,
 void set_length(VM& vm, value obj, value v) {
   array_of_property(vm, obj);
   if (!is_int(v)) vm.throw_wrong_type(v);
-  // A negative length empties the array (Part 4.103 leaves it open).
+  // A negative length empties the array rather than failing.
   int32_t n = int_of(v) < 0 ? 0 : int_of(v);
   array_resize(vm, obj, n);
 }

@@ -1,4 +1,4 @@
-// The Error class (Part 4.107): the constructor, toString and the read-only
+// The Error class: the constructor, toString and the read-only
 // properties of Error objects, installed on the `Error` Type object. The
 // Error record's hooks (print, scan, member access through this class) and
 // the message table live with the engine's script errors.

@@ -1,4 +1,4 @@
-// The Float class (Part 4.104): methods and constants installed on the
+// The Float class: methods and constants installed on the
 // `Float` Type object.
 #include <cmath>
 

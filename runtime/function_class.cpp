@@ -1,4 +1,4 @@
-// Function and Property (Part 4.102): the Function constructor that compiles
+// Function and Property: the Function constructor that compiles
 // a body from strings, call and apply, and the read-only reflection
 // properties; Property's `name`. The records' hooks (members through these
 // classes, enumeration by calling) are the engine's (engine/function.cpp).

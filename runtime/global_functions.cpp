@@ -1,4 +1,4 @@
-// The global functions of Part 4.106 (hash, symbol, rand, gc, toInteger,
+// The global functions (hash, symbol, rand, gc, toInteger,
 // toFloat, missed, crackUrl, membersOf), bound in the root scope from one
 // table, and the text conversion the classes share.
 #include <cmath>

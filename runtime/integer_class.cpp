@@ -1,4 +1,4 @@
-// The Integer class (Part 4.104): methods and constants installed on the
+// The Integer class: methods and constants installed on the
 // `Integer` Type object. The Integer record's hooks (item bits, enumeration,
 // printing, hashing) are the engine's (engine/builtin_records.cpp).
 #include <cstdio>

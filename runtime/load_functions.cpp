@@ -1,10 +1,10 @@
-// The global functions that need the compiler (Part 4.143): load, eval,
+// The global functions that need the compiler: load, eval,
 // parseData, store and fetch, bound by the compiler-functions step of a VM
 // made with the compiler permission. eval's native also serves Object.eval
 // and the Function constructor compiles through compile_text here; both
 // raise error 29 with COMPILER in a VM without a compiler.
 //
-// store and fetch need the stored-stream format (Part 3.120), which the
+// store and fetch need the stored-stream format, which the
 // engine does not have yet: until it does they raise error 29 naming
 // themselves, so no script mistakes a missing feature for a failed write.
 #include "compiler/compile.h"

@@ -1,4 +1,4 @@
-// The Math object (Part 4.105): an Object of the Math record bound as "Math"
+// The Math object: an Object of the Math record bound as "Math"
 // in the root scope, carrying the mathematical functions as native methods
 // and the eight constants as constant members (a write raises error 16
 // "Attempt to set a read-only property %V"; other members can be added).
@@ -90,7 +90,9 @@ value math_floor(VM& vm) {
   return to_int32(std::floor(number_arg(vm, a[0])));
 }
 
-// Half away from zero to d places, in the Part's five steps.
+// Half away from zero to d places: scaled by 10^(d+1), moved 5 away from zero,
+// cut to a whole tenth and scaled back, so scripts see the same digits
+// everywhere.
 value math_round(VM& vm) {
   native_args a(vm);
   if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());

@@ -1,4 +1,4 @@
-// min and max of the Integer and Float classes (Part 4.104): the receiver is
+// min and max of the Integer and Float classes: the receiver is
 // ignored; the arguments are walked from the last to the first and an Array
 // stands for the extreme of its own elements. An array that contains itself
 // is met as an empty one (its extreme is undefined, which fails the type

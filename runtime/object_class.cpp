@@ -1,4 +1,4 @@
-// Object and Class (Part 4.101): the two root classes, defined through the
+// Object and Class: the two root classes, defined through the
 // script-class definer with the same method table and their own property
 // tables.
 #include <vector>

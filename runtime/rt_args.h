@@ -1,5 +1,5 @@
 // Small helpers the runtime natives share: reading the script arguments of
-// the running native call, and the receiver tests the Parts name.
+// the running native call, and the receiver tests the classes share.
 //
 // A native's cells (engine/call.h): cell 0 the callee, 1 `this`, 2 `!next`,
 // 3 and up the script arguments. The cells live on the operand stack, which

@@ -1,6 +1,6 @@
 // What the runtime library's files share: the install routines the set-up
-// table runs (runtime_library.cpp puts them there), and the conversions of
-// Part 4.106 that other classes use.
+// table runs (runtime_library.cpp puts them there), and the global
+// conversions that other classes use.
 #pragma once
 
 #include "engine/value.h"
@@ -32,7 +32,7 @@ bool join_array(VM& vm, value* array_cell, value* separator_cell, stream& out);
 // Calls the script function fn with `self` as receiver (the global object
 // for null) and the arguments; answers its result. Errors go on as
 // error_event.
-// The native of the global eval and of Object.eval (Part 4.143).
+// The native of the global eval and of Object.eval.
 value eval_native(VM& vm);
 
 value call_back(VM& vm, value self, value fn, int argc, const value* argv);

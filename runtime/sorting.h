@@ -1,4 +1,4 @@
-// The quicksort of the runtime library (Part 1.108's median-of-three
+// The quicksort of the runtime library (the core library's median-of-three
 // quicksort, not stable), over cell indexes: the order answers less(i, j)
 // and performs swap(i, j), so a comparator that calls scripts reads the
 // cells afresh at every step. Both scans are bounded by the run, so an order

@@ -1,4 +1,4 @@
-// The Symbol class (Part 4.104): `toString` on the `Symbol` Type object.
+// The Symbol class: `toString` on the `Symbol` Type object.
 #include "engine/function.h"
 #include "engine/native_class.h"
 #include "engine/registration.h"
