@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "graphics/codec_internal.h"
-#include "platform/file_replace.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -63,5 +63,6 @@ bool SkImageEncoder::EncodeData(const SkBitmap& bitmap, Type type, int quality, 
 
 bool SkImageEncoder::EncodeFile(const char* path, const SkBitmap& bitmap, Type type, int quality) {
   std::vector<uint8_t> data;
-  return path && EncodeData(bitmap, type, quality, &data) && replaceFileContents(path, data.data(), data.size());
+  return path && EncodeData(bitmap, type, quality, &data) &&
+         writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }

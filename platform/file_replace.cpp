@@ -37,14 +37,3 @@ FILE* createFileBeside(const std::string& target, std::string& temp_path) {
 bool replaceFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
 bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
-
-bool replaceFileContents(const std::string& path, const void* data, size_t size) {
-  std::string temp;
-  FILE* f = createFileBeside(path, temp);
-  if (!f) return false;
-  bool ok = std::fwrite(data, 1, size, f) == size && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && replaceFile(temp, path)) return true;
-  removeFile(temp);
-  return false;
-}

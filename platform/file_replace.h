@@ -1,9 +1,8 @@
 #pragma once
-// Writing a file so that readers never see it half made: the content goes to
-// a new file beside the target, which replaces the target only once it is
-// complete and flushed. On any failure the new file is removed and the target
-// is left as it was. Paths are UTF-8.
-#include <cstddef>
+// The steps of writing a file that readers never see half made, for writers
+// that stream through a FILE (a whole buffer goes through atomic_file.h): the
+// content goes to a new file beside the target, which replaces the target
+// only once it is complete. Paths are UTF-8.
 #include <cstdio>
 #include <string>
 
@@ -16,6 +15,3 @@ FILE* createFileBeside(const std::string& target, std::string& temp_path);
 bool replaceFile(const std::string& from, const std::string& to);
 
 bool removeFile(const std::string& path);
-
-// True when the file at path now holds exactly the data.
-bool replaceFileContents(const std::string& path, const void* data, size_t size);
