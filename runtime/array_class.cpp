@@ -97,14 +97,22 @@ value array_clone(VM& vm) {
 
 // ---- adding and removing ----------------------------------------------------
 
-value array_push(VM& vm) {
-  native_args a(vm);
+// Grows the receiver by one cell per argument (at least one) and answers its
+// old size; the new cells are the caller's to fill.
+int32_t grow_by_arguments(VM& vm, native_args& a) {
   int k = a.argc();
   if (k < 1) vm.throw_wrong_arg_count(a.callee());
   array_self(vm, a);
   int32_t size = vec(a.self())->size;
   if (int64_t(size) + k > INT32_MAX) vm.throw_out_of_memory();
   array_resize(vm, a.self(), size + k);
+  return size;
+}
+
+value array_push(VM& vm) {
+  native_args a(vm);
+  int k = a.argc();
+  int32_t size = grow_by_arguments(vm, a);
   value* cells = cells_of(a.self());
   for (int i = 0; i < k; ++i) cells[size + i] = nothing_to_undefined(a[i]);
   return a[k - 1];
@@ -113,11 +121,7 @@ value array_push(VM& vm) {
 value array_unshift(VM& vm) {
   native_args a(vm);
   int k = a.argc();
-  if (k < 1) vm.throw_wrong_arg_count(a.callee());
-  array_self(vm, a);
-  int32_t size = vec(a.self())->size;
-  if (int64_t(size) + k > INT32_MAX) vm.throw_out_of_memory();
-  array_resize(vm, a.self(), size + k);
+  int32_t size = grow_by_arguments(vm, a);
   value* cells = cells_of(a.self());
   for (int32_t i = size - 1; i >= 0; --i) cells[i + k] = cells[i];
   for (int i = 0; i < k; ++i) cells[i] = nothing_to_undefined(a[i]);

@@ -25,22 +25,25 @@ struct walk {
 };
 
 // The extreme of cells[n-1] .. cells[0]; undefined when there are none.
+// The value an element stands for: itself, or the extreme of the Array it
+// is (undefined for an array already being walked or nested too deep).
+template <class Extreme>
+value element_value(VM& vm, value v, bool max, walk& w, Extreme extreme) {
+  if (!is_array(v)) return v;
+  vector_object* inner = live_vector(v);
+  if (w.contains(inner) || w.depth >= max_nesting) return undefined_value;
+  w.seen[w.depth++] = inner;
+  value r = extreme(vm, vector_cells(inner), inner->size, max, w);
+  --w.depth;
+  return r;
+}
+
 // Nothing here allocates, so the cells stay where they are.
 value int_extreme(VM& vm, const value* cells, int32_t n, bool max, walk& w) {
   if (n == 0) return undefined_value;
   int32_t best = max ? INT32_MIN : INT32_MAX;
   for (int32_t i = n - 1; i >= 0; --i) {
-    value v = cells[i];
-    if (is_array(v)) {
-      vector_object* inner = live_vector(v);
-      if (w.contains(inner) || w.depth >= max_nesting) {
-        v = undefined_value;
-      } else {
-        w.seen[w.depth++] = inner;
-        v = int_extreme(vm, vector_cells(inner), inner->size, max, w);
-        --w.depth;
-      }
-    }
+    value v = element_value(vm, cells[i], max, w, int_extreme);
     if (!is_int(v)) vm.throw_wrong_type_expected(v, "integer");
     int32_t x = int_of(v);
     if (max ? x > best : x < best) best = x;
@@ -52,17 +55,7 @@ value flt_extreme(VM& vm, const value* cells, int32_t n, bool max, walk& w) {
   if (n == 0) return undefined_value;
   double best = max ? -INFINITY : INFINITY;
   for (int32_t i = n - 1; i >= 0; --i) {
-    value v = cells[i];
-    if (is_array(v)) {
-      vector_object* inner = live_vector(v);
-      if (w.contains(inner) || w.depth >= max_nesting) {
-        v = undefined_value;
-      } else {
-        w.seen[w.depth++] = inner;
-        v = flt_extreme(vm, vector_cells(inner), inner->size, max, w);
-        --w.depth;
-      }
-    }
+    value v = element_value(vm, cells[i], max, w, flt_extreme);
     double x;
     if (is_int(v))
       x = int_of(v);
