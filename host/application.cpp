@@ -87,6 +87,7 @@ Application::~Application() {
   game2d_.reset();
   box2d_.reset();
   graphics_.reset();
+  root_window_ = nullptr;
   destroyVM();
 }
 

@@ -17,6 +17,7 @@ class compiler;
 namespace quorvin {
 
 class Host;
+class RootWindow;
 
 // How the start-up script's load ended.
 enum class LoadResult { loaded, nothing_to_load, not_loaded };
@@ -59,6 +60,11 @@ class Application final : public ::Application {
   Game2dModule* game2dModule() const { return game2d_.get(); }
   Box2dModule* box2dModule() const { return box2d_.get(); }
 
+  // The application's root window: the first Window the start-up script
+  // made; null before. Not owned (its script object owns it).
+  RootWindow* rootWindow() const { return root_window_; }
+  void setRootWindow(RootWindow* window) { root_window_ = window; }
+
   bool createVM();
   LoadResult loadFile();
   void destroyVM();
@@ -87,6 +93,7 @@ class Application final : public ::Application {
   tool::wstring folder_;
   tool::wstring failure_;
   int orientation_ = 0;
+  RootWindow* root_window_ = nullptr;
 };
 
 // Loads one script file into the VM: a ".qv" source is compiled and run, any

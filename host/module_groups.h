@@ -38,7 +38,14 @@ class GraphicsModule : public ModuleGroup {
 // the class "Quorvin").
 class UiModule : public ModuleGroup {
  public:
-  enum slot : size_t { timer_slot = 0 };
+  enum slot : size_t {
+    timer_slot = 0,
+    window_slot,
+    view_slot,
+    scroll_view_slot,
+    text_view_slot,
+    stack_layout_slot,
+  };
   using ModuleGroup::ModuleGroup;
 };
 class CryptoModule : public ModuleGroup {  // MD5, SHA1, AES

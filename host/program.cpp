@@ -1,6 +1,7 @@
 #include "host/program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -89,7 +90,6 @@ int runProgram(int argc, const char* const* argv) {
   std::string trace = trimmedOption(options.trace);
   verbose = trace == "debug";
   noWarnings = trace == "nowarn";
-  if (!noWindow) report("this build has no window yet; running without one");
 
   std::string manifest = trimmedOption(options.manifest);
   quorvin::HostConfig config;
@@ -98,6 +98,15 @@ int runProgram(int argc, const char* const* argv) {
   config.console = sink;
   quorvin::Host* host = quorvin::Host::create(config);
   int status = exit_ran;
+  if (host->app() && !noWindow) {
+    std::string error;
+    if (!host->createMainWindow(error)) report("cannot open the window (" + error + "); running without one");
+  }
+  // A fixed number of main-loop passes, for runs that must end by themselves.
+  if (const char* frames = std::getenv("QUORVIN_MAX_FRAMES")) {
+    int limit = std::atoi(frames);
+    if (limit > 0) host->passObserver = [limit](int passes) { return passes < limit; };
+  }
   if (!host->app()) {
     report("cannot load the application: " + utf8_of(host->failure()));
     status = exit_no_application;

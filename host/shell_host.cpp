@@ -10,6 +10,7 @@
 #include "host/base/flags.h"
 #include "host/clock.h"
 #include "host/console_sink.h"
+#include "host/main_window.h"
 #include "host/pending_call.h"
 #include "host/script_errors.h"
 #include "host/timer.h"
@@ -66,6 +67,7 @@ Host::Host(const HostConfig& config) : config_(config), clock_(config.clock ? co
 }
 
 Host::~Host() {
+  main_window_.reset();
   {
     std::lock_guard<std::recursive_mutex> hold(event_lock_);
     for (PendingCall* call : pending_calls_) delete call;
@@ -223,9 +225,25 @@ void Host::processEvents() {
 
 // ---- the main loop ----
 
+bool Host::createMainWindow(std::string& error) {
+  if (!main_window_) main_window_ = MainWindow::create(*this, error);
+  return main_window_ != nullptr;
+}
+
+void Host::present() {
+  if (!main_window_) return;
+  main_window_->present();
+}
+
+// The picture reaches the desktop window only through present, after the
+// main loop's redraw, and present always shows all of it: nothing to mark.
+void Host::invalidate(int, int, int, int) {}
+
 void Host::run(LoopStep& step) {
   quit_requested_ = false;
+  int passes = 0;
   while (!quit_requested_) {
+    if (main_window_) main_window_->handleOneEvent();
     uint64_t pass_start = clock_->now();
     processEvents();
     lock();
@@ -240,10 +258,16 @@ void Host::run(LoopStep& step) {
     }
     beginFrame();
     if (r == 1 && step.update()) present();
+    if (first_paint_pending_ && main_window_) {
+      present();
+      first_paint_pending_ = false;
+    }
     endFrame();
     unlock();
     uint64_t elapsed = clock_->now() - pass_start;
     if (elapsed < uint64_t(frame_ms)) clock_->sleep(frame_ms - int(elapsed));
+    ++passes;
+    if (passObserver && !passObserver(passes)) return;
   }
 }
 

@@ -10,6 +10,7 @@
 // this class.
 #include <cstdarg>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,7 @@ class Timer;
 namespace quorvin {
 
 class Application;
+class MainWindow;
 
 // One step of the main loop's pass: the root window's process step. Its
 // answer: 0 ends the loop, 1 asks for drawing, anything else neither.
@@ -128,14 +130,25 @@ class Host final : public ::Host {
   size_t timerCount();
 
   // ---- the main loop ----
-  // Passes until the step answers 0 or quit is requested.
+  // Passes until the step answers 0 or quit is requested. Each pass first
+  // takes at most one event of the main window, when there is one.
   void run(LoopStep& step);
   void requestQuit() { quit_requested_ = true; }
+  bool quitRequested() const { return quit_requested_; }
+  // Called after every pass with the number of passes made so far; a false
+  // answer ends the loop (a fixed number of frames, or tests that act
+  // between passes).
+  std::function<bool(int passes)> passObserver;
 
-  // ---- display surface ----
+  // ---- main window and display surface ----
+  // Opens the desktop window (not with /w nowindow); false with a reason.
+  bool createMainWindow(std::string& error);
+  MainWindow* mainWindow() const { return main_window_.get(); }
   int surfaceConfig() const { return argb_config; }
-  void present() {}
-  void invalidate(int, int, int, int) {}
+  // Shows the root window's picture; nothing without a main window.
+  void present();
+  // A part of the picture changed (the next present shows all of it).
+  void invalidate(int left, int top, int right, int bottom);
 
   // ---- platform hooks (desktop behaviour) ----
   void lock() {}
@@ -175,6 +188,8 @@ class Host final : public ::Host {
   FrameTiming timing_;
   bool frame_timing_started_ = false;
   bool quit_requested_ = false;
+  bool first_paint_pending_ = true;
+  std::unique_ptr<MainWindow> main_window_;
 
   std::recursive_mutex event_lock_;
   std::deque<PendingCall*> pending_calls_;

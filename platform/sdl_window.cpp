@@ -1,0 +1,193 @@
+#include "platform/sdl_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+// A user event type of our own carries pushed desktop events.
+uint32_t pushed_event_type() {
+  static uint32_t type = SDL_RegisterEvents(1);
+  return type;
+}
+
+DesktopKey key_of(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_F1: return DesktopKey::f1;
+    case SDLK_F2: return DesktopKey::f2;
+    case SDLK_F3: return DesktopKey::f3;
+    case SDLK_F4: return DesktopKey::f4;
+    case SDLK_F11: return DesktopKey::f11;
+    case SDLK_F12: return DesktopKey::f12;
+    case SDLK_ESCAPE: return DesktopKey::escape;
+    case SDLK_BACKSPACE: return DesktopKey::backspace;
+    case SDLK_CLEAR: return DesktopKey::clear;
+    case SDLK_RETURN: return DesktopKey::enter;
+    case SDLK_KP_ENTER: return DesktopKey::keypad_enter;
+    case SDLK_UP: return DesktopKey::up;
+    case SDLK_DOWN: return DesktopKey::down;
+    case SDLK_LEFT: return DesktopKey::left;
+    case SDLK_RIGHT: return DesktopKey::right;
+    case SDLK_HOME: return DesktopKey::home;
+    case SDLK_END: return DesktopKey::end;
+    case SDLK_KP_0: return DesktopKey::keypad0;
+    case SDLK_KP_1: return DesktopKey::keypad1;
+    case SDLK_KP_2: return DesktopKey::keypad2;
+    case SDLK_KP_3: return DesktopKey::keypad3;
+    case SDLK_KP_4: return DesktopKey::keypad4;
+    case SDLK_KP_5: return DesktopKey::keypad5;
+    case SDLK_KP_6: return DesktopKey::keypad6;
+    case SDLK_KP_7: return DesktopKey::keypad7;
+    case SDLK_KP_8: return DesktopKey::keypad8;
+    case SDLK_KP_9: return DesktopKey::keypad9;
+    case SDLK_KP_PLUS: return DesktopKey::keypad_plus;
+    case SDLK_KP_MINUS: return DesktopKey::keypad_minus;
+    case SDLK_EQUALS:
+    case SDLK_PLUS: return DesktopKey::plus_equals;
+    case SDLK_MINUS: return DesktopKey::minus;
+    case SDLK_i: return DesktopKey::letter_i;
+    case SDLK_o: return DesktopKey::letter_o;
+    default: return DesktopKey::other;
+  }
+}
+
+// The desktop event an SDL event stands for; false for events of no use.
+bool translate(const SDL_Event& e, uint32_t windowID, DesktopEvent& out) {
+  out = DesktopEvent{};
+  if (e.type == pushed_event_type()) {
+    std::memcpy(&out, e.user.data1, sizeof out);
+    delete static_cast<DesktopEvent*>(e.user.data1);
+    return true;
+  }
+  switch (e.type) {
+    case SDL_QUIT:
+      out.kind = DesktopEvent::close;
+      return true;
+    case SDL_WINDOWEVENT:
+      if (e.window.windowID != windowID) return false;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: out.kind = DesktopEvent::close; return true;
+        case SDL_WINDOWEVENT_MOVED:
+          out.kind = DesktopEvent::moved;
+          out.x = e.window.data1;
+          out.y = e.window.data2;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = DesktopEvent::activated; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = DesktopEvent::deactivated; return true;
+        case SDL_WINDOWEVENT_EXPOSED: out.kind = DesktopEvent::exposed; return true;
+        default: return false;
+      }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT) return false;
+      out.kind = e.type == SDL_MOUSEBUTTONDOWN ? DesktopEvent::button_down : DesktopEvent::button_up;
+      out.x = e.button.x;
+      out.y = e.button.y;
+      return true;
+    case SDL_MOUSEMOTION:
+      out.kind = DesktopEvent::pointer_moved;
+      out.x = e.motion.x;
+      out.y = e.motion.y;
+      return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      out.kind = e.type == SDL_KEYDOWN ? DesktopEvent::key_down : DesktopEvent::key_up;
+      out.key = key_of(e.key.keysym.sym);
+      out.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+      return true;
+    case SDL_TEXTINPUT:
+      out.kind = DesktopEvent::text_input;
+      static_assert(sizeof(DesktopEvent::text) >= sizeof(e.text.text));
+      std::memcpy(out.text, e.text.text, sizeof e.text.text);
+      out.text[sizeof out.text - 1] = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int left, int top, int clientWidth,
+                                             int clientHeight, std::string& error) {
+  if (SDL_InitSubSystem(kSubsystems) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlWindow> w(new SdlWindow());
+  w->window_ = SDL_CreateWindow(title.c_str(), left, top, clientWidth > 0 ? clientWidth : 1,
+                                clientHeight > 0 ? clientHeight : 1, SDL_WINDOW_SHOWN);
+  if (!w->window_) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->renderer_) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_StartTextInput();
+  return w;
+}
+
+SdlWindow::~SdlWindow() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(kSubsystems);
+}
+
+bool SdlWindow::pollEvent(DesktopEvent& out) {
+  uint32_t id = SDL_GetWindowID(window_);
+  SDL_Event e;
+  // Events of no use to the emulator are skipped, so that one pass of the
+  // loop handles one event that matters.
+  while (SDL_PollEvent(&e))
+    if (translate(e, id, out)) return true;
+  return false;
+}
+
+void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+std::string SdlWindow::title() const { return SDL_GetWindowTitle(window_); }
+
+void SdlWindow::setClientSize(int width, int height) {
+  SDL_SetWindowSize(window_, width > 0 ? width : 1, height > 0 ? height : 1);
+}
+
+void SdlWindow::clientSize(int* width, int* height) const { SDL_GetWindowSize(window_, width, height); }
+
+void SdlWindow::present(const uint32_t* pixels, int width, int height, int rowBytes, int destWidth,
+                        int destHeight) {
+  if (!pixels || width <= 0 || height <= 0) return;
+  if (!texture_ || texture_width_ != width || texture_height_ != height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    texture_width_ = texture_ ? width : 0;
+    texture_height_ = texture_ ? height : 0;
+    if (!texture_) return;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  }
+  SDL_UpdateTexture(texture_, nullptr, pixels, rowBytes);
+  SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect dest{0, 0, destWidth, destHeight};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+  SDL_RenderPresent(renderer_);
+}
+
+bool pushDesktopEvent(const DesktopEvent& event) {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+  SDL_Event e{};
+  e.type = pushed_event_type();
+  e.user.data1 = new DesktopEvent(event);
+  if (SDL_PushEvent(&e) != 1) {
+    delete static_cast<DesktopEvent*>(e.user.data1);
+    return false;
+  }
+  return true;
+}

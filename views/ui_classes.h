@@ -1,0 +1,34 @@
+#pragma once
+// The view module's script classes in a VM: their class values (kept by
+// the VM's UI module group), instance tests, and the wrapping of native
+// views and layouts in new script objects.
+#include "engine/nolvek.h"
+#include "host/module_groups.h"
+
+class SkView;
+class SkStackViewLayout;
+
+namespace ui_classes {
+
+// The UI group of the VM's application, or null.
+UiModule* group(nolvek_vm* vm);
+// The class value of a slot, or 0 when the group or class is missing.
+nolvek_value classOf(nolvek_vm* vm, UiModule::slot slot);
+bool isInstance(nolvek_vm* vm, nolvek_value v, UiModule::slot slot);
+// View, ScrollView or TextView (or a script class derived from one).
+bool isViewInstance(nolvek_vm* vm, nolvek_value v);
+
+// The object a script sees for a view: its wrapper, else its bound object,
+// else a new View object bound to it (holding a reference of its own).
+nolvek_value scriptObjectFor(nolvek_vm* vm, SkView* view);
+// A new View object over the view, bound to it.
+nolvek_value newView(nolvek_vm* vm, SkView* view);
+// A new StackLayout object holding a reference on the layout (or none),
+// counted as an instance.
+nolvek_value newStackLayout(nolvek_vm* vm, SkStackViewLayout* layout);
+
+void registerViewClass(UiModule& group, nolvek_value ns);
+void registerWindowClass(UiModule& group, nolvek_value ns);
+void registerStackLayoutClass(UiModule& group, nolvek_value ns);
+
+}  // namespace ui_classes
