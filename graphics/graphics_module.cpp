@@ -23,14 +23,12 @@ constinit const nolvek_class_def* const graphics_classes[GraphicsModule::slot_co
     nullptr,        // View3D
 };
 
-// The counters write only while the "debug" option is on, and only where a
-// host can log.
-void counter_line(std::string_view line) {
+}  // namespace
+
+void logCounterLine(std::string_view line) {
   if (!verbose) return;
   if (Host* host = Host::instance()) host->logMessage(std::string(line).c_str());
 }
-
-}  // namespace
 
 void fillGraphicsModule(GraphicsModule& group, nlv::value ns) {
   for (size_t slot = 0; slot < GraphicsModule::slot_count; ++slot) {
@@ -51,7 +49,7 @@ namespace {
 bool install_graphics_module() {
   ModuleFillers& fill = moduleFillers();
   if (!fill.graphics) fill.graphics = fillGraphicsModule;
-  set_counter_log(counter_line, true);
+  set_counter_log(logCounterLine, true);
   return true;
 }
 

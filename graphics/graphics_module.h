@@ -6,6 +6,7 @@
 // application gets the group. A VM made without an application (the
 // development runner, tests) gets its group from makeGraphicsModule.
 #include <memory>
+#include <string_view>
 
 #include "engine/nolvek_api.h"
 #include "host/module_groups.h"
@@ -14,6 +15,10 @@
 extern const nolvek_class_def path_class;
 extern const nolvek_class_def bitmap_class;
 extern const nolvek_class_def matrix_class;
+
+// The instance counters' sink: the line goes to the host log while the
+// "debug" option is on and a host exists.
+void logCounterLine(std::string_view line);
 
 // Registers every built class, in slot order, into ns (no value: global).
 void fillGraphicsModule(GraphicsModule& group, nlv::value ns);

@@ -73,6 +73,7 @@ TEST(GraphicsModuleTest, NewMatrixAndNewBitmapWrapTheNativeObject) {
 
 TEST(GraphicsModuleTest, FinalizersFreeAndCountDownWithLogLinesOnlyWhenVerbose) {
   log_host host;
+  set_counter_log(logCounterLine, true);  // as linking the library installs it
   int before = path_instances.count();
   auto line = [](int count) { return "Log-M:\tPath.instances\t" + std::to_string(count) + "\n"; };
   {
