@@ -20,18 +20,11 @@ SkMatrix* matrix_of(nolvek_vm* vm, nolvek_value self) {
 
 nolvek_value construct(nolvek_vm* vm) {
   nolvek_value self = nolvek::args(vm).get(0);
-  if (auto* existing = nolvek::native_data_ptr<SkMatrix>(self)) {
-    // Calling the constructor again makes the identity of the matrix it has.
-    existing->reset();
-    return self;
-  }
-  auto* m = new SkMatrix();
-  nolvek::put_native_data(self, m);
-  // An object that cannot hold native data keeps no matrix.
-  if (nolvek::native_data(self) != m) {
-    delete m;
-    return fail(vm, graphics_names::kObjectAlreadyDestroyed);
-  }
+  bool made;
+  SkMatrix* m = constructed<SkMatrix>(vm, self, GraphicsModule::matrix_slot, &made);
+  if (!m) return nolvek::make_undefined();
+  // Calling the constructor again makes the identity of the matrix it has.
+  m->reset();
   return self;
 }
 

@@ -28,10 +28,12 @@ nolvek_value fail_with(nolvek_vm* vm, const char* format, const std::string& arg
   return fail(vm, with_argument(format, argument).c_str());
 }
 
+void fail_destroyed(nolvek_vm* vm) { fail(vm, graphics_names::kObjectAlreadyDestroyed); }
+
 void* native_object(nolvek_vm* vm, nolvek_value self, GraphicsModule::slot slot) {
   GraphicsModule* group = module_of(vm);
   void* native = group && group->isInstance(self, slot) ? nolvek::native_data(self) : nullptr;
-  if (!native) fail(vm, graphics_names::kObjectAlreadyDestroyed);
+  if (!native) fail_destroyed(vm);
   return native;
 }
 

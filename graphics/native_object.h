@@ -45,6 +45,9 @@ nolvek_value guarded(nolvek_vm* vm) {
   }
 }
 
+// Raises "Object already destroyed".
+void fail_destroyed(nolvek_vm* vm);
+
 // The group of the VM running the native; null only for a VM made without
 // the graphics module, where graphics classes cannot exist.
 inline GraphicsModule* module_of(nolvek_vm* vm) { return GraphicsModule::of(vm); }
@@ -56,6 +59,31 @@ void* native_object(nolvek_vm* vm, nolvek_value self, GraphicsModule::slot slot)
 template <class T>
 T* native_of(nolvek_vm* vm, nolvek_value self, GraphicsModule::slot slot) {
   return static_cast<T*>(native_object(vm, self, slot));
+}
+
+// The constructor's part for a class whose object owns its native object:
+// the native object self already has (the constructor called again), or a
+// new T put in place (*made set). Null after raising "Object already
+// destroyed" when self is no instance of the slot's class able to hold one
+// (the class itself, say).
+template <class T>
+T* constructed(nolvek_vm* vm, nolvek_value self, GraphicsModule::slot slot, bool* made) {
+  *made = false;
+  GraphicsModule* group = module_of(vm);
+  if (!group || !group->isInstance(self, slot)) {
+    fail_destroyed(vm);
+    return nullptr;
+  }
+  if (T* existing = nolvek::native_data_ptr<T>(self)) return existing;
+  T* native = new T();
+  nolvek::put_native_data(self, native);
+  if (nolvek::native_data(self) != native) {
+    delete native;
+    fail_destroyed(vm);
+    return nullptr;
+  }
+  *made = true;
+  return native;
 }
 
 // A new instance of cls (a static factory's argument 0) holding native, or

@@ -17,18 +17,14 @@ SkPath* path_of(nolvek_vm* vm, nolvek_value self) { return native_of<SkPath>(vm,
 
 nolvek_value construct(nolvek_vm* vm) {
   nolvek_value self = nolvek::args(vm).get(0);
-  if (nolvek::native_data(self)) {
-    // Calling the constructor again empties the path the object has.
-    nolvek::native_data_ptr<SkPath>(self)->reset();
-    return self;
-  }
-  auto* path = new SkPath();
-  nolvek::put_native_data(self, path);
-  if (nolvek::native_data(self) != path) {
-    delete path;
-    return fail(vm, graphics_names::kObjectAlreadyDestroyed);
-  }
-  path_instances.up();
+  bool made;
+  SkPath* path = constructed<SkPath>(vm, self, GraphicsModule::path_slot, &made);
+  if (!path) return nolvek::make_undefined();
+  // Calling the constructor again empties the path the object has.
+  if (made)
+    path_instances.up();
+  else
+    path->reset();
   return self;
 }
 

@@ -12,6 +12,7 @@
 #include "graphics/sk_matrix.h"
 #include "host/base/flags.h"
 #include "host/base/host.h"
+#include "tests/case_name.h"
 #include "tests/graphics/graphics_vm.h"
 
 namespace qvtest {
@@ -100,14 +101,42 @@ TEST(GraphicsModuleTest, FactoriesCalledOnWhatMakesNoGraphicsObjectCreateNothing
   EXPECT_EQ(path_instances.count(), before);
 }
 
-TEST(GraphicsModuleTest, MembersRefuseObjectsWithoutTheirNativeObject) {
+// Members reached with a `this` that is no object of their class with a
+// native object behind it: the class value itself (whose native word is
+// the engine's record, never a matrix or a path), or an object of another
+// graphics class.
+struct refusal_case {
+  const char* label;
+  const char16_t* code;
+};
+
+class RefusedReceiverTest : public ::testing::TestWithParam<refusal_case> {};
+
+TEST_P(RefusedReceiverTest, RaisesObjectAlreadyDestroyedAndTouchesNothing) {
   graphics_vm g;
-  // A Bitmap made with `new` has no constructor behind it; an object of
-  // another graphics class is no Matrix.
-  EXPECT_EQ(g.run(u"var m = new Matrix(); var f = m.reset; var p = new Path();\n"
-                  u"try { f.call(p); } catch (e) { = e.message; }"),
-            "Object already destroyed");
+  int paths = path_instances.count();
+  std::u16string code = u"var m = new Matrix(); var p = new Path();\ntry { ";
+  code += GetParam().code;
+  code += u"; = \"no error\"; } catch (e) { = e.message; }";
+  EXPECT_EQ(g.run(code), "Object already destroyed");
+  EXPECT_EQ(g.run(u"= m.scaleX + \" \" + typeof Matrix;"), "1.000000 Type");
+  EXPECT_EQ(path_instances.count(), paths + 1);
 }
+
+const refusal_case refusal_cases[] = {
+    {"matrix constructor on the class", u"Matrix.this()"},
+    {"path constructor on the class", u"Path.this()"},
+    {"matrix method on the class", u"Matrix.setScale(2, 2)"},
+    {"path property on the class", u"Path.fillType"},
+    {"bitmap method on the class", u"Bitmap.reset()"},
+    {"matrix method on a path", u"var f = m.setScale; f.call(p, 2, 2)"},
+    {"path constructor on a matrix", u"var f = p.this; f.call(m)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Receivers, RefusedReceiverTest, ::testing::ValuesIn(refusal_cases),
+                         [](const ::testing::TestParamInfo<refusal_case>& info) {
+                           return case_name(info.param.label, info.index);
+                         });
 
 }  // namespace
 }  // namespace qvtest
