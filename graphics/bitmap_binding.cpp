@@ -172,6 +172,6 @@ nolvek_method_def bitmap_methods[] = {
 }  // namespace
 
 const nolvek_class_def bitmap_class = {"Bitmap", bitmap_methods, bitmap_properties, nullptr,
-                                       nullptr,  nullptr,        delete_finalizer<SkBitmap, &bitmap_instances>,
+                                       nullptr,  nullptr,        counted_delete_finalizer<SkBitmap, bitmap_instances>,
                                        nullptr,  nullptr,        nullptr,
                                        0};

@@ -91,13 +91,18 @@ T* constructed(nolvek_vm* vm, nolvek_value self, GraphicsModule::slot slot, bool
 // caller still owns native then).
 nolvek_value new_object_of(nolvek_vm* vm, const nolvek::pinned& cls, void* native);
 
-// The finalizer of a class whose object alone owns its native object.
-template <class T, instance_counter* Counter = nullptr>
+// The finalizer of a class whose object alone owns its native object, and
+// the same for a class that counts its instances.
+template <class T>
 void delete_finalizer(nolvek_vm*, nolvek_value self) {
   T* native = nolvek::native_data_ptr<T>(self);
   nolvek::put_native_data(self, nullptr);
   delete native;
-  if constexpr (Counter != nullptr) Counter->down();
+}
+template <class T, instance_counter& Counter>
+void counted_delete_finalizer(nolvek_vm* vm, nolvek_value self) {
+  delete_finalizer<T>(vm, self);
+  Counter.down();
 }
 
 // The position in the vocabulary of the symbol's name, or -1 after raising

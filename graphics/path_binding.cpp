@@ -191,6 +191,6 @@ nolvek_method_def path_methods[] = {
 }  // namespace
 
 const nolvek_class_def path_class = {"Path",  path_methods, path_properties, nullptr,
-                                     nullptr, nullptr,      delete_finalizer<SkPath, &path_instances>,
+                                     nullptr, nullptr,      counted_delete_finalizer<SkPath, path_instances>,
                                      nullptr, nullptr,      nullptr,
                                      0};
