@@ -1,0 +1,199 @@
+// The view tree without scripts: linking rules (no cycles), the dirty
+// rectangles that invalidations leave in the window, focus moves in tree
+// order, and the cache and bitmap allocations that may fail.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+
+#include "views/key_names.h"
+#include "views/sk_window.h"
+
+namespace {
+
+constexpr uint8_t kVis = SkView::kVisible;
+
+// A window of 100 x 100 with a clean dirty region.
+sk_sp<SkWindow> clean_window() {
+  sk_sp<SkWindow> w(new SkWindow());
+  w->setVisible(true);
+  w->resizeBitmap(100, 100, 0);
+  w->update();
+  return w;
+}
+
+SkView* add_child(SkView* parent, uint8_t flags, float x, float y, float w, float h) {
+  auto* v = new SkView(flags);
+  v->setLocation(x, y);
+  v->setSize(w, h);
+  parent->addChildFront(v);
+  v->unref();
+  return v;
+}
+
+TEST(ViewTreeTest, AViewNeverBecomesItsOwnAncestor) {
+  sk_sp<SkView> p(new SkView(kVis));
+  SkView* c = add_child(p.get(), kVis, 0, 0, 10, 10);
+  SkView* g = add_child(c, kVis, 0, 0, 5, 5);
+  EXPECT_EQ(p->addChildFront(p.get()), nullptr);
+  EXPECT_EQ(g->addChildBack(p.get()), nullptr);
+  EXPECT_EQ(c->addChildFront(p.get()), nullptr);
+  EXPECT_EQ(p->getParent(), nullptr);
+  EXPECT_EQ(g->getParent(), c);
+  EXPECT_EQ(p->childCount(), 1);
+}
+
+TEST(ViewTreeTest, FrontAndBackOrderAndNoOpRelinks) {
+  sk_sp<SkView> p(new SkView(kVis));
+  SkView* a = add_child(p.get(), kVis, 0, 0, 1, 1);
+  auto* b = new SkView(kVis);
+  p->addChildBack(b);
+  b->unref();
+  EXPECT_EQ(p->firstChild(), b);
+  EXPECT_EQ(p->lastChild(), a);
+  EXPECT_EQ(p->addChildFront(a), a);  // already last: nothing happens
+  EXPECT_EQ(p->addChildFront(b), b);  // moves to the front
+  EXPECT_EQ(p->firstChild(), a);
+  EXPECT_EQ(p->lastChild(), b);
+  EXPECT_EQ(b->getRefCnt(), 1);
+  b->setName(u"x");
+  a->setName(u"x");
+  EXPECT_EQ(p->find(u"x", 1), b);  // the front-most of two with the name
+}
+
+TEST(ViewTreeTest, ChildrenBoundsIgnoreEmptyChildren) {
+  sk_sp<SkView> p(new SkView(kVis));
+  SkRect r;
+  EXPECT_FALSE(p->childrenBounds(&r));
+  add_child(p.get(), kVis, 5, 5, 0, 10);
+  EXPECT_TRUE(p->childrenBounds(&r));
+  EXPECT_EQ(r, SkRect::MakeLTRB(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX));
+  add_child(p.get(), 0, 10, 20, 30, 40);
+  add_child(p.get(), kVis, -5, 30, 10, 5);
+  EXPECT_TRUE(p->childrenBounds(&r));
+  EXPECT_EQ(r, SkRect::MakeLTRB(-5, 20, 40, 60));
+}
+
+struct dirty_case {
+  const char* name;
+  float x, y, w, h;     // the child, inside a child at (10, 10) of 50 x 50
+  bool childClips;
+  bool hasRect;
+  SkRect rect;          // in the child's coordinates
+  cairo_rectangle_int_t expected;  // bounds of the window's dirty region
+};
+
+class DirtyRegionTest : public ::testing::TestWithParam<dirty_case> {};
+
+TEST_P(DirtyRegionTest, InvalidationReachesTheWindow) {
+  const dirty_case& c = GetParam();
+  sk_sp<SkWindow> w = clean_window();
+  SkView* mid = add_child(w.get(), kVis, 10, 10, 50, 50);
+  SkView* child = add_child(mid, uint8_t(kVis | (c.childClips ? 0 : SkView::kNoClip)), c.x, c.y, c.w, c.h);
+  w->update();
+  ASSERT_FALSE(w->isDirty());
+  child->invalidate(c.hasRect ? &c.rect : nullptr, true);
+  cairo_rectangle_int_t r = w->dirtyBounds();
+  EXPECT_EQ(r.x, c.expected.x);
+  EXPECT_EQ(r.y, c.expected.y);
+  EXPECT_EQ(r.width, c.expected.width);
+  EXPECT_EQ(r.height, c.expected.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DirtyRegionTest,
+    ::testing::Values(dirty_case{"WholeChild", 5, 5, 20, 10, true, false, {}, {15, 15, 20, 10}},
+                      dirty_case{"FractionalPositionRoundsOutwards", 2.5f, 3.25f, 10, 10, true, false, {},
+                                 {12, 13, 11, 11}},
+                      dirty_case{"RectClippedToChild", 0, 0, 20, 20, true, true, SkRect::MakeLTRB(10, 10, 40, 40),
+                                 {20, 20, 10, 10}},
+                      dirty_case{"ChildPastParentIsClippedByIt", 40, 40, 30, 30, true, false, {}, {50, 50, 10, 10}},
+                      dirty_case{"NonClippingChildTakesParentBounds", 0, 0, 5, 5, false, false, {},
+                                 {10, 10, 50, 50}},
+                      dirty_case{"RectOutsideChildIsDropped", 0, 0, 10, 10, true, true,
+                                 SkRect::MakeLTRB(20, 20, 30, 30), {0, 0, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ViewTreeTest, HidingAndShowingDirtyTheArea) {
+  sk_sp<SkWindow> w = clean_window();
+  SkView* v = add_child(w.get(), kVis, 20, 30, 10, 10);
+  w->update();
+  v->setVisible(false);
+  EXPECT_EQ(w->dirtyBounds().x, 20);
+  w->update();
+  v->invalidateAll();
+  EXPECT_FALSE(w->isDirty());  // an invisible view passes nothing up
+  v->setVisible(true);
+  EXPECT_EQ(w->dirtyBounds().y, 30);
+}
+
+TEST(ViewTreeTest, FocusWalksTheTreeAndClearsPastTheEnd) {
+  sk_sp<SkWindow> w = clean_window();
+  constexpr uint8_t F = kVis | SkView::kFocusable;
+  SkView* a = add_child(w.get(), F, 0, 0, 10, 10);
+  SkView* b = add_child(w.get(), kVis, 0, 0, 10, 10);
+  SkView* b1 = add_child(b, F, 0, 0, 5, 5);
+  SkView* c = add_child(w.get(), F, 0, 0, 10, 10);
+  const int down = key_codes::down, up = key_codes::up;
+  EXPECT_TRUE(w->dispatchKey(down));
+  EXPECT_EQ(w->focusedView(), a);
+  w->dispatchKey(down);
+  EXPECT_EQ(w->focusedView(), b1);
+  w->dispatchKey(down);
+  EXPECT_EQ(w->focusedView(), c);
+  EXPECT_TRUE(w->dispatchKey(down));
+  EXPECT_EQ(w->focusedView(), nullptr);
+  w->dispatchKey(up);  // backward from the window: the last focusable first
+  EXPECT_EQ(w->focusedView(), c);
+  w->dispatchKey(up);
+  EXPECT_EQ(w->focusedView(), b1);
+  w->dispatchKey(up);
+  EXPECT_EQ(w->focusedView(), a);
+  EXPECT_TRUE(b1->setFocus());
+  // Unlinking any view clears the focus, wherever it was.
+  a->detach(true);
+  EXPECT_EQ(w->focusedView(), nullptr);
+  EXPECT_FALSE(b->setFocus());
+}
+
+TEST(ViewTreeTest, DownKeyWithoutFocusableViewsIsStillHandled) {
+  sk_sp<SkWindow> w = clean_window();
+  add_child(w.get(), kVis, 0, 0, 10, 10);
+  EXPECT_TRUE(w->dispatchKey(key_codes::down));
+  EXPECT_EQ(w->focusedView(), nullptr);
+  EXPECT_FALSE(w->dispatchKey(key_codes::left));
+  EXPECT_FALSE(w->dispatchKey(0));
+}
+
+TEST(ViewTreeTest, HitTestFindsTheFrontMostDeepestView) {
+  sk_sp<SkWindow> w = clean_window();
+  SkView* back = add_child(w.get(), kVis, 0, 0, 50, 50);
+  SkView* front = add_child(w.get(), kVis, 20, 20, 50, 50);
+  SkView* inner = add_child(front, kVis, 5, 5, 10, 10);
+  auto target = [&](float x, float y) {
+    std::unique_ptr<SkView::Click> c(w->hitTest(x, y));
+    return c ? SkEventSink::findByID(c->targetID) : nullptr;
+  };
+  EXPECT_EQ(target(10, 10), back);
+  EXPECT_EQ(target(30, 30), inner);
+  EXPECT_EQ(target(45, 45), front);
+  EXPECT_EQ(target(80, 80), w.get());
+  EXPECT_EQ(target(100, 5), nullptr);  // x equal to the width misses
+  EXPECT_EQ(target(-1, 5), nullptr);
+}
+
+TEST(ViewTreeTest, RefusedSizesLeaveNoPixelsAndNoCrash) {
+  sk_sp<SkWindow> w = clean_window();
+  EXPECT_FALSE(w->resizeBitmap(SkWindow::kMaxScreenSide + 1, 10, 0));
+  EXPECT_EQ(w->getBitmap().width(), 100);
+  SkView* v = add_child(w.get(), kVis | SkView::kDoubleBuffer, 0, 0, 10, 10);
+  v->setSize(100000, 100000);  // a cache this large is refused
+  EXPECT_FALSE(v->cacheBitmap().readyToDraw());
+  EXPECT_FALSE(v->suspendDrawing());
+  EXPECT_TRUE(w->update());  // drawn straight onto the window instead
+  v->setSize(20, 20);
+  EXPECT_TRUE(v->suspendDrawing());
+  EXPECT_TRUE(v->snapshotBitmap().readyToDraw());
+}
+
+}  // namespace
