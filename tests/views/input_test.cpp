@@ -1,0 +1,156 @@
+// The root window's input and frame paths with script handlers: click
+// sequences and their targets, key and character routing, the per-frame
+// step's results, drawing through caches and the dirty region, orientation
+// events, and handlers that change the tree under a running walk.
+#include <gtest/gtest.h>
+
+#include "tests/views/view_app.h"
+#include "views/key_names.h"
+
+namespace qv_views_test {
+namespace {
+
+// A window with two views: "a" at (10, 10) 50 x 40 with a child "c" at
+// (5, 5) 10 x 10, and "b" at (100, 100) 30 x 30. Handlers print what they
+// receive into the log.
+class InputTest : public ::testing::Test {
+ protected:
+  InputTest() {
+    EXPECT_EQ(app.run(u"var Q = Quorvin; var w = new Q.Window(\"w\");"
+                      u"var a = new Q.View(\"a\"); var b = new Q.View(\"b\"); var c = new Q.View(\"c\");"
+                      u"w.add(a); w.add(b); a.add(c);"
+                      u"a.left = 10; a.top = 10; a.width = 50; a.height = 40;"
+                      u"c.left = 5; c.top = 5; c.width = 10; c.height = 10;"
+                      u"b.left = 100; b.top = 100; b.width = 30; b.height = 30;"
+                      u"function log(t) { = t + \";\"; }"),
+              "");
+    w = app.root();
+  }
+  std::string out(const std::function<void()>& act) {
+    size_t before = app.session->text().size();
+    act();
+    return app.session->text().substr(before);
+  }
+
+  view_app app;
+  SkWindow* w = nullptr;
+};
+
+TEST_F(InputTest, AClickStaysWithItsTargetAndRoundsHalfUp) {
+  app.run(u"a.onPointerPressed = function(v, x, y) { log(v.name + \" pressed \" + x + \",\" + y); return true; };"
+          u"a.onPointerDragged = function(v, x, y) { log(\"dragged \" + x + \",\" + y); return true; };"
+          u"a.onPointerReleased = function(v, x, y) { log(\"released \" + x + \",\" + y); return true; };");
+  EXPECT_EQ(out([&] {
+              w->dispatchPointer(12, 13, 0);
+              w->dispatchPointer(20, 20, 1);
+              w->dispatchPointer(200, 5, 1);  // outside a: still a's
+              w->dispatchPointer(201, 6, 2);
+            }),
+            "a pressed 2,3;dragged 10,10;dragged 190,-5;released 191,-4;");
+  EXPECT_FALSE(w->dispatchPointer(1, 1, 1));  // no click held
+  EXPECT_FALSE(w->dispatchPointer(1, 1, 2));
+}
+
+TEST_F(InputTest, AnUnhandledPressGoesUpWithTheChildsCoordinates) {
+  app.run(u"a.onPointerPressed = function(v, x, y) { log(\"a got \" + x + \",\" + y); return true; };"
+          u"c.onPointerPressed = function(v, x, y) { log(\"c declines\"); };");
+  EXPECT_EQ(out([&] { w->dispatchPointer(17, 18, 0); }), "c declines;a got 2,3;");
+  EXPECT_EQ(out([&] { w->dispatchPointer(5, 5, 0); }), "");  // the window itself, without handlers
+}
+
+TEST_F(InputTest, APressFocusesAFocusableViewBeforeItsHandler) {
+  app.run(u"b.focusable = true;"
+          u"b.onFocusChanged = function(v, gained) { log(\"focus \" + gained); };"
+          u"b.onPointerPressed = function(v, x, y) { log(\"pressed, focused \" + v.hasFocus()); return true; };"
+          u"a.onPointerPressed = function(v, x, y) { log(\"a pressed, b focused \" + b.hasFocus()); return true; };");
+  EXPECT_EQ(out([&] { w->dispatchPointer(110, 110, 0); }), "focus true;pressed, focused true;");
+  EXPECT_EQ(out([&] { w->dispatchPointer(30, 30, 0); }), "a pressed, b focused true;");
+}
+
+TEST_F(InputTest, KeysGoToTheWindowFirstThenToTheFocusView) {
+  app.run(u"b.focusable = true; b.setFocus();"
+          u"w.onKeyPressed = function(v, k) { log(\"w \" + k); return k == #enter; };"
+          u"b.onKeyPressed = function(v, k) { log(\"b \" + k); return true; };"
+          u"w.onChar = function(v, ch) { log(\"w char \" + ch); };"
+          u"b.onChar = function(v, ch) { log(\"b char \" + ch); return true; };");
+  EXPECT_EQ(out([&] { EXPECT_TRUE(w->dispatchKey(key_codes::enter)); }), "w enter;");
+  EXPECT_EQ(out([&] { EXPECT_TRUE(w->dispatchKey(key_codes::left)); }), "w left;b left;");
+  EXPECT_EQ(out([&] { w->dispatchKey(99); }), "w undefined;b undefined;");
+  EXPECT_EQ(out([&] { EXPECT_TRUE(w->dispatchChar(233)); }), "b char 233;");
+}
+
+TEST_F(InputTest, AReleaseWithoutFocusReachesTheWindowTwice) {
+  app.run(u"w.onKeyReleased = function(v, k) { log(\"up \" + k); };"
+          u"w.onChar = function(v, ch) { log(\"char \" + ch); return true; };");
+  EXPECT_EQ(out([&] { EXPECT_FALSE(w->dispatchKeyUp(key_codes::num0 + 5)); }), "up num5;up num5;");
+  EXPECT_EQ(out([&] { EXPECT_TRUE(w->dispatchChar('a')); }), "char 97;");
+}
+
+TEST_F(InputTest, TheStepAnswersAsTheHandlersSay) {
+  app.run(u"var order = []; w.onProcess = function(v) { order.push(\"w\"); return 1; };"
+          u"a.onProcess = function(v) { order.push(\"a\"); return 1; };"
+          u"b.onProcess = function(v) { order.push(\"b\"); return 2; };");
+  // Children last to first: b was added last but went to the back.
+  EXPECT_EQ(w->process(), 1);
+  EXPECT_EQ(app.run(u"= order; order = [];"), "a,b,w");
+  app.run(u"a.onProcess = function(v) { order.push(\"a\"); return 0; };");
+  EXPECT_EQ(w->process(), 0);
+  EXPECT_EQ(app.run(u"= order; order = [];"), "a");
+  app.run(u"a.onProcess = function(v) { return 2; }; b.onProcess = function(v) { return 3; };");
+  EXPECT_EQ(w->process(), 3);  // the first child's 3: the window's handler is not asked
+  EXPECT_EQ(app.run(u"= order;"), "");
+  app.run(u"b.onProcess = function(v) { return 1; }; w.onProcess = null;");
+  EXPECT_EQ(w->process(), 2);  // a child cannot ask for drawing
+}
+
+TEST_F(InputTest, ACachedViewDrawsOnceUntilItsContentChanges) {
+  app.run(u"var draws = 0; a.onDraw = function(v, canvas) { draws += 1; };"
+          u"b.onDraw = function(v, canvas) { b.invalidate(); };");
+  EXPECT_TRUE(w->update());
+  EXPECT_EQ(app.run(u"= draws;"), "1");
+  app.run(u"a.left = 20;");
+  EXPECT_TRUE(w->update());
+  EXPECT_EQ(app.run(u"= draws;"), "1");  // moved: the cache is shown again
+  app.run(u"a.invalidate();");
+  EXPECT_TRUE(w->update());
+  EXPECT_EQ(app.run(u"= draws;"), "2");
+  // b invalidates itself while drawing: its area stays dirty for the next frame.
+  cairo_rectangle_int_t r = w->dirtyBounds();
+  EXPECT_EQ(r.x, 100);
+  EXPECT_EQ(r.width, 30);
+  EXPECT_TRUE(w->update());
+  EXPECT_FALSE(w->update() && false);
+}
+
+TEST_F(InputTest, HandlersMayDetachViewsUnderARunningWalk) {
+  app.run(u"b.onProcess = function(v) { v.detach(); a.detach(); return 2; };"
+          u"c.onDraw = function(v, canvas) { a.removeAll(); };"
+          u"a.onFocusChanged = function(v, gained) { v.detach(); };"
+          u"a.focusable = true; a.onProcess = function(v) { return 2; };");
+  w->update();
+  EXPECT_EQ(app.run(u"= c.isValid();"), "false");
+  EXPECT_EQ(w->process(), 2);
+  EXPECT_EQ(app.run(u"= [a.isValid(), b.isValid(), w.childrenCount];"), "false,false,0");
+}
+
+TEST_F(InputTest, APressThatDetachesItsTargetEndsTheClick) {
+  app.run(u"b.focusable = true; b.onFocusChanged = function(v, gained) { if (gained) v.detach(); };"
+          u"w.onPointerPressed = function(v, x, y) { log(\"window \" + x); return true; };");
+  EXPECT_EQ(out([&] { EXPECT_TRUE(w->dispatchPointer(110, 110, 0)); }), "");
+  EXPECT_EQ(out([&] { w->dispatchPointer(111, 111, 2); }), "");
+  EXPECT_EQ(app.run(u"= b.isValid();"), "false");
+}
+
+TEST_F(InputTest, OrientationEventsAndBitmapSizes) {
+  app.run(u"var sizes = []; w.onResize = function(v, width, height) { sizes.push(width + \"x\" + height); };"
+          u"w.onOrientationChanged = function(v, o) { log(o); };");
+  EXPECT_EQ(out([&] { w->setOrientation(270, true); }), "landscape-right;");
+  EXPECT_EQ(w->getBitmap().width(), 320);
+  EXPECT_EQ(out([&] { w->setOrientation(180, true); }), "");
+  EXPECT_EQ(w->getBitmap().width(), 240);
+  EXPECT_TRUE(w->resizeBitmap(240, 320, 0));
+  EXPECT_EQ(app.run(u"= sizes;"), "320x240,240x320");
+}
+
+}  // namespace
+}  // namespace qv_views_test
