@@ -1,0 +1,179 @@
+// The main window over SDL's dummy video driver: the key table, zoom and its
+// limits, pointer scaling, rotation, screenshots, activation events and
+// character input, and the main loop taking one desktop event per pass.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "graphics/image_codec.h"
+#include "host/main_window.h"
+#include "platform/sdl_window.h"
+#include "tests/views/view_app.h"
+
+namespace qv_views_test {
+namespace {
+
+struct key_case {
+  const char* name;
+  DesktopKey key;
+  int code;
+};
+
+class KeyTableTest : public ::testing::TestWithParam<key_case> {};
+
+TEST_P(KeyTableTest, MapsToTheDeviceCode) { EXPECT_EQ(quorvin::mapVirtualKey(GetParam().key), GetParam().code); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyTableTest,
+    ::testing::Values(key_case{"F1", DesktopKey::f1, 1}, key_case{"F2", DesktopKey::f2, 2},
+                      key_case{"F3", DesktopKey::f3, 5}, key_case{"F4", DesktopKey::f4, 6},
+                      key_case{"End", DesktopKey::end, 6}, key_case{"Escape", DesktopKey::escape, 4},
+                      key_case{"Clear", DesktopKey::clear, 4}, key_case{"Backspace", DesktopKey::backspace, 28},
+                      key_case{"Enter", DesktopKey::enter, 23}, key_case{"KeypadEnter", DesktopKey::keypad_enter, 23},
+                      key_case{"Up", DesktopKey::up, 19}, key_case{"Down", DesktopKey::down, 20},
+                      key_case{"Left", DesktopKey::left, 21}, key_case{"Right", DesktopKey::right, 22},
+                      key_case{"Home", DesktopKey::home, 3}, key_case{"Keypad0", DesktopKey::keypad0, 7},
+                      key_case{"Keypad9", DesktopKey::keypad9, 16}, key_case{"F11", DesktopKey::f11, 0},
+                      key_case{"F12", DesktopKey::f12, 0}, key_case{"LetterI", DesktopKey::letter_i, 0},
+                      key_case{"Other", DesktopKey::other, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+DesktopEvent event(DesktopEvent::Kind kind, int x = 0, int y = 0) {
+  DesktopEvent e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+DesktopEvent key(DesktopEvent::Kind kind, DesktopKey k, bool ctrl = false) {
+  DesktopEvent e = event(kind);
+  e.key = k;
+  e.ctrl = ctrl;
+  return e;
+}
+
+// An application with a main window on SDL's dummy driver and a Window
+// whose handlers print what they receive.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    EXPECT_TRUE(app.host().createMainWindow(error)) << error;
+    main = app.host().mainWindow();
+    EXPECT_EQ(app.run(u"var w = new Quorvin.Window(\"w\"); function log(t) { = t + \";\"; }"
+                      u"w.onPointerPressed = function(v, x, y) { log(\"press \" + x + \",\" + y); return true; };"
+                      u"w.onChar = function(v, ch) { log(\"char \" + ch); return true; };"
+                      u"w.onForeground = function(v) { log(\"fore\"); };"
+                      u"w.onBackground = function(v) { log(\"back\"); };"
+                      u"w.onOrientationChanged = function(v, o) { log(o); };"),
+              "");
+  }
+  std::string out(const std::function<void()>& act) {
+    size_t before = app.session->text().size();
+    act();
+    return app.session->text().substr(before);
+  }
+
+  view_app app;
+  quorvin::MainWindow* main = nullptr;
+};
+
+TEST_F(MainWindowTest, ZoomStepsSkipZeroAndMinusOneAndNameTheTitle) {
+  EXPECT_EQ(main->title(), "Quorvin");
+  main->zoomOut();
+  EXPECT_EQ(main->zoomLevel(), -2);
+  EXPECT_EQ(main->title(), "Quorvin @ 1/2x");
+  main->zoomIn();
+  EXPECT_EQ(main->zoomLevel(), 1);
+  EXPECT_EQ(main->title(), "Quorvin");
+  main->handle(key(DesktopEvent::key_up, DesktopKey::plus_equals, true));
+  EXPECT_EQ(main->zoomLevel(), 2);
+  EXPECT_EQ(main->title(), "Quorvin @ 2x");
+  main->handle(key(DesktopEvent::key_up, DesktopKey::plus_equals, false));  // without Ctrl: no zoom
+  EXPECT_EQ(main->zoomLevel(), 2);
+}
+
+TEST_F(MainWindowTest, ZoomStaysWithinAUsableWindow) {
+  for (int i = 0; i < 100; ++i) main->zoomIn();
+  int w, h;
+  main->clientSize(&w, &h);
+  EXPECT_LE(h, quorvin::MainWindow::kMaxClientSide);
+  EXPECT_EQ(main->zoomLevel(), quorvin::MainWindow::kMaxClientSide / 320);
+  for (int i = 0; i < 200; ++i) main->zoomOut();
+  main->clientSize(&w, &h);
+  EXPECT_GE(w, quorvin::MainWindow::kMinClientSide);
+  EXPECT_EQ(main->zoomLevel(), -(240 / quorvin::MainWindow::kMinClientSide));
+}
+
+TEST_F(MainWindowTest, PointerCoordinatesFollowTheZoom) {
+  main->zoomIn();
+  EXPECT_EQ(out([&] { main->handle(event(DesktopEvent::button_down, 101, 33)); }), "press 50,16;");
+  EXPECT_TRUE(main->pointerDown());
+  main->handle(event(DesktopEvent::button_up, 101, 33));
+  main->zoomOut();
+  main->zoomOut();
+  EXPECT_EQ(out([&] { main->handle(event(DesktopEvent::button_down, 101, 33)); }), "press 202,66;");
+  // Moves without a press held by the window are not delivered.
+  main->handle(event(DesktopEvent::button_up, 1, 1));
+  EXPECT_EQ(out([&] { main->handle(event(DesktopEvent::pointer_moved, 5, 5)); }), "");
+}
+
+TEST_F(MainWindowTest, F11RotatesOnlyToAcceptedOrientations) {
+  EXPECT_EQ(out([&] { main->handle(key(DesktopEvent::key_up, DesktopKey::f11)); }), "");
+  app.run(u"w.orientation = [#portrait, #landscape-left];");
+  EXPECT_EQ(out([&] { main->handle(key(DesktopEvent::key_up, DesktopKey::f11)); }), "landscape-left;");
+  EXPECT_EQ(app.host().screenWidth(), 320);
+  EXPECT_EQ(app.root()->getBitmap().width(), 320);
+  EXPECT_EQ(out([&] { main->handle(key(DesktopEvent::key_up, DesktopKey::f11)); }), "portrait;");
+}
+
+TEST_F(MainWindowTest, F12SavesTheWindowBitmapAsPng) {
+  app.root()->resizeBitmap(0, 0, 0);
+  EXPECT_FALSE(main->saveScreenshot());  // nothing to save
+  app.root()->resizeBitmap(240, 320, 0);
+  *app.root()->getBitmap().getAddr32(3, 4) = 0xFF102030;
+  main->handle(key(DesktopEvent::key_up, DesktopKey::f12));
+  SkBitmap saved;
+  ASSERT_TRUE(SkImageDecoder::DecodeFile(app.folder.file("screenshot.png").c_str(), &saved, 1,
+                                         SkImageDecoder::kDecodePixels_Mode));
+  EXPECT_EQ(saved.width(), 240);
+  EXPECT_EQ(*saved.getAddr32(3, 4), 0xFF102030u);
+  EXPECT_EQ(*saved.getAddr32(0, 0), 0xFF000000u);
+}
+
+TEST_F(MainWindowTest, ActivationSendsForegroundOnlyAfterAPause) {
+  EXPECT_EQ(out([&] {
+              main->handle(event(DesktopEvent::activated));
+              main->handle(event(DesktopEvent::activated));
+              main->handle(event(DesktopEvent::deactivated));
+              main->handle(event(DesktopEvent::deactivated));
+              main->handle(event(DesktopEvent::activated));
+            }),
+            "fore;back;back;fore;");
+}
+
+TEST_F(MainWindowTest, TextArrivesAsUtf16UnitsAboveControlCharacters) {
+  auto text = [](const char* utf8) {
+    DesktopEvent e = event(DesktopEvent::text_input);
+    std::snprintf(e.text, sizeof e.text, "%s", utf8);
+    return e;
+  };
+  EXPECT_EQ(out([&] { main->handle(text("a\xc3\xa9\r")); }), "char 97;char 233;");
+  EXPECT_EQ(out([&] { main->handle(text("\xf0\x9f\x98\x80")); }), "char 55357;char 56832;");
+}
+
+TEST_F(MainWindowTest, TheLoopTakesOneEventPerPassAndEndsOnClose) {
+  app.run(u"var passes = 0; w.onProcess = function(v) { passes += 1; return 2; };");
+  ASSERT_TRUE(pushDesktopEvent(event(DesktopEvent::button_down, 7, 8)));
+  ASSERT_TRUE(pushDesktopEvent(event(DesktopEvent::button_up, 7, 8)));
+  ASSERT_TRUE(pushDesktopEvent(event(DesktopEvent::close)));
+  std::string log = out([&] { app.host().run(*app.root()); });
+  EXPECT_EQ(log, "press 7,8;");
+  EXPECT_EQ(app.run(u"= passes;"), "3");  // the pass that took the close still ends
+  EXPECT_TRUE(app.host().quitRequested());
+}
+
+}  // namespace
+}  // namespace qv_views_test
