@@ -96,7 +96,7 @@ void MainWindow::handle(const DesktopEvent& event) {
       app_paused_ = true;
       break;
     case DesktopEvent::exposed:
-      present();
+      repaint_pending_ = true;
       break;
     case DesktopEvent::button_down:
       if (r) {
@@ -178,7 +178,7 @@ void MainWindow::applyZoom(int level) {
   else
     std::snprintf(title, sizeof title, "Quorvin @ 1/%dx", -zoom_);
   window_->setTitle(title);
-  present();
+  repaint_pending_ = true;
 }
 
 void MainWindow::zoomIn() { applyZoom(zoom_ == -2 ? 1 : zoom_ + 1); }
@@ -193,7 +193,7 @@ void MainWindow::rotateScreen() {
   int w, h;
   clientSize(&w, &h);
   window_->setClientSize(w, h);
-  present();
+  repaint_pending_ = true;
 }
 
 bool MainWindow::saveScreenshot() {
@@ -221,6 +221,7 @@ void MainWindow::present() {
   ScreenImage image = r->screenImage();
   int w = zoomed(image.width, zoom_), h = zoomed(image.height, zoom_);
   window_->present(image.pixels, image.width, image.height, image.rowBytes, w, h);
+  repaint_pending_ = false;
 }
 
 }  // namespace quorvin

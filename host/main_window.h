@@ -35,6 +35,9 @@ class MainWindow {
   void handleOneEvent();
   // Shows the root window's picture at the zoom (nothing without one).
   void present();
+  // The window changed size or was uncovered since the last present: the
+  // main loop shows the picture again at the end of its pass.
+  bool repaintPending() const { return repaint_pending_; }
 
   void zoomIn();
   void zoomOut();
@@ -63,6 +66,7 @@ class MainWindow {
   int zoom_ = 1;
   bool pointer_down_ = false;
   bool app_paused_ = true;
+  bool repaint_pending_ = false;
 };
 
 }  // namespace quorvin

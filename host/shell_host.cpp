@@ -258,7 +258,7 @@ void Host::run(LoopStep& step) {
     }
     beginFrame();
     if (r == 1 && step.update()) present();
-    if (first_paint_pending_ && main_window_) {
+    if (main_window_ && (first_paint_pending_ || main_window_->repaintPending())) {
       present();
       first_paint_pending_ = false;
     }
