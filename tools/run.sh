@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine if needed, builds quorvin and runs an application
-# without a window, its log on the console:
-#   bash tools/run.sh examples/hello            runs examples/hello/*.app
-#   bash tools/run.sh examples/hello /t debug   extra options go to quorvin
+# in its window, its log on the console:
+#   bash tools/run.sh examples/views                 runs examples/views/*.app
+#   bash tools/run.sh examples/hello /w nowindow     extra options go to quorvin
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 app="${1:?usage: bash tools/run.sh APP_FOLDER [quorvin options]}"
@@ -15,4 +15,4 @@ fi
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4
 cmake --build "$root/build" --target quorvin -j "$jobs" >/dev/null
-exec "$root/build/bin/quorvin" /d "$app" /o console /w nowindow "$@"
+exec "$root/build/bin/quorvin" /d "$app" /o console "$@"
