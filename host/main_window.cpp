@@ -7,6 +7,7 @@
 #include "core/utf8.h"
 #include "host/application.h"
 #include "host/base/virtual_path.h"
+#include "host/clock.h"
 #include "host/root_window.h"
 #include "host/settings.h"
 #include "host/shell_host.h"
@@ -68,6 +69,11 @@ void MainWindow::clientSize(int* width, int* height) const {
 void MainWindow::handleOneEvent() {
   DesktopEvent event;
   if (window_->pollEvent(event)) handle(event);
+  uint64_t now = host_.clock().now();
+  if (now - last_queue_service_ >= uint64_t(kEventQueuePeriodMs)) {
+    last_queue_service_ = now;
+    if (RootWindow* r = root()) r->serviceEventQueue();
+  }
 }
 
 void MainWindow::handle(const DesktopEvent& event) {

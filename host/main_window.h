@@ -5,6 +5,7 @@
 // (mapVirtualKey), text becomes characters, activation changes become
 // "onForeground" and "onBackground"; F11 rotates the screen, F12 saves a
 // screenshot, Ctrl with plus or minus zooms.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,11 @@ class MainWindow {
   static std::unique_ptr<MainWindow> create(Host& host, std::string& error);
   ~MainWindow();
 
-  // Takes at most one waiting event and acts on it.
+  // The period of the view module's event-queue service.
+  static constexpr int kEventQueuePeriodMs = 50;
+
+  // Takes at most one waiting event and acts on it; services the view
+  // module's event queue once a period.
   void handleOneEvent();
   // Shows the root window's picture at the zoom (nothing without one).
   void present();
@@ -67,6 +72,7 @@ class MainWindow {
   bool pointer_down_ = false;
   bool app_paused_ = true;
   bool repaint_pending_ = false;
+  uint64_t last_queue_service_ = 0;
 };
 
 }  // namespace quorvin

@@ -31,6 +31,9 @@ class RootWindow : public LoopStep {
   virtual bool supportsOrientation(int orientation) = 0;
   virtual void setOrientation(int orientation, bool swap) = 0;
   virtual ScreenImage screenImage() = 0;
+  // Delivers the first event queued for a view, if any (the main window's
+  // 50 ms timer).
+  virtual void serviceEventQueue() = 0;
 
  protected:
   ~RootWindow() = default;

@@ -203,6 +203,8 @@ quorvin::ScreenImage SkWindow::screenImage() {
   return image;
 }
 
+void SkWindow::serviceEventQueue() { SkEvent::processDueEvents(); }
+
 bool SkWindow::supportsOrientation(int orientation) {
   return std::find(fOrientations.begin(), fOrientations.end(), orientation) != fOrientations.end();
 }

@@ -39,6 +39,7 @@ class SkWindow : public SkView, public quorvin::RootWindow {
   void clearOrientations() { fOrientations.clear(); }
   void setOrientation(int orientation, bool swap) override;
   quorvin::ScreenImage screenImage() override;
+  void serviceEventQueue() override;
 
   const SkBitmap& getBitmap() const { return fBitmap; }
   // False (the old bitmap kept) when the size is refused or memory short.

@@ -9,6 +9,7 @@
 #include "host/main_window.h"
 #include "platform/sdl_window.h"
 #include "tests/views/view_app.h"
+#include "views/sk_event.h"
 
 namespace qv_views_test {
 namespace {
@@ -173,6 +174,16 @@ TEST_F(MainWindowTest, TheLoopTakesOneEventPerPassAndEndsOnClose) {
   EXPECT_EQ(log, "press 7,8;");
   EXPECT_EQ(app.run(u"= passes;"), "3");  // the pass that took the close still ends
   EXPECT_TRUE(app.host().quitRequested());
+}
+
+TEST_F(MainWindowTest, QueuedViewEventsAreServicedOncePerPeriod) {
+  app.run(u"w.onKeyPressed = function(v, k) { log(\"queued \" + k); return true; };");
+  SkEvent::post(new SkEvent(kKeyDownEventType, 3), app.root()->getSinkID());
+  SkEvent::post(new SkEvent(kKeyDownEventType, 4), app.root()->getSinkID());
+  EXPECT_EQ(out([&] { main->handleOneEvent(); }), "queued home;");
+  EXPECT_EQ(out([&] { main->handleOneEvent(); }), "");  // within the period
+  app.clock.time += quorvin::MainWindow::kEventQueuePeriodMs;
+  EXPECT_EQ(out([&] { main->handleOneEvent(); }), "queued back;");
 }
 
 }  // namespace
