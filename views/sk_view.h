@@ -57,6 +57,11 @@ class SkView : public SkEventSink {
   // ---- script binding ----
   nolvek::pinned scriptObject;
   nolvek::pinned wrapperObject;
+  // The bound object holds a reference on the view: from its creation until
+  // a parent's link takes the reference over. Its finalizer releases only
+  // that one, so objects finalized while their VM goes cannot free views
+  // that are still linked.
+  bool scriptObjectHoldsRef = false;
   nolvek_vm* getScriptVM() const { return scriptObject.vm; }
   // Pins the object in its VM as this view's bound object.
   void bindScriptObject(nolvek_vm* vm, nolvek_value object);

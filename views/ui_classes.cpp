@@ -37,6 +37,7 @@ nolvek_value newView(nolvek_vm* vm, SkView* view) {
   view->ref();
   nolvek::put_native_data(object, view);
   view->bindScriptObject(vm, object);
+  view->scriptObjectHoldsRef = true;
   return object;
 }
 

@@ -26,6 +26,7 @@ nolvek_value construct(nolvek_vm* vm) {
     v->setOpaque(false);
     v->setName(name);
     v->bindScriptObject(vm, self);
+    v->scriptObjectHoldsRef = true;
     nolvek::put_native_data(self, v);
     return self;
   } catch (const nolvek::args::error& e) {
@@ -44,6 +45,7 @@ nolvek_value subclass(nolvek_vm* vm) {
     nolvek_value object = nolvek::native_api()->is_class(vm, cls) ? nolvek::new_instance(vm, cls) : 0;
     if (!object || !nolvek::native_api()->is_native_object(object)) object = nolvek::make_null();
     v->bindScriptObject(vm, object);
+    v->scriptObjectHoldsRef = nolvek::native_api()->is_native_object(object);
     if (nolvek::native_api()->is_native_object(object)) nolvek::put_native_data(object, v);
     return object;
   } catch (const nolvek::args::error& e) {

@@ -116,7 +116,10 @@ nolvek_value add(nolvek_vm* vm) {
     sk_sp<SkView> keepChild = sk_ref_sp(view);
     SkView* linked = front ? parent->addChildFront(view) : parent->addChildBack(view);
     // The parent's link takes over the reference the child's object held.
-    if (linked && view->getParent() == parent) view->unref();
+    if (linked && view->getParent() == parent && view->scriptObjectHoldsRef) {
+      view->scriptObjectHoldsRef = false;
+      view->unref();
+    }
     return nolvek::args(vm).get(0);
   } catch (const nolvek::args::error& e) {
     return nolvek::fail(vm, e.text);
@@ -270,7 +273,10 @@ void finalize(nolvek_vm*, nolvek_value self) {
   SkView* v = view_of(self);
   if (!v) return;
   nolvek::put_native_data(self, nullptr);
-  v->unref();
+  if (v->scriptObjectHoldsRef) {
+    v->scriptObjectHoldsRef = false;
+    v->unref();
+  }
 }
 
 }  // namespace view_members

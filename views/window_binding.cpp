@@ -33,6 +33,7 @@ nolvek_value construct(nolvek_vm* vm) {
       w->resizeBitmap(host->screenWidth(), host->screenHeight(), host->surfaceConfig());
     // Bound after the sizing: no "onResize" during construction.
     w->bindScriptObject(vm, self);
+    w->scriptObjectHoldsRef = true;
     nolvek::put_native_data(self, static_cast<SkView*>(w));
     quorvin::Application* app = application();
     if (app && app->rootWindow()) return nolvek::fail(vm, u"Window already initialized");
