@@ -41,7 +41,9 @@ void write_ticks(value date, int64_t t) {
 
 bool in_range(int64_t ticks) { return ticks >= -max_date_ticks && ticks <= max_date_ticks; }
 
-double time_number(int64_t ticks) { return double(ticks) / double(ticks_per_ms) - double(date_epoch_ms); }
+// The epoch is taken off in integers first, which keeps the fraction of a
+// millisecond that a division of the whole tick count would round away.
+double time_number(int64_t ticks) { return double(ticks - date_epoch_ms * ticks_per_ms) / double(ticks_per_ms); }
 
 value self_date(VM& vm) {
   value self;
@@ -147,22 +149,11 @@ value date_utc(VM& vm) {
   return float_value(double(t.value / ticks_per_ms - date_epoch_ms));
 }
 
-std::mutex& now_lock() {
-  static std::mutex* const lock = new std::mutex;
-  return *lock;
-}
 
 value date_now(VM& vm) {
   bool strictly = false;
   parse_args(vm, "**|B", &strictly);
-  int64_t ticks = date_time::now(true).value;
-  if (strictly) {
-    static int64_t last = 0;
-    std::lock_guard<std::mutex> hold(now_lock());
-    if (ticks <= last) ticks = last + 1;
-    last = ticks;
-  }
-  return make_date(vm, ticks);
+  return make_date(vm, strictly ? strictly_increasing_now() : date_time::now(true).value);
 }
 
 // ---- texts ---------------------------------------------------------------
@@ -351,6 +342,17 @@ constinit native_property date_properties[] = {
 #undef QV_READ_ONLY_FIELD
 
 }  // namespace
+
+int64_t strictly_increasing_now() {
+  // Never destroyed: another thread may still ask while statics go away.
+  static std::mutex* const lock = new std::mutex;
+  static int64_t last = 0;
+  int64_t ticks = date_time::now(true).value;
+  std::lock_guard<std::mutex> hold(*lock);
+  if (ticks <= last) ticks = last + 1;
+  last = ticks;
+  return ticks;
+}
 
 bool ticks_of_time_number(double ms, int64_t& ticks) {
   if (!std::isfinite(ms)) return false;

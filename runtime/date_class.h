@@ -30,6 +30,10 @@ int64_t* date_ticks(VM& vm, value date);
 // answered.
 bool print_date_iso(VM& vm, value date, stream& out);
 
+// The current UTC time, one tick past the last answer when the clock has
+// not moved beyond it, so answers strictly increase across threads and VMs.
+int64_t strictly_increasing_now();
+
 // The ticks of a time number; false for a value that is not finite or
 // lies outside the Dates' range.
 bool ticks_of_time_number(double ms, int64_t& ticks);
