@@ -41,6 +41,29 @@ bool format_piece(stream& out, const std::u16string& spec, ...) {
   return !sink.refused;
 }
 
+// The spec read as the engine reads it, for the specs the walk makes most:
+// '%', the flags '-' and '0', a width, a '.' and a precision, the letter.
+// False for any other shape, which then goes through the engine's own walk.
+struct plain_spec {
+  int width = 0;
+  int precision = -1;
+  unsigned flags = 0;
+};
+
+bool read_plain_spec(const std::u16string& spec, plain_spec& p) {
+  size_t i = 1, end = spec.size() - 1;
+  auto digit = [&] { return i < end && spec[i] >= u'0' && spec[i] <= u'9'; };
+  auto add = [&](int n) { return n >= tool::printf_max_width / 10 ? tool::printf_max_width : n * 10 + (spec[i] - u'0'); };
+  for (; i < end && (spec[i] == u'-' || spec[i] == u'0'); ++i) p.flags |= spec[i] == u'-' ? tool::fmt_left : tool::fmt_zero;
+  for (; digit(); ++i) p.width = add(p.width);
+  if (i < end && spec[i] == u'.') {
+    ++i;
+    if (digit()) p.precision = 0;
+    for (; digit(); ++i) p.precision = add(p.precision);
+  }
+  return i == end;
+}
+
 bool put_text(stream& out, const std::u16string& text) {
   const char16_t* p = text.data();
   return out.put_chars(p, p + text.size());
@@ -48,14 +71,13 @@ bool put_text(stream& out, const std::u16string& text) {
 
 // The text %s writes for a value that is not a String.
 std::u16string text_for(VM& vm, value v) {
-  wide_text_stream text;
   if (is_symbol(v)) {
     tool::wstring name = text_of(v);
-    text.text.assign(name.c_str(), size_t(name.length()));
-  } else {
-    print_value(vm, v, text);
+    return std::u16string(name.c_str(), size_t(name.length()));
   }
-  return text.text;
+  wide_text_stream text;
+  print_value(vm, v, text);
+  return text.text();
 }
 
 class printf_walk {
@@ -118,7 +140,7 @@ class printf_walk {
         case u'C': {
           spec_ += u'c';
           value v = next_value();
-          return is_int(v) ? format_piece(out_, spec_, int_of(v)) : nan();
+          return is_int(v) ? integer(int_of(v), u'c') : nan();
         }
         case u'd':
         case u'i':
@@ -129,8 +151,8 @@ class printf_walk {
         case u'u': {
           spec_ += k;
           value v = next_value();
-          if (is_int(v)) return format_piece(out_, spec_, int_of(v));
-          if (is_float(v)) return format_piece(out_, spec_, float_to_int(float_of(v)));
+          if (is_int(v)) return integer(int_of(v), k);
+          if (is_float(v)) return integer(float_to_int(float_of(v)), k);
           return nan();
         }
         case u'f':
@@ -140,7 +162,7 @@ class printf_walk {
         case u'E': {
           spec_ += k;
           value v = next_value();
-          if (is_int(v) || is_float(v)) return format_piece(out_, spec_, number_of(v));
+          if (is_int(v) || is_float(v)) return floating(number_of(v), k);
           return nan();
         }
         case u'v':
@@ -158,9 +180,51 @@ class printf_walk {
     if (escape) {
       tool::wstring escaped = is_string(v) ? html_escape(string_chars(v), string_length(v))
                                            : html_escape(own.data(), int(own.size()));
-      return format_piece(out_, spec_, escaped.c_str());
+      return text_piece(escaped.c_str());
     }
-    return format_piece(out_, spec_, is_string(v) ? string_chars(v) : own.c_str());
+    return text_piece(is_string(v) ? string_chars(v) : own.c_str());
+  }
+
+  // Each piece straight to the engine's conversion writer when the spec
+  // has the plain shape, else through the engine's walk of the spec.
+  bool integer(int32_t v, char16_t letter) {
+    plain_spec p;
+    if (!read_plain_spec(spec_, p)) return format_piece(out_, spec_, v);
+    refusal_sink sink(out_);
+    unsigned count = 0;
+    auto write = [&](int64_t n, int base, unsigned flags) {
+      tool::vformat_int(tool::vformat_put_stream, &sink, count, 0, n, base, p.width, p.precision, p.flags | flags);
+    };
+    switch (letter) {
+      case u'c': sink.put(int(uint32_t(v) & 0xFFFF)); break;
+      case u'd':
+      case u'i': write(v, 10, 0); break;
+      case u'u': write(uint32_t(v), 10, tool::fmt_unsigned); break;
+      case u'x': write(uint32_t(v), 16, tool::fmt_unsigned); break;
+      case u'X': write(uint32_t(v), 16, tool::fmt_unsigned | tool::fmt_upper); break;
+      case u'o': write(uint32_t(v), 8, tool::fmt_unsigned); break;
+      default: break;  // b: the engine has no such conversion
+    }
+    return !sink.refused;
+  }
+
+  bool floating(double d, char16_t letter) {
+    plain_spec p;
+    if (!read_plain_spec(spec_, p)) return format_piece(out_, spec_, d);
+    refusal_sink sink(out_);
+    unsigned count = 0;
+    unsigned upper = letter == u'E' || letter == u'G' ? tool::fmt_upper : 0;
+    tool::vformat_float(tool::vformat_put_stream, &sink, count, 0, d, p.width, p.precision, p.flags | upper);
+    return !sink.refused;
+  }
+
+  bool text_piece(const char16_t* text) {
+    plain_spec p;
+    if (!read_plain_spec(spec_, p)) return format_piece(out_, spec_, text);
+    refusal_sink sink(out_);
+    unsigned count = 0;
+    tool::vformat_text(tool::vformat_put_stream, &sink, count, 0, text, false, p.width, p.precision, p.flags);
+    return !sink.refused;
   }
 
   VM& vm_;

@@ -217,7 +217,7 @@ value string_map_case(VM& vm) {
 value string_printf(VM& vm) {
   wide_text_stream out;
   script_printf(vm, out, 0);
-  return make_string(vm, out.text.data(), int32_t(out.text.size()));
+  return make_string(vm, out.data(), out.size());
 }
 
 // The receiver's text and the format are copied first: the Array the scan

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/printf.h"
 #include "engine/function.h"
 #include "engine/roots.h"
 #include "engine/stream.h"
@@ -106,6 +108,49 @@ TEST_F(ScriptPrintf, TheEmitterAnswersFalseWhenTheStreamRefuses) {
   limited_stream roomy(100);
   EXPECT_TRUE(emit_value(*vm, inner, roomy, false));
   EXPECT_EQ(roomy.text, u"[undefined]");
+}
+
+// The walk writes plain specs itself and leaves the rest to the engine:
+// both ways must give the engine's own text.
+std::u16string engine_text(const char16_t* format, ...) {
+  char16_t buffer[256];
+  va_list args;
+  va_start(args, format);
+  tool::vswprintf(buffer, 256, format, args);
+  va_end(args);
+  return buffer;
+}
+
+TEST_F(ScriptPrintf, PlainSpecsWriteWhatTheEngineWrites) {
+  struct {
+    const char16_t* format;
+    value arg;
+    std::u16string expected;
+  } cases[] = {
+      {u"%d|%5d|%05d|%.3d|%0.0d", int_value(-42), engine_text(u"%d|%5d|%05d|%.3d|%0.0d", -42, -42, -42, -42, -42)},
+      {u"%u|%x|%8X|%o|%c", int_value(-1), engine_text(u"%u|%x|%8X|%o|%c", -1, -1, -1, -1, -1)},
+      {u"%f|%9.2f|%.0e|%G|%010.3g", float_value(-1.5), engine_text(u"%f|%9.2f|%.0e|%G|%010.3g", -1.5, -1.5, -1.5, -1.5, -1.5)},
+      {u"%1.2.3d|", int_value(7), engine_text(u"%1.2.3d|", 7)},
+  };
+  for (const auto& c : cases) {
+    limited_stream out(1000);
+    printf_target = &out;
+    value args[6] = {undefined_value, c.arg, c.arg, c.arg, c.arg, c.arg};
+    protect1 keep(*vm, &args[0]);
+    args[0] = make_string_from_wcs(*vm, c.format);
+    vm->call_with_argv(null_value, native_entry_value(&printf_entry), 6, args);
+    EXPECT_EQ(out.text, c.expected);
+  }
+  // Text with width and precision, and a negative width from '*'.
+  limited_stream out(1000);
+  printf_target = &out;
+  value args[4] = {undefined_value, int_value(-6), undefined_value, undefined_value};
+  protect3 keep(*vm, &args[0], &args[2], &args[3]);
+  args[0] = make_string_from_wcs(*vm, u"[%*s][%8.2s]");
+  args[2] = make_string_from_wcs(*vm, u"ab");
+  args[3] = make_string_from_wcs(*vm, u"xyz");
+  vm->call_with_argv(null_value, native_entry_value(&printf_entry), 4, args);
+  EXPECT_EQ(out.text, engine_text(u"[%-6s][%8.2s]", u"ab", u"xyz"));
 }
 
 TEST(DateClock, StrictlyIncreasingAnswersNeverRepeatAcrossThreads) {
