@@ -23,6 +23,7 @@ constexpr int MAX_REFERENCE = 31;
 bool scanner::name_buffer::is(const char* s) const { return strcmp(text, s) == 0; }
 
 char16_t scanner::get_char() {
+  if (too_long_) return 0;
   if (pushed_) {
     char16_t c = pushed_;
     pushed_ = 0;
@@ -41,8 +42,10 @@ char16_t scanner::skip_space() {
 }
 
 int scanner::get_token(bool word_mode) {
+  if (too_long_) return TT_ERROR;
   word_mode_ = word_mode;
-  return in_head_ ? scan_head() : scan_body();
+  int token = in_head_ ? scan_head() : scan_body();
+  return too_long_ ? TT_ERROR : token;
 }
 
 // After a '&'. A reference ends with ';'; text that is none (a character
