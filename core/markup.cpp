@@ -45,7 +45,10 @@ int scanner::get_token(bool word_mode) {
   if (too_long_) return TT_ERROR;
   word_mode_ = word_mode;
   int token = in_head_ ? scan_head() : scan_body();
-  return too_long_ ? TT_ERROR : token;
+  if (value_.size() > max_value_) too_long_ = true;
+  if (!too_long_) return token;
+  value_.set_size(value_.size() < max_value_ ? value_.size() : max_value_);
+  return TT_ERROR;
 }
 
 // After a '&'. A reference ends with ';'; text that is none (a character

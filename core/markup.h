@@ -38,10 +38,10 @@ class scanner {
   // The longest token text a scanner keeps by default, in UTF-16 units.
   static constexpr int default_max_value = 1 << 22;
 
-  // A token whose text would pass max_value units gives TT_ERROR, and so
-  // does every call after it.
+  // A token whose text would pass max_value units (1 to default_max_value)
+  // gives TT_ERROR, and so does every call after it.
   explicit scanner(instream<char16_t>& input, int max_value = default_max_value)
-      : input_(input), max_value_(max_value > 0 ? max_value : 1) {}
+      : input_(input), max_value_(max_value > 0 && max_value <= default_max_value ? max_value : default_max_value) {}
   scanner(const scanner&) = delete;
   scanner& operator=(const scanner&) = delete;
 
@@ -79,8 +79,11 @@ class scanner {
   char16_t get_char();
   char16_t skip_space();
   void push_back(char16_t c) { pushed_ = c; }
+  // Comments, CDATA sections and processing instructions hold their
+  // closing mark (at most 3 units) for a moment before it is cut off.
+  static constexpr int closing_mark_room = 3;
   void add(char16_t c) {
-    if (value_.size() < max_value_)
+    if (value_.size() < max_value_ + closing_mark_room)
       value_.push(c);
     else
       too_long_ = true;
