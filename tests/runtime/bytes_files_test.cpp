@@ -57,6 +57,8 @@ struct warning_case {
   std::string logged;  // how the name appears in the line; empty: no line
 };
 
+void PrintTo(const warning_case& c, std::ostream* os) { qvtest::print_source(c.source, os); }
+
 class destination_warning : public bytes_files, public ::testing::WithParamInterface<warning_case> {};
 
 TEST_P(destination_warning, IsLoggedOncePerSaveWithControlCharactersEscaped) {
