@@ -4,10 +4,6 @@
 // whose log they can read.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +18,7 @@
 #include "engine/symbol.h"
 #include "engine/vm.h"
 #include "host/base/host.h"
+#include "tests/temp_folder.h"
 
 namespace qv_runtime_test {
 
@@ -30,38 +27,7 @@ inline std::string narrow(const tool::wstring& w) {
   return std::string(s.c_str(), size_t(s.length()));
 }
 
-// A fresh folder under /tmp, removed with everything in it at the end.
-class temp_folder {
- public:
-  temp_folder() {
-    char name[] = "/tmp/qv-runtime-XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~temp_folder() { std::filesystem::remove_all(path_); }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-  void write(const std::string& name, const std::string& bytes) const {
-    FILE* f = std::fopen(file(name).c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-  std::string read(const std::string& name) const {
-    std::string out;
-    FILE* f = std::fopen(file(name).c_str(), "rb");
-    if (!f) return "<missing>";
-    for (int c; (c = std::fgetc(f)) != EOF;) out += char(c);
-    std::fclose(f);
-    return out;
-  }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
-    return out;
-  }
-
- private:
-  std::string path_;
-};
+using qvtest::temp_folder;
 
 // The process's host while a test runs: keeps every log line.
 class log_host final : public Host {
