@@ -31,13 +31,16 @@ namespace {
 constexpr int32_t max_loaded_bytes = INT32_MAX - 64;
 
 // new Bytes(length): the object under construction is replaced by one of
-// `length` zero bytes (a negative length makes an empty one).
+// `length` zero bytes (a negative length makes an empty one). Called on an
+// existing Bytes it only answers the new one.
 value bytes_this(VM& vm) {
   value self;
   int32_t length = 0;
   parse_args(vm, "V=*|i", &self, &bytes_dispatch, &length);
+  rt::native_args a(vm);
+  bool constructing = a.cells + 1 < vm.stack_end && a.result_cell() == self;
   value made = make_bytes(vm, nullptr, length < 0 ? 0 : length);
-  rt::native_args(vm).result_cell() = made;
+  if (constructing) a.result_cell() = made;
   return made;
 }
 

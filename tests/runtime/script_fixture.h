@@ -18,7 +18,7 @@
 #include "engine/symbol.h"
 #include "engine/vm.h"
 #include "host/base/host.h"
-#include "tests/temp_folder.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_runtime_test {
 
@@ -27,7 +27,7 @@ inline std::string narrow(const tool::wstring& w) {
   return std::string(s.c_str(), size_t(s.length()));
 }
 
-using qvtest::temp_folder;
+using temp_folder = qvtest::scratch_folder;
 
 // The process's host while a test runs: keeps every log line.
 class log_host final : public Host {

@@ -13,13 +13,13 @@
 namespace qvtest {
 
 // A fresh folder under /tmp, removed with everything in it at the end.
-class temp_folder {
+class scratch_folder {
  public:
-  temp_folder() {
+  scratch_folder() {
     char name[] = "/tmp/qv-test-XXXXXX";
     path_ = mkdtemp(name);
   }
-  ~temp_folder() { std::filesystem::remove_all(path_); }
+  ~scratch_folder() { std::filesystem::remove_all(path_); }
   const std::string& path() const { return path_; }
   // The folder with a trailing "/".
   std::string slash() const { return path_ + "/"; }
