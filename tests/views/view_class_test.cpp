@@ -152,3 +152,16 @@ TEST(ViewLogTest, VerboseInvalidateLogsTheNameAsAnArgument) {
 
 }  // namespace
 }  // namespace qv_views_test
+
+namespace qv_views_test {
+namespace {
+
+TEST(WindowInitTest, TheManifestOrientationIsAcceptedAfterInit) {
+  view_app app("landscape");
+  EXPECT_EQ(app.run(u"var w = new Quorvin.Window(); = w.orientation; w.init(); = w.orientation;"),
+            "landscape-left");
+  EXPECT_EQ(app.root()->getBitmap().width(), 320);  // the screen was turned before the window was made
+}
+
+}  // namespace
+}  // namespace qv_views_test
