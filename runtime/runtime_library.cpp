@@ -5,6 +5,7 @@
 #include "engine/builtin_classes.h"
 #include "engine/interp_services.h"
 #include "runtime/bytes_class.h"
+#include "runtime/date_class.h"
 #include "runtime/like.h"
 #include "runtime/regexp_class.h"
 #include "runtime/runtime.h"
@@ -34,6 +35,7 @@ const bool installed = [] {
   vm_setup_entry(setup_error) = install_error_class;
   vm_setup_entry(setup_stream) = register_stream_class;
   vm_setup_entry(setup_regexp) = register_regexp_class;
+  vm_setup_entry(setup_date) = register_date_class;
   vm_setup_entry(setup_xml_scanner) = register_xmlscanner_class;
   vm_setup_entry(setup_global_functions) = install_global_functions;
   vm_setup_entry(setup_math) = install_math;
