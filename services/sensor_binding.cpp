@@ -6,6 +6,7 @@
 #include "host/module_groups.h"
 #include "services/binding_support.h"
 #include "services/data_records.h"
+#include "services/sensor_module_class.h"
 #include "services/sensor_device.h"
 
 namespace {
@@ -172,15 +173,9 @@ nolvek_method_def gps_methods[] = {
 const nolvek_class_def gps_class = {"GPS", gps_methods, nullptr, nullptr, nullptr, nullptr,
                                     gps_finalize, nullptr, nullptr, nullptr, 0};
 
-void define(ModuleGroup& group, size_t slot, const nolvek_class_def& def, data_kind kind) {
-  nolvek_value cls = nolvek::register_class(group.vm(), &def, 0);
-  group.setClass(slot, nlv::value{cls});
-  remember_data_record(nlv::type_object_record(*group.vm(), nlv::value{cls}), kind);
-}
-
 void fill_sensor(SensorModule& group, nlv::value) {
-  define(group, SensorModule::sensor_slot, sensor_class, data_kind::sensor);
-  define(group, SensorModule::gps_slot, gps_class, data_kind::gps);
+  define_group_class(group, SensorModule::sensor_slot, sensor_class, data_kind::sensor);
+  define_group_class(group, SensorModule::gps_slot, gps_class, data_kind::gps);
 }
 
 }  // namespace

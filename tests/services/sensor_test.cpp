@@ -189,6 +189,8 @@ struct reading_case {
   double (*rule)(int r);
 };
 
+void PrintTo(const reading_case& c, std::ostream* os) { *os << c.name; }
+
 class SensorReadingTest : public ::testing::TestWithParam<reading_case> {};
 
 TEST_P(SensorReadingTest, ValuesFollowTheRuleInArrayOrder) {
