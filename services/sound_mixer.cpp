@@ -47,21 +47,16 @@ void SoundMixer::mix_chunk(int16_t* out, int frames) {
     if (c.now != state::playing) continue;
     const int64_t total = c.data->frames();
     size_t at = 0;
-    while (at < samples) {
-      if (c.frame >= total) {
-        if (!c.loop || total == 0) {
-          c.now = state::free;
-          c.data = nullptr;
-          break;
-        }
-        c.frame = 0;
-      }
+    while (at < samples && c.frame < total) {
       size_t n = std::min<size_t>(samples - at, size_t(total - c.frame) * mixer_channels);
       const int16_t* from = c.data->samples.data() + c.frame * mixer_channels;
       for (size_t i = 0; i < n; ++i) sum_[at + i] += from[i];
       at += n;
       c.frame += int64_t(n / mixer_channels);
+      if (c.frame >= total && c.loop) c.frame = 0;
     }
+    // The last frame played: the channel is free at once.
+    if (c.frame >= total) c = sound_channel{};
   }
   for (music_channel& c : music_) {
     if (c.now != state::playing) continue;
