@@ -138,10 +138,11 @@ TEST(WavReaderTest, SoundLongerThanTheBoundIsRefusedBeforeDecoding) {
   std::string file = riff(chunk("fmt ", fmt_body({1, 1, lowest_source_rate, 8})) + chunk("data", data));
   SoundBuffer out;
   EXPECT_EQ(read_wav(bytes(file), out), sound_read::failed);
-  data.pop_back();
-  file = riff(chunk("fmt ", fmt_body({1, 1, lowest_source_rate, 8})) + chunk("data", data));
-  EXPECT_EQ(read_wav(bytes(file), out), sound_read::ok);
-  EXPECT_LE(out.frames(), max_sound_frames);
+  // The most source frames a rate allows stay within the bound; a second more passes it.
+  for (int rate : {lowest_source_rate, 8000, 22050, mixer_rate, 96000, highest_source_rate}) {
+    EXPECT_LE(mixer_frames_for(max_source_frames(rate), rate), max_sound_frames) << rate;
+    EXPECT_GT(mixer_frames_for(max_source_frames(rate) + rate, rate), max_sound_frames) << rate;
+  }
 }
 
 TEST(WavReaderTest, FloatSamplesOutsideTheRangeAreClippedAndNanIsSilence) {
