@@ -199,7 +199,8 @@ TEST_F(AudioPlayerTest, PlaysThroughTheDesktopOutputOrReportsThatTheSpeakerFaile
   // Machines without sound (CI) play through the audio library's dummy driver.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   SoundKit::speaker().useSink(nullptr);
-  std::string result = app.run(u"var p = new AudioPlayer(); p.openFile(dir + \"tune.mod\");"
+  // Looping, so a slow machine cannot see the music end before it asks.
+  std::string result = app.run(u"var p = new AudioPlayer(); p.openFile(dir + \"tune.mod\"); p.loop(true);"
                                u"try { p.play(); = p.playing; } catch (e) { = e; } p.dispose();");
   EXPECT_TRUE(result == "1" || result.find("Can not open speaker!") != std::string::npos) << result;
   SoundKit::speaker().close();
