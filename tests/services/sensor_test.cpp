@@ -126,6 +126,21 @@ TEST_F(SensorScriptTest, GpsResumedBeforeAnyStartTicksEverySecond) {
   EXPECT_EQ(app.run(u"= n;"), "3");
 }
 
+TEST_F(SensorScriptTest, PeriodsOutOfRangeAreBoundedAndNeverBurst) {
+  // Zero and negative periods tick at most once per pass of the loop; a
+  // period of years neither overflows nor ticks.
+  app.run(u"var n = [0, 0, 0, 0]; var s0 = new Sensor(#tilt, 0), s1 = new Sensor(#tilt, -100);"
+          u"var g0 = new GPS(), g1 = new GPS();"
+          u"s0.onDataReceived = function() { n[0] += 1; }; s1.onDataReceived = function() { n[1] += 1; };"
+          u"g0.onPositionReceived = function() { n[2] += 1; }; g1.onPositionReceived = function() { n[3] += 1; };"
+          u"s0.start(); s1.start(); g0.start(-5); g1.start(2000000000);");
+  app.pass_time(200);
+  EXPECT_EQ(app.run(u"= n.join(\",\");"), "5,5,5,0");
+  // A pass that took long delivers one tick, not the ones it missed.
+  app.pass_time(1000, 1000);
+  EXPECT_EQ(app.run(u"= n.join(\",\");"), "6,6,6,0");
+}
+
 TEST_F(SensorScriptTest, HandlerErrorIsReportedAndTheSensorKeepsRunning) {
   app.run(u"var n = 0; var s = new Sensor(#tilt, 40);"
           u"s.onDataReceived = function() { n += 1; throw \"bad tick\"; }; s.start();");
