@@ -2,6 +2,7 @@
 // blur style and text setting drawn on a 32x32 white bitmap and compared
 // with its golden image.
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "../case_name.h"
@@ -83,6 +84,8 @@ struct golden_case {
   const char* name;
   std::function<void(SkCanvas&)> draw;
 };
+
+void PrintTo(const golden_case& c, std::ostream* os) { *os << c.name; }
 
 const golden_case kCases[] = {
     {"rect_fill", [](SkCanvas& c) { c.drawRect(SkRect::MakeLTRB(4, 6, 20, 26), solid(kRed)); }},
