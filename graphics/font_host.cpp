@@ -28,7 +28,7 @@ struct family {
 };
 
 struct font_host_state {
-  font_sources sources{{kSystemFontFolder}, {}, kDefaultFontList, nullptr};
+  font_sources sources{{}, {}, {}, nullptr, kSystemFontFolder};
   std::vector<family> families;  // in creation order; the list's head is the last
   sk_sp<SkTypeface> default_face;
 };
@@ -122,11 +122,11 @@ void fontHostWarn(std::string_view line) {
   if (host().sources.warn) host().sources.warn(line);
 }
 
-void scanFontFolders() {
-  font_host_state& h = host();
-  if (h.default_face) return;
+namespace {
+
+std::vector<std::string> entriesOf(std::string_view fontList) {
   std::vector<std::string> entries;
-  std::string list = lower(h.sources.font_list);
+  std::string list = lower(fontList);
   for (size_t i = 0; i < list.size();) {
     size_t end = list.find_first_of(" \t", i);
     if (end == std::string::npos) end = list.size();
@@ -137,6 +137,15 @@ void scanFontFolders() {
     }
     i = end + 1;
   }
+  return entries;
+}
+
+}  // namespace
+
+void scanFontFolders() {
+  font_host_state& h = host();
+  if (h.default_face) return;
+  std::vector<std::string> entries = entriesOf(h.sources.font_list);
   int count = 0;
   for (const std::string& folder : h.sources.library_folders) {
     if (folder.empty()) continue;
@@ -150,6 +159,11 @@ void scanFontFolders() {
     if (!appName.empty())
       for (const std::string& file : ttfFiles(app))
         if (wanted(entries, appName + "\\" + lower(file)) && registerFile(app + "/" + file)) ++count;
+  }
+  if (!h.sources.system_folder.empty()) {
+    std::vector<std::string> names = entriesOf(kDefaultFontList);
+    for (const std::string& file : ttfFiles(h.sources.system_folder))
+      if (wanted(names, lower(file)) && registerFile(h.sources.system_folder + "/" + file)) ++count;
   }
   if (count == 0) {
     h.families.push_back(family{"", {}});

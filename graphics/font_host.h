@@ -9,7 +9,10 @@
 // lower-cased name, a backslash and the lower-cased file name. With no font
 // found, the empty typeface forms a family of its own. The default face is
 // the normal face of FreeSans, FreeSerif or FreeMono, whichever exists
-// first, else the first face of the family found last.
+// first, else the first face of the family found last. After those passes
+// the distribution's free-font folder fills, under the distribution's file
+// names, the families and styles still missing, so a skin that names fonts
+// the program does not ship still gets text.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +28,8 @@ struct font_sources {
   std::string font_list;
   // Receives warning lines ("Error loading font!"); null drops them.
   void (*warn)(std::string_view line) = nullptr;
+  // Scanned last with kDefaultFontList; empty skips it.
+  std::string system_folder;
 };
 
 // The entries used when the settings name no fonts: the skin's own name for
@@ -35,7 +40,7 @@ extern const char* const kSystemFontFolder;
 
 // Replaces the sources and forgets what an earlier discovery found (faces
 // still referenced elsewhere stay valid). The sources before any call: the
-// system font folder and the default list.
+// system font folder alone.
 void configureFontHost(font_sources sources);
 // The discovery; returns at once once the default face is set.
 void scanFontFolders();

@@ -81,6 +81,15 @@ TEST_F(FontDiscovery, ApplicationFontNeedsTheFolderNameInItsEntry) {
   EXPECT_EQ(sk_sp<SkTypeface>(SkTypeface::RefDefault())->familyName(), "FreeSerif");
 }
 
+TEST_F(FontDiscovery, DistributionFolderFillsOnlyWhatTheSkinDoesNotHave) {
+  copy_font("FreeSansBold.ttf", lib.path("mybold.ttf"));
+  font_strike::purgeAll();
+  configureFontHost(font_sources{{lib.dir()}, {}, "freesans-r.ttf mybold.ttf", collect, kSystemFontFolder});
+  EXPECT_EQ(byName("FreeSans", SkTypeface::kBold)->path(), lib.path("mybold.ttf"));
+  EXPECT_EQ(byName("FreeSans")->path(), std::string(kSystemFontFolder) + "/FreeSans.ttf");
+  EXPECT_FALSE(byName("FreeMono")->isEmptyTypeface());
+}
+
 TEST_F(FontDiscovery, FirstFileOfAFamilyAndStyleWins) {
   copy_font("FreeMono.ttf", lib.path("a.ttf"));
   copy_font("FreeMono.ttf", lib.path("b.ttf"));
