@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "graphics/bitmap_surface.h"
+#include "graphics/canvas_event.h"
 
 SkCanvas::SkCanvas(const SkBitmap& device) : fDevice(device) {
   fDeviceRect = SkIRect::MakeWH(device.width(), device.height());
@@ -17,9 +18,11 @@ SkCanvas::SkCanvas(const SkBitmap& device) : fDevice(device) {
     }
   }
   fClip = SkRegion(fSurface ? fDeviceRect : SkIRect{});
+  canvasCreated(this);
 }
 
 SkCanvas::~SkCanvas() {
+  canvasDestroyed(this);
   if (fSourceSurface) cairo_surface_destroy(fSourceSurface);
   if (fCr) cairo_destroy(fCr);
   if (fSurface) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "canvas_test_util.h"
+#include "graphics/canvas_event.h"
 #include "graphics/nine_patch.h"
 
 namespace {
@@ -263,6 +264,33 @@ TEST(NinePatch, ThinBitmapIsStretchedWhole) {
   drawBitmapNine(&c, numbered(1, 4), SkRect::MakeLTRB(0, 0, 8, 8), nullptr);
   EXPECT_EQ(source_index(b, 7, 0), 0u);
   EXPECT_EQ(source_index(b, 0, 7), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CanvasEvent, ScriptsReachACanvasOnlyWhileItLivesAndDuringItsEvents) {
+  SkBitmap b = blank_bitmap(4, 4);
+  void* gone;
+  {
+    SkCanvas offscreen(b);
+    gone = &offscreen;
+    EXPECT_EQ(canvasForScripts(&offscreen), &offscreen);
+  }
+  EXPECT_EQ(canvasForScripts(gone), nullptr);
+
+  SkCanvas window(b);
+  {
+    canvas_event event(&window);
+    EXPECT_EQ(canvasForScripts(&window), &window);
+    {
+      canvas_event nested(&window);
+    }
+    EXPECT_EQ(canvasForScripts(&window), &window);
+  }
+  EXPECT_EQ(canvasForScripts(&window), nullptr);
+  EXPECT_EQ(canvasForScripts(nullptr), nullptr);
 }
 
 }  // namespace
