@@ -266,76 +266,52 @@ nolvek_value draw_points(nolvek_vm* vm) {
 
 // ---- bitmaps ----
 
-nolvek_value draw_bitmap(nolvek_vm* vm) {
-  nolvek_value self = 0, bitmap_value = 0, paint_value = 0;
-  int x = 0, y = 0;
-  nolvek::args in(vm);
-  in.read_value(self).skip().read_value(bitmap_value).read_int(x).read_int(y);
-  bool given = in.count() > in.position();
-  in.optional().read_value(paint_value);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  auto* bitmap = object_of<SkBitmap>(vm, bitmap_value, GraphicsModule::bitmap_slot);
-  if (!bitmap) return fail(vm, names::kBitmapRequiredBang);
-  const SkPaint* paint;
-  if (!optional_paint(vm, given, paint_value, names::kPaintRequiredBang, &paint)) return nolvek::make_undefined();
-  canvas->drawBitmap(*bitmap, SkScalar(x), SkScalar(y), paint);
-  return self;
-}
+using bitmap_op = void (*)(SkCanvas&, const SkBitmap&, const SkMatrix*, const int*, const SkPaint*);
 
-nolvek_value draw_bitmap_matrix(nolvek_vm* vm) {
+// bitmap, [matrix], N integers, [paint]: the bitmap, the matrix and the
+// paint are tested in that order, with the method's messages.
+template <bool WithMatrix, int N, bitmap_op Draw, const char* const* BitmapMessage, const char* const* PaintMessage>
+nolvek_value bitmap_draw(nolvek_vm* vm) {
   nolvek_value self = 0, bitmap_value = 0, matrix_value = 0, paint_value = 0;
-  nolvek::args in(vm);
-  in.read_value(self).skip().read_value(bitmap_value).read_value(matrix_value);
-  bool given = in.count() > in.position();
-  in.optional().read_value(paint_value);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  auto* bitmap = object_of<SkBitmap>(vm, bitmap_value, GraphicsModule::bitmap_slot);
-  if (!bitmap) return fail(vm, names::kBitmapRequired);
-  auto* m = object_of<SkMatrix>(vm, matrix_value, GraphicsModule::matrix_slot);
-  if (!m) return fail(vm, names::kMatrixRequired);
-  const SkPaint* paint;
-  if (!optional_paint(vm, given, paint_value, names::kPaintRequired, &paint)) return nolvek::make_undefined();
-  canvas->drawBitmapMatrix(*bitmap, *m, paint);
-  return self;
-}
-
-nolvek_value draw_bitmap_rect(nolvek_vm* vm) {
-  nolvek_value self = 0, bitmap_value = 0, paint_value = 0;
-  int v[8] = {};
+  int v[N > 0 ? N : 1] = {};
   nolvek::args in(vm);
   in.read_value(self).skip().read_value(bitmap_value);
-  for (int& x : v) in.read_int(x);
+  if constexpr (WithMatrix) in.read_value(matrix_value);
+  for (int i = 0; i < N; ++i) in.read_int(v[i]);
   bool given = in.count() > in.position();
   in.optional().read_value(paint_value);
   SkCanvas* canvas = canvas_of(vm, self);
   if (!canvas) return nolvek::make_undefined();
   auto* bitmap = object_of<SkBitmap>(vm, bitmap_value, GraphicsModule::bitmap_slot);
-  if (!bitmap) return fail(vm, names::kBitmapRequired);
+  if (!bitmap) return fail(vm, *BitmapMessage);
+  const SkMatrix* m = nullptr;
+  if constexpr (WithMatrix) {
+    m = object_of<SkMatrix>(vm, matrix_value, GraphicsModule::matrix_slot);
+    if (!m) return fail(vm, names::kMatrixRequired);
+  }
   const SkPaint* paint;
-  if (!optional_paint(vm, given, paint_value, names::kPaintRequired, &paint)) return nolvek::make_undefined();
-  SkIRect src = SkIRect::MakeLTRB(v[0], v[1], v[2], v[3]);
-  canvas->drawBitmapRect(*bitmap, &src, rect_of(v + 4), paint);
+  if (!optional_paint(vm, given, paint_value, *PaintMessage, &paint)) return nolvek::make_undefined();
+  Draw(*canvas, *bitmap, m, v, paint);
   return self;
 }
 
-nolvek_value draw_bitmap_nine(nolvek_vm* vm) {
-  nolvek_value self = 0, bitmap_value = 0, paint_value = 0;
-  int v[4] = {};
-  nolvek::args in(vm);
-  in.read_value(self).skip().read_value(bitmap_value).read_int(v[0]).read_int(v[1]).read_int(v[2]).read_int(v[3]);
-  bool given = in.count() > in.position();
-  in.optional().read_value(paint_value);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  auto* bitmap = object_of<SkBitmap>(vm, bitmap_value, GraphicsModule::bitmap_slot);
-  if (!bitmap) return fail(vm, names::kBitmapRequiredBang);
-  const SkPaint* paint;
-  if (!optional_paint(vm, given, paint_value, names::kPaintRequiredBang, &paint)) return nolvek::make_undefined();
-  drawBitmapNine(canvas, *bitmap, rect_of(v), paint);
-  return self;
+void at_point(SkCanvas& c, const SkBitmap& b, const SkMatrix*, const int* v, const SkPaint* p) {
+  c.drawBitmap(b, SkScalar(v[0]), SkScalar(v[1]), p);
 }
+void by_matrix(SkCanvas& c, const SkBitmap& b, const SkMatrix* m, const int*, const SkPaint* p) {
+  c.drawBitmapMatrix(b, *m, p);
+}
+void rect_to_rect(SkCanvas& c, const SkBitmap& b, const SkMatrix*, const int* v, const SkPaint* p) {
+  SkIRect src = SkIRect::MakeLTRB(v[0], v[1], v[2], v[3]);
+  c.drawBitmapRect(b, &src, rect_of(v + 4), p);
+}
+void nine(SkCanvas& c, const SkBitmap& b, const SkMatrix*, const int* v, const SkPaint* p) {
+  drawBitmapNine(&c, b, rect_of(v), p);
+}
+
+constexpr const char* kBitmapBang = names::kBitmapRequiredBang;
+constexpr const char* kBitmapPlain = names::kBitmapRequired;
+constexpr const char* kPaintBang = names::kPaintRequiredBang;
 
 nolvek_method_def canvas_methods[] = {
     nolvek::method("clear", guarded<clear>),
@@ -354,10 +330,10 @@ nolvek_method_def canvas_methods[] = {
     nolvek::method("drawRoundRect", guarded<shape<6, round_rect, &kSeventh>>),
     nolvek::method("drawCircle", guarded<shape<3, circle, &kPlain>>),
     nolvek::method("drawOval", guarded<shape<4, oval, &kPlain>>),
-    nolvek::method("drawBitmap", guarded<draw_bitmap>),
-    nolvek::method("drawBitmapMatrix", guarded<draw_bitmap_matrix>),
-    nolvek::method("drawBitmapRect", guarded<draw_bitmap_rect>),
-    nolvek::method("drawBitmapNine", guarded<draw_bitmap_nine>),
+    nolvek::method("drawBitmap", guarded<bitmap_draw<false, 2, at_point, &kBitmapBang, &kPaintBang>>),
+    nolvek::method("drawBitmapMatrix", guarded<bitmap_draw<true, 0, by_matrix, &kBitmapPlain, &kPlain>>),
+    nolvek::method("drawBitmapRect", guarded<bitmap_draw<false, 8, rect_to_rect, &kBitmapPlain, &kPlain>>),
+    nolvek::method("drawBitmapNine", guarded<bitmap_draw<false, 4, nine, &kBitmapBang, &kPaintBang>>),
     nolvek::method("drawPath", guarded<draw_path>),
     nolvek::method("drawPoints", guarded<draw_points>),
     nolvek::end_methods(),

@@ -2,21 +2,7 @@
 
 #include <algorithm>
 
-SkPaint::SkPaint(const SkPaint& o)
-    : SkRefCnt(),
-      fTypeface(o.fTypeface),
-      fShader(o.fShader),
-      fColorFilter(o.fColorFilter),
-      fMaskFilter(o.fMaskFilter),
-      fColor(o.fColor),
-      fStrokeWidth(o.fStrokeWidth),
-      fMiterLimit(o.fMiterLimit),
-      fTextSize(o.fTextSize),
-      fFlags(o.fFlags),
-      fStyle(o.fStyle),
-      fCap(o.fCap),
-      fJoin(o.fJoin),
-      fAlign(o.fAlign) {}
+SkPaint::SkPaint(const SkPaint& o) : SkRefCnt() { *this = o; }
 
 SkPaint& SkPaint::operator=(const SkPaint& o) {
   fTypeface = o.fTypeface;
