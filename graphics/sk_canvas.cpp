@@ -79,6 +79,14 @@ bool SkCanvas::ready() {
   double det = double(fMatrix[SkMatrix::kMScaleX]) * fMatrix[SkMatrix::kMScaleY] -
                double(fMatrix[SkMatrix::kMSkewX]) * fMatrix[SkMatrix::kMSkewY];
   if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return false;
+  if (cairo_status(fCr) != CAIRO_STATUS_SUCCESS) {
+    // Whatever slipped past the checks, a context in its error state would
+    // lose every later draw: start a fresh one on the same pixels.
+    cairo_destroy(fCr);
+    fCr = cairo_create(fSurface);
+    fAppliedClip = 0;
+    if (cairo_status(fCr) != CAIRO_STATUS_SUCCESS) return false;
+  }
   if (fAppliedClip != fClipGeneration) applyClip();
   return cairo_status(fCr) == CAIRO_STATUS_SUCCESS;
 }

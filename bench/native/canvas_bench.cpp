@@ -29,7 +29,7 @@ SkIRect tileOf(int i) {
 }
 
 void BM_CanvasFrame(benchmark::State& state) {
-  configureFontHost(font_sources{{kSystemFontFolder}, {}, kDefaultFontList, nullptr});
+  configureFontHost(font_sources{{kSystemFontFolder}, {}, kDefaultFontList, nullptr, {}});
   SkBitmap frame = makeBitmap(kWidth, kHeight), tiles = makeBitmap(256, 256);
   SkPaint text;
   text.setAntiAlias(state.range(0) != 0);
@@ -47,7 +47,7 @@ void BM_CanvasFrame(benchmark::State& state) {
 BENCHMARK(BM_CanvasFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_PlainCairoFrame(benchmark::State& state) {
-  configureFontHost(font_sources{{kSystemFontFolder}, {}, kDefaultFontList, nullptr});
+  configureFontHost(font_sources{{kSystemFontFolder}, {}, kDefaultFontList, nullptr, {}});
   SkBitmap frame = makeBitmap(kWidth, kHeight), tiles = makeBitmap(256, 256);
   cairo_surface_t* tileSurface = createBitmapSurface(tiles);
   SkPaint paint;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -142,6 +143,18 @@ const guard_case kGuards[] = {
        c.drawRect(SkRect::MakeLTRB(0, 0, 8, 8), red());
      }},
     {"infinite_rect", [](SkCanvas& c) { c.drawRect(SkRect::MakeLTRB(0, 0, kInf, 8), red()); }},
+    {"far_translate",
+     [](SkCanvas& c) {
+       c.translate(1e30f, -1e30f);
+       c.drawRect(SkRect::MakeLTRB(0, 0, 8, 8), red());
+       c.drawText("W", 1, 0, 8, red());
+     }},
+    {"nan_skew_then_clip",
+     [](SkCanvas& c) {
+       c.skew(kNaN, 0);
+       c.clipRect(SkRect::MakeLTRB(0, 0, 8, 8), SkRegion::kReplace_Op);
+       c.drawColor(0xFFFF0000);
+     }},
     {"nan_circle", [](SkCanvas& c) { c.drawCircle(4, 4, kNaN, red()); }},
     {"text_size_zero",
      [](SkCanvas& c) {
@@ -272,12 +285,10 @@ namespace {
 
 TEST(CanvasEvent, ScriptsReachACanvasOnlyWhileItLivesAndDuringItsEvents) {
   SkBitmap b = blank_bitmap(4, 4);
-  void* gone;
-  {
-    SkCanvas offscreen(b);
-    gone = &offscreen;
-    EXPECT_EQ(canvasForScripts(&offscreen), &offscreen);
-  }
+  auto offscreen = std::make_unique<SkCanvas>(b);
+  void* gone = offscreen.get();
+  EXPECT_EQ(canvasForScripts(gone), offscreen.get());
+  offscreen.reset();
   EXPECT_EQ(canvasForScripts(gone), nullptr);
 
   SkCanvas window(b);

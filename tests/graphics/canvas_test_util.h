@@ -43,5 +43,5 @@ inline testing::AssertionResult matches_golden(const SkBitmap& drawn, const std:
 // The free fonts of the distribution, found the way the skin's list finds them.
 inline void use_test_fonts(void (*warn)(std::string_view) = nullptr) {
   font_strike::purgeAll();
-  configureFontHost(font_sources{{kSystemFontFolder}, {}, kDefaultFontList, warn});
+  configureFontHost(font_sources{{kSystemFontFolder}, {}, kDefaultFontList, warn, {}});
 }

@@ -35,7 +35,7 @@ class FontDiscovery : public testing::Test {
   void TearDown() override { use_test_fonts(); }
   void configure(const std::string& list, const std::string& app = {}) {
     font_strike::purgeAll();
-    configureFontHost(font_sources{{lib.dir()}, app, list, collect});
+    configureFontHost(font_sources{{lib.dir()}, app, list, collect, {}});
   }
   static sk_sp<SkTypeface> byName(const char* name, SkTypeface::Style style = SkTypeface::kNormal) {
     return sk_sp<SkTypeface>(SkTypeface::CreateFromName(name, style));
