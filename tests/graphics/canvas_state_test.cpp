@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -286,10 +287,11 @@ namespace {
 TEST(CanvasEvent, ScriptsReachACanvasOnlyWhileItLivesAndDuringItsEvents) {
   SkBitmap b = blank_bitmap(4, 4);
   auto offscreen = std::make_unique<SkCanvas>(b);
-  void* gone = offscreen.get();
-  EXPECT_EQ(canvasForScripts(gone), offscreen.get());
+  // Kept as a number: the test asks about an address, never reads through it.
+  const uintptr_t gone = reinterpret_cast<uintptr_t>(offscreen.get());
+  EXPECT_EQ(canvasForScripts(offscreen.get()), offscreen.get());
   offscreen.reset();
-  EXPECT_EQ(canvasForScripts(gone), nullptr);
+  EXPECT_EQ(canvasForScripts(reinterpret_cast<void*>(gone)), nullptr);
 
   SkCanvas window(b);
   {
