@@ -288,7 +288,7 @@ TEST(CanvasEvent, ScriptsReachACanvasOnlyWhileItLivesAndDuringItsEvents) {
   SkBitmap b = blank_bitmap(4, 4);
   auto offscreen = std::make_unique<SkCanvas>(b);
   // Kept as a number: the test asks about an address, never reads through it.
-  const uintptr_t gone = reinterpret_cast<uintptr_t>(offscreen.get());
+  volatile uintptr_t gone = reinterpret_cast<uintptr_t>(offscreen.get());
   EXPECT_EQ(canvasForScripts(offscreen.get()), offscreen.get());
   offscreen.reset();
   EXPECT_EQ(canvasForScripts(reinterpret_cast<void*>(gone)), nullptr);
