@@ -8,6 +8,7 @@
 #include "../case_name.h"
 #include "canvas_test_util.h"
 #include "graphics/nine_patch.h"
+#include "graphics/sk_wrapped_text.h"
 
 namespace {
 
@@ -299,6 +300,17 @@ const golden_case kCases[] = {
      }},
     {"text_fake_bold", [](SkCanvas& c) { text(c, [](SkPaint& p) { p.setFakeBoldText(true); }); }},
     {"text_no_aa", [](SkCanvas& c) { text(c, [](SkPaint& p) { p.setAntiAlias(false); }); }},
+    {"text_non_ascii", [](SkCanvas& c) { c.drawText("\xC3\xA9\xE2\x82\xAC", 5, 2, 22, solid(SK_ColorBLACK)); }},
+    {"text_box_centre_right",
+     [](SkCanvas& c) {
+       SkPaint p = solid(SK_ColorBLACK);
+       p.setTextSize(9);
+       p.setTextAlign(SkPaint::kRight_Align);
+       SkWrappedText box;
+       box.setBox(2, 2, 30, 30);
+       box.setVerticalAlign(SkWrappedText::kCenter_Align);
+       box.drawText(&c, "ab cd ef", 8, p);
+     }},
     {"text_stroke",
      [](SkCanvas& c) {
        text(c, [](SkPaint& p) {
