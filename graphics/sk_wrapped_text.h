@@ -16,6 +16,12 @@
 
 class SkWrappedText {
  public:
+  // The first baseline, the step between baselines, the anchor x of the
+  // paint's alignment and the metrics, as drawing computes them.
+  struct layout {
+    SkScalar x, y, step, height;
+    SkFontMetrics metrics;
+  };
   enum Mode : uint8_t { kOneLine_Mode = 0, kLineBreak_Mode = 1 };
   enum VerticalAlign : uint8_t { kStart_Align = 0, kCenter_Align = 1, kEnd_Align = 2 };
 
@@ -40,6 +46,24 @@ class SkWrappedText {
   // height measured from the canvas's top.
   void drawText(SkCanvas* canvas, const char* text, size_t length, const SkPaint& paint) const;
   void draw(SkCanvas* canvas) const;
+  layout layoutFor(const char* text, size_t length, const SkPaint& paint) const;
+
+  // The start of a line of the own text and its length in bytes. A line
+  // after the end of the text starts at the end with length 0; null when
+  // lines (the count, or -1 to have it counted) is below the lines walked.
+  const char* lineStart(int line, size_t* length, int lines = -1) const;
+  // The UTF-16 units a line of the own text decodes to, or -1 for a line
+  // that has none.
+  int lineCharCount(int line) const;
+
+  // Caret mode (rect given, point null): the box of the character at
+  // (line, column), from the ascent line to the baseline, and the caret's
+  // position in UTF-16 units of the whole text. Hit mode (point given): the
+  // line and column of the character under the point, its box and
+  // position. Codes below 0: -1 a negative line or column, -2 a line past
+  // the last, -3 no width or no text, -99 no visible line matched. Each
+  // line's horizontal walk starts at the alignment's anchor.
+  int locateCursor(int* line, int* column, SkRect* rect, const SkPoint* point) const;
 
  private:
   SkRect fBox;

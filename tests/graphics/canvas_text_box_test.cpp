@@ -129,4 +129,73 @@ TEST_F(WrappedText, StepsThatDoNotMoveDownDrawOneLine) {
   EXPECT_FALSE(inked_rows(b).empty());
 }
 
+// A box over the own text, two words per line at the paint's size.
+struct caret_box {
+  explicit caret_box(const SkPaint& paint, const std::string& text, SkScalar width, SkScalar height = 200) {
+    box.setBox(0, 0, width, height);
+    box.setText(text.data(), text.size(), &paint);
+  }
+  SkWrappedText box;
+};
+
+TEST_F(WrappedText, LineStartsAndCharacterCounts) {
+  std::string text = "ab cd \xE2\x82\xAC" "f";  // the euro sign is three bytes, one unit
+  caret_box b(paint, text, width("ab ") + 1);
+  ASSERT_EQ(b.box.countLines(), 3);
+  size_t length;
+  const char* start = b.box.lineStart(1, &length);
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(std::string(start, length), "cd ");
+  start = b.box.lineStart(2, &length);
+  EXPECT_EQ(std::string(start, length), "\xE2\x82\xAC" "f");
+  EXPECT_EQ(b.box.lineCharCount(2), 2);
+  EXPECT_EQ(b.box.lineCharCount(0), 3);
+  // Past the last line: the end of the text, with nothing in it.
+  size_t first_length;
+  const char* first = b.box.lineStart(0, &first_length);
+  start = b.box.lineStart(5, &length);
+  EXPECT_EQ(size_t(start - first), text.size());
+  EXPECT_EQ(length, 0u);
+  EXPECT_EQ(b.box.lineCharCount(7), -1);
+  // A line count smaller than the lines walked answers none.
+  EXPECT_EQ(b.box.lineStart(3, &length, 1), nullptr);
+}
+
+TEST_F(WrappedText, CaretCodesForBadRequests) {
+  caret_box b(paint, "ab cd", width("ab ") + 1);
+  SkRect r;
+  int line = 0, column = -1;
+  EXPECT_EQ(b.box.locateCursor(&line, &column, &r, nullptr), -1);
+  line = 2, column = 0;
+  EXPECT_EQ(b.box.locateCursor(&line, &column, &r, nullptr), -2);
+  caret_box empty(paint, "", 50);
+  line = 0;
+  EXPECT_EQ(empty.box.locateCursor(&line, &column, &r, nullptr), -3);
+  // The second line lies below the height limit.
+  caret_box low(paint, "ab cd", width("ab ") + 1, 20);
+  line = 1;
+  EXPECT_EQ(low.box.locateCursor(&line, &column, &r, nullptr), -99);
+}
+
+TEST_F(WrappedText, CaretAndHitAgree) {
+  std::string text = "\xE2\x82\xAC" "b cd";
+  caret_box b(paint, text, width("\xE2\x82\xAC" "b ") + 1);
+  SkRect caret;
+  int line = 1, column = 1;
+  // The three-byte character counts once in the position.
+  EXPECT_EQ(b.box.locateCursor(&line, &column, &caret, nullptr), 4);
+  EXPECT_LT(caret.fBottom, caret.fTop);  // from the baseline up to the ascent line
+  EXPECT_NEAR(caret.fLeft, width("c"), 0.01);
+
+  SkPoint inside{caret.fLeft + 1, (caret.fTop + caret.fBottom) / 2};
+  int hit_line = -5, hit_column = -5;
+  SkRect hit;
+  EXPECT_EQ(b.box.locateCursor(&hit_line, &hit_column, &hit, &inside), 4);
+  EXPECT_EQ(hit_line, 1);
+  EXPECT_EQ(hit_column, 1);
+  // Below the baseline, in the descent, nothing is hit.
+  SkPoint below{caret.fLeft + 1, caret.fTop + 2};
+  EXPECT_EQ(b.box.locateCursor(&hit_line, &hit_column, &hit, &below), -99);
+}
+
 }  // namespace
