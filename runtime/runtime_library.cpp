@@ -4,6 +4,7 @@
 // program that links it keep this file (qv_runtime_library_linked).
 #include "engine/builtin_classes.h"
 #include "engine/interp_services.h"
+#include "runtime/date_class.h"
 #include "runtime/like.h"
 #include "runtime/regexp_class.h"
 #include "runtime/runtime.h"
@@ -29,6 +30,7 @@ const bool installed = [] {
   vm_setup_entry(setup_float) = install_float_class;
   vm_setup_entry(setup_error) = install_error_class;
   vm_setup_entry(setup_regexp) = register_regexp_class;
+  vm_setup_entry(setup_date) = register_date_class;
   vm_setup_entry(setup_global_functions) = install_global_functions;
   vm_setup_entry(setup_math) = install_math;
   vm_setup_entry(setup_compiler_functions) = install_compiler_functions;
