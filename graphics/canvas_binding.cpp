@@ -14,7 +14,6 @@
 #include "graphics/host_fonts.h"
 #include "graphics/native_object.h"
 #include "graphics/nine_patch.h"
-#include "graphics/paint_binding.h"
 #include "graphics/paint_names.h"
 #include "graphics/sk_canvas.h"
 #include "graphics/sk_wrapped_text.h"
@@ -32,10 +31,10 @@ SkCanvas* canvas_of(nolvek_vm* vm, nolvek_value self) {
   return canvas;
 }
 
-template <class T>
-T* object_of(nolvek_vm* vm, nolvek_value v, GraphicsModule::slot slot) {
-  GraphicsModule* group = module_of(vm);
-  return group && group->isInstance(v, slot) ? nolvek::native_data_ptr<T>(v) : nullptr;
+// The paint argument, or null after raising message (or "Object already
+// destroyed" for a Paint without its paint).
+const SkPaint* paint_of(nolvek_vm* vm, nolvek_value v, const char* message) {
+  return argument_of<SkPaint>(vm, v, GraphicsModule::paint_slot, message);
 }
 
 SkRect rect_of(const int v[4]) {
@@ -47,8 +46,7 @@ SkRect rect_of(const int v[4]) {
 bool optional_paint(nolvek_vm* vm, bool given, nolvek_value v, const char* message, const SkPaint** out) {
   *out = nullptr;
   if (!given) return true;
-  *out = paintArgument(vm, v);
-  if (!*out) fail(vm, message);
+  *out = paint_of(vm, v, message);
   return *out != nullptr;
 }
 
@@ -117,8 +115,8 @@ nolvek_value concat(nolvek_vm* vm) {
   nolvek::args(vm).read_value(self).skip().read_value(matrix);
   SkCanvas* canvas = canvas_of(vm, self);
   if (!canvas) return nolvek::make_undefined();
-  auto* m = object_of<SkMatrix>(vm, matrix, GraphicsModule::matrix_slot);
-  if (!m) return fail(vm, names::kMatrixRequired);
+  auto* m = argument_of<SkMatrix>(vm, matrix, GraphicsModule::matrix_slot, names::kMatrixRequired);
+  if (!m) return nolvek::make_undefined();
   canvas->concat(*m);
   return self;
 }
@@ -153,8 +151,8 @@ nolvek_value draw_text(nolvek_vm* vm) {
   nolvek::args(vm).read_value(self).skip().read_string(text).read_int(x).read_int(y).read_value(paint_value);
   SkCanvas* canvas = canvas_of(vm, self);
   if (!canvas) return nolvek::make_undefined();
-  const SkPaint* paint = paintArgument(vm, paint_value);
-  if (!paint) return fail(vm, names::kPaintRequiredBang);
+  const SkPaint* paint = paint_of(vm, paint_value, names::kPaintRequiredBang);
+  if (!paint) return nolvek::make_undefined();
   useHostFonts();
   std::string bytes = utf8_of(text);
   canvas->drawText(bytes.data(), bytes.size(), SkScalar(x), SkScalar(y), *paint);
@@ -172,8 +170,8 @@ nolvek_value draw_text_box(nolvek_vm* vm) {
   in.optional().read_value(align);
   SkCanvas* canvas = canvas_of(vm, self);
   if (!canvas) return nolvek::make_undefined();
-  const SkPaint* paint = paintArgument(vm, paint_value);
-  if (!paint) return fail(vm, names::kPaintExpected);
+  const SkPaint* paint = paint_of(vm, paint_value, names::kPaintExpected);
+  if (!paint) return nolvek::make_undefined();
   int vertical = SkWrappedText::kStart_Align;
   if (given) {
     vertical = symbol_choice(vm, align, names::kBoxAligns, names::kSymbolExpected, names::kUnknownAlignment);
@@ -204,8 +202,8 @@ nolvek_value shape(nolvek_vm* vm) {
   in.read_value(paint_value);
   SkCanvas* canvas = canvas_of(vm, self);
   if (!canvas) return nolvek::make_undefined();
-  const SkPaint* paint = paintArgument(vm, paint_value);
-  if (!paint) return fail(vm, *Message);
+  const SkPaint* paint = paint_of(vm, paint_value, *Message);
+  if (!paint) return nolvek::make_undefined();
   Draw(*canvas, v, *paint);
   return self;
 }
@@ -231,10 +229,10 @@ nolvek_value draw_path(nolvek_vm* vm) {
   nolvek::args(vm).read_value(self).skip().read_value(path_value).read_value(paint_value);
   SkCanvas* canvas = canvas_of(vm, self);
   if (!canvas) return nolvek::make_undefined();
-  auto* path = object_of<SkPath>(vm, path_value, GraphicsModule::path_slot);
-  if (!path) return fail(vm, names::kPathRequiredBang);
-  const SkPaint* paint = paintArgument(vm, paint_value);
-  if (!paint) return fail(vm, names::kPaintRequiredBang);
+  auto* path = argument_of<SkPath>(vm, path_value, GraphicsModule::path_slot, names::kPathRequiredBang);
+  if (!path) return nolvek::make_undefined();
+  const SkPaint* paint = paint_of(vm, paint_value, names::kPaintRequiredBang);
+  if (!paint) return nolvek::make_undefined();
   canvas->drawPath(*path, *paint);
   return self;
 }
@@ -249,8 +247,8 @@ nolvek_value draw_points(nolvek_vm* vm) {
   if (!nolvek::value_is_array(points)) return fail(vm, names::kArrayRequired);
   uint32_t n = nolvek::array_length(vm, points);
   if (n == 0) return fail(vm, names::kInvalidArray);
-  const SkPaint* paint = paintArgument(vm, paint_value);
-  if (!paint) return fail(vm, names::kPaintRequiredBang);
+  const SkPaint* paint = paint_of(vm, paint_value, names::kPaintRequiredBang);
+  if (!paint) return nolvek::make_undefined();
   std::vector<SkPoint> pts;
   pts.reserve(n);
   for (uint32_t i = 0; i < n; ++i) {
@@ -282,12 +280,12 @@ nolvek_value bitmap_draw(nolvek_vm* vm) {
   in.optional().read_value(paint_value);
   SkCanvas* canvas = canvas_of(vm, self);
   if (!canvas) return nolvek::make_undefined();
-  auto* bitmap = object_of<SkBitmap>(vm, bitmap_value, GraphicsModule::bitmap_slot);
-  if (!bitmap) return fail(vm, *BitmapMessage);
+  auto* bitmap = argument_of<SkBitmap>(vm, bitmap_value, GraphicsModule::bitmap_slot, *BitmapMessage);
+  if (!bitmap) return nolvek::make_undefined();
   const SkMatrix* m = nullptr;
   if constexpr (WithMatrix) {
-    m = object_of<SkMatrix>(vm, matrix_value, GraphicsModule::matrix_slot);
-    if (!m) return fail(vm, names::kMatrixRequired);
+    m = argument_of<SkMatrix>(vm, matrix_value, GraphicsModule::matrix_slot, names::kMatrixRequired);
+    if (!m) return nolvek::make_undefined();
   }
   const SkPaint* paint;
   if (!optional_paint(vm, given, paint_value, *PaintMessage, &paint)) return nolvek::make_undefined();

@@ -222,13 +222,8 @@ nolvek_value get_typeface(nolvek_vm* vm, nolvek_value self) {
 void set_typeface(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
   SkPaint* p = paint_of(vm, self);
   if (!p) return;
-  GraphicsModule* group = module_of(vm);
-  auto* face = group && group->isTypeface(v) ? nolvek::native_data_ptr<SkTypeface>(v) : nullptr;
-  if (!face) {
-    fail(vm, paint_names::kTypefaceRequired);
-    return;
-  }
-  p->setTypeface(face);
+  if (auto* face = argument_of<SkTypeface>(vm, v, GraphicsModule::typeface_slot, paint_names::kTypefaceRequired))
+    p->setTypeface(face);
 }
 
 // The effect of a Shader, MaskFilter or ColorFilter value: true with the
@@ -316,10 +311,6 @@ nolvek_value newPaintObject(GraphicsModule& group, SkPaint* paint) {
   return object;
 }
 
-const SkPaint* paintArgument(nolvek_vm* vm, nolvek_value v) {
-  GraphicsModule* group = module_of(vm);
-  return group && group->isPaint(v) ? nolvek::native_data_ptr<SkPaint>(v) : nullptr;
-}
 
 const nolvek_class_def paint_class = {"Paint",  paint_methods, paint_properties, nullptr, nullptr, nullptr,
                                       finalize, nullptr,       nullptr,          nullptr, 0};

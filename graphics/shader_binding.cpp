@@ -124,9 +124,8 @@ nolvek_value set_local_matrix(nolvek_vm* vm) {
   nolvek::args(vm).read_value(self).skip().read_value(matrix);
   SkShader* shader = shader_of(vm, self);
   if (!shader) return nolvek::make_undefined();
-  GraphicsModule* group = module_of(vm);
-  auto* m = group && group->isMatrix(matrix) ? nolvek::native_data_ptr<SkMatrix>(matrix) : nullptr;
-  if (!m) return fail(vm, paint_names::kMatrixRequired);
+  auto* m = argument_of<SkMatrix>(vm, matrix, GraphicsModule::matrix_slot, paint_names::kMatrixRequired);
+  if (!m) return nolvek::make_undefined();
   shader->setLocalMatrix(*m);
   return self;
 }
