@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "host/shell_host.h"
-#include "views/canvas_bridge.h"
+#include "graphics/canvas_event.h"
+#include "host/module_groups.h"
 #include "views/sk_event.h"
 #include "views/view_canvas.h"
 #include "views/view_counters.h"
@@ -116,15 +117,15 @@ void SkView::sendDrawEvent(const char* name, ViewCanvas& canvas) {
   nolvek_vm* vm = scriptObject.vm;
   nolvek_value fn = nolvek::fetch_prop_by_name(vm, scriptObject.get(), name);
   if (!fn || !nolvek::value_is_function(fn)) return;
-  const CanvasBridge& bridge = canvasBridge();
-  // The Canvas object is made only for a handler that exists, and held
-  // pinned so it can be retired after the call whatever the collector did.
-  nolvek::pinned canvasObject(vm);
-  canvasObject.set(bridge.wrap ? bridge.wrap(vm, canvas) : nolvek::make_null());
-  nolvek_value arg = canvasObject.get();
+  // The Canvas object is made only for a handler that exists; it draws
+  // only while its event is open, so a script that keeps it is refused
+  // afterwards instead of drawing on a canvas that is gone.
+  GraphicsModule* group = GraphicsModule::of(vm);
+  canvas_event open(&canvas.sk());
+  nolvek_value arg = group ? group->newCanvas(&canvas.sk()) : nolvek::make_null();
+  if (!arg) arg = nolvek::make_null();
   int depth = canvas.saveCount();
   callHandler(name, &arg, 1, nullptr);
-  if (bridge.retire) bridge.retire(vm, canvasObject.get());
   // What the handler left saved is not the traversal's business.
   canvas.restoreToCount(depth);
 }
@@ -359,11 +360,9 @@ void SkView::drawContent(ViewCanvas& canvas) {
   SkBitmap cache = fCache;
   if (fCacheDirty) {
     fCacheDirty = false;
-    BitmapContext context(cache);
-    if (context.get()) {
-      ViewCanvas cacheCanvas(context.get());
-      callOnDraw(cacheCanvas);
-    }
+    SkCanvas sk(cache);
+    ViewCanvas cacheCanvas(sk);
+    callOnDraw(cacheCanvas);
   }
   canvas.drawBitmap(cache, 0, 0);
 }
@@ -412,9 +411,8 @@ bool SkView::suspendDrawing() {
   if (!fillBitmap(snapshot, fitted)) return false;
   if (!fitted) return true;
   {
-    BitmapContext context(snapshot);
-    if (!context.get()) return false;
-    ViewCanvas canvas(context.get());
+    SkCanvas sk(snapshot);
+    ViewCanvas canvas(sk);
     canvas.translate(-fLoc.fX, -fLoc.fY);
     draw(canvas, true);
   }

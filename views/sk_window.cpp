@@ -144,30 +144,32 @@ bool SkWindow::update() {
   // The bitmap is shared for the drawing, so a resize from a handler
   // cannot free the pixels being drawn on.
   SkBitmap target = fBitmap;
-  BitmapContext context(target);
   cairo_region_t* dirty = fDirty;
   fDirty = cairo_region_create();
-  if (!context.get()) {
+  if (!target.readyToDraw()) {
     cairo_region_destroy(dirty);
     return false;
   }
-  cairo_t* cr = context.get();
+  SkCanvas sk(target);
   // Many small rectangles make a slow clip: past a handful, their bounds.
   int n = cairo_region_num_rectangles(dirty);
+  auto rect_of = [](const cairo_rectangle_int_t& r) {
+    return SkRect::MakeLTRB(SkScalar(r.x), SkScalar(r.y), SkScalar(r.x) + SkScalar(r.width),
+                            SkScalar(r.y) + SkScalar(r.height));
+  };
   if (n > 16) {
     cairo_rectangle_int_t all;
     cairo_region_get_extents(dirty, &all);
-    cairo_rectangle(cr, all.x, all.y, all.width, all.height);
+    sk.clipRect(rect_of(all));
   } else {
     for (int i = 0; i < n; ++i) {
       cairo_rectangle_int_t r;
       cairo_region_get_rectangle(dirty, i, &r);
-      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+      sk.clipRect(rect_of(r), i == 0 ? SkRegion::kIntersect_Op : SkRegion::kUnion_Op);
     }
   }
   cairo_region_destroy(dirty);
-  cairo_clip(cr);
-  ViewCanvas canvas(cr);
+  ViewCanvas canvas(sk);
   draw(canvas, false);
   return true;
 }

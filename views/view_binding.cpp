@@ -2,7 +2,8 @@
 // of its own (geometry, flags, stretch, focus, detach, draw), and the
 // members every view class shares (views/view_members.h).
 #include "host/shell_host.h"
-#include "views/canvas_bridge.h"
+#include "graphics/canvas_event.h"
+#include "host/module_groups.h"
 #include "views/sk_view.h"
 #include "views/ui_classes.h"
 #include "views/view_canvas.h"
@@ -64,11 +65,12 @@ nolvek_value draw(nolvek_vm* vm) {
     nolvek::args(vm).read_value(self).skip().read_value(canvasObject);
     SkView* v = liveView(vm, self);
     if (!v) return nolvek::make_undefined();
-    const CanvasBridge& bridge = canvasBridge();
-    cairo_t* cr = bridge.cairoOf ? bridge.cairoOf(vm, canvasObject) : nullptr;
-    if (!cr) return nolvek::fail(vm, u"Instance of Canvas required!");
+    GraphicsModule* group = GraphicsModule::of(vm);
+    if (!group || !group->isCanvas(canvasObject)) return nolvek::fail(vm, u"Instance of Canvas required!");
+    SkCanvas* sk = canvasForScripts(nolvek::native_data(canvasObject));
+    if (!sk) return nolvek::fail(vm, u"Object already destroyed");
     sk_sp<SkView> keep = sk_ref_sp(v);
-    ViewCanvas canvas(cr);
+    ViewCanvas canvas(*sk);
     int depth = canvas.save();
     v->draw(canvas, false);
     canvas.restoreToCount(depth);

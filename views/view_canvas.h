@@ -1,50 +1,29 @@
 #pragma once
-// The canvas the view tree draws through: a Cairo context over a 32-bit
-// bitmap (the window's, a view's cache or its snapshot), with the save,
-// clip, translate and bitmap operations the drawing traversal needs.
-// Clips are pixel-aligned rectangles without antialiasing, as the view
-// tree only ever clips to view bounds and dirty rectangles.
-#include <cairo.h>
-
-#include "graphics/sk_bitmap.h"
-#include "graphics/sk_types.h"
+// The canvas the view tree draws through: the 2D layer's SkCanvas over a
+// 32-bit bitmap (the window's, a view's cache or its snapshot), seen
+// through the few operations the drawing traversal needs. Handlers get a
+// script Canvas over the same SkCanvas, so what they draw lands in the
+// traversal's coordinates and clip.
+#include "graphics/sk_canvas.h"
 
 class ViewCanvas {
  public:
-  // Borrows the context; the caller keeps it alive.
-  explicit ViewCanvas(cairo_t* cr) : cr_(cr) {}
+  explicit ViewCanvas(SkCanvas& canvas) : c_(canvas) {}
   ViewCanvas(const ViewCanvas&) = delete;
   ViewCanvas& operator=(const ViewCanvas&) = delete;
 
-  cairo_t* cairo() const { return cr_; }
-  // The depth before the save.
-  int save();
-  void restore();
-  void restoreToCount(int count);
-  int saveCount() const { return depth_; }
-  void translate(SkScalar dx, SkScalar dy) { cairo_translate(cr_, dx, dy); }
-  void clipRect(const SkRect& r);
+  SkCanvas& sk() const { return c_; }
+  // The save count before the save.
+  int save() { return c_.save(); }
+  void restore() { c_.restore(); }
+  void restoreToCount(int count) { c_.restoreToCount(count); }
+  int saveCount() const { return c_.getSaveCount(); }
+  void translate(SkScalar dx, SkScalar dy) { c_.translate(dx, dy); }
+  void clipRect(const SkRect& r) { c_.clipRect(r); }
   // True when r (in the current coordinates) lies wholly outside the clip.
-  bool quickReject(const SkRect& r) const;
-  void drawBitmap(const SkBitmap& bitmap, SkScalar x, SkScalar y);
+  bool quickReject(const SkRect& r) const { return c_.quickReject(r); }
+  void drawBitmap(const SkBitmap& bitmap, SkScalar x, SkScalar y) { c_.drawBitmap(bitmap, x, y); }
 
  private:
-  cairo_t* cr_;
-  int depth_ = 1;
-};
-
-// A Cairo context over a bitmap's pixels, released with the holder; null
-// context when the bitmap has no pixels Cairo can take.
-class BitmapContext {
- public:
-  explicit BitmapContext(SkBitmap& bitmap);
-  ~BitmapContext();
-  BitmapContext(const BitmapContext&) = delete;
-  BitmapContext& operator=(const BitmapContext&) = delete;
-  cairo_t* get() const { return cr_; }
-
- private:
-  SkBitmap& bitmap_;
-  cairo_surface_t* surface_ = nullptr;
-  cairo_t* cr_ = nullptr;
+  SkCanvas& c_;
 };
