@@ -59,6 +59,11 @@ bool read_compiled_file(scope& s, const tool::wstring& path, value* function) {
       !digest_matches(vm, path, bytes))
     vm.throw_error(error_file_not_found, path);
   memory_i_stream in(bytes, path.c_str());
+  return read_compiled_stream(s, in, function);
+}
+
+bool read_compiled_stream(scope& s, stream& in, value* function) {
+  VM& vm = *s.vm;
   check_code_header(vm, in, true);
   read_ctx r(vm, &in, false, stored_kind_code);
   return r.read_symbol_table() && r.read_code(function);

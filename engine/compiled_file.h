@@ -17,6 +17,11 @@ struct scope;
 // stream; false when a byte is refused or a value cannot be written.
 bool write_compiled_stream(VM& vm, value module, stream& out);
 
+// Reads a kind-1 stream into a function of no arguments: errors 22 and 23
+// for a wrong header (the stream is left open), false when the rest is
+// damaged.
+bool read_compiled_stream(scope& s, stream& in, value* function);
+
 // Reads the compiled file into a function of no arguments. Raises error 18
 // when the file cannot be read or its digest differs from the list, errors
 // 22 and 23 for a wrong header; false when the rest is damaged.
