@@ -163,6 +163,9 @@ bool write_ctx::write_at(value v, int depth) {
       if (!write_at(array_get(vm_, v, i), depth + 1)) return false;
     return true;
   }
+  // A Date is a native object: asked before the objects.
+  int64_t ticks;
+  if (stored_date_reader() && stored_date_reader()(vm_, v, &ticks)) return put_byte(tag_date) && put_int64(ticks);
   if (is_object_kind_ref(v)) {
     if (auto it = refs_.find(v.bits); it != refs_.end()) return put_byte(tag_reference) && put_int32(it->second);
     refs_.emplace(v.bits, int32_t(refs_.size()));
@@ -193,8 +196,6 @@ bool write_ctx::write_at(value v, int depth) {
       if (!put_byte(data[i])) return false;
     return true;
   }
-  int64_t ticks;
-  if (stored_date_reader() && stored_date_reader()(vm_, v, &ticks)) return put_byte(tag_date) && put_int64(ticks);
   return false;
 }
 
