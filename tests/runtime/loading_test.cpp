@@ -16,6 +16,7 @@
 #include "engine/struct.h"
 #include "engine/symbol.h"
 #include "engine/vm.h"
+#include "host/base/host.h"
 #include "host/base/virtual_path.h"
 #include "platform/canonical_path.h"
 #include "runtime/loading.h"
@@ -121,6 +122,29 @@ TEST_F(loading, include_of_a_damaged_or_failing_compiled_file_is_an_error) {
   compile("throws.qv");
   std::filesystem::remove(folder.file("throws.qv"));
   EXPECT_EQ(run(include("throws.qv")), " error 8192: from compiled");
+}
+
+// A host whose application declares only the "ui" library, keeping its log.
+class declaring_host final : public Host, public Application {
+ public:
+  Application* application() override { return this; }
+  int logMessage(const char* text) override {
+    log += text;
+    return 0;
+  }
+  tool::wstring uses() const override { return u"ui"; }
+  std::string log;
+};
+
+TEST_F(loading, library_include_warns_when_the_application_does_not_declare_it) {
+  tool::wstring saved_lib = libraryRoot();
+  setLibRoot(wide(folder.slash()));
+  folder.write("mylib/x.qv", "= \"x ran\";");
+  folder.write("ui/y.qv", "= \"y ran\";");
+  declaring_host host;
+  EXPECT_EQ(run("include \"lib://mylib/x.qv\"; include \"lib://ui/y.qv\";"), "x rany ran");
+  EXPECT_EQ(host.log, "Log-W:\t0\tReference to 'mylib' library is missing. Check your projects's settings\n");
+  setLibRoot(saved_lib);
 }
 
 // ---- compiled files -----------------------------------------------------------
