@@ -21,7 +21,7 @@
 #include "platform/canonical_path.h"
 #include "runtime/loading.h"
 #include "tests/case_name.h"
-#include "tests/temp_folder.h"
+#include "tests/test_folder.h"
 
 namespace qvtest {
 namespace {
@@ -86,7 +86,7 @@ class loading : public ::testing::Test {
 
   VM* vm = nullptr;
   string_stream out;
-  temp_folder folder;
+  test_folder folder;
 };
 
 // ---- include ----------------------------------------------------------------

@@ -11,13 +11,13 @@
 
 namespace qvtest {
 
-class temp_folder {
+class test_folder {
  public:
-  temp_folder() {
+  test_folder() {
     char name[] = "/tmp/qv-test-XXXXXX";
     path_ = mkdtemp(name);
   }
-  ~temp_folder() { std::filesystem::remove_all(path_); }
+  ~test_folder() { std::filesystem::remove_all(path_); }
   const std::string& path() const { return path_; }
   // The folder with a trailing "/".
   std::string slash() const { return path_ + "/"; }
