@@ -48,6 +48,20 @@ bool line_table_fits(value table, int32_t code_length) {
   return true;
 }
 
+// CLOSE's kinds, and the cells a property's code takes: `this`, the
+// next-method cell and the value; an undefined-property handler also the
+// key.
+enum close_kind : uint32_t { close_function = 0, close_property = 1, close_undefined_handler = 2 };
+constexpr uint8_t property_cells = 3;
+constexpr uint8_t handler_cells = 4;
+
+bool property_header_ok(value code, uint32_t kind) {
+  value bytecode = tuple_get(code, code_bytecode);
+  if (!is_bytes(bytecode) || bytes_length(bytecode) < 3) return false;
+  const uint8_t* p = bytes_data(bytecode);
+  return p[0] == op_AFRAME && p[1] == (kind == close_property ? property_cells : handler_cells) && p[2] == 0;
+}
+
 class code_check {
  public:
   explicit code_check(value code) : code_(code), count_(tuple_count(code)) {}
@@ -125,10 +139,13 @@ class code_check {
       case op_SEND:
         return byte_operand(p) >= implicit_call_cells;
       case op_CLOSE: {
-        // Made only from the code literal loaded right before it.
-        if (byte_operand(p) > 2 || is_target[size_t(at)] || code[previous] != op_LIT) return false;
+        // Made only from the code literal loaded right before it, and a
+        // property only of code with a property's parameters.
+        uint32_t kind = byte_operand(p);
+        if (kind > close_undefined_handler || is_target[size_t(at)] || code[previous] != op_LIT) return false;
         uint32_t k = word_operand(code + previous);
-        return literal_ok(k) && is_compiled_code(tuple_get(code_, int32_t(k)));
+        if (!literal_ok(k) || !is_compiled_code(tuple_get(code_, int32_t(k)))) return false;
+        return kind == close_function || property_header_ok(tuple_get(code_, int32_t(k)), kind);
       }
       default:
         return true;

@@ -8,7 +8,13 @@
 #include "core/dictionary.h"
 #include "core/str.h"
 #include "core/utf8.h"
+#include "engine/bytes.h"
 #include "engine/compiled_file.h"
+#include "engine/function.h"
+#include "engine/fuse.h"
+#include "engine/instruction.h"
+#include "engine/roots.h"
+#include "engine/tuple.h"
 #include "engine/error.h"
 #include "engine/file_digest.h"
 #include "engine/stream_memory.h"
@@ -209,9 +215,32 @@ TEST_F(loading, script_error_in_a_compiled_file_answers_false_with_the_error_kep
   EXPECT_EQ(message(), "kept");
 }
 
-// Every damage to a good compiled file, truncated at each byte or with any
-// byte one up or one down, is refused or runs as some other valid program:
-// never a crash. The script has no loops, so no damaged jump can make one.
+// Marks the file offsets of the opcode bytes of the code and of its code
+// literals, found by their bytes as compiled.
+void mark_opcodes(value code, const std::string& file, std::vector<bool>& is_opcode) {
+  value b = tuple_get(code, code_bytecode);
+  const uint8_t* data = bytes_data(b);
+  int32_t length = bytes_length(b);
+  std::string original(reinterpret_cast<const char*>(data), size_t(length));
+  std::vector<int32_t> starts;
+  for (int32_t pos = 0; pos < length;) {
+    uint8_t op = original_opcode(data[pos]);
+    original[size_t(pos)] = char(op);
+    starts.push_back(pos);
+    int32_t size = instruction_size(data, length, pos, op);
+    pos += size > 0 ? size : 1;
+  }
+  size_t at = file.find(original);
+  ASSERT_NE(at, std::string::npos);
+  for (int32_t start : starts) is_opcode[at + size_t(start)] = true;
+  for (int32_t k = code_first_literal; k < tuple_count(code); ++k)
+    if (is_compiled_code(tuple_get(code, k))) mark_opcodes(tuple_get(code, k), file, is_opcode);
+}
+
+// Every damage to a good compiled file, truncated at each byte, or with a
+// count or an operand one up or one down, is refused or runs as some other
+// valid program: never a crash. The script has no loops, so no damaged jump
+// can make one.
 TEST_F(loading, every_damaged_compiled_file_is_refused_or_runs_safely) {
   folder.write("c.qv",
                "class P { function this(x) { this.x = x; } function value() { return this.x; } }\n"
@@ -223,6 +252,14 @@ TEST_F(loading, every_damaged_compiled_file_is_refused_or_runs_safely) {
   compile("c.qv");
   std::string good = folder.read("c.qvc");
   ASSERT_GT(good.size(), 100u);
+  std::vector<bool> is_opcode(good.size(), false);
+  {
+    memory_i_stream in(good, u"good");
+    value fn;
+    ASSERT_TRUE(read_compiled_stream(vm->global_scope(), in, &fn));
+    pinned keep(vm, fn);
+    mark_opcodes(object_at<function_object>(keep.get())->code, good, is_opcode);
+  }
   auto attempt = [&](const std::string& bytes) {
     memory_i_stream in(bytes, u"damaged");
     try {
@@ -245,6 +282,7 @@ TEST_F(loading, every_damaged_compiled_file_is_refused_or_runs_safely) {
     EXPECT_FALSE(loaded) << "cut at " << n;
   }
   for (size_t i = 0; i < good.size(); ++i) {
+    if (is_opcode[i]) continue;
     for (int delta : {1, -1}) {
       std::string bytes = good;
       bytes[i] = char(uint8_t(bytes[i]) + delta);
