@@ -68,9 +68,12 @@ void mark_included(VM& vm, value ns, value key) {
 }  // namespace
 
 value include_from_code(VM& vm, value path, bool library) {
-  scope here{&vm, vm.current_namespace(), undefined_value, nullptr};
-  if (library) return bool_value(include_native_library(here, path));
-  return include_file(here, text_of(path), false);
+  // The running namespace becomes the global scope's for the include, where
+  // the collector keeps it current.
+  tool::wstring text = text_of(path);
+  namespace_guard here(vm, vm.current_namespace());
+  if (library) return bool_value(include_native_library(vm.global_scope(), path));
+  return include_file(vm.global_scope(), text, false);
 }
 
 value include_file(scope& s, const tool::wstring& given, bool silent) {

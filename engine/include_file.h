@@ -19,7 +19,8 @@ struct scope;
 
 // The module's result for a source, true for a compiled file, false when the
 // file was included before; with `silent` a file that cannot be opened gives
-// undefined.
+// undefined. The scope must be one the collector keeps current (the VM's
+// global or root scope).
 value include_file(scope& s, const tool::wstring& path, bool silent);
 
 // The interpreter's INCLUDE (the path a String or a Symbol) and INCLUDE

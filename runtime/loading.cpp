@@ -81,16 +81,18 @@ value load_stream(scope& s, stream& in, stream* out, int32_t first_line) {
   compiler& c = compiler_or_raise(vm);
   source_name_guard name(vm, in);
   if (out && !out->is_output()) vm.throw_error(error_io, "output stream is read-only");
+  // From here the VM's global scope names the namespace, and the collector
+  // keeps it current.
+  namespace_guard ns(vm, s.ns);
+  scope& here = vm.global_scope();
   value module;
   {
-    namespace_guard ns(vm, s.ns);
     input_guard g(c, &in);
     if (out) out->set_name(in.name());
-    module = compile_module(s, out != nullptr, first_line);
+    module = compile_module(here, out != nullptr, first_line);
   }
   if (!value_is_set(module)) return nothing_value;
   output_guard redirect(vm, out ? out : vm.output);
-  namespace_guard ns(vm, s.ns);
   return vm.call_with_argv(null_value, module, 0, nullptr);
 }
 
