@@ -86,6 +86,7 @@ value store_native(VM& vm) {
   native_args a(vm);
   require_args(vm, a, 2);
   if (stream* target = stream_argument(vm, a[0])) return bool_value(store_value(vm, a[1], *target));
+  if (!(vm.flags & vm_allow_files)) return false_value;
   std::string bytes;
   memory_o_stream out(bytes);
   if (!store_value(vm, a[1], out)) return false_value;
