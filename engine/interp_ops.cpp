@@ -200,7 +200,7 @@ void instance_of(VM& vm) {
 }
 
 void shift_left(VM& vm) {
-  if (is_stream_object(vm, vm.sp[0])) {
+  if (is_stream(vm, vm.sp[0])) {
     stream* s = stream_of(vm, vm.sp[0]);
     if (!s || !s->put_value(vm, acc(vm))) {
       tool::wstring name = s && s->name() ? tool::wstring(s->name()) : tool::wstring();
