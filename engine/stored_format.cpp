@@ -313,9 +313,7 @@ bool read_ctx::read_at(value* out, int depth) {
       return read_bytes(out);
     case tag_date: {
       int64_t ticks;
-      if (!stored_date_maker() || !get_int64(&ticks)) return false;
-      *out = stored_date_maker()(vm_, ticks);
-      return true;
+      return stored_date_maker() && get_int64(&ticks) && stored_date_maker()(vm_, ticks, out);
     }
     default:
       return false;

@@ -50,11 +50,12 @@ enum stored_tag : uint8_t {
 // deeper values are refused rather than risk the native stack.
 inline constexpr int stored_max_depth = 512;
 
-// The Date class plugs itself in here. The maker answers a new Date holding
-// the stored ticks (it may collect); the reader answers whether a value is a
-// Date and, when it is, its ticks. With no maker a date tag is a damaged
-// stream; with no reader no value counts as a Date.
-using stored_date_maker_fn = value (*)(VM& vm, int64_t ticks);
+// The Date class plugs itself in here. The maker makes a new Date holding
+// the stored ticks (it may collect), false for ticks no Date can hold; the
+// reader answers whether a value is a Date and, when it is, its ticks. With
+// no maker a date tag is a damaged stream; with no reader no value counts as
+// a Date.
+using stored_date_maker_fn = bool (*)(VM& vm, int64_t ticks, value* date);
 using stored_date_reader_fn = bool (*)(VM& vm, value v, int64_t* ticks);
 stored_date_maker_fn& stored_date_maker();
 stored_date_reader_fn& stored_date_reader();

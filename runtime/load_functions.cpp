@@ -26,6 +26,7 @@
 #include "host/base/virtual_path.h"
 #include "platform/atomic_file.h"
 #include "platform/read_file.h"
+#include "runtime/date_class.h"
 #include "runtime/loading.h"
 #include "runtime/rt_args.h"
 #include "runtime/runtime.h"
@@ -107,6 +108,19 @@ value fetch_native(VM& vm) {
   return read_stored_value(vm, &out, in) ? out : null_value;
 }
 
+// Dates in stored data: their ticks as they are held.
+bool date_from_stored(VM& vm, int64_t ticks, value* date) {
+  if (!vm.record(vm_record::date) || ticks < -max_date_ticks || ticks > max_date_ticks) return false;
+  *date = make_date(vm, ticks);
+  return true;
+}
+
+bool stored_ticks_of(VM& vm, value v, int64_t* ticks) {
+  if (!is_date(vm, v)) return false;
+  *ticks = *date_ticks(vm, v);
+  return true;
+}
+
 #define M(name, fn) {&native_function_dispatch, name, {.plain = fn}, nullptr}
 native_method compiler_functions[] = {
     M("load", load_native),
@@ -157,6 +171,8 @@ value eval_native(VM& vm) {
 
 void install_compiler_functions(VM& vm) {
   install_loading_services();
+  stored_date_maker() = date_from_stored;
+  stored_date_reader() = stored_ticks_of;
   define_global_functions(vm.root_scope(), compiler_functions);
 }
 

@@ -323,6 +323,11 @@ value fake_date(VM& vm, int64_t ticks) {
   return make_bytes(vm, data, 9);
 }
 
+bool fake_maker(VM& vm, int64_t ticks, value* out) {
+  *out = fake_date(vm, ticks);
+  return true;
+}
+
 bool fake_ticks(VM&, value v, int64_t* ticks) {
   if (!is_bytes(v) || bytes_length(v) != 9 || bytes_data(v)[0] != 0xD7) return false;
   std::memcpy(ticks, bytes_data(v) + 1, 8);
@@ -330,7 +335,7 @@ bool fake_ticks(VM&, value v, int64_t* ticks) {
 }
 
 TEST_F(stored_format, dates_go_through_the_hooks_of_the_date_class) {
-  stored_date_maker() = fake_date;
+  stored_date_maker() = fake_maker;
   stored_date_reader() = fake_ticks;
   pinned date(vm.get(), fake_date(*vm, -1234567890123));
   std::string bytes;

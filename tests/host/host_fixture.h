@@ -20,11 +20,7 @@
 #include "engine/stream_string.h"
 #include "engine/vm.h"
 #include "host/clock.h"
-<<<<<<< HEAD
-#include "tests/test_folder.h"
-=======
 #include "tests/scratch_folder.h"
->>>>>>> main
 
 namespace qv_host_test {
 
@@ -35,11 +31,7 @@ inline std::string utf8(const tool::wstring& w) {
 
 inline tool::wstring wide(const std::string& s) { return tool::wstring::from_utf8(s.data(), int(s.size())); }
 
-<<<<<<< HEAD
-using temp_folder = qvtest::test_folder;
-=======
 using temp_folder = qvtest::scratch_folder;
->>>>>>> main
 
 // Time moves only when the test (or a sleep) moves it; sleeps are recorded.
 class manual_clock final : public Clock {

@@ -27,7 +27,7 @@
 #include "platform/canonical_path.h"
 #include "runtime/loading.h"
 #include "tests/case_name.h"
-#include "tests/test_folder.h"
+#include "tests/scratch_folder.h"
 
 namespace qvtest {
 namespace {
@@ -92,7 +92,7 @@ class loading : public ::testing::Test {
 
   VM* vm = nullptr;
   string_stream out;
-  test_folder folder;
+  scratch_folder folder;
 };
 
 // ---- include ----------------------------------------------------------------
@@ -355,6 +355,24 @@ TEST_F(loading, store_and_fetch_through_a_data_path) {
                 "= b[1] === b; = b[1][1][0];"),
             "truetrue1");
   setAppRoot(saved_app);
+}
+
+TEST_F(loading, dates_store_and_fetch_as_dates) {
+  std::string path = folder.file("date.bin");
+  EXPECT_EQ(run("= store(\"" + path + "\", [new Date(86400000.0)]); var d = fetch(\"" + path +
+                "\")[0]; = \" \"; = typeof d; = \" \"; = d.valueOf();"),
+            "true date 86400000.000000");
+  // Ticks no Date can hold make a damaged stream.
+  folder.write("far.bin", std::string("qvf\x02\0\0\x01\0\0\0\0\0\x0D\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 21));
+  EXPECT_EQ(run("= fetch(\"" + folder.file("far.bin") + "\");"), "null");
+}
+
+TEST_F(loading, streams_serve_store_fetch_eval_and_parse_data) {
+  std::string path = folder.file("s.bin");
+  EXPECT_EQ(run("var w = Stream.openFile(\"" + path + "\", \"wb\"); = store(w, [1, \"t\u00e9\", #three]); w.close();"
+                "var r = Stream.openFile(\"" + path + "\", \"rb\"); var b = fetch(r); r.close();"
+                "= b[1]; = b[2]; = eval(Stream.openString(\"40 + 2\")); = parseData(Stream.openString(\"[a]\"))[0];"),
+            "truet\u00e9three42a");
 }
 
 TEST_F(loading, store_that_fails_keeps_the_old_file) {
