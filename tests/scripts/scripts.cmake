@@ -15,12 +15,15 @@ foreach(script ${qv_scripts})
                    -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/scripts/${name}.out
                    -P ${CMAKE_SOURCE_DIR}/tests/scripts/run_script.cmake
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/scripts)
-  set_tests_properties(script.${name} PROPERTIES ENVIRONMENT "TZ=${zone};LC_ALL=C" LABELS script)
+  # A script and its compiled twin may use the same files: never at once.
+  set_tests_properties(script.${name} PROPERTIES ENVIRONMENT "TZ=${zone};LC_ALL=C" LABELS script
+                       RESOURCE_LOCK script_files.${name})
   # The same script after a round trip through its compiled file.
   add_test(NAME script_compiled.${name}
            COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:qvrun> -DMODE=--compiled -DSCRIPT=${name}.qv
                    -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/scripts/${name}.out
                    -P ${CMAKE_SOURCE_DIR}/tests/scripts/run_script.cmake
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/scripts)
-  set_tests_properties(script_compiled.${name} PROPERTIES ENVIRONMENT "TZ=${zone};LC_ALL=C" LABELS script)
+  set_tests_properties(script_compiled.${name} PROPERTIES ENVIRONMENT "TZ=${zone};LC_ALL=C" LABELS script
+                       RESOURCE_LOCK script_files.${name})
 endforeach()
