@@ -24,6 +24,6 @@ foreach(script ${qv_scripts})
                    -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/scripts/${name}.out
                    -P ${CMAKE_SOURCE_DIR}/tests/scripts/run_script.cmake
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/scripts)
-  set_tests_properties(script_compiled.${name} PROPERTIES ENVIRONMENT "TZ=${zone};LC_ALL=C" LABELS script
+  set_tests_properties(script_compiled.${name} PROPERTIES ENVIRONMENT "TZ=${zone};LC_ALL=C" LABELS script_compiled
                        RESOURCE_LOCK script_files.${name})
 endforeach()
