@@ -3,6 +3,8 @@
 //
 // A write the stream refused is never reported as success: each of these
 // stops at the first refused character and answers false.
+#include <string>
+
 #include "engine/error.h"
 #include "engine/parse_args.h"
 #include "engine/stream.h"
@@ -10,6 +12,7 @@
 #include "engine/vm.h"
 #include "runtime/rt_args.h"
 #include "runtime/runtime.h"
+#include "runtime/script_printf.h"
 #include "runtime/stream_natives.h"
 
 namespace nlv::stream_natives {
@@ -59,19 +62,24 @@ value println(VM& vm) { return write_values(vm, text_form::printed, true); }
 value write_text(VM& vm) { return write_values(vm, text_form::plain, false); }
 value write_text_line(VM& vm) { return write_values(vm, text_form::plain, true); }
 
+// Formatting runs no script code, so the stream cannot be closed under it.
 value printf(VM& vm) {
   rt::native_args a(vm);
   if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
-  if (!exact_receiver(vm, a)) return false_value;
-  vm.throw_error(error_not_available, "Stream.printf");
+  stream* s = exact_receiver(vm, a);
+  if (!s) return false_value;
+  return bool_value(script_printf(vm, *s, 0));
 }
 
+// The format is copied first: the Array the scan fills allocates, and a
+// collection moves the String.
 value scanf(VM& vm) {
   const char16_t* format;
   void* word = nullptr;
   parse_args(vm, "P=*S", &word, vm.record(vm_record::stream), &format);
   if (!word) return false_value;
-  vm.throw_error(error_not_available, "Stream.scanf");
+  std::u16string format_copy(format);
+  return script_scanf(vm, *static_cast<stream*>(word), format_copy.c_str());
 }
 
 }  // namespace nlv::stream_natives
