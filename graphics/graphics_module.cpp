@@ -11,15 +11,15 @@ namespace {
 
 // One entry per slot; classes not built yet stay null and their slots empty.
 constinit const nolvek_class_def* const graphics_classes[GraphicsModule::slot_count] = {
-    nullptr,        // Canvas
-    nullptr,        // Paint
+    &canvas_class,        // Canvas
+    &paint_class,         // Paint
     &path_class,    // Path
     &bitmap_class,  // Bitmap
-    nullptr,        // Shader
-    nullptr,        // Typeface
+    &shader_class,        // Shader
+    &typeface_class,      // Typeface
     &matrix_class,  // Matrix
-    nullptr,        // ColorFilter
-    nullptr,        // MaskFilter
+    &color_filter_class,  // ColorFilter
+    &mask_filter_class,   // MaskFilter
     nullptr,        // View3D
 };
 

@@ -15,6 +15,12 @@
 extern const nolvek_class_def path_class;
 extern const nolvek_class_def bitmap_class;
 extern const nolvek_class_def matrix_class;
+extern const nolvek_class_def canvas_class;
+extern const nolvek_class_def paint_class;
+extern const nolvek_class_def shader_class;
+extern const nolvek_class_def typeface_class;
+extern const nolvek_class_def color_filter_class;
+extern const nolvek_class_def mask_filter_class;
 
 // The instance counters' sink: the line goes to the host log while the
 // "debug" option is on and a host exists.

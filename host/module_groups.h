@@ -95,6 +95,8 @@ class CryptoModule : public ModuleGroup {  // MD5, SHA1, AES
   using ModuleGroup::ModuleGroup;
 };
 class MediaModule : public ModuleGroup {  // AudioPlayer, AudioRecorder
+ public:
+  enum slot : size_t { audio_player_slot = 0, audio_recorder_slot = 1 };
   using ModuleGroup::ModuleGroup;
 };
 class SqliteModule : public ModuleGroup {  // Database, Dataset
@@ -109,6 +111,8 @@ class ZipModule : public ModuleGroup {  // Zip, Unzip
   using ModuleGroup::ModuleGroup;
 };
 class SensorModule : public ModuleGroup {  // Sensor, GPS
+ public:
+  enum slot : size_t { sensor_slot = 0, gps_slot = 1 };
   using ModuleGroup::ModuleGroup;
 };
 class Game2dModule : public ModuleGroup {  // g2TiledMap

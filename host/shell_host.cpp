@@ -12,6 +12,7 @@
 #include "host/console_sink.h"
 #include "host/pending_call.h"
 #include "host/script_errors.h"
+#include "host/ticker.h"
 #include "host/timer.h"
 #include "platform/process.h"
 
@@ -75,6 +76,7 @@ Host::~Host() {
     std::lock_guard<std::recursive_mutex> hold(timer_lock_);
     for (Timer* t : timers_) delete t;
     timers_.clear();
+    tickers_.clear();
   }
   application_.reset();
 }
@@ -219,6 +221,23 @@ void Host::processEvents() {
     t->unbind();
     delete t;
   }
+  // A handler may add or remove tickers: walk a copy and step only those
+  // still listed.
+  std::vector<HostTicker*> tickers = tickers_;
+  for (HostTicker* t : tickers)
+    if (std::find(tickers_.begin(), tickers_.end(), t) != tickers_.end()) t->tick(*clock_);
+}
+
+void Host::addTicker(HostTicker* ticker) {
+  if (!ticker) return;
+  std::lock_guard<std::recursive_mutex> hold(timer_lock_);
+  if (std::find(tickers_.begin(), tickers_.end(), ticker) == tickers_.end()) tickers_.push_back(ticker);
+}
+
+void Host::removeTicker(HostTicker* ticker) {
+  std::lock_guard<std::recursive_mutex> hold(timer_lock_);
+  auto at = std::find(tickers_.begin(), tickers_.end(), ticker);
+  if (at != tickers_.end()) tickers_.erase(at);
 }
 
 // ---- the main loop ----
@@ -267,6 +286,8 @@ bool Host::hasWork() {
   std::lock_guard<std::recursive_mutex> hold(timer_lock_);
   for (Timer* t : timers_)
     if (t->running() && !t->ended()) return true;
+  for (HostTicker* t : tickers_)
+    if (t->running()) return true;
   return false;
 }
 

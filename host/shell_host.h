@@ -27,6 +27,7 @@ class VM;
 }  // namespace nlv
 
 class Clock;
+class HostTicker;
 class PendingCall;
 class Timer;
 
@@ -126,6 +127,10 @@ class Host final : public ::Host {
   void removeTimer(Timer* timer);
   size_t pendingCallCount();
   size_t timerCount();
+  // Tickers (host/ticker.h) step after the timers; adding one twice keeps
+  // one entry, and one removed during a pass is not stepped again.
+  void addTicker(HostTicker* ticker);
+  void removeTicker(HostTicker* ticker);
 
   // ---- the main loop ----
   // Passes until the step answers 0 or quit is requested.
@@ -180,6 +185,7 @@ class Host final : public ::Host {
   std::deque<PendingCall*> pending_calls_;
   std::recursive_mutex timer_lock_;
   std::vector<Timer*> timers_;
+  std::vector<HostTicker*> tickers_;
 
   static inline Host* singleton_ = nullptr;
 };

@@ -1,5 +1,5 @@
 // Writing text to Streams: print and println (values separated by spaces),
-// $ and $n (values as text, without separators), printf and scanf.
+// $ and $n (values as text, without separators), printf; and scanf.
 //
 // A write the stream refused is never reported as success: each of these
 // stops at the first refused character and answers false.
@@ -62,13 +62,11 @@ value println(VM& vm) { return write_values(vm, text_form::printed, true); }
 value write_text(VM& vm) { return write_values(vm, text_form::plain, false); }
 value write_text_line(VM& vm) { return write_values(vm, text_form::plain, true); }
 
-// Formatting runs no script code, so the stream cannot be closed under it.
 value printf(VM& vm) {
   rt::native_args a(vm);
   if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
   stream* s = exact_receiver(vm, a);
-  if (!s) return false_value;
-  return bool_value(script_printf(vm, *s, 0));
+  return bool_value(s && script_printf(vm, *s, 0));
 }
 
 // The format is copied first: the Array the scan fills allocates, and a

@@ -112,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                       refusal_case{"$(\"ab\", #cd)", 3, "false", "abc"},
                       refusal_case{"$n(\"ab\")", 1, "false", "a"},
                       refusal_case{"$n(\"ab\")", 3, "true", "ab\n"},
+                      refusal_case{"printf(\"%d|%s\", 12345, \"ab\")", 2, "false", "12"},
+                      refusal_case{"printf(\"%d|%s\", 12345, \"ab\")", 8, "true", "12345|ab"},
                       refusal_case{"putc(65)", 0, "false", ""}),
     qvtest::by_source{});
 

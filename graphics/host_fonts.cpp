@@ -1,0 +1,42 @@
+#include "graphics/host_fonts.h"
+
+#include <string>
+
+#include "core/utf8.h"
+#include "graphics/font_host.h"
+#include "graphics/font_strike.h"
+#include "host/base/host.h"
+#include "host/base/virtual_path.h"
+#include "host/shell_host.h"
+
+namespace {
+
+std::string utf8(const tool::wstring& w) {
+  tool::utf8_from_wide narrow(w);
+  return std::string(narrow.c_str(), size_t(narrow.length()));
+}
+
+void warnToLog(std::string_view line) {
+  if (::Host* host = ::Host::instance()) host->logMessage(("Log-W:\t0\t" + std::string(line) + "\n").c_str());
+}
+
+}  // namespace
+
+void useHostFonts() {
+  static std::string configuredLib, configuredApp;
+  static bool configured = false;
+  std::string lib = utf8(libraryRoot()), app = utf8(applicationRoot());
+  if (configured && lib == configuredLib && app == configuredApp) return;
+  configured = true;
+  configuredLib = lib;
+  configuredApp = app;
+  std::string list = "freesans-r.ttf";
+  if (auto* shell = dynamic_cast<quorvin::Host*>(::Host::instance())) {
+    list.clear();
+    for (const std::string& entry : shell->fontList()) list += entry + " ";
+  }
+  font_strike::purgeAll();
+  // An application pass before the application has a folder would scan the
+  // file system's root.
+  configureFontHost(font_sources{{lib}, app, list, warnToLog, kSystemFontFolder});
+}

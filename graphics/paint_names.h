@@ -1,0 +1,85 @@
+#pragma once
+// The names and messages of the drawing classes (Canvas, Paint, Typeface,
+// Shader, ColorFilter, MaskFilter), exactly as scripts see them, kept in one
+// place. Vocabularies list symbol names in the order a lookup compares them.
+// Where a name's position is not its native value, a parallel table of
+// values follows the names.
+namespace paint_names {
+
+// Canvas.save: SkCanvas::SaveFlags.
+inline constexpr const char* kSaveFlags[] = {"matrixClip",     "matrix",        "clip",
+                                             "hasAlphaLayer",  "fullColorLayer", "clipToLayer",
+                                             "ARGB_NoClipLayer", "ARGB_ClipLayer"};
+inline constexpr unsigned kSaveFlagValues[] = {0x03, 0x01, 0x02, 0x04, 0x08, 0x10, 0x0F, 0x1F};
+// Canvas.clipRect: SkRegion::Op.
+inline constexpr const char* kClipOps[] = {"intersect", "difference", "replace", "reverseDifference", "union", "xor"};
+inline constexpr int kClipOpValues[] = {1, 0, 5, 4, 2, 3};
+// Canvas.drawPoints: SkCanvas::PointMode.
+inline constexpr const char* kPointModes[] = {"polygon", "points", "lines"};
+inline constexpr int kPointModeValues[] = {2, 0, 1};
+// Canvas.drawTextBox vertical alignment; the position is the value.
+inline constexpr const char* kBoxAligns[] = {"start", "center", "end"};
+
+// Paint vocabularies. Style: both spellings of 2 are accepted, the getter
+// answers the one in kStyleNames.
+inline constexpr const char* kStyles[] = {"fill", "stroke", "fill+stroke", "stroke+fill"};
+inline constexpr int kStyleValues[] = {0, 1, 2, 2};
+inline constexpr const char* kStyleNames[] = {"fill", "stroke", "stroke+fill"};
+inline constexpr const char* kCaps[] = {"butt", "round", "square"};
+inline constexpr const char* kJoins[] = {"miter", "round", "bevel"};
+inline constexpr const char* kAligns[] = {"left", "right", "center"};
+inline constexpr int kAlignValues[] = {0, 2, 1};
+inline constexpr const char* kAlignNames[] = {"left", "center", "right"};
+
+// Typeface styles, the position being the style number.
+inline constexpr const char* kTypefaceStyles[] = {"normal", "bold", "italic", "bold+italic"};
+
+// Shader tile modes; blur styles and flags.
+inline constexpr const char* kTileModes[] = {"clamp", "repeat", "mirror"};
+inline constexpr const char* kBlurStyles[] = {"normal", "solid", "outer", "inner"};
+inline constexpr const char* kBlurFlags[] = {"none", "ignoreTransform", "all"};
+inline constexpr unsigned kBlurFlagValues[] = {0, 1, 3};
+
+// Canvas messages.
+inline constexpr const char* kUnknownOperation = "Unknown operation!";
+inline constexpr const char* kSymbolExpected = "Symbol expected";
+inline constexpr const char* kUnknownSaveFlags = "Unknown saveFlags";
+inline constexpr const char* kMatrixRequired = "Instance of Matrix required";
+inline constexpr const char* kPaintRequiredBang = "Instance of Paint required!";
+inline constexpr const char* kPaintRequired = "Instance of Paint required";
+inline constexpr const char* kPaintExpected = "Instance of Paint expected";
+inline constexpr const char* kUnknownAlignment = "Unknown alignment";
+inline constexpr const char* kPaintRequired5th = "5th argument: instance of Paint required!";
+inline constexpr const char* kPaintRequired7th = "7th argument: instance of Paint required!";
+inline constexpr const char* kBitmapRequiredBang = "Instance of Bitmap required!";
+inline constexpr const char* kBitmapRequired = "Instance of Bitmap required";
+inline constexpr const char* kPathRequiredBang = "Instance of Path required!";
+inline constexpr const char* kSymbolRequired = "Symbol required";
+inline constexpr const char* kInvalidMode = "Invalid mode";
+inline constexpr const char* kArrayRequired = "Array required";
+inline constexpr const char* kInvalidArray = "Invalid array";
+inline constexpr const char* kIntegerRequired = "Integer required";
+
+// Paint messages.
+inline constexpr const char* kSymbolRequiredBang = "Symbol required!";
+inline constexpr const char* kUnknownStyle = "Unknown style";
+inline constexpr const char* kUnknownStyleBang = "Unknown style!";
+inline constexpr const char* kTypefaceRequired = "Instance of Typeface required!";
+inline constexpr const char* kShaderRequired = "Instance of Shader required!";
+inline constexpr const char* kMaskFilterRequired = "Instance of MaskFilter required!";
+inline constexpr const char* kColorFilterRequired = "Instance of ColorFilter required!";
+inline constexpr const char* kAlphaOutOfRange = "Alpha out of range! Value = %d";
+
+// Shader and filter messages.
+inline constexpr const char* kObjectRequired = "Object required";
+inline constexpr const char* kLengthMismatch = "Array lenght does not match";
+inline constexpr const char* kUnknownTileMode = "Unknown tile mode";
+inline constexpr const char* kUnknownBlurStyle = "Unknown blurStyle";
+inline constexpr const char* kUnknownBlurFlags = "Unknown blurFlags";
+
+// Instance counters.
+inline constexpr const char* kPaintInstances = "Paint.instances\t%d";
+inline constexpr const char* kTypefaceInstances = "Typeface.instances\t%d";
+inline constexpr const char* kShaderInstances = "Shader.instances\t%d";
+
+}  // namespace paint_names

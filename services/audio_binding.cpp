@@ -1,0 +1,183 @@
+// The script classes AudioPlayer and AudioRecorder of the "media" module
+// group: argument reading, the classes' messages, and the link between
+// script objects and their native players (services/audio_player.h).
+#include "engine/native_class.h"
+#include "engine/vm.h"
+#include "host/module_groups.h"
+#include "platform/file_kind.h"
+#include "services/audio_player.h"
+#include "services/binding_support.h"
+#include "services/data_records.h"
+#include "services/sensor_module_class.h"
+
+namespace {
+
+using namespace services_binding;
+
+constexpr char16_t disposed_message[] = u"Disposed object exception!";
+
+// The live player of `this`, or null after recording the disposed message
+// (also for a `this` that holds no player, such as the class itself).
+AudioPlayer* live_player(nolvek_vm* vm) {
+  auto* p = native_object_of<AudioPlayer>(self_of(vm), data_kind::audio_player);
+  if (p && !p->disposed()) return p;
+  nolvek::raise_error(vm, disposed_message);
+  return nullptr;
+}
+
+nolvek_value result_of(nolvek_vm* vm, const std::string& message) {
+  if (!message.empty()) return fail(vm, message.c_str());
+  return nolvek::make_undefined();
+}
+
+nolvek_value player_construct(nolvek_vm* vm) {
+  nolvek_value self = self_of(vm);
+  delete native_object_of<AudioPlayer>(self, data_kind::audio_player);
+  nolvek::put_native_data(self, new AudioPlayer(static_cast<nlv::VM*>(vm), nlv::value{self}));
+  return self;
+}
+
+nolvek_value player_open_file(nolvek_vm* vm) {
+  try {
+    tool::wstring path;
+    nolvek::args(vm).skip().skip().read_string(path);
+    std::string resolved = resolved_path(path);
+    if (!isNonDirectoryPath(resolved)) {
+      tool::wstring message(u"Error loading file! File '");
+      message += resolved_wide(path);
+      message += u"' not found!";
+      return fail(vm, message);
+    }
+    AudioPlayer* p = live_player(vm);
+    if (!p) return nolvek::make_undefined();
+    return result_of(vm, p->openFile(resolved));
+  } catch (const nolvek::args::error& e) {
+    return nolvek::fail(vm, e.text);
+  }
+}
+
+nolvek_value player_play(nolvek_vm* vm) {
+  AudioPlayer* p = live_player(vm);
+  return p ? result_of(vm, p->play()) : nolvek::make_undefined();
+}
+
+// Members without arguments or results.
+template <void (AudioPlayer::*member)()>
+nolvek_value player_do(nolvek_vm* vm) {
+  if (AudioPlayer* p = live_player(vm)) (p->*member)();
+  return nolvek::make_undefined();
+}
+
+nolvek_value player_loop(nolvek_vm* vm) {
+  try {
+    bool on = false;
+    nolvek::args(vm).skip().skip().read_bool(on);
+    if (AudioPlayer* p = live_player(vm)) p->loop(on);
+    return nolvek::make_undefined();
+  } catch (const nolvek::args::error& e) {
+    return nolvek::fail(vm, e.text);
+  }
+}
+
+nolvek_value player_seek(nolvek_vm* vm) {
+  try {
+    int percent = 0;
+    nolvek::args(vm).skip().skip().read_int(percent);
+    if (AudioPlayer* p = live_player(vm)) p->seek(percent);
+    return nolvek::make_undefined();
+  } catch (const nolvek::args::error& e) {
+    return nolvek::fail(vm, e.text);
+  }
+}
+
+// The properties give integers; undefined on a disposed player.
+template <int (*read)(AudioPlayer&)>
+nolvek_value player_get(nolvek_vm* vm, nolvek_value self) {
+  auto* p = native_object_of<AudioPlayer>(self, data_kind::audio_player);
+  if (!p || p->disposed()) return nolvek::fail(vm, disposed_message);
+  return nolvek::make_int(read(*p));
+}
+
+int read_playing(AudioPlayer& p) { return p.playing() ? 1 : 0; }
+int read_position(AudioPlayer& p) { return p.position(); }
+int read_duration(AudioPlayer& p) { return p.duration(); }
+
+void player_finalize(nolvek_vm*, nolvek_value self) {
+  delete nolvek::native_data_ptr<AudioPlayer>(self);
+  nolvek::put_native_data(self, nullptr);
+}
+
+nolvek_method_def player_methods[] = {
+    nolvek::method("this", player_construct),
+    nolvek::method("openFile", player_open_file),
+    nolvek::method("play", player_play),
+    nolvek::method("pause", player_do<&AudioPlayer::pause>),
+    nolvek::method("stop", player_do<&AudioPlayer::stop>),
+    nolvek::method("loop", player_loop),
+    nolvek::method("seek", player_seek),
+    nolvek::method("dispose", player_do<&AudioPlayer::dispose>),
+    nolvek::end_methods(),
+};
+
+nolvek_prop_def player_properties[] = {
+    nolvek::property("playing", player_get<read_playing>),
+    nolvek::property("position", player_get<read_position>),
+    nolvek::property("duration", player_get<read_duration>),
+    nolvek::end_properties(),
+};
+
+const nolvek_class_def player_class = {"AudioPlayer", player_methods, player_properties, nullptr, nullptr, nullptr,
+                                       player_finalize, nullptr, nullptr, nullptr, 0};
+
+// ---- AudioRecorder ----
+
+nolvek_value recorder_construct(nolvek_vm* vm) {
+  nolvek_value self = self_of(vm);
+  delete native_object_of<AudioRecorder>(self, data_kind::audio_recorder);
+  nolvek::put_native_data(self, new AudioRecorder(static_cast<nlv::VM*>(vm), nlv::value{self}));
+  return self;
+}
+
+nolvek_value recorder_open_file(nolvek_vm* vm) {
+  try {
+    tool::wstring path;
+    nolvek::args(vm).skip().skip().read_string(path);
+    warn_outside_data(path);
+    // Resolved as the device would before recording; nothing is recorded.
+    (void)resolved_path(path);
+    return nolvek::make_undefined();
+  } catch (const nolvek::args::error& e) {
+    return nolvek::fail(vm, e.text);
+  }
+}
+
+nolvek_value recorder_nothing(nolvek_vm*) { return nolvek::make_undefined(); }
+
+void recorder_finalize(nolvek_vm*, nolvek_value self) {
+  delete nolvek::native_data_ptr<AudioRecorder>(self);
+  nolvek::put_native_data(self, nullptr);
+}
+
+nolvek_method_def recorder_methods[] = {
+    nolvek::method("this", recorder_construct), nolvek::method("openFile", recorder_open_file),
+    nolvek::method("record", recorder_nothing), nolvek::method("pause", recorder_nothing),
+    nolvek::method("stop", recorder_nothing),   nolvek::method("cancel", recorder_nothing),
+    nolvek::method("dispose", recorder_nothing), nolvek::end_methods(),
+};
+
+const nolvek_class_def recorder_class = {"AudioRecorder", recorder_methods, nullptr, nullptr, nullptr, nullptr,
+                                         recorder_finalize, nullptr, nullptr, nullptr, 0};
+
+void fill_media(MediaModule& group, nlv::value) {
+  define_group_class(group, MediaModule::audio_player_slot, player_class, data_kind::audio_player);
+  define_group_class(group, MediaModule::audio_recorder_slot, recorder_class, data_kind::audio_recorder);
+}
+
+}  // namespace
+
+// The symbol the services library asks every program that links it to
+// take, which brings this file and its group filler along.
+extern "C" const bool qv_media_classes_installed = [] {
+  moduleFillers().media = fill_media;
+  return true;
+}();

@@ -1,0 +1,179 @@
+// The Canvas class through scripts, drawing on a bitmap the test holds: the
+// argument refusals in the order they are tested, what clipRect and save
+// keep, and a canvas refused once its event is over or when a script made
+// the object itself.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "canvas_test_util.h"
+#include "graphics/canvas_event.h"
+#include "engine/nolvek.h"
+#include "graphics/sk_canvas.h"
+#include "tests/graphics/graphics_vm.h"
+
+namespace qvtest {
+namespace {
+
+constexpr SkPMColor kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000;
+
+// A VM whose global "canvas" draws on a 16x16 white bitmap, with a red
+// paint "paint" and a 2x2 blue Bitmap "bitmap".
+struct canvas_vm {
+  canvas_vm() : device(blank_bitmap(16, 16)), canvas(std::make_unique<SkCanvas>(device)) {
+    set_global("canvas", g.group->newCanvas(canvas.get()));
+    set_global("bitmap", g.group->newBitmap(new SkBitmap(blank_bitmap(2, 2, 0xFF0000FF))));
+    g.run(u"var paint = new Paint(); paint.antiAlias = false; paint.color = 0xFFFF0000;");
+  }
+  void set_global(const char* name, nolvek_value v) {
+    nlv::pinned object(g.vm, nlv::value{v});
+    nolvek::put_prop(g.vm, g.vm->global_object().bits, nolvek::make_symbol(name), object.get().bits);
+  }
+  // What the code answers, or the message of the error it raised.
+  std::string attempt(const std::u16string& code) {
+    return g.run(u"try { = \"\" + (" + code + u"); } catch (e) { = e.message; }");
+  }
+  graphics_vm g;
+  SkBitmap device;
+  std::unique_ptr<SkCanvas> canvas;
+};
+
+struct refusal_case {
+  const char* name;
+  const char16_t* code;
+  const char* message;
+};
+
+void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
+
+const refusal_case kRefusals[] = {
+    {"save_string", u"canvas.save(\"matrix\")", "Symbol expected"},
+    {"save_unknown", u"canvas.save(#everything)", "Unknown saveFlags"},
+    {"concat_no_matrix", u"canvas.concat(new Path())", "Instance of Matrix required"},
+    {"translate_string", u"canvas.translate(\"a\", 1)", "parameter 0, expecting float"},
+    {"text_no_paint", u"canvas.drawText(\"a\", 1, 2, null)", "Instance of Paint required!"},
+    {"text_float_y", u"canvas.drawText(\"a\", 1, 2.5, paint)", "parameter 2, expecting integer"},
+    {"text_box_no_paint", u"canvas.drawTextBox(\"a\", 0, 0, 9, 9, 3)", "Instance of Paint expected"},
+    {"text_box_align_string", u"canvas.drawTextBox(\"a\", 0, 0, 9, 9, paint, \"center\")", "Symbol expected"},
+    {"text_box_align_unknown", u"canvas.drawTextBox(\"a\", 0, 0, 9, 9, paint, #middle)", "Unknown alignment"},
+    {"line_no_paint", u"canvas.drawLine(0, 0, 9, 9)", "5th argument: instance of Paint required!"},
+    {"rect_no_paint", u"canvas.drawRect(0, 0, 9, 9, {})", "5th argument: instance of Paint required!"},
+    {"round_rect_no_paint", u"canvas.drawRoundRect(0, 0, 9, 9, 2, 2, null)", "7th argument: instance of Paint required!"},
+    {"rect_missing_integer", u"canvas.drawRect(0, 0, 9)", "parameter 3, expecting integer"},
+    {"circle_no_paint", u"canvas.drawCircle(5, 5, 3, 1)", "Instance of Paint required"},
+    {"oval_no_paint", u"canvas.drawOval(0, 0, 9, 9, null)", "Instance of Paint required"},
+    {"bitmap_no_bitmap", u"canvas.drawBitmap(paint, 0, 0)", "Instance of Bitmap required!"},
+    {"bitmap_null_paint", u"canvas.drawBitmap(bitmap, 0, 0, null)", "Instance of Paint required!"},
+    {"bitmap_matrix_no_matrix", u"canvas.drawBitmapMatrix(bitmap, 3)", "Instance of Matrix required"},
+    {"bitmap_matrix_no_bitmap", u"canvas.drawBitmapMatrix(3, new Matrix())", "Instance of Bitmap required"},
+    {"bitmap_matrix_bad_paint", u"canvas.drawBitmapMatrix(bitmap, new Matrix(), 1)", "Instance of Paint required"},
+    {"bitmap_rect_no_bitmap", u"canvas.drawBitmapRect(1, 0, 0, 1, 1, 0, 0, 1, 1)", "Instance of Bitmap required"},
+    {"bitmap_rect_bad_paint", u"canvas.drawBitmapRect(bitmap, 0, 0, 1, 1, 0, 0, 1, 1, null)",
+     "Instance of Paint required"},
+    {"nine_no_bitmap", u"canvas.drawBitmapNine(null, 0, 0, 9, 9)", "Instance of Bitmap required!"},
+    {"nine_bad_paint", u"canvas.drawBitmapNine(bitmap, 0, 0, 9, 9, 2)", "Instance of Paint required!"},
+    {"path_no_path", u"canvas.drawPath(new Matrix(), paint)", "Instance of Path required!"},
+    {"path_no_paint", u"canvas.drawPath(new Path(), null)", "Instance of Paint required!"},
+    {"points_mode_string", u"canvas.drawPoints(\"points\", [{x: 1, y: 1}], paint)", "Symbol required"},
+    {"points_mode_unknown", u"canvas.drawPoints(#dots, [{x: 1, y: 1}], paint)", "Invalid mode"},
+    {"points_not_array", u"canvas.drawPoints(#points, {x: 1, y: 1}, paint)", "Array required"},
+    {"points_empty", u"canvas.drawPoints(#points, [], paint)", "Invalid array"},
+    {"points_no_paint", u"canvas.drawPoints(#lines, [{x: 1, y: 1}], 0)", "Instance of Paint required!"},
+    {"points_float", u"canvas.drawPoints(#points, [{x: 1, y: 1}, {x: 1.5, y: 2}], paint)", "Integer required"},
+    {"points_missing_y", u"canvas.drawPoints(#points, [{x: 1}], paint)", "Integer required"},
+    {"points_element_not_object", u"canvas.drawPoints(#points, [3], paint)", "Integer required"},
+};
+
+class CanvasRefusal : public testing::TestWithParam<refusal_case> {};
+
+TEST_P(CanvasRefusal, RaisesItsMessageAndDrawsNothing) {
+  canvas_vm v;
+  EXPECT_EQ(v.attempt(GetParam().code), GetParam().message);
+  EXPECT_EQ(pixel(v.device, 1, 1), kWhite);
+  EXPECT_EQ(v.canvas->getSaveCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, CanvasRefusal, testing::ValuesIn(kRefusals),
+                         [](const testing::TestParamInfo<refusal_case>& i) { return std::string(i.param.name); });
+
+TEST(CanvasBinding, DrawsAndChainsThroughEveryKind) {
+  canvas_vm v;
+  use_test_fonts();
+  EXPECT_EQ(v.attempt(u"canvas.drawRect(0, 0, 4, 4, paint).drawLine(0, 8, 15, 8, paint)"
+                      u".drawCircle(12, 3, 2, paint).drawOval(0, 10, 4, 14, paint)"
+                      u".drawRoundRect(10, 10, 15, 15, 1, 1, paint).drawPath(new Path(), paint)"
+                      u".drawPoints(#polygon, [{x: 5, y: 12}, {x: 8, y: 15}], paint)"
+                      u".drawText(\"Hi\", 5, 6, paint).drawTextBox(\"Hi there\", 0, 0, 16, 16, paint, #end)"
+                      u".drawBitmapRect(bitmap, 0, 0, 1, 1, 0, 0, 1, 1) == canvas"),
+            "true");
+  EXPECT_EQ(pixel(v.device, 1, 1), kRed);
+  EXPECT_EQ(pixel(v.device, 14, 8), kRed);
+}
+
+TEST(CanvasBinding, ClearBlendsOverTheClip) {
+  canvas_vm v;
+  EXPECT_EQ(v.attempt(u"canvas.clear(0x00FF0000).clear(1.5) == canvas"), "true");
+  EXPECT_EQ(pixel(v.device, 0, 0), kWhite);
+  EXPECT_EQ(v.attempt(u"canvas.clipRect(2, 2, 4, 4).clear(0xFF0000FF) == canvas"), "true");
+  EXPECT_EQ(pixel(v.device, 2, 2), 0xFF0000FFu);
+  EXPECT_EQ(pixel(v.device, 4, 4), kWhite);
+}
+
+struct clip_case {
+  const char* name;
+  const char16_t* op;
+  const char* answer;
+  SkIRect bounds;
+};
+
+void PrintTo(const clip_case& c, std::ostream* os) { *os << c.name; }
+
+const clip_case kClips[] = {
+    {"unknown_symbol_still_intersects", u"#nonsense", "Unknown operation!", {0, 0, 10, 10}},
+    {"null_still_intersects", u"null", "Unknown operation!", {0, 0, 10, 10}},
+    {"integer_is_ignored", u"5", "true", {0, 0, 10, 10}},
+    {"union", u"#union", "true", {0, 0, 16, 16}},
+    {"replace", u"#replace", "true", {0, 0, 10, 10}},
+    {"reverse_difference", u"#reverseDifference", "true", {}},
+};
+
+class CanvasClip : public testing::TestWithParam<clip_case> {};
+
+TEST_P(CanvasClip, AppliesTheOperation) {
+  canvas_vm v;
+  std::u16string code = u"canvas.clipRect(0, 0, 10, 10, ";
+  code += GetParam().op;
+  code += u") == canvas";
+  EXPECT_EQ(v.attempt(code), GetParam().answer);
+  EXPECT_EQ(v.canvas->getTotalClip().getBounds(), GetParam().bounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ops, CanvasClip, testing::ValuesIn(kClips),
+                         [](const testing::TestParamInfo<clip_case>& i) { return std::string(i.param.name); });
+
+TEST(CanvasBinding, SaveWithMatrixOnlyLeavesTheClipChanged) {
+  canvas_vm v;
+  EXPECT_EQ(v.attempt(u"canvas.save(#matrix).translate(3, 4).clipRect(0, 0, 2, 2).restore() == canvas"), "true");
+  EXPECT_TRUE(v.canvas->getTotalMatrix().isIdentity());
+  EXPECT_EQ(v.canvas->getTotalClip().getBounds(), SkIRect::MakeLTRB(3, 4, 5, 6));
+  EXPECT_EQ(v.attempt(u"canvas.save().rotate(90).scale(2, 2).skew(1, 0).save(#ARGB_ClipLayer) == canvas"), "true");
+  EXPECT_EQ(v.canvas->getSaveCount(), 3);
+}
+
+TEST(CanvasBinding, RefusedAfterItsEventAndWhenMadeByAScript) {
+  canvas_vm v;
+  {
+    canvas_event event(v.canvas.get());
+    EXPECT_EQ(v.attempt(u"canvas.drawRect(0, 0, 4, 4, paint) == canvas"), "true");
+  }
+  EXPECT_EQ(v.attempt(u"canvas.drawRect(0, 8, 4, 12, paint)"), "Object already destroyed");
+  EXPECT_EQ(pixel(v.device, 1, 9), kWhite);
+  v.canvas.reset();
+  EXPECT_EQ(v.attempt(u"canvas.restore()"), "Object already destroyed");
+  EXPECT_EQ(v.attempt(u"Canvas.restore()"), "Object already destroyed");
+}
+
+}  // namespace
+}  // namespace qvtest

@@ -1,0 +1,122 @@
+// Colour filters on premultiplied pixels and the blur mask filter.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "graphics/sk_color_filter.h"
+#include "graphics/sk_mask_filter.h"
+
+namespace {
+
+struct gray_case {
+  const char* name;
+  SkPMColor in;
+  SkPMColor out;
+};
+
+void PrintTo(const gray_case& c, std::ostream* os) { *os << c.name; }
+
+const gray_case kGrays[] = {
+    {"red", 0xFFFF0000, 0xFF575757},          {"green", 0xFF00FF00, 0xFF7F7F7F},
+    {"blue", 0xFF0000FF, 0xFF272727},         {"white", 0xFFFFFFFF, 0xFFFFFFFF},
+    {"black", 0xFF000000, 0xFF000000},        {"half_red", 0x80800000, 0x802C2C2C},
+    {"transparent", 0x00000000, 0x00000000},
+};
+
+class Gray : public testing::TestWithParam<gray_case> {};
+
+TEST_P(Gray, WeighsElevenSixteenFiveOverThirtyTwo) {
+  SkGrayScaleColorFilter f;
+  SkPMColor out = 0;
+  f.filterSpan(&GetParam().in, 1, &out);
+  EXPECT_EQ(out, GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixels, Gray, testing::ValuesIn(kGrays),
+                         [](const testing::TestParamInfo<gray_case>& i) { return std::string(i.param.name); });
+
+TEST(Lighting, WhiteMulAndZeroAddChangeNothing) {
+  std::vector<SkPMColor> px = {0xFF123456, 0x80402010, 0x00000000, 0xFFFFFFFF, 0x01010101};
+  std::vector<SkPMColor> out(px.size());
+  for (SkColor mul : {0xFFFFFFFFu, 0x00FFFFFFu}) {
+    SkLightingColorFilter f(mul, 0);
+    f.filterSpan(px.data(), int(px.size()), out.data());
+    EXPECT_EQ(out, px);
+  }
+}
+
+TEST(Lighting, MultipliesAddsAndStaysPremultiplied) {
+  SkLightingColorFilter f(0xFF800000, 0xFF00FF40);
+  SkPMColor in[2] = {0xFFFF8040, 0x80808080};
+  SkPMColor out[2];
+  f.filterSpan(in, 2, out);
+  EXPECT_EQ(out[0], 0xFF80FF40u);
+  // Half alpha: the add is scaled by it and nothing passes the alpha.
+  EXPECT_EQ(out[1], 0x80408020u);
+  EXPECT_EQ(f.filterColor(0xFFFFFFFF), 0xFF80FF40u);
+}
+
+TEST(Blur, RadiusZeroOrLessMakesNoFilter) {
+  EXPECT_EQ(SkBlurMaskFilter::Create(0, SkBlurMaskFilter::kNormal_BlurStyle), nullptr);
+  EXPECT_EQ(SkBlurMaskFilter::Create(-3, SkBlurMaskFilter::kNormal_BlurStyle), nullptr);
+}
+
+TEST(Blur, RadiusIsCappedAndScaledUnlessIgnoringTheTransform) {
+  SkMaskFilter* huge = SkBlurMaskFilter::Create(1e9f, SkBlurMaskFilter::kNormal_BlurStyle);
+  EXPECT_LE(huge->margin(1e6f), int(SkBlurMaskFilter::kMaxBlurRadius));
+  huge->unref();
+  SkMaskFilter* scaled = SkBlurMaskFilter::Create(4, SkBlurMaskFilter::kNormal_BlurStyle);
+  SkMaskFilter* fixed = SkBlurMaskFilter::Create(4, SkBlurMaskFilter::kNormal_BlurStyle,
+                                                 SkBlurMaskFilter::kIgnoreTransform_BlurFlag);
+  EXPECT_EQ(scaled->margin(2), 8);
+  EXPECT_EQ(fixed->margin(2), 4);
+  scaled->unref();
+  fixed->unref();
+}
+
+// The middle row of a 21x21 mask holding a solid 11x11 square, blurred by 2.
+std::vector<uint8_t> blurred_row(SkBlurMaskFilter::BlurStyle style) {
+  constexpr int kSide = 21;
+  std::vector<uint8_t> m(kSide * kSide, 0);
+  for (int y = 5; y < 16; ++y)
+    for (int x = 5; x < 16; ++x) m[size_t(y * kSide + x)] = 255;
+  SkMaskFilter* f = SkBlurMaskFilter::Create(2, style);
+  f->filterMask(m.data(), kSide, kSide, kSide, 1);
+  f->unref();
+  return std::vector<uint8_t>(m.begin() + 10 * kSide, m.begin() + 11 * kSide);
+}
+
+struct style_case {
+  const char* name;
+  SkBlurMaskFilter::BlurStyle style;
+  bool inside_full;   // the middle of the run stays 255
+  bool edge_inside;   // a pixel just inside the run keeps coverage
+  bool outside;       // coverage spreads outside the run
+};
+
+void PrintTo(const style_case& c, std::ostream* os) { *os << c.name; }
+
+const style_case kStyles[] = {
+    {"normal", SkBlurMaskFilter::kNormal_BlurStyle, true, true, true},
+    {"solid", SkBlurMaskFilter::kSolid_BlurStyle, true, true, true},
+    {"outer", SkBlurMaskFilter::kOuter_BlurStyle, false, false, true},
+    {"inner", SkBlurMaskFilter::kInner_BlurStyle, true, true, false},
+};
+
+class BlurStyles : public testing::TestWithParam<style_case> {};
+
+TEST_P(BlurStyles, CombineOriginalAndBlurredCoverage) {
+  std::vector<uint8_t> m = blurred_row(GetParam().style);
+  EXPECT_EQ(m[10] == 255, GetParam().inside_full);
+  EXPECT_EQ(m[5] > 0, GetParam().edge_inside);
+  EXPECT_EQ(m[4] > 0, GetParam().outside);
+  EXPECT_EQ(m[0], 0);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(m[size_t(i)], m[size_t(20 - i)]) << i;  // symmetric
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, BlurStyles, testing::ValuesIn(kStyles),
+                         [](const testing::TestParamInfo<style_case>& i) { return std::string(i.param.name); });
+
+}  // namespace

@@ -1,0 +1,95 @@
+// Paint objects and the paints they share: references taken and released,
+// the counter, and the alpha warning while the debug flag is on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/nolvek.h"
+#include "graphics/drawing_counters.h"
+#include "graphics/paint_binding.h"
+#include "graphics/sk_paint.h"
+#include "host/base/flags.h"
+#include "host/base/host.h"
+#include "tests/graphics/graphics_vm.h"
+
+namespace qvtest {
+namespace {
+
+class log_host : public Host {
+ public:
+  ::Application* application() override { return nullptr; }
+  int logMessage(const char* text) override {
+    lines.emplace_back(text);
+    return 0;
+  }
+  std::vector<std::string> lines;
+};
+
+void set_global(graphics_vm& g, const char* name, nolvek_value v) {
+  nlv::pinned held(g.vm, nlv::value{v});
+  nolvek::put_prop(g.vm, g.vm->global_object().bits, nolvek::make_symbol(name), held.get().bits);
+}
+
+TEST(PaintBinding, ASharedPaintOutlivesItsObjectAndChangesShowThrough) {
+  graphics_vm g;
+  auto* shared = new SkPaint;  // a text view's own paint
+  int before = paint_instances.count();
+  set_global(g, "viewPaint", newPaintObject(*g.group, shared));
+  EXPECT_EQ(shared->getRefCnt(), 2);
+  EXPECT_EQ(paint_instances.count(), before + 1);
+  EXPECT_EQ(g.run(u"viewPaint.color = 0xFF00FF00; viewPaint.textSize = 30;"), "");
+  EXPECT_EQ(shared->getColor(), 0xFF00FF00u);
+  EXPECT_EQ(shared->getTextSize(), 30);
+  g.run(u"viewPaint = null;");
+  g.vm->collect_garbage();
+  EXPECT_EQ(shared->getRefCnt(), 1);
+  EXPECT_EQ(paint_instances.count(), before);
+  shared->unref();
+}
+
+TEST(PaintBinding, ConstructedPaintsAreCountedAndReleased) {
+  graphics_vm g;
+  int before = paint_instances.count();
+  g.run(u"var list = []; for (var i = 0; i < 50; i++) list.push(new Paint());");
+  EXPECT_EQ(paint_instances.count(), before + 50);
+  g.run(u"list = null;");
+  g.vm->collect_garbage();
+  EXPECT_EQ(paint_instances.count(), before);
+}
+
+TEST(PaintBinding, EffectsLiveOnInThePaintAfterTheirObjects) {
+  graphics_vm g;
+  auto* shared = new SkPaint;
+  set_global(g, "p", newPaintObject(*g.group, shared));
+  g.run(u"p.shader = Shader.linear({start: {x: 0, y: 0}, end: {x: 9, y: 0}}, [1, 2], null);"
+        u"p.maskFilter = MaskFilter.blur(0); p.colorFilter = ColorFilter.grayscale();");
+  g.vm->collect_garbage();
+  ASSERT_NE(shared->getShader(), nullptr);
+  EXPECT_EQ(shared->getShader()->getRefCnt(), 1);
+  EXPECT_EQ(shared->getMaskFilter(), nullptr);  // a blur of radius 0 is none
+  EXPECT_NE(shared->getColorFilter(), nullptr);
+  g.run(u"p.colorFilter = null; p.maskFilter = MaskFilter.blur(2);");
+  EXPECT_EQ(shared->getColorFilter(), nullptr);
+  EXPECT_NE(shared->getMaskFilter(), nullptr);
+  shared->unref();
+}
+
+TEST(PaintBinding, AlphaOutOfRangeIsClampedAndWarnedOnlyInDebug) {
+  log_host host;
+  graphics_vm g;
+  g.run(u"var p = new Paint(); p.alpha = 300;");
+  EXPECT_TRUE(host.lines.empty());
+  verbose = 1;
+  g.run(u"p.alpha = -5; p.alpha = 7;");
+  verbose = 0;
+  EXPECT_EQ(g.run(u"= p.alpha;"), "7");
+  std::vector<std::string> expected = {"Log-W:\t0\tAlpha out of range! Value = -5\n"};
+  std::vector<std::string> warnings;
+  for (const auto& l : host.lines)
+    if (l.rfind("Log-W:", 0) == 0) warnings.push_back(l);
+  EXPECT_EQ(warnings, expected);
+}
+
+}  // namespace
+}  // namespace qvtest

@@ -1,0 +1,110 @@
+// Shaders evaluated at device pixels: gradients, stops, local matrices.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "canvas_test_util.h"
+#include "graphics/sk_shader.h"
+
+namespace {
+
+constexpr SkColor kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+
+std::vector<SkPMColor> row(const SkShader& s, int x, int count, const SkMatrix& ctm = SkMatrix::I()) {
+  SkMatrix inverse;
+  EXPECT_TRUE(s.deviceToShader(ctm, &inverse));
+  std::vector<SkPMColor> out(static_cast<size_t>(count));
+  s.shadeSpan(inverse, false, x, 0, out.data(), count);
+  return out;
+}
+
+sk_sp<SkShader> red_to_blue(SkScalar x0 = 0, SkScalar x1 = 100) {
+  SkPoint pts[2] = {{x0, 0}, {x1, 0}};
+  SkColor colors[2] = {kRed, kBlue};
+  return sk_sp<SkShader>(SkGradientShader::CreateLinear(pts, colors, nullptr, 2, SkShader::kClamp_TileMode));
+}
+
+TEST(LinearGradient, ShadesAcrossAndClampsBeyondTheEnds) {
+  auto s = red_to_blue();
+  auto left = row(*s, -20, 1), start = row(*s, 0, 1), mid = row(*s, 49, 1), end = row(*s, 99, 1),
+       right = row(*s, 150, 1);
+  EXPECT_EQ(left[0], 0xFFFF0000u);
+  EXPECT_EQ(right[0], 0xFF0000FFu);
+  EXPECT_GE(SkGetPackedR32(start[0]), 253u);
+  EXPECT_GE(SkGetPackedB32(end[0]), 253u);
+  EXPECT_NEAR(int(SkGetPackedR32(mid[0])), 128, 2);
+  EXPECT_NEAR(int(SkGetPackedB32(mid[0])), 128, 2);
+}
+
+TEST(LinearGradient, FollowsTheCanvasTransform) {
+  auto s = red_to_blue();
+  auto shifted = row(*s, 60, 1, SkMatrix::MakeTrans(100, 0));
+  EXPECT_EQ(shifted[0], 0xFFFF0000u);
+}
+
+TEST(Gradients, ColourCountDecidesTheKind) {
+  SkPoint pts[2] = {{0, 0}, {10, 0}};
+  SkColor one[1] = {0x80FF0000};
+  EXPECT_EQ(SkGradientShader::CreateLinear(pts, one, nullptr, 0, SkShader::kClamp_TileMode), nullptr);
+  EXPECT_EQ(SkGradientShader::CreateSweep(0, 0, one, nullptr, 0), nullptr);
+  sk_sp<SkShader> solid(SkGradientShader::CreateLinear(pts, one, nullptr, 1, SkShader::kClamp_TileMode));
+  for (SkPMColor c : row(*solid, -5, 20)) EXPECT_EQ(c, SkPreMultiplyColor(0x80FF0000));
+}
+
+TEST(Gradients, CoincidingEndsGiveTheFirstColour) {
+  auto s = red_to_blue(5, 5);
+  for (SkPMColor c : row(*s, 0, 10)) EXPECT_EQ(c, 0xFFFF0000u);
+}
+
+TEST(Gradients, StopsBeyondTheLimitAndBadPositionsAreTamed) {
+  std::vector<SkColor> colors(size_t(SkGradientShader::kMaxGradientStops) * 4, kBlue);
+  std::vector<SkScalar> pos(colors.size(), std::numeric_limits<float>::quiet_NaN());
+  SkPoint pts[2] = {{0, 0}, {10, 0}};
+  sk_sp<SkShader> s(SkGradientShader::CreateLinear(pts, colors.data(), pos.data(), int(colors.size()),
+                                                   SkShader::kClamp_TileMode));
+  ASSERT_TRUE(s);
+  for (SkPMColor c : row(*s, 0, 10)) EXPECT_EQ(c, 0xFF0000FFu);
+}
+
+TEST(SweepGradient, StartsAtPlusXAndTurnsTowardPlusY) {
+  SkColor colors[3] = {kRed, kBlue, kRed};
+  sk_sp<SkShader> s(SkGradientShader::CreateSweep(0, 0, colors, nullptr, 3));
+  SkMatrix inverse;
+  ASSERT_TRUE(s->deviceToShader(SkMatrix::I(), &inverse));
+  SkPMColor right, below, left;
+  s->shadeSpan(inverse, false, 10, 0, &right, 1);  // angle near 0
+  s->shadeSpan(inverse, false, -11, 0, &left, 1);  // angle near 180: the middle stop
+  s->shadeSpan(inverse, false, 0, 10, &below, 1);  // a quarter turn
+  EXPECT_GT(SkGetPackedR32(right), 240u);
+  EXPECT_GT(SkGetPackedB32(left), 240u);
+  EXPECT_NEAR(int(SkGetPackedB32(below)), 128, 8);
+}
+
+TEST(LocalMatrix, IdentityClearsAndReadsBackAsIdentity) {
+  auto s = red_to_blue();
+  SkMatrix m;
+  EXPECT_FALSE(s->getLocalMatrix(&m));
+  EXPECT_TRUE(m.isIdentity());
+  s->setLocalMatrix(SkMatrix::MakeTrans(100, 0));
+  EXPECT_TRUE(s->getLocalMatrix(&m));
+  EXPECT_EQ(m.get(SkMatrix::kMTransX), 100);
+  EXPECT_EQ(row(*s, 60, 1)[0], 0xFFFF0000u);
+  s->setLocalMatrix(SkMatrix::I());
+  EXPECT_FALSE(s->getLocalMatrix(&m));
+  s->setLocalMatrix(SkMatrix::MakeScale(2, 2));
+  s->resetLocalMatrix();
+  EXPECT_FALSE(s->getLocalMatrix(&m));
+}
+
+TEST(BitmapShader, RefusesBitmapsWithoutPixelsAndKeepsItsOwnShare) {
+  EXPECT_EQ(SkShader::CreateBitmapShader(SkBitmap(), SkShader::kClamp_TileMode, SkShader::kClamp_TileMode), nullptr);
+  sk_sp<SkShader> s;
+  {
+    SkBitmap b = blank_bitmap(2, 2, 0xFF00FF00);
+    s = sk_sp<SkShader>(SkShader::CreateBitmapShader(b, SkShader::kRepeat_TileMode, SkShader::kMirror_TileMode));
+  }
+  for (SkPMColor c : row(*s, -1000000, 8)) EXPECT_EQ(c, 0xFF00FF00u);
+}
+
+}  // namespace

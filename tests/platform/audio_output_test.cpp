@@ -1,0 +1,60 @@
+// The desktop's sound output over the audio library, with its dummy
+// driver where the test machine has no sound card: the formats it refuses,
+// and a device that renders on its own thread until it is closed.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/audio_output.h"
+
+namespace {
+
+class AudioOutputTest : public ::testing::Test {
+ protected:
+  // Machines without sound (CI) play through the library's dummy driver;
+  // a driver chosen by whoever runs the tests is left alone.
+  AudioOutputTest() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
+};
+
+void count_calls(void* user, int16_t* samples, int frames) {
+  for (int i = 0; i < frames * 2; ++i) samples[i] = 0;
+  static_cast<std::atomic<int>*>(user)->fetch_add(1);
+}
+
+TEST_F(AudioOutputTest, RefusesFormatsItCannotRender) {
+  platform::AudioOutput out;
+  std::atomic<int> calls{0};
+  const platform::audio_format refused[] = {{44100, 8, 2}, {44100, 16, 3}, {44100, 16, 0}, {100, 16, 2}, {1000000, 16, 2}};
+  for (const platform::audio_format& f : refused)
+    EXPECT_EQ(out.open(f, count_calls, &calls), platform::AudioOutput::unsupported_format) << f.rate << " " << f.bits;
+  EXPECT_EQ(out.open({44100, 16, 2}, nullptr, nullptr), platform::AudioOutput::unsupported_format);
+  EXPECT_FALSE(out.isOpen());
+}
+
+TEST_F(AudioOutputTest, OpenDeviceRendersUntilClosedAndOpensAgain) {
+  platform::AudioOutput out;
+  std::atomic<int> calls{0};
+  int rc = out.open({44100, 16, 2}, count_calls, &calls);
+  if (rc == platform::AudioOutput::no_device) GTEST_SKIP() << "no audio driver at all";
+  ASSERT_EQ(rc, platform::AudioOutput::opened);
+  EXPECT_TRUE(out.isOpen());
+  // The device's thread calls back within a few buffers; wait for it, bounded.
+  for (int i = 0; i < 500 && calls.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GT(calls.load(), 0);
+  out.lock();
+  int held = calls.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(calls.load(), held);
+  out.unlock();
+  out.close();
+  EXPECT_FALSE(out.isOpen());
+  int after = calls.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(calls.load(), after);
+  EXPECT_EQ(out.open({44100, 16, 2}, count_calls, &calls), platform::AudioOutput::opened);
+}
+
+}  // namespace
