@@ -150,7 +150,7 @@ value next_class(value lookup, value name, bool found_by_name) {
   value holder = lookup;
   if (found_by_name && is_symbol(name)) {
     value link = lookup;
-    for (int depth = 0; depth < 4096 && is_object_kind_ref(link); ++depth, link = object_class(link)) {
+    for (int depth = 0; depth < max_link_depth && is_object_kind_ref(link); ++depth, link = object_class(link)) {
       if (value_is_set(find_symbol_member(link, name))) {
         holder = link;
         break;
@@ -159,6 +159,16 @@ value next_class(value lookup, value name, bool found_by_name) {
   }
   value next = is_object_like(holder) ? object_of(holder)->cls : undefined_value;
   return value_is_set(next) ? next : undefined_value;
+}
+
+// Whether the lookup gave up at max_link_depth rather than at the chain's
+// end, so that a method missing only because of the limit says so.
+bool chain_past_link_limit(value link) {
+  for (int depth = 0; depth < max_link_depth; ++depth) {
+    if (!is_object_kind_ref(link)) return false;
+    link = object_class(link);
+  }
+  return is_object_kind_ref(link);
 }
 
 }  // namespace
@@ -196,6 +206,9 @@ bool send_setup(VM& vm, int argc, const frame_kind* kind) {
     }
   }
   cells = vm.sp + argc;
+  static_assert(max_link_depth == 4096, "the message below names the limit");
+  if (chain_past_link_limit(cells[-2]))
+    vm.throw_error(error_text, "class chain longer than 4096 links, the lookup stopped there");
   vm.throw_error(error_no_method, value_type_name(cells[-1]), cells[-1], cells[0]);
 }
 

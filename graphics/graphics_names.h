@@ -22,6 +22,8 @@ const char* name_of(std::span<const char* const> vocabulary, int value);
 
 // Messages, exactly as scripts see them.
 inline constexpr const char* kObjectAlreadyDestroyed = "Object already destroyed";
+// A static factory called on a value that makes no object of its class.
+inline constexpr const char* kGraphicsClassRequired = "Graphics class required";
 inline constexpr const char* kInstanceOfMatrixRequired = "Instance of Matrix required";
 inline constexpr const char* kInstanceOfBitmapRequired = "Instance of Bitmap required";
 inline constexpr const char* kPathSymbolRequired = "Symbol required!";
@@ -33,6 +35,8 @@ inline constexpr const char* kFileNotFound = "File '%s' not found!";
 inline constexpr const char* kCannotDecodeFile = "Cannot decode image";
 inline constexpr const char* kCannotDecodeBytes = "Cannot decode image!";
 inline constexpr const char* kBytesRequired = "Bytes required";
+// A resize whose result the pixel limits refuse.
+inline constexpr const char* kBitmapTooLarge = "Bitmap too large";
 inline constexpr const char* kDestinationWarning = "Destination should starts with 'data://'. Destination: '%s'";
 inline constexpr std::string_view kDataScheme = "data://";
 

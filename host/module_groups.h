@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/nolvek_api.h"
 #include "engine/roots.h"
 #include "engine/value.h"
 
@@ -29,10 +30,59 @@ class ModuleGroup {
   std::vector<std::unique_ptr<nlv::pinned>> slots_;
 };
 
-// Canvas, Paint, Path, Bitmap, Shader, Typeface, Matrix, ColorFilter,
-// MaskFilter, View3D.
+class SkCanvas;
+class SkPaint;
+class SkBitmap;
+class SkTypeface;
+class SkMatrix;
+
+// The graphics classes, one slot each, in the order they are registered.
+// The group of a VM is found from the VM (`of`), so natives reach it without
+// an application (the development runner and tests make VMs of their own).
+// Making wraps the native pointer in a new instance of the slot's class,
+// without counting it or taking a reference (the caller decides what the
+// object owns); testing is true for instances of the class and of script
+// classes derived from it, false for every other value.
 class GraphicsModule : public ModuleGroup {
-  using ModuleGroup::ModuleGroup;
+ public:
+  enum slot : size_t {
+    canvas_slot,
+    paint_slot,
+    path_slot,
+    bitmap_slot,
+    shader_slot,
+    typeface_slot,
+    matrix_slot,
+    color_filter_slot,
+    mask_filter_slot,
+    view3d_slot,
+    slot_count,
+  };
+
+  explicit GraphicsModule(nlv::VM* vm);
+  ~GraphicsModule() override;
+  // The group made for the VM, or null.
+  static GraphicsModule* of(const nlv::VM* vm);
+
+  nolvek_value newCanvas(SkCanvas* canvas) const { return newInstance(canvas_slot, canvas); }
+  nolvek_value newPaint(SkPaint* paint) const { return newInstance(paint_slot, paint); }
+  nolvek_value newBitmap(SkBitmap* bitmap) const { return newInstance(bitmap_slot, bitmap); }
+  nolvek_value newTypeface(SkTypeface* typeface) const { return newInstance(typeface_slot, typeface); }
+  nolvek_value newMatrix(SkMatrix* matrix) const { return newInstance(matrix_slot, matrix); }
+  bool isCanvas(nolvek_value v) const { return isInstance(v, canvas_slot); }
+  bool isPaint(nolvek_value v) const { return isInstance(v, paint_slot); }
+  bool isPath(nolvek_value v) const { return isInstance(v, path_slot); }
+  bool isBitmap(nolvek_value v) const { return isInstance(v, bitmap_slot); }
+  bool isShader(nolvek_value v) const { return isInstance(v, shader_slot); }
+  bool isTypeface(nolvek_value v) const { return isInstance(v, typeface_slot); }
+  bool isMatrix(nolvek_value v) const { return isInstance(v, matrix_slot); }
+  bool isColorFilter(nolvek_value v) const { return isInstance(v, color_filter_slot); }
+  bool isMaskFilter(nolvek_value v) const { return isInstance(v, mask_filter_slot); }
+
+  // False for a slot whose class is not registered.
+  bool isInstance(nolvek_value v, slot s) const;
+  // A new instance of the slot's class holding the native pointer.
+  nolvek_value newInstance(slot s, void* native) const;
 };
 // Timer (global); Window, View, ScrollView, TextView, StackLayout (inside
 // the class "Quorvin").

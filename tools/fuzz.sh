@@ -7,7 +7,7 @@
 #       build-fuzz/logs/<name>.log, faults to build-fuzz/artifacts/.
 #   bash tools/fuzz.sh --ci
 #       runs every harness over its corpus in tests/fuzz/corpus/<name>, then
-#       fuzzes each for 20 seconds; fails on the first fault.
+#       fuzzes each for 10 seconds, one per core; fails on any fault.
 # A harness is tests/fuzz/<name>_fuzz.cpp with its seeds in
 # tests/fuzz/corpus/<name>_fuzz/ and an optional dictionary
 # tests/fuzz/<name>_fuzz.dict.
@@ -19,7 +19,7 @@ ci=0
 names=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --ci) ci=1; seconds=20 ;;
+    --ci) ci=1; seconds=10; jobs=$(nproc) ;;
     --time) seconds="$2"; shift ;;
     --jobs) jobs="$2"; shift ;;
     -*) echo "unknown option: $1" >&2; exit 2 ;;
@@ -77,11 +77,7 @@ if [ $ci -eq 1 ]; then
     fi
   done
   [ $status -eq 0 ] || exit $status
-  for name in "${names[@]}"; do
-    rm -rf "$dir/corpus/$name"
-    fuzz_one "$name" || status=1
-  done
-  exit $status
+  for name in "${names[@]}"; do rm -rf "$dir/corpus/$name"; done
 fi
 
 running=0

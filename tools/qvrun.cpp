@@ -19,6 +19,7 @@
 #include "engine/stream_string.h"
 #include "engine/struct.h"
 #include "engine/vm.h"
+#include "host/module_groups.h"
 
 namespace {
 
@@ -101,7 +102,13 @@ int main(int argc, char** argv) {
   }
   auto* vm = new nlv::VM(nlv::vm_allow_all, 4 << 20, 4 << 20, 32768);
   vm->add_ref();
-  int status = run(*vm, argv[argc - 1], list);
+  int status;
+  {
+    // The graphics classes, when the program links them.
+    GraphicsModule graphics(vm);
+    if (ModuleFillers& fill = moduleFillers(); fill.graphics) fill.graphics(graphics, nlv::value{});
+    status = run(*vm, argv[argc - 1], list);
+  }
   vm->release();
   return status;
 }
