@@ -45,7 +45,7 @@ struct request {
   // Certificates from authorities outside the trusted store pass; the
   // server's name is still checked.
   bool accept_unknown_authority = false;
-  std::string authority_file;  // trusted certificates besides the system's
+  std::string authority_file;  // a bundle of trusted certificates used instead of the system's
   uint64_t body_size = 0;      // for a POST
 };
 

@@ -43,7 +43,7 @@ struct web_security {
   // Certificates from authorities outside the trusted store pass (the
   // server's name is still checked). Off unless the settings turn it on.
   bool acceptUnknownAuthority = false;
-  std::string authorityFile;  // trusted certificates besides the system's
+  std::string authorityFile;  // a bundle of trusted certificates used instead of the system's
 };
 
 class WebClient {

@@ -5,7 +5,8 @@
 //                                    (default "localhost")
 //   acceptUnknownAuthorities=1       certificates from authorities outside
 //                                    the trusted store pass (default 0)
-//   authorityFile=PATH               trusted certificates besides the system's
+//   authorityFile=PATH               a bundle of trusted certificates used
+//                                    instead of the system's
 #include <string>
 
 #include "services/web_client.h"
