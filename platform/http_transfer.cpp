@@ -85,7 +85,14 @@ struct running {
     status_line s;
     // Every response of a redirect chain starts with its status line; the
     // last one is the answer.
-    if (parse_status_line(std::string_view(bytes, n), s)) r->status = std::move(s);
+    if (parse_status_line(std::string_view(bytes, n), s)) {
+      r->status = std::move(s);
+    } else if (n <= 2 && r->status.code == 200) {
+      // The blank line that ends the answer's headers.
+      curl_off_t length = -1;
+      if (curl_easy_getinfo(r->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+        r->target->expect(uint64_t(length));
+    }
     return n;
   }
 };

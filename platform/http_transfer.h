@@ -63,6 +63,9 @@ class transfer {
   // Fills at most max bytes of the body; the count, 0 at its end, -1 when
   // the body cannot be read.
   virtual long send_chunk(uint8_t* buffer, size_t max) = 0;
+  // The size the server announced for the response body, before its first
+  // byte (not called when it announced none). Only a hint: servers lie.
+  virtual void expect(uint64_t /*bytes*/) {}
   // Stores bytes of the response; false ends the transfer.
   virtual bool receive(const uint8_t* bytes, size_t count) = 0;
   // The last call: the transfer ended (also after a cancel).

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/byte_block.h"
 #include "platform/http_parts.h"
 #include "platform/http_transfer.h"
 #include "services/web_errors.h"
 
 namespace {
+
+constexpr uint64_t max_reserve = uint64_t(256) << 20;
 
 constexpr const char* event_names[] = {"onSending", "onReceiving", "onReceived", "onError", "onCancel"};
 
@@ -36,7 +39,7 @@ struct WebClient::shared {
   mutable std::mutex lock;
   // Under the lock.
   std::string error_message;
-  std::shared_ptr<const std::vector<uint8_t>> response;
+  std::shared_ptr<const byte_block> response;
   bool opened = false;         // a connection handle waits for the next request
   uint64_t running = 0;        // the serial of the request that runs, 0 when none
   uint64_t transfer_id = 0;    // its transfer in the engine
@@ -87,8 +90,7 @@ class web_request final : public http::transfer {
               std::unique_ptr<WebClient::body_source> body, file_ptr output, int32_t total)
       : s_(std::move(s)), serial_(serial), sink_(std::move(sink)), body_(std::move(body)),
         output_(std::move(output)), total_(total) {
-    if (!output_) memory_ = std::make_shared<std::vector<uint8_t>>();
-    if (memory_) memory_->reserve(WebClient::chunk_size);
+    if (!output_) memory_ = std::make_shared<byte_block>();
   }
 
   long send_chunk(uint8_t* buffer, size_t max) override {
@@ -108,6 +110,13 @@ class web_request final : public http::transfer {
     uint32_t sent = s_->sending += uint32_t(n);
     post(web_event::sending, int32_t(sent), total_);
     return n;
+  }
+
+  // Room for an announced body up front, so a large response is not copied
+  // at every growth step; within a bound, since the announcement is the
+  // server's word.
+  void expect(uint64_t bytes) override {
+    if (memory_ && memory_->empty()) memory_->reserve(size_t(std::min<uint64_t>(bytes, max_reserve)));
   }
 
   bool receive(const uint8_t* bytes, size_t count) override {
@@ -156,8 +165,9 @@ class web_request final : public http::transfer {
       system_error_ = ENOMEM;
       return false;
     }
-    memory_->insert(memory_->end(), bytes, bytes + n);  // grows geometrically
-    return true;
+    if (memory_->append(bytes, n)) return true;
+    system_error_ = ENOMEM;
+    return false;
   }
 
   // The outcome into the shared block (its lock held); the event to post.
@@ -197,7 +207,7 @@ class web_request final : public http::transfer {
   std::shared_ptr<web_event_sink> sink_;
   std::unique_ptr<WebClient::body_source> body_;
   file_ptr output_;
-  std::shared_ptr<std::vector<uint8_t>> memory_;
+  std::shared_ptr<byte_block> memory_;
   int32_t total_;
   int system_error_ = 0;
 };
@@ -363,14 +373,15 @@ std::string WebClient::errorMessage() const {
 }
 
 bool WebClient::response(std::vector<uint8_t>& out) const {
-  std::shared_ptr<const std::vector<uint8_t>> r;
-  {
-    std::lock_guard<std::mutex> hold(shared_->lock);
-    r = shared_->response;
-  }
+  std::shared_ptr<const byte_block> r = responseBlock();
   if (!r) return false;
-  out = *r;
+  out.assign(r->data(), r->data() + r->size());
   return true;
+}
+
+std::shared_ptr<const byte_block> WebClient::responseBlock() const {
+  std::lock_guard<std::mutex> hold(shared_->lock);
+  return shared_->response;
 }
 
 void WebClient::setError(int32_t code, std::string message) { shared_->set_error(code, std::move(message)); }

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+class byte_block;
+
 enum class web_event : int32_t { sending = 0, receiving = 1, received = 2, error = 3, cancel = 4 };
 // "onSending", "onReceiving", "onReceived", "onError", "onCancel"; null for
 // any other number.
@@ -108,6 +110,8 @@ class WebClient {
   int32_t sendingBytes() const;
   // A copy of the last response kept in memory; false when there is none.
   bool response(std::vector<uint8_t>& out) const;
+  // The same without the copy: null when there is none.
+  std::shared_ptr<const byte_block> responseBlock() const;
   void setError(int32_t code, std::string message);
 
   struct shared;       // the block shared with the running request

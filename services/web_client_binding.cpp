@@ -11,6 +11,7 @@
 #include "core/os_name.h"
 #include "engine/native_class.h"
 #include "engine/vm.h"
+#include "platform/byte_block.h"
 #include "platform/file_kind.h"
 #include "platform/http_parts.h"
 #include "host/module_groups.h"
@@ -328,9 +329,9 @@ nolvek_value get_state(nolvek_vm*, nolvek_value obj) {
 }
 nolvek_value get_data_property(nolvek_vm* vm, nolvek_value obj) {
   return with_client(obj, [vm](WebClient& c) {
-    std::vector<uint8_t> bytes;
-    if (!c.response(bytes)) return nolvek::make_undefined();
-    return nolvek::make_bytes(vm, bytes.data(), uint32_t(bytes.size()));
+    std::shared_ptr<const byte_block> r = c.responseBlock();
+    if (!r) return nolvek::make_undefined();
+    return nolvek::make_bytes(vm, r->data(), uint32_t(r->size()));
   });
 }
 nolvek_value get_error_code(nolvek_vm*, nolvek_value obj) {
