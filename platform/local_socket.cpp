@@ -268,10 +268,9 @@ void local_win_socket::getErrorText(char* buffer, size_t size) const {
     case not_opened: text = "socket not opened"; break;
     case broken: text = "connection is broken"; break;
     case timed_out: text = "connection timeout expired"; break;
-    default: text = error_ > 0 ? strerrordesc_np(error_) : nullptr;
+    default: text = nullptr;
   }
-  if (text) std::snprintf(buffer, size, "%s", text);
-  else std::snprintf(buffer, size, "unknown error code %u", unsigned(error_));
+  write_error_text(buffer, size, text, error_);
 }
 
 void local_win_socket::interrupt() {

@@ -231,43 +231,43 @@ void WebClient::open(std::string host, int port, bool secure, std::string proxy)
   shared_->opened = true;
 }
 
-void WebClient::getData(const std::string& path, const std::string& outputFile,
+bool WebClient::getData(const std::string& path, const std::string& outputFile,
                         std::shared_ptr<web_event_sink> sink) {
-  start(1, path, nullptr, outputFile, std::move(sink));
+  return start(1, path, nullptr, outputFile, std::move(sink));
 }
 
-void WebClient::postData(const std::string& path, std::vector<uint8_t> body, const std::string& outputFile,
+bool WebClient::postData(const std::string& path, std::vector<uint8_t> body, const std::string& outputFile,
                          std::shared_ptr<web_event_sink> sink) {
   auto source = std::make_unique<body_source>();
   source->size = body.size();
   source->bytes = std::move(body);
-  start(2, path, std::move(source), outputFile, std::move(sink));
+  return start(2, path, std::move(source), outputFile, std::move(sink));
 }
 
-void WebClient::postFile(const std::string& path, const std::string& inputFile, const std::string& outputFile,
+bool WebClient::postFile(const std::string& path, const std::string& inputFile, const std::string& outputFile,
                          std::shared_ptr<web_event_sink> sink) {
-  if (isRunning()) return;
+  if (isRunning()) return false;
   shared_->state = post_pending;
   // A missing input file is an error, never an empty body.
   auto source = std::make_unique<body_source>();
   source->file.reset(std::fopen(inputFile.c_str(), "rb"));
-  if (!source->file) return setError(errno, web_error::system_text(web_error::label_output_file, errno));
-  if (std::fseek(source->file.get(), 0, SEEK_END) != 0) return setError(errno, web_error::system_text(web_error::label_file_size, errno));
+  if (!source->file) return refuse_system(web_error::label_output_file);
+  if (std::fseek(source->file.get(), 0, SEEK_END) != 0) return refuse_system(web_error::label_file_size);
   long size = std::ftell(source->file.get());
   if (size < 0 || std::fseek(source->file.get(), 0, SEEK_SET) != 0)
-    return setError(errno, web_error::system_text(web_error::label_file_size, errno));
+    return refuse_system(web_error::label_file_size);
   source->size = uint64_t(size);
-  start(2, path, std::move(source), outputFile, std::move(sink));
+  return start(2, path, std::move(source), outputFile, std::move(sink));
 }
 
-void WebClient::start(int method, const std::string& path, std::unique_ptr<body_source> body,
+bool WebClient::start(int method, const std::string& path, std::unique_ptr<body_source> body,
                       const std::string& outputFile, std::shared_ptr<web_event_sink> sink) {
-  if (isRunning()) return;
+  if (isRunning()) return false;
   shared_->state = method == 1 ? get_pending : post_pending;
   file_ptr output;
   if (!outputFile.empty()) {
     output.reset(std::fopen(outputFile.c_str(), "wb"));
-    if (!output) return setError(errno, web_error::system_text(web_error::label_output_file, errno));
+    if (!output) return refuse_system(web_error::label_output_file);
   }
   http::request request;
   request.secure = secure_;
@@ -281,18 +281,17 @@ void WebClient::start(int method, const std::string& path, std::unique_ptr<body_
   request.accept_unknown_authority = security_.acceptUnknownAuthority;
   request.authority_file = security_.authorityFile;
   request.body_size = body ? body->size : 0;
-  // The time-outs come from the client; the connection needs an open handle.
+  // The connection needs the handle that open() made for this request.
+  bool opened;
   {
-    std::unique_lock<std::mutex> hold(shared_->lock);
-    if (!shared_->opened) {
-      hold.unlock();
-      return setError(web_error::invalid_handle, web_error::net_text(web_error::label_connect, web_error::invalid_handle));
-    }
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    opened = shared_->opened;
   }
+  if (!opened) return refuse_net(web_error::label_connect, web_error::invalid_handle);
   if (port_ < 1 || port_ > 65535 || !http::is_host(host_))
-    return setError(web_error::invalid_url, web_error::net_text(web_error::label_connect, web_error::invalid_url));
+    return refuse_net(web_error::label_connect, web_error::invalid_url);
   if (!http::is_path(path))
-    return setError(web_error::invalid_url, web_error::net_text(web_error::label_open_request, web_error::invalid_url));
+    return refuse_net(web_error::label_open_request, web_error::invalid_url);
 
   uint64_t serial;
   {
@@ -310,9 +309,10 @@ void WebClient::start(int method, const std::string& path, std::unique_ptr<body_
     shared_->error_code = web_error::invalid_url;
     shared_->error_message = web_error::net_text(web_error::label_open_request, web_error::invalid_url);
     shared_->state = failed;
-    return;
+    return false;
   }
   if (shared_->running == serial) shared_->transfer_id = id;
+  return true;
 }
 
 void WebClient::cancel() {
@@ -385,3 +385,14 @@ std::shared_ptr<const byte_block> WebClient::responseBlock() const {
 }
 
 void WebClient::setError(int32_t code, std::string message) { shared_->set_error(code, std::move(message)); }
+
+bool WebClient::refuse_system(const char* label) {
+  int code = errno;
+  setError(code, web_error::system_text(label, code));
+  return false;
+}
+
+bool WebClient::refuse_net(const char* label, int32_t code) {
+  setError(code, web_error::net_text(label, code));
+  return false;
+}

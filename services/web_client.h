@@ -80,11 +80,12 @@ class WebClient {
   void open(std::string host, int port, bool secure, std::string proxy);
   // Start a request; the output file (UTF-8 path) receives the body, or the
   // body stays in memory when it is empty. A failure while the request is
-  // made sets the error (state -1) and posts nothing.
-  void getData(const std::string& path, const std::string& outputFile, std::shared_ptr<web_event_sink> sink);
-  void postData(const std::string& path, std::vector<uint8_t> body, const std::string& outputFile,
+  // made sets the error (state -1), posts nothing and answers false; true
+  // when the request runs and its events will follow.
+  bool getData(const std::string& path, const std::string& outputFile, std::shared_ptr<web_event_sink> sink);
+  bool postData(const std::string& path, std::vector<uint8_t> body, const std::string& outputFile,
                 std::shared_ptr<web_event_sink> sink);
-  void postFile(const std::string& path, const std::string& inputFile, const std::string& outputFile,
+  bool postFile(const std::string& path, const std::string& inputFile, const std::string& outputFile,
                 std::shared_ptr<web_event_sink> sink);
   // Ends the running request as cancelled; "onCancel" follows once the
   // transfer has let go of it. Nothing when no request runs.
@@ -118,8 +119,11 @@ class WebClient {
   struct body_source;  // a POST's body
 
  private:
-  void start(int method, const std::string& path, std::unique_ptr<body_source> body, const std::string& outputFile,
+  bool start(int method, const std::string& path, std::unique_ptr<body_source> body, const std::string& outputFile,
              std::shared_ptr<web_event_sink> sink);
+  // A failure while a request is made: the error set, false answered.
+  bool refuse_system(const char* label);  // from errno
+  bool refuse_net(const char* label, int32_t code);
 
   std::string host_;
   int port_ = default_port;

@@ -132,8 +132,8 @@ nolvek_value dispatch_event(nolvek_vm* vm) {
 
 nolvek_method_def dispatch_entry = nolvek::method("webClientEvent", dispatch_event);
 
-// A sink for the request about to start, or null when no host runs the
-// queue (nothing could deliver the events).
+// A sink for the request about to start; its link is released again when
+// the request does not start (no event will come to release it).
 std::shared_ptr<web_event_sink> sink_for(nolvek_vm* vm, nolvek_value self, web_client_object& o) {
   auto link = std::make_shared<web_link>();
   link->vm = vm;
@@ -211,7 +211,8 @@ nolvek_value get_data(nolvek_vm* vm) {
     web_client_object* o = startable(self, refusal);
     if (!o) return nolvek::fail(vm, refusal);
     std::string out = output.is_empty() ? std::string() : resolved_path(output);
-    o->client.getData(utf8_of(path), out, sink_for(vm, self, *o));
+    uint64_t serial = o->next_serial;
+    if (!o->client.getData(utf8_of(path), out, sink_for(vm, self, *o))) o->release(serial);
     return nolvek::make_undefined();
   } catch (const nolvek::args::error& e) {
     return nolvek::fail(vm, e.text);
@@ -239,7 +240,8 @@ nolvek_value post_data(nolvek_vm* vm) {
     web_client_object* o = startable(self, refusal);
     if (!o) return nolvek::fail(vm, refusal);
     std::string out = output_path(output);
-    o->client.postData(utf8_of(path), std::move(bytes), out, sink_for(vm, self, *o));
+    uint64_t serial = o->next_serial;
+    if (!o->client.postData(utf8_of(path), std::move(bytes), out, sink_for(vm, self, *o))) o->release(serial);
     return nolvek::make_undefined();
   } catch (const nolvek::args::error& e) {
     return nolvek::fail(vm, e.text);
@@ -258,7 +260,8 @@ nolvek_value post_file(nolvek_vm* vm) {
     tool::wstring resolved = resolved_wide(input);
     if (!isNonDirectoryPath(utf8_of(resolved)))
       return fail(vm, tool::wstring(u"Error loading file! File '") + resolved + u"' not found!");
-    o->client.postFile(utf8_of(path), utf8_of(resolved), out, sink_for(vm, self, *o));
+    uint64_t serial = o->next_serial;
+    if (!o->client.postFile(utf8_of(path), utf8_of(resolved), out, sink_for(vm, self, *o))) o->release(serial);
     return nolvek::make_undefined();
   } catch (const nolvek::args::error& e) {
     return nolvek::fail(vm, e.text);

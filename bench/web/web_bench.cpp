@@ -11,24 +11,16 @@
 #include <mutex>
 #include <string>
 
+#include "bench/best_time.h"
 #include "platform/process.h"
 #include "services/web_client.h"
 #include "tests/services/web_server.h"
 
 namespace {
 
-constexpr size_t body_bytes = 100u << 20;
-constexpr int repeats = 2;
+using qv_bench::best_seconds;
 
-double best_seconds(const std::function<void()>& job) {
-  double best = 1e30;
-  for (int i = 0; i < repeats; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    job();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
+constexpr size_t body_bytes = 100u << 20;
 
 // Counts the progress events as a script's queue would receive them and
 // wakes the bench at the end.
