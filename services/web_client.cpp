@@ -41,17 +41,12 @@ struct WebClient::shared {
   std::string error_message;
   std::shared_ptr<const byte_block> response;
   bool opened = false;         // a connection handle waits for the next request
-  uint64_t running = 0;        // the serial of the request that runs, 0 when none
+  // The serial of the request that runs, 0 when none; changed under the
+  // lock, read without it by the worker to stop a request let go of.
+  std::atomic<uint64_t> running{0};
   uint64_t transfer_id = 0;    // its transfer in the engine
   uint64_t next_serial = 1;
 
-  // The worker's step to the next state, unless a cancel got in first: a
-  // cancel is never overwritten.
-  void advance(int32_t to) {
-    int32_t now = state.load();
-    while (now != cancelled && !state.compare_exchange_weak(now, to)) {
-    }
-  }
   void set_error(int32_t code, std::string message) {
     std::lock_guard<std::mutex> hold(lock);
     error_code = code;
@@ -94,8 +89,8 @@ class web_request final : public http::transfer {
   }
 
   long send_chunk(uint8_t* buffer, size_t max) override {
-    if (s_->state == WebClient::cancelled) return -1;
-    s_->advance(WebClient::body_read);
+    if (!current()) return -1;
+    advance(WebClient::body_read);
     long n = body_ ? body_->read(buffer, std::min(max, size_t(WebClient::chunk_size))) : 0;
     if (n < 0) {
       system_error_ = errno;
@@ -103,10 +98,10 @@ class web_request final : public http::transfer {
     }
     if (n == 0) {
       body_.reset();
-      s_->advance(WebClient::body_done);
+      advance(WebClient::body_done);
       return 0;
     }
-    s_->advance(WebClient::body_write);
+    advance(WebClient::body_write);
     uint32_t sent = s_->sending += uint32_t(n);
     post(web_event::sending, int32_t(sent), total_);
     return n;
@@ -121,13 +116,13 @@ class web_request final : public http::transfer {
 
   bool receive(const uint8_t* bytes, size_t count) override {
     while (count > 0) {
-      if (s_->state == WebClient::cancelled) return false;
+      if (!current()) return false;
       size_t n = std::min(count, size_t(WebClient::chunk_size));
-      s_->advance(WebClient::response_store);
+      advance(WebClient::response_store);
       if (!store(bytes, n)) return false;
       uint32_t received = s_->receiving += uint32_t(n);
       post(web_event::receiving, int32_t(received), total_);
-      s_->advance(WebClient::response_read);
+      advance(WebClient::response_read);
       bytes += n;
       count -= n;
     }
@@ -155,6 +150,17 @@ class web_request final : public http::transfer {
   }
 
  private:
+  // False once cancelled: nothing of this request may touch the client's
+  // state any more, which may already be a newer request's.
+  bool current() const { return s_->running.load() == serial_; }
+
+  // The step to the next state, under the lock that a cancel takes too, so
+  // a cancel is never overwritten and a request let go of never writes.
+  void advance(int32_t to) {
+    std::lock_guard<std::mutex> hold(s_->lock);
+    if (current()) s_->state = to;
+  }
+
   bool store(const uint8_t* bytes, size_t n) {
     if (output_) {
       if (std::fwrite(bytes, 1, n, output_.get()) == n) return true;

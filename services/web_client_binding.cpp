@@ -38,9 +38,17 @@ struct web_link {
   nlv::pinned dispatcher;
   std::atomic<bool> attached{true};
   std::atomic<int> posting{0};
+  bool promised = false;  // the host's loop waits for this request's end
 
+  // The request started: its last event is still to come.
+  void promise() {
+    PendingCall::promise();
+    promised = true;
+  }
   // Window thread: no worker touches the VM through this link afterwards.
   void detach() {
+    if (promised) PendingCall::keepPromise();
+    promised = false;
     attached = false;
     while (posting.load() != 0) std::this_thread::yield();
     owner.unpin();
@@ -132,8 +140,7 @@ nolvek_value dispatch_event(nolvek_vm* vm) {
 
 nolvek_method_def dispatch_entry = nolvek::method("webClientEvent", dispatch_event);
 
-// A sink for the request about to start; its link is released again when
-// the request does not start (no event will come to release it).
+// A sink for the request about to start, with its link.
 std::shared_ptr<web_event_sink> sink_for(nolvek_vm* vm, nolvek_value self, web_client_object& o) {
   auto link = std::make_shared<web_link>();
   link->vm = vm;
@@ -142,6 +149,13 @@ std::shared_ptr<web_event_sink> sink_for(nolvek_vm* vm, nolvek_value self, web_c
   link->dispatcher.pin(vm, nlv::value{nolvek::native_api()->native_function_value(vm, &dispatch_entry)});
   o.links.push_back(link);
   return std::make_shared<script_sink>(std::move(link));
+}
+
+// After a start with the newest link: a request that runs keeps the loop
+// going until its end; one that did not start lets its link go at once.
+void started(web_client_object& o, bool running) {
+  if (running) o.links.back()->promise();
+  else o.release(o.links.back()->serial);
 }
 
 web_identity identity_of_host() {
@@ -211,8 +225,7 @@ nolvek_value get_data(nolvek_vm* vm) {
     web_client_object* o = startable(self, refusal);
     if (!o) return nolvek::fail(vm, refusal);
     std::string out = output.is_empty() ? std::string() : resolved_path(output);
-    uint64_t serial = o->next_serial;
-    if (!o->client.getData(utf8_of(path), out, sink_for(vm, self, *o))) o->release(serial);
+    started(*o, o->client.getData(utf8_of(path), out, sink_for(vm, self, *o)));
     return nolvek::make_undefined();
   } catch (const nolvek::args::error& e) {
     return nolvek::fail(vm, e.text);
@@ -240,8 +253,7 @@ nolvek_value post_data(nolvek_vm* vm) {
     web_client_object* o = startable(self, refusal);
     if (!o) return nolvek::fail(vm, refusal);
     std::string out = output_path(output);
-    uint64_t serial = o->next_serial;
-    if (!o->client.postData(utf8_of(path), std::move(bytes), out, sink_for(vm, self, *o))) o->release(serial);
+    started(*o, o->client.postData(utf8_of(path), std::move(bytes), out, sink_for(vm, self, *o)));
     return nolvek::make_undefined();
   } catch (const nolvek::args::error& e) {
     return nolvek::fail(vm, e.text);
@@ -260,8 +272,7 @@ nolvek_value post_file(nolvek_vm* vm) {
     tool::wstring resolved = resolved_wide(input);
     if (!isNonDirectoryPath(utf8_of(resolved)))
       return fail(vm, tool::wstring(u"Error loading file! File '") + resolved + u"' not found!");
-    uint64_t serial = o->next_serial;
-    if (!o->client.postFile(utf8_of(path), utf8_of(resolved), out, sink_for(vm, self, *o))) o->release(serial);
+    started(*o, o->client.postFile(utf8_of(path), utf8_of(resolved), out, sink_for(vm, self, *o)));
     return nolvek::make_undefined();
   } catch (const nolvek::args::error& e) {
     return nolvek::fail(vm, e.text);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "host/pending_call.h"
 #include "host/script_errors.h"
 #include "tests/host/host_session.h"
 #include "tests/services/web_server.h"
@@ -70,6 +71,17 @@ TEST_F(WebClientScriptTest, HandlersRunInTheLoopWithTheClientAndCounts) {
   loop_until_done();
   EXPECT_EQ(run(u"= log;"), "r4096,0;r5000,0;ok true 7 Bytes");
   EXPECT_EQ(run(u"= c.receivingBytes + \" \" + c.sendingBytes;"), "5000 0");
+}
+
+TEST_F(WebClientScriptTest, LoopWithoutAWindowWaitsForARunningRequest) {
+  web_server server([](const received_request&, connection& c) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    c.send(reply(200, "OK", "late"));
+  });
+  run(handlers + (u"c.open(\"127.0.0.1\", " + port_of(server) + u"); c.getData(\"/\");"));
+  session->host->runHeadless();
+  EXPECT_EQ(run(u"= log;"), "r4,0;ok true 7 Bytes");
+  EXPECT_EQ(PendingCall::openPromises(), 0);
 }
 
 TEST_F(WebClientScriptTest, StatusErrorReachesOnError) {
