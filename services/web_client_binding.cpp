@@ -85,27 +85,32 @@ class script_sink final : public web_event_sink {
 
   // Worker thread. The window thread may hold the VM's lock while it waits
   // for this post to end (a finalizer detaching the link), so the lock is
-  // only tried, and the post given up once the link is detached.
+  // only tried, and the post given up once the link is detached. The call
+  // is queued after the VM's lock is let go: the host deletes queued calls
+  // (which takes the VM's lock) while it holds its queue's lock.
   void post(web_event event, int32_t a, int32_t b) override {
     web_link& l = *link_;
     l.posting++;
-    if (l.attached) {
+    PendingCall* call = nullptr;
+    quorvin::Host* host = quorvin::Host::instance();
+    if (l.attached && host) {
       tool::mutex& lock = l.vm->lock();
       bool held = false;
       while (l.attached && !(held = lock.try_lock())) std::this_thread::yield();
       if (held) {
-        quorvin::Host* host = quorvin::Host::instance();
-        if (l.attached && host) {
-          auto* call = new PendingCall(l.owner, l.dispatcher, dispatch_argc);
+        if (l.attached) {
+          call = new PendingCall(l.owner, l.dispatcher, dispatch_argc);
           call->setArg(0, nlv::int_value(int32_t(event)));
           call->setArg(1, nlv::int_value(a));
           call->setArg(2, nlv::int_value(b));
           call->setArg(3, nlv::int_value(int32_t(l.serial)));
-          host->postEvent(call);
         }
         lock.unlock();
       }
     }
+    // Still inside the posting count: the link's finalizer, which runs
+    // before the host goes away, waits for this.
+    if (call) host->postEvent(call);
     l.posting--;
   }
 
