@@ -23,6 +23,7 @@ constexpr int MAX_REFERENCE = 31;
 bool scanner::name_buffer::is(const char* s) const { return strcmp(text, s) == 0; }
 
 char16_t scanner::get_char() {
+  if (too_long_) return 0;
   if (pushed_) {
     char16_t c = pushed_;
     pushed_ = 0;
@@ -41,8 +42,13 @@ char16_t scanner::skip_space() {
 }
 
 int scanner::get_token(bool word_mode) {
+  if (too_long_) return TT_ERROR;
   word_mode_ = word_mode;
-  return in_head_ ? scan_head() : scan_body();
+  int token = in_head_ ? scan_head() : scan_body();
+  if (value_.size() > max_value_) too_long_ = true;
+  if (!too_long_) return token;
+  value_.set_size(value_.size() < max_value_ ? value_.size() : max_value_);
+  return TT_ERROR;
 }
 
 // After a '&'. A reference ends with ';'; text that is none (a character

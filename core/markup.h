@@ -1,6 +1,8 @@
 #pragma once
 // tool::markup::scanner: a pull tokenizer for XML and HTML text. It cuts
-// the text into a flat run of tokens and checks no nesting.
+// the text into a flat run of tokens and checks no nesting. The text of one
+// token is bounded: a longer one stops the scan with an error, so hostile
+// input cannot make the scanner hold more than that bound.
 #include "core/array.h"
 #include "core/slice.h"
 
@@ -33,7 +35,13 @@ class scanner {
     TT_DOCTYPE = 12,
   };
 
-  explicit scanner(instream<char16_t>& input) : input_(input) {}
+  // The longest token text a scanner keeps by default, in UTF-16 units.
+  static constexpr int default_max_value = 1 << 22;
+
+  // A token whose text would pass max_value units (1 to default_max_value)
+  // gives TT_ERROR, and so does every call after it.
+  explicit scanner(instream<char16_t>& input, int max_value = default_max_value)
+      : input_(input), max_value_(max_value > 0 && max_value <= default_max_value ? max_value : default_max_value) {}
   scanner(const scanner&) = delete;
   scanner& operator=(const scanner&) = delete;
 
@@ -71,7 +79,15 @@ class scanner {
   char16_t get_char();
   char16_t skip_space();
   void push_back(char16_t c) { pushed_ = c; }
-  void add(char16_t c) { value_.push(c); }
+  // Comments, CDATA sections and processing instructions hold their
+  // closing mark (at most 3 units) for a moment before it is cut off.
+  static constexpr int closing_mark_room = 3;
+  void add(char16_t c) {
+    if (value_.size() < max_value_ + closing_mark_room)
+      value_.push(c);
+    else
+      too_long_ = true;
+  }
 
   bool in_head_ = false;
   array<char16_t> value_;
@@ -81,6 +97,9 @@ class scanner {
   char16_t pushed_ = 0;
   int line_ = 1;
   bool word_mode_ = false;
+  int max_value_;
+  // Set when a token passed the bound: the input then reads as ended.
+  bool too_long_ = false;
 };
 
 }  // namespace tool::markup

@@ -75,6 +75,7 @@ constinit const dispatch bytes_dispatch = [] {
   dispatch d = record_with_defaults("Bytes", &bytes_dispatch, bytes_size, bytes_scan);
   d.get_property = get_property_through_class<&vm_state::bytes_class>;
   d.set_property = set_property_through_class<&vm_state::bytes_class>;
+  d.new_instance = [](VM& vm, value) { return make_bytes(vm, nullptr, 0); };
   d.hash = bytes_hash;
   d.print = bytes_print;
   d.get_item = bytes_get_item;

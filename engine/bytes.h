@@ -26,7 +26,7 @@ inline void set_bytes_extra(value b, int i, value v) {
   object_at<bytes_object>(b)->extra[i] = nothing_to_undefined(v);
 }
 
-// Hooks of the Bytes record.
+// Hooks of the Bytes record (`new Bytes` makes an empty one).
 size_t bytes_size(value b);
 void bytes_scan(VM& vm, value b);
 uint32_t bytes_hash(value b);

@@ -17,6 +17,7 @@
 #include "engine/resolve.h"
 #include "engine/stack_trace.h"
 #include "engine/stream.h"
+#include "engine/stream_object.h"
 #include "engine/string_cut.h"
 #include "engine/string_obj.h"
 #include "engine/symbol.h"
@@ -38,18 +39,6 @@ const dispatch* record_or_raise(VM& vm, value v) {
 
 // Cells pushed by the running code since its innermost frame.
 size_t cells_above_frame(VM& vm) { return size_t(vm.fp - vm.sp); }
-
-// The script stream behind a Stream object, or null.
-stream* stream_of(VM& vm, value v) {
-  if (!vm.record(vm_record::stream) || !is_heap_ref(v) || record_of(v) != vm.record(vm_record::stream)) return nullptr;
-  stream* s = nullptr;
-  std::memcpy(&s, cobject_data(object_at<cobject_object>(v)), sizeof s);
-  return s;
-}
-
-bool is_stream_object(VM& vm, value v) {
-  return vm.record(vm_record::stream) && is_heap_ref(v) && record_of(v) == vm.record(vm_record::stream);
-}
 
 // Switch equality: identical; a float switched value equals a case of the
 // same number; Strings of the same text.
@@ -211,7 +200,7 @@ void instance_of(VM& vm) {
 }
 
 void shift_left(VM& vm) {
-  if (is_stream_object(vm, vm.sp[0])) {
+  if (is_stream(vm, vm.sp[0])) {
     stream* s = stream_of(vm, vm.sp[0]);
     if (!s || !s->put_value(vm, acc(vm))) {
       tool::wstring name = s && s->name() ? tool::wstring(s->name()) : tool::wstring();

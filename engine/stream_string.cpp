@@ -32,6 +32,11 @@ bool string_stream::put(int ch) {
   return true;
 }
 
+bool string_stream::write_byte(tool::byte b) {
+  buffer_.push(char(b));
+  return true;
+}
+
 bool string_stream::close() {
   buffer_ = tool::array<char>();
   read_pos_ = 0;

@@ -16,6 +16,8 @@ class string_stream : public stream {
 
   int get() override;
   bool put(int ch) override;
+  // Raw bytes go into the buffer as they are (Stream.write).
+  bool write_byte(tool::byte b) override;
   bool is_string_stream() override { return true; }
   bool is_output() override { return true; }
   bool is_input() override { return true; }

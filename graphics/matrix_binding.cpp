@@ -42,25 +42,33 @@ using pivot_op = void (SkMatrix::*)(SkScalar, SkScalar, SkScalar, SkScalar);
 using plain_rotate_op = void (SkMatrix::*)(SkScalar);
 using pivot_rotate_op = void (SkMatrix::*)(SkScalar, SkScalar, SkScalar);
 
-// (dx, dy) or (sx, sy [, px, py]) and the like.
-template <plain_op Plain, pivot_op Pivot>
+// (dx, dy): the translations, which have no pivot form.
+template <plain_op Plain>
 nolvek_value two_floats(nolvek_vm* vm) {
+  nolvek_value self = 0;
+  double a = 0, b = 0;
+  nolvek::args(vm).read_value(self).skip().read_float(a).read_float(b);
+  SkMatrix* m = matrix_of(vm, self);
+  if (!m) return nolvek::make_undefined();
+  (m->*Plain)(SkScalar(a), SkScalar(b));
+  return self;
+}
+
+// (sx, sy [, px, py]) for scale and skew.
+template <plain_op Plain, pivot_op Pivot>
+nolvek_value two_floats_about(nolvek_vm* vm) {
   nolvek_value self = 0;
   double a = 0, b = 0, px = 0, py = 0;
   nolvek::args in(vm);
   in.read_value(self).skip().read_float(a).read_float(b);
-  bool pivot = false;
-  if constexpr (Pivot != nullptr) pivot = in.count() > in.position();
+  bool pivot = in.count() > in.position();
   if (pivot) in.read_float(px).read_float(py);
   SkMatrix* m = matrix_of(vm, self);
   if (!m) return nolvek::make_undefined();
-  if constexpr (Pivot != nullptr) {
-    if (pivot) {
-      (m->*Pivot)(SkScalar(a), SkScalar(b), SkScalar(px), SkScalar(py));
-      return self;
-    }
-  }
-  (m->*Plain)(SkScalar(a), SkScalar(b));
+  if (pivot)
+    (m->*Pivot)(SkScalar(a), SkScalar(b), SkScalar(px), SkScalar(py));
+  else
+    (m->*Plain)(SkScalar(a), SkScalar(b));
   return self;
 }
 
@@ -135,18 +143,18 @@ nolvek_prop_def matrix_properties[] = {
 nolvek_method_def matrix_methods[] = {
     nolvek::method("this", construct),
     nolvek::method("reset", reset),
-    nolvek::method("preTranslate", guarded<two_floats<&SkMatrix::preTranslate, nullptr>>),
-    nolvek::method("setTranslate", guarded<two_floats<&SkMatrix::setTranslate, nullptr>>),
-    nolvek::method("postTranslate", guarded<two_floats<&SkMatrix::postTranslate, nullptr>>),
+    nolvek::method("preTranslate", guarded<two_floats<&SkMatrix::preTranslate>>),
+    nolvek::method("setTranslate", guarded<two_floats<&SkMatrix::setTranslate>>),
+    nolvek::method("postTranslate", guarded<two_floats<&SkMatrix::postTranslate>>),
     nolvek::method("preRotate", guarded<rotate<&SkMatrix::preRotate, &SkMatrix::preRotate>>),
     nolvek::method("setRotate", guarded<rotate<&SkMatrix::setRotate, &SkMatrix::setRotate>>),
     nolvek::method("postRotate", guarded<rotate<&SkMatrix::postRotate, &SkMatrix::postRotate>>),
-    nolvek::method("preScale", guarded<two_floats<&SkMatrix::preScale, &SkMatrix::preScale>>),
-    nolvek::method("setScale", guarded<two_floats<&SkMatrix::setScale, &SkMatrix::setScale>>),
-    nolvek::method("postScale", guarded<two_floats<&SkMatrix::postScale, &SkMatrix::postScale>>),
-    nolvek::method("preSkew", guarded<two_floats<&SkMatrix::preSkew, &SkMatrix::preSkew>>),
-    nolvek::method("setSkew", guarded<two_floats<&SkMatrix::setSkew, &SkMatrix::setSkew>>),
-    nolvek::method("postSkew", guarded<two_floats<&SkMatrix::postSkew, &SkMatrix::postSkew>>),
+    nolvek::method("preScale", guarded<two_floats_about<&SkMatrix::preScale, &SkMatrix::preScale>>),
+    nolvek::method("setScale", guarded<two_floats_about<&SkMatrix::setScale, &SkMatrix::setScale>>),
+    nolvek::method("postScale", guarded<two_floats_about<&SkMatrix::postScale, &SkMatrix::postScale>>),
+    nolvek::method("preSkew", guarded<two_floats_about<&SkMatrix::preSkew, &SkMatrix::preSkew>>),
+    nolvek::method("setSkew", guarded<two_floats_about<&SkMatrix::setSkew, &SkMatrix::setSkew>>),
+    nolvek::method("postSkew", guarded<two_floats_about<&SkMatrix::postSkew, &SkMatrix::postSkew>>),
     nolvek::method("setRectToRect", guarded<set_rect_to_rect>),
     nolvek::end_methods(),
 };

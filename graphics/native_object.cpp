@@ -37,6 +37,17 @@ void* native_object(nolvek_vm* vm, nolvek_value self, GraphicsModule::slot slot)
   return native;
 }
 
+void* argument_object(nolvek_vm* vm, nolvek_value v, GraphicsModule::slot slot, const char* not_instance) {
+  GraphicsModule* group = module_of(vm);
+  if (!group || !group->isInstance(v, slot)) {
+    fail(vm, not_instance);
+    return nullptr;
+  }
+  void* native = nolvek::native_data(v);
+  if (!native) fail_destroyed(vm);
+  return native;
+}
+
 nolvek_value new_object_of(nolvek_vm* vm, const nolvek::pinned& cls, void* native) {
   nolvek_value object = nolvek::new_instance(vm, cls.get());
   nolvek::put_native_data(object, native);

@@ -8,13 +8,15 @@
 // reading its arguments it fetches its native object with native_of, which
 // answers null, having raised "Object already destroyed", when `this` is not
 // an instance of the class or its native object is gone; the native then
-// returns undefined and touches nothing. Methods with nothing to answer
-// return `this`.
+// returns undefined and touches nothing; an argument that must be an object
+// of a graphics class is fetched with argument_of. Methods with nothing to
+// answer return `this`.
 //
-// Objects are made by the class's constructor ("this"), by static factories
-// (argument 0 is the class, read pinned, so an instance of a derived script
-// class comes back) or by GraphicsModule's new* operations; finalizers take
-// the pointer, clear it, release the native object and count down.
+// Objects are made by the class's constructor ("this", through
+// constructed), by static factories (argument 0 is the class they were
+// called on, read pinned because making the object allocates; new_object_of)
+// or by GraphicsModule's new* operations; finalizers take the pointer, clear
+// it, release the native object and count down.
 //
 // Enumerated settings travel as symbols compared exactly, in vocabulary
 // order, with the names of graphics_names.
@@ -59,6 +61,16 @@ void* native_object(nolvek_vm* vm, nolvek_value self, GraphicsModule::slot slot)
 template <class T>
 T* native_of(nolvek_vm* vm, nolvek_value self, GraphicsModule::slot slot) {
   return static_cast<T*>(native_object(vm, self, slot));
+}
+
+// The native object of an argument that must be an instance of the slot's
+// class: null after raising `not_instance` (the class's own "Instance of
+// ... required" text) for any other value, null and undefined included, or
+// "Object already destroyed" when its native object is gone.
+void* argument_object(nolvek_vm* vm, nolvek_value v, GraphicsModule::slot slot, const char* not_instance);
+template <class T>
+T* argument_of(nolvek_vm* vm, nolvek_value v, GraphicsModule::slot slot, const char* not_instance) {
+  return static_cast<T*>(argument_object(vm, v, slot, not_instance));
 }
 
 // The constructor's part for a class whose object owns its native object:

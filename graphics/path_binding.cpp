@@ -121,9 +121,8 @@ nolvek_value transform(nolvek_vm* vm) {
   nolvek::args(vm).read_value(self).skip().read_value(matrix);
   SkPath* path = path_of(vm, self);
   if (!path) return nolvek::make_undefined();
-  GraphicsModule* group = module_of(vm);
-  if (!group || !group->isMatrix(matrix)) return fail(vm, graphics_names::kInstanceOfMatrixRequired);
-  SkMatrix* m = native_of<SkMatrix>(vm, matrix, GraphicsModule::matrix_slot);
+  SkMatrix* m =
+      argument_of<SkMatrix>(vm, matrix, GraphicsModule::matrix_slot, graphics_names::kInstanceOfMatrixRequired);
   if (!m) return nolvek::make_undefined();
   path->transform(*m);
   return self;

@@ -4,10 +4,14 @@
 // program that links it keep this file (qv_runtime_library_linked).
 #include "engine/builtin_classes.h"
 #include "engine/interp_services.h"
+#include "runtime/bytes_class.h"
+#include "runtime/date_class.h"
 #include "runtime/like.h"
 #include "runtime/regexp_class.h"
 #include "runtime/runtime.h"
+#include "runtime/stream_class.h"
 #include "runtime/string_class.h"
+#include "runtime/xml_scanner_class.h"
 
 extern "C" {
 // Referenced by the link option of the qv_runtime target.
@@ -26,9 +30,13 @@ const bool installed = [] {
   vm_setup_entry(setup_symbol) = install_symbol_class;
   vm_setup_entry(setup_string) = register_string_class;
   vm_setup_entry(setup_integer) = install_integer_class;
+  vm_setup_entry(setup_bytes) = register_bytes_class;
   vm_setup_entry(setup_float) = install_float_class;
   vm_setup_entry(setup_error) = install_error_class;
+  vm_setup_entry(setup_stream) = register_stream_class;
   vm_setup_entry(setup_regexp) = register_regexp_class;
+  vm_setup_entry(setup_date) = register_date_class;
+  vm_setup_entry(setup_xml_scanner) = register_xmlscanner_class;
   vm_setup_entry(setup_global_functions) = install_global_functions;
   vm_setup_entry(setup_math) = install_math;
   vm_setup_entry(setup_compiler_functions) = install_compiler_functions;

@@ -18,6 +18,8 @@
 #include "engine/symbol.h"
 #include "engine/value_text.h"
 #include "engine/vm.h"
+#include "runtime/script_printf.h"
+#include "runtime/wide_text_stream.h"
 
 namespace nlv {
 
@@ -211,8 +213,24 @@ value string_map_case(VM& vm) {
   return out;
 }
 
-value string_printf(VM& vm) { vm.throw_error(error_not_available, "String.printf"); }
-value string_scanf(VM& vm) { vm.throw_error(error_not_available, "String.scanf"); }
+// The receiver is not used: String.printf(format, values...).
+value string_printf(VM& vm) {
+  wide_text_stream out;
+  script_printf(vm, out, 0);
+  return make_string(vm, out.data(), out.size());
+}
+
+// The receiver's text and the format are copied first: the Array the scan
+// fills allocates, and a collection moves both Strings.
+value string_scanf(VM& vm) {
+  const char16_t *units, *format;
+  int32_t n;
+  parse_args(vm, "S#*S", &units, &n, &format);
+  std::u16string text(units, size_t(n));
+  std::u16string format_copy(format);
+  string_i_stream in(text.data(), int(text.size()));
+  return script_scanf(vm, in, format_copy.c_str());
+}
 
 value string_length_get(VM&, value s) {
   return is_string(s) ? int_value(string_length(s)) : undefined_value;

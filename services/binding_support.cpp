@@ -5,9 +5,8 @@
 #include "core/codepage.h"
 #include "engine/function.h"
 #include "engine/vm.h"
-#include "host/base/flags.h"
-#include "host/base/host.h"
 #include "host/base/virtual_path.h"
+#include "runtime/destination_warning.h"
 
 namespace services_binding {
 
@@ -27,16 +26,7 @@ tool::wstring resolved_wide(tool::wstring path, bool trailing) {
 
 std::string resolved_path(tool::wstring path, bool trailing) { return utf8_of(resolved_wide(path, trailing)); }
 
-void warn_outside_data(const tool::wstring& path) {
-  static const tool::wstring data_scheme(u"data://");
-  if (noWarnings) return;
-  if (path.length() >= data_scheme.length() && tool::wstring(path.c_str(), data_scheme.length()) == data_scheme) return;
-  Host* host = Host::instance();
-  if (!host) return;
-  // The path is an argument of the line, never part of its format.
-  std::string line = "Log-W:\t0\tDestination should starts with 'data://'. Destination: '" + utf8_of(path) + "'\n";
-  host->logMessage(line.c_str());
-}
+void warn_outside_data(const tool::wstring& path) { nlv::warn_unless_data_path(path); }
 
 nolvek_value fail(nolvek_vm* vm, const char* message) {
   return nolvek::fail(vm, tool::wstring::from_utf8(message, int(std::char_traits<char>::length(message))).c_str());

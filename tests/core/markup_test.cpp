@@ -215,4 +215,41 @@ TEST(Markup, ErrorInsideAHeadKeepsScanningTheHead) {
   EXPECT_EQ(s.get_token(), scanner::TT_EOF);
 }
 
+// Every kind of token text stops at the bound: the scan then ends with
+// ERROR and stays there, reading no further input.
+TEST(Markup, TokenTextIsBounded) {
+  const struct {
+    const char* kind;
+    std::u16string before, after;
+  } cases[] = {
+      {"text", u"", u""},
+      {"word", u"", u""},
+      {"attribute value", u"<a v='", u"'>"},
+      {"unquoted attribute value", u"<a v=", u">"},
+      {"comment", u"<!--", u"-->"},
+      {"CDATA", u"<![CDATA[", u"]]>"},
+      {"processing instruction", u"<?", u"?>"},
+      {"DOCTYPE", u"<!DOCTYPE ", u">"},
+  };
+  constexpr int bound = 16;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    bool words = std::string(c.kind) == "word";
+    text_source fits(c.before + std::u16string(bound - 1, u'x') + c.after);
+    scanner ok(fits, bound);
+    int t = ok.get_token(words);
+    if (t == scanner::TT_HEAD) t = ok.get_token(words);
+    EXPECT_GT(t, 0);
+
+    text_source in(c.before + std::u16string(bound + 1, u'x') + c.after + u"<more/>");
+    scanner s(in, bound);
+    t = s.get_token(words);
+    if (t == scanner::TT_HEAD) t = s.get_token(words);
+    EXPECT_EQ(t, scanner::TT_ERROR);
+    EXPECT_LE(s.value().length, bound);
+    EXPECT_EQ(s.get_token(words), scanner::TT_ERROR);
+    EXPECT_EQ(in.reads_past_end(), 0u);
+  }
+}
+
 }  // namespace qvtest

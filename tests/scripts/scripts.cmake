@@ -1,5 +1,7 @@
 # Each tests/scripts/NAME.qv runs through qvrun; its standard output and
 # error stream together must equal NAME.out. They carry the label "script".
+# They run in UTC, unless NAME.tz names another zone (a TZ value) for the
+# behaviour that depends on it.
 file(GLOB qv_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.qv)
 foreach(script ${qv_scripts})
   get_filename_component(name ${script} NAME_WE)
@@ -8,5 +10,9 @@ foreach(script ${qv_scripts})
                    -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/scripts/${name}.out
                    -P ${CMAKE_SOURCE_DIR}/tests/scripts/run_script.cmake
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/scripts)
-  set_tests_properties(script.${name} PROPERTIES ENVIRONMENT "TZ=UTC;LC_ALL=C" LABELS script)
+  set(zone UTC)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/tests/scripts/${name}.tz)
+    file(STRINGS ${CMAKE_SOURCE_DIR}/tests/scripts/${name}.tz zone LIMIT_COUNT 1)
+  endif()
+  set_tests_properties(script.${name} PROPERTIES ENVIRONMENT "TZ=${zone};LC_ALL=C" LABELS script)
 endforeach()

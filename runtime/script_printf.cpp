@@ -1,0 +1,292 @@
+// The script printf walk and the scanf adapters. The format and the values
+// are read from the native's argument cells at each step, which the
+// collector keeps current, so text made for %s may allocate freely.
+#include "runtime/script_printf.h"
+
+#include <cstdarg>
+#include <string>
+
+#include "core/printf.h"
+#include "core/scanf.h"
+#include "engine/convert.h"
+#include "engine/roots.h"
+#include "engine/stream.h"
+#include "engine/string_obj.h"
+#include "engine/symbol.h"
+#include "engine/vector.h"
+#include "engine/vm.h"
+#include "runtime/rt_args.h"
+#include "runtime/value_emitter.h"
+#include "runtime/wide_text_stream.h"
+
+namespace nlv {
+
+namespace {
+
+// The printf engine's sink: stops taking characters at the first refusal.
+class refusal_sink : public tool::printf_output_stream {
+ public:
+  explicit refusal_sink(stream& s) : out(s) {}
+  bool put(int ch) override { return !refused && !(refused = !out.put(ch)); }
+  stream& out;
+  bool refused = false;
+};
+
+bool format_piece(stream& out, const std::u16string& spec, ...) {
+  refusal_sink sink(out);
+  va_list args;
+  va_start(args, spec);
+  tool::vprintf(sink, spec.c_str(), args);
+  va_end(args);
+  return !sink.refused;
+}
+
+// The spec read as the engine reads it, for the specs the walk makes most:
+// '%', the flags '-' and '0', a width, a '.' and a precision, the letter.
+// False for any other shape, which then goes through the engine's own walk.
+struct plain_spec {
+  int width = 0;
+  int precision = -1;
+  unsigned flags = 0;
+};
+
+bool read_plain_spec(const std::u16string& spec, plain_spec& p) {
+  size_t i = 1, end = spec.size() - 1;
+  auto digit = [&] { return i < end && spec[i] >= u'0' && spec[i] <= u'9'; };
+  auto add = [&](int n) { return n >= tool::printf_max_width / 10 ? tool::printf_max_width : n * 10 + (spec[i] - u'0'); };
+  for (; i < end && (spec[i] == u'-' || spec[i] == u'0'); ++i) p.flags |= spec[i] == u'-' ? tool::fmt_left : tool::fmt_zero;
+  for (; digit(); ++i) p.width = add(p.width);
+  if (i < end && spec[i] == u'.') {
+    ++i;
+    if (digit()) p.precision = 0;
+    for (; digit(); ++i) p.precision = add(p.precision);
+  }
+  return i == end;
+}
+
+bool put_text(stream& out, const std::u16string& text) {
+  const char16_t* p = text.data();
+  return out.put_chars(p, p + text.size());
+}
+
+// The text %s writes for a value that is not a String.
+std::u16string text_for(VM& vm, value v) {
+  if (is_symbol(v)) {
+    tool::wstring name = text_of(v);
+    return std::u16string(name.c_str(), size_t(name.length()));
+  }
+  wide_text_stream text;
+  print_value(vm, v, text);
+  return text.text();
+}
+
+class printf_walk {
+ public:
+  printf_walk(VM& vm, stream& out, int format_arg) : vm_(vm), a_(vm), out_(out), format_(format_arg), next_(format_arg + 1) {}
+
+  bool run() {
+    if (!is_string(a_[format_])) return true;
+    int32_t n = string_length(a_[format_]);
+    for (int32_t i = 0; i < n;) {
+      char16_t c = unit(i++);
+      if (c != u'%') {
+        int ch = c;
+        if (c >= 0xD800 && c <= 0xDBFF && i < n && unit(i) >= 0xDC00 && unit(i) <= 0xDFFF)
+          ch = 0x10000 + ((c - 0xD800) << 10) + (unit(i++) - 0xDC00);
+        if (!out_.put(ch)) return false;
+        continue;
+      }
+      if (i < n && unit(i) == u'%') {
+        ++i;
+        if (!out_.put('%')) return false;
+        continue;
+      }
+      spec_ = u"%";
+      if (!conversion(i, n)) return false;
+    }
+    return true;
+  }
+
+ private:
+  void append_decimal(int32_t n) {
+    char digits[16];
+    tool::snprintf(digits, sizeof digits, "%d", n);
+    for (const char* p = digits; *p; ++p) spec_ += char16_t(*p);
+  }
+
+  char16_t unit(int32_t i) { return string_chars(a_[format_])[i]; }
+  value next_value() { return a_[next_++]; }
+  bool nan() { return out_.put_str("<NaN>"); }
+
+  // One spec from after its '%'; the end of the format inside it ends the
+  // walk without writing it.
+  bool conversion(int32_t& i, int32_t n) {
+    for (;;) {
+      if (i >= n) return true;
+      char16_t k = unit(i++);
+      if (k == u'*') {
+        value v = next_value();
+        append_decimal(is_int(v) ? int_of(v) : 1);
+        continue;
+      }
+      if ((k >= u'0' && k <= u'9') || k == u'.') {
+        spec_ += k;
+        continue;
+      }
+      switch (k) {
+        case u's':
+        case u'S': return text(k == u'S');
+        case u'c':
+        case u'C': {
+          spec_ += u'c';
+          value v = next_value();
+          return is_int(v) ? integer(int_of(v), u'c') : nan();
+        }
+        case u'd':
+        case u'i':
+        case u'o':
+        case u'x':
+        case u'X':
+        case u'b':
+        case u'u': {
+          spec_ += k;
+          value v = next_value();
+          if (is_int(v)) return integer(int_of(v), k);
+          if (is_float(v)) return integer(float_to_int(float_of(v)), k);
+          return nan();
+        }
+        case u'f':
+        case u'g':
+        case u'G':
+        case u'e':
+        case u'E': {
+          spec_ += k;
+          value v = next_value();
+          if (is_int(v) || is_float(v)) return floating(number_of(v), k);
+          return nan();
+        }
+        case u'v':
+        case u'V': return emit_value(vm_, next_value(), out_, k == u'V');
+        default: spec_ += k; return put_text(out_, spec_);
+      }
+    }
+  }
+
+  bool text(bool escape) {
+    spec_ += u's';
+    value v = next_value();
+    std::u16string own;
+    if (!is_string(v)) own = text_for(vm_, v);
+    if (escape) {
+      tool::wstring escaped = is_string(v) ? html_escape(string_chars(v), string_length(v))
+                                           : html_escape(own.data(), int(own.size()));
+      return text_piece(escaped.c_str());
+    }
+    return text_piece(is_string(v) ? string_chars(v) : own.c_str());
+  }
+
+  // Each piece straight to the engine's conversion writer when the spec
+  // has the plain shape, else through the engine's walk of the spec.
+  bool integer(int32_t v, char16_t letter) {
+    plain_spec p;
+    if (!read_plain_spec(spec_, p)) return format_piece(out_, spec_, v);
+    refusal_sink sink(out_);
+    unsigned count = 0;
+    auto write = [&](int64_t n, int base, unsigned flags) {
+      tool::vformat_int(tool::vformat_put_stream, &sink, count, 0, n, base, p.width, p.precision, p.flags | flags);
+    };
+    switch (letter) {
+      case u'c': sink.put(int(uint32_t(v) & 0xFFFF)); break;
+      case u'd':
+      case u'i': write(v, 10, 0); break;
+      case u'u': write(uint32_t(v), 10, tool::fmt_unsigned); break;
+      case u'x': write(uint32_t(v), 16, tool::fmt_unsigned); break;
+      case u'X': write(uint32_t(v), 16, tool::fmt_unsigned | tool::fmt_upper); break;
+      case u'o': write(uint32_t(v), 8, tool::fmt_unsigned); break;
+      default: break;  // b: the engine has no such conversion
+    }
+    return !sink.refused;
+  }
+
+  bool floating(double d, char16_t letter) {
+    plain_spec p;
+    if (!read_plain_spec(spec_, p)) return format_piece(out_, spec_, d);
+    refusal_sink sink(out_);
+    unsigned count = 0;
+    unsigned upper = letter == u'E' || letter == u'G' ? tool::fmt_upper : 0;
+    tool::vformat_float(tool::vformat_put_stream, &sink, count, 0, d, p.width, p.precision, p.flags | upper);
+    return !sink.refused;
+  }
+
+  bool text_piece(const char16_t* text) {
+    plain_spec p;
+    if (!read_plain_spec(spec_, p)) return format_piece(out_, spec_, text);
+    refusal_sink sink(out_);
+    unsigned count = 0;
+    tool::vformat_text(tool::vformat_put_stream, &sink, count, 0, text, false, p.width, p.precision, p.flags);
+    return !sink.refused;
+  }
+
+  VM& vm_;
+  rt::native_args a_;
+  stream& out_;
+  int format_;
+  int next_;
+  std::u16string spec_;
+};
+
+class stream_scanf_input : public tool::scanf_input_stream {
+ public:
+  explicit stream_scanf_input(stream& s) : in(s) {}
+  bool read(int& ch) override {
+    ch = in.get();
+    return ch >= 0;
+  }
+  stream& in;
+};
+
+// Appends each value to a pinned Array; the cell is made first, so the
+// value is stored the moment it exists.
+class array_scanf_output : public tool::scanf_output_stream {
+ public:
+  explicit array_scanf_output(VM& vm) : vm_(vm), array_(&vm, make_array(vm, 0)) {}
+
+  void put_string(const char16_t* chars, int length) override {
+    int32_t at = grow();
+    value s = make_string(vm_, chars, length);
+    array_set(vm_, array_.get(), at, s);
+  }
+  void put_double(double v) override {
+    int32_t at = grow();
+    array_set(vm_, array_.get(), at, float_value(v));
+  }
+  void put_int(int32_t v) override {
+    int32_t at = grow();
+    array_set(vm_, array_.get(), at, int_value(v));
+  }
+
+  value result() const { return array_.get(); }
+
+ private:
+  int32_t grow() {
+    int32_t at = array_size(vm_, array_.get());
+    array_resize(vm_, array_.get(), at + 1);
+    return at;
+  }
+
+  VM& vm_;
+  pinned array_;
+};
+
+}  // namespace
+
+bool script_printf(VM& vm, stream& out, int format_arg) { return printf_walk(vm, out, format_arg).run(); }
+
+value script_scanf(VM& vm, stream& in, const char16_t* format) {
+  stream_scanf_input input(in);
+  array_scanf_output output(vm);
+  tool::vscanf(input, output, format);
+  return output.result();
+}
+
+}  // namespace nlv

@@ -1,0 +1,160 @@
+// The Stream class: its tables, closing, the text form, the properties, the
+// finaliser and the standard objects.
+#include "runtime/stream_class.h"
+
+#include "core/unicase.h"
+#include "engine/error.h"
+#include "engine/function.h"
+#include "engine/native_class.h"
+#include "engine/parse_args.h"
+#include "engine/resolve.h"
+#include "engine/stream.h"
+#include "engine/stream_indirect.h"
+#include "engine/stream_object.h"
+#include "engine/string_obj.h"
+#include "engine/symbol.h"
+#include "engine/vm.h"
+#include "runtime/rt_args.h"
+#include "runtime/stream_natives.h"
+
+namespace nlv {
+
+namespace stream_natives {
+
+stream* receiver_stream(VM& vm) {
+  void* word = nullptr;
+  parse_args(vm, "P=*", &word, vm.record(vm_record::stream));
+  return static_cast<stream*>(word);
+}
+
+}  // namespace stream_natives
+
+namespace {
+
+using namespace stream_natives;
+
+// What an open stream answers as its text: an in-memory stream's content,
+// any other stream's name ("" without one). May collect.
+value text_or_name(VM& vm, stream& s) {
+  if (s.is_string_stream()) {
+    if (auto* text = dynamic_cast<string_stream*>(&s)) return text->to_string_value(vm);
+  }
+  return make_string_from_wcs(vm, s.name() ? s.name() : u"");
+}
+
+// close(flag): true, or with the flag the text or name; false when the
+// Stream was closed already or the stream's close failed.
+value stream_close(VM& vm) {
+  value self;
+  bool want_text = false;
+  parse_args(vm, "V=*|B", &self, vm.record(vm_record::stream), &want_text);
+  stream* s = stream_of(vm, self);
+  if (!s) return false_value;
+  value result = want_text ? text_or_name(vm, *s) : true_value;
+  set_native_data_word(rt::native_args(vm).self(), nullptr);
+  if (!s->close_and_release()) return false_value;
+  return result;
+}
+
+value stream_to_string(VM& vm) {
+  value self;
+  parse_args(vm, "V=*", &self, vm.record(vm_record::stream));
+  stream* s = stream_of(vm, self);
+  return s ? text_or_name(vm, *s) : undefined_value;
+}
+
+value stream_is_input(VM& vm, value self) {
+  stream* s = stream_of(vm, self);
+  return bool_value(s && s->is_input());
+}
+
+value stream_is_output(VM& vm, value self) {
+  stream* s = stream_of(vm, self);
+  return bool_value(s && s->is_output());
+}
+
+value stream_encoding_get(VM& vm, value self) {
+  stream* s = stream_of(vm, self);
+  return s ? symbol_value_of(s->get_encoder()->name()) : undefined_value;
+}
+
+// The encoder a String or Symbol names, in any letter case; null for
+// anything else.
+encoder* encoder_named(value v) {
+  if (!is_string(v) && !is_symbol(v)) return nullptr;
+  tool::wstring name = text_of(v);
+  name.to_lower();
+  if (name == u"raw") return raw_encoder_instance();
+  if (name == u"utf8") return utf8_encoder_instance();
+  if (name == u"unicode") return unicode_encoder_instance();
+  return nullptr;
+}
+
+void stream_encoding_set(VM& vm, value self, value v) {
+  encoder* e = encoder_named(v);
+  if (!e) vm.throw_wrong_type_expected(v, "unsupported encoding");
+  if (stream* s = stream_of(vm, self)) s->set_encoder(e);
+}
+
+value stream_name(VM& vm, value self) {
+  stream* s = stream_of(vm, self);
+  if (!s) return undefined_value;
+  return make_string_from_wcs(vm, s->name() ? s->name() : u"");
+}
+
+// Finalisers raise nothing: the stream is released and the word cleared.
+void stream_finalize(VM&, value self) {
+  auto* s = static_cast<stream*>(native_data_word(self));
+  set_native_data_word(self, nullptr);
+  if (s) s->close_and_release();
+}
+
+#define QV_METHOD(name, fn) {nullptr, name, {fn}, nullptr}
+constinit native_method stream_methods[] = {
+    QV_METHOD("openFile", open_file),
+    QV_METHOD("openSocket", open_socket),
+    QV_METHOD("openString", open_string),
+    QV_METHOD("close", stream_close),
+    QV_METHOD("print", print),
+    QV_METHOD("println", println),
+    QV_METHOD("$", write_text),
+    QV_METHOD("$n", write_text_line),
+    QV_METHOD("printf", stream_natives::printf),
+    QV_METHOD("scanf", stream_natives::scanf),
+    QV_METHOD("toString", stream_to_string),
+    QV_METHOD("getc", getc),
+    QV_METHOD("putc", putc),
+    QV_METHOD("readln", readln),
+    QV_METHOD("read", read),
+    QV_METHOD("write", write),
+    {nullptr, nullptr, {nullptr}, nullptr},
+};
+#undef QV_METHOD
+
+constinit native_property stream_properties[] = {
+    {nullptr, "isInput", {stream_is_input}, {nullptr}, nullptr},
+    {nullptr, "isOutput", {stream_is_output}, {nullptr}, nullptr},
+    {nullptr, "encoding", {stream_encoding_get}, {stream_encoding_set}, nullptr},
+    {nullptr, "name", {stream_name}, {nullptr}, nullptr},
+    {nullptr, nullptr, {nullptr}, {nullptr}, nullptr},
+};
+
+void define_standard_object(VM& vm, const char* name, stream** slot) {
+  value obj = make_stream_object(vm, new indirect_stream(slot));
+  scope_set_variable(vm.root_scope(), symbol_value_of(name), obj, true);
+}
+
+}  // namespace
+
+void register_stream_class(VM& vm) {
+  dispatch* record = define_native_class(vm.root_scope(), nullptr, "Stream", stream_methods,
+                                         stream_properties, nullptr);
+  if (!record) vm.throw_out_of_memory();
+  record->finalizer = stream_finalize;
+  vm.record(vm_record::stream) = record;
+  define_standard_object(vm, "stdin", &vm.input);
+  define_standard_object(vm, "console", &vm.output);
+  define_standard_object(vm, "stderr", &vm.error);
+}
+
+}  // namespace nlv

@@ -1,0 +1,105 @@
+// Reading from Streams and moving single characters and raw bytes: getc,
+// putc, readln, read and write. A socket's time-out (-2 from get) is error
+// 27, never a character.
+#include <climits>
+#include <string>
+
+#include "engine/bytes.h"
+#include "engine/error.h"
+#include "engine/parse_args.h"
+#include "engine/stream.h"
+#include "engine/string_obj.h"
+#include "engine/vm.h"
+#include "runtime/bytes_class.h"
+#include "runtime/stream_natives.h"
+
+namespace nlv::stream_natives {
+
+namespace {
+
+constexpr int end_of_stream = -1;
+constexpr int timed_out = -2;
+// The longest String a line can become.
+constexpr size_t max_line_units = (INT32_MAX - 16) / 2;
+
+// The next character; a time-out raises error 27.
+int next_char(VM& vm, stream& s) {
+  int c = s.get();
+  if (c == timed_out) vm.throw_error(error_io_timeout);
+  return c;
+}
+
+// Characters beyond the Basic Multilingual Plane go in as surrogate pairs.
+void append_units(std::u16string& line, int c) {
+  if (c > 0xFFFF) {
+    c -= 0x10000;
+    line += char16_t(0xD800 + (c >> 10));
+    line += char16_t(0xDC00 + (c & 0x3FF));
+  } else {
+    line += char16_t(c);
+  }
+}
+
+}  // namespace
+
+value getc(VM& vm) {
+  stream* s = receiver_stream(vm);
+  if (!s) return undefined_value;
+  int c = next_char(vm, *s);
+  return c < 0 ? undefined_value : int_value(c);
+}
+
+value putc(VM& vm) {
+  void* word = nullptr;
+  int32_t code = 0;
+  parse_args(vm, "P=*i", &word, vm.record(vm_record::stream), &code);
+  auto* s = static_cast<stream*>(word);
+  return bool_value(s && s->put(code));
+}
+
+// The next line without its '\n', a leading U+FEFF, or the '\r' before the
+// '\n'; undefined at the end.
+value readln(VM& vm) {
+  stream* s = receiver_stream(vm);
+  if (!s) return undefined_value;
+  int c = next_char(vm, *s);
+  if (c == end_of_stream) return undefined_value;
+  std::u16string line;
+  for (; c >= 0 && c != '\n'; c = next_char(vm, *s)) {
+    if (line.size() >= max_line_units) vm.throw_out_of_memory();
+    append_units(line, c);
+  }
+  size_t first = !line.empty() && line[0] == 0xFEFF ? 1 : 0;
+  size_t end = line.size();
+  if (c == '\n' && end > first && line[end - 1] == '\r') --end;
+  return make_string(vm, line.data() + first, int32_t(end - first));
+}
+
+// read(count): the low byte of each character, up to count characters (to
+// the end for -1; 0 still reads one) as a Bytes object named after the
+// stream; null when nothing was read.
+value read(VM& vm) {
+  void* word = nullptr;
+  int32_t count = -1;
+  parse_args(vm, "P=*|i", &word, vm.record(vm_record::stream), &count);
+  auto* s = static_cast<stream*>(word);
+  if (!s) return undefined_value;
+  tool::array<tool::byte> bytes;
+  bool reached = read_bytes(vm, *s, count, bytes);
+  if (!reached && bytes.size() == 0) return null_value;
+  return make_bytes_from(vm, bytes, s->name());
+}
+
+// Each byte of a Bytes argument goes to the stream as it is, past the
+// encoder; anything else writes nothing.
+value write(VM& vm) {
+  void* word = nullptr;
+  value data{};
+  parse_args(vm, "P=*|V", &word, vm.record(vm_record::stream), &data);
+  auto* s = static_cast<stream*>(word);
+  if (!s || !is_bytes(data)) return undefined_value;
+  for (int32_t i = 0; i < bytes_length(data); ++i) s->write_byte(bytes_get(data, i));
+  return undefined_value;
+}
+
+}  // namespace nlv::stream_natives

@@ -1,0 +1,53 @@
+#pragma once
+// An output stream that collects what is put into UTF-16 text in native
+// memory: the String methods that format build their result in one, since
+// it touches neither the script heap nor an encoder. Short texts stay in
+// the stream itself; longer ones move to the free store.
+#include <string>
+
+#include "engine/stream.h"
+
+namespace nlv {
+
+class wide_text_stream : public stream {
+ public:
+  // Characters beyond U+10FFFF have no UTF-16 form and are refused.
+  bool put(int ch) override {
+    if (ch < 0 || ch > 0x10FFFF) return false;
+    if (ch <= 0xFFFF) {
+      add(char16_t(ch));
+    } else {
+      ch -= 0x10000;
+      add(char16_t(0xD800 + (ch >> 10)));
+      add(char16_t(0xDC00 + (ch & 0x3FF)));
+    }
+    return true;
+  }
+  bool is_output() override { return true; }
+
+  const char16_t* data() const { return spilled_ ? long_.data() : short_; }
+  int size() const { return spilled_ ? int(long_.size()) : count_; }
+  std::u16string text() const { return std::u16string(data(), size_t(size())); }
+
+ private:
+  static constexpr int short_capacity = 120;
+
+  void add(char16_t u) {
+    if (spilled_) {
+      long_.push_back(u);
+    } else if (count_ < short_capacity) {
+      short_[count_++] = u;
+    } else {
+      long_.assign(short_, size_t(count_));
+      long_.push_back(u);
+      spilled_ = true;
+    }
+  }
+
+  char16_t short_[short_capacity];
+  int count_ = 0;
+  bool spilled_ = false;
+  std::u16string long_;
+};
+
+}  // namespace nlv
