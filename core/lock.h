@@ -8,6 +8,8 @@ namespace tool {
 class mutex {
  public:
   void lock() { m_.lock(); }
+  // For a thread that must not wait on a holder that may be waiting on it.
+  bool try_lock() { return m_.try_lock(); }
   void unlock() { m_.unlock(); }
 
  private:

@@ -1,7 +1,6 @@
-// Services the interpreter reaches in libraries built above the engine: the
-// loading services install the include operations and the runtime library
-// the like match. Until they are installed, include reports the file as not
-// found and like as not available.
+// Services the interpreter reaches through a replaceable entry: include
+// (engine/include_file.h by default) and the like match, which the runtime
+// library installs (until then like is not available).
 #pragma once
 
 #include "engine/value.h"

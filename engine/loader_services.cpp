@@ -1,6 +1,7 @@
 // The defaults of the loading services.
 #include "engine/loader_services.h"
 
+#include "engine/compiled_file.h"
 #include "engine/error.h"
 #include "engine/native_entry.h"
 #include "engine/resolve.h"
@@ -19,10 +20,6 @@ value no_eval_text(scope& s, value, const char16_t*, int32_t) {
   s.vm->throw_error(error_not_available, "eval");
 }
 
-bool no_load_compiled_file(scope& s, const char16_t*) {
-  s.vm->throw_error(error_not_available, "load");
-}
-
 }  // namespace
 
 bool call_error_handler(scope& s, value error) {
@@ -38,7 +35,7 @@ bool call_error_handler(scope& s, value error) {
 }
 
 loader_services& loader_service_table() {
-  static loader_services table = {no_load_stream, no_eval_text, no_load_compiled_file,
+  static loader_services table = {no_load_stream, no_eval_text, load_compiled_file,
                                   call_error_handler};
   return table;
 }

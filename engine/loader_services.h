@@ -1,9 +1,9 @@
 // The loading services the native API's runners call: running a source
 // stream as a module, evaluating a text as a function body, loading a
 // compiled file, and handing a script error to the script's "onError". The
-// first three need the compiler and the file format, which live in the
-// libraries above the engine; those install them here at start-up. Until
-// then they raise error 29 "operation %s is not available".
+// first two need the compiler, which lives in the libraries above the
+// engine; the runtime library installs them when it gives a VM its
+// compiler. Until then they raise error 29 "operation %s is not available".
 #pragma once
 
 #include "engine/value.h"

@@ -194,11 +194,6 @@ bool loadScriptFile(Host& host, nlv::VM& vm, const tool::wstring& path) {
       host.writeText(tool::wstring::format(u"'%s' not found!\n", compiled.c_str()));
       return false;
     }
-    if (!compiledFilesAvailable()) {
-      host.writeText(tool::wstring::format(
-          u"Compiled file '%s' cannot be loaded: this build cannot load compiled files\n", compiled.c_str()));
-      return false;
-    }
     return loadCompiledFile(vm, compiled);
   }
   nlv::stream* source = nlv::open_file_stream(vm, path.c_str(), u"r8");

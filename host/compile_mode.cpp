@@ -42,11 +42,9 @@ bool compile_into(nlv::VM& vm, const tool::wstring& source, const tool::wstring&
   try {
     vm.compiler_ptr->attach_input(in);
     nlv::value module = nlv::compile_module(vm.global_scope(), false, 0);
-    if (!compiledFilesAvailable()) {
-      writeToStream(sink, u"Writing compiled files is not available in this build\n");
-    } else {
-      ok = compiledFileBytes(vm, module, bytes);
-    }
+    // A source without code gives an empty compiled file.
+    ok = !nlv::value_is_set(module) || compiledFileBytes(vm, module, bytes);
+    if (!ok) writeToStream(sink, u"The compiled code cannot be written\n");
   } catch (const nlv::error_event&) {
     writeToStream(sink, error_text(vm));
     ok = false;

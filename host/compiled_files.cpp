@@ -1,9 +1,26 @@
-// Stand-ins until the compiled format's writer and reader exist: they say
-// so instead of producing or accepting anything.
+// The host's compiled files, over the engine's writer and loader.
 #include "host/compiled_files.h"
 
-bool compiledFilesAvailable() { return false; }
+#include "engine/compiled_file.h"
+#include "engine/error.h"
+#include "engine/stream_memory.h"
+#include "engine/vm.h"
+#include "host/script_errors.h"
 
-bool compiledFileBytes(nlv::VM&, nlv::value, std::string&) { return false; }
+bool compiledFileBytes(nlv::VM& vm, nlv::value module, std::string& bytes) {
+  bytes.clear();
+  nlv::memory_o_stream out(bytes);
+  return nlv::write_compiled_stream(vm, module, out);
+}
 
-bool loadCompiledFile(nlv::VM&, const tool::wstring&) { return false; }
+bool loadCompiledFile(nlv::VM& vm, const tool::wstring& path) {
+  try {
+    nlv::value fn;
+    if (!nlv::read_compiled_file(vm.global_scope(), path, &fn)) return false;
+    vm.call_with_argv(nlv::null_value, fn, 0, nullptr);
+    return true;
+  } catch (const nlv::error_event&) {
+    reportScriptError(vm);
+    return false;
+  }
+}

@@ -5,6 +5,8 @@
 
 namespace {
 
+std::atomic<int> open_promises{0};
+
 int clamp_count(int argc) {
   return argc < 0 ? 0 : argc > PendingCall::max_arguments ? PendingCall::max_arguments : argc;
 }
@@ -47,3 +49,7 @@ void PendingCall::setArgFrom(int i, const nlv::pinned& holder) {
 void PendingCall::copyArgs(nlv::value* out) const {
   for (int i = 0; i < argc_; ++i) out[i] = argv_[i].get();
 }
+
+void PendingCall::promise() { ++open_promises; }
+void PendingCall::keepPromise() { --open_promises; }
+int PendingCall::openPromises() { return open_promises.load(); }

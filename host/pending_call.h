@@ -4,6 +4,7 @@
 // from construction to destruction, so the collector keeps them alive and
 // current however long the call waits. Pinning takes the VM's lock, which is
 // also held while the collector moves objects, so any thread may build one.
+#include <atomic>
 #include <memory>
 
 #include "engine/roots.h"
@@ -36,6 +37,14 @@ class PendingCall {
   void copyArgs(nlv::value* out) const;
   // The target was cleared: the call is dropped without running.
   void clearTarget() { target_.set(nlv::value{}); }
+
+  // Work on other threads that will post a call later (a running web
+  // request) promises it, and keeps the promise once its last call has run
+  // or it is given up: a loop without a window goes on while promises are
+  // open, so the call is not lost to the program's end.
+  static void promise();
+  static void keepPromise();
+  static int openPromises();
 
  private:
   nlv::VM* vm_;

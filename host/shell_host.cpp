@@ -306,7 +306,7 @@ class headless_step final : public LoopStep {
 }  // namespace
 
 bool Host::hasWork() {
-  if (pendingCallCount() > 0) return true;
+  if (pendingCallCount() > 0 || PendingCall::openPromises() > 0) return true;
   std::lock_guard<std::recursive_mutex> hold(timer_lock_);
   for (Timer* t : timers_)
     if (t->running() && !t->ended()) return true;

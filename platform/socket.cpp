@@ -252,10 +252,16 @@ void win_socket::getErrorText(char* buffer, size_t size) const {
     case broken: text = "connection is broken"; break;
     case invalid_mode: text = "invalid access mode"; break;
     case timed_out: text = "timeout expired"; break;
-    default: text = error_ > 0 ? strerrordesc_np(error_) : nullptr;
+    default: text = nullptr;
   }
+  write_error_text(buffer, size, text, error_);
+}
+
+void socket_t::write_error_text(char* buffer, size_t size, const char* text, int32_t code) {
+  if (!buffer || size == 0) return;
+  if (!text && code > 0) text = strerrordesc_np(code);
   if (text) std::snprintf(buffer, size, "%s", text);
-  else std::snprintf(buffer, size, "unknown error code %u", unsigned(error_));
+  else std::snprintf(buffer, size, "unknown error code %u", unsigned(code));
 }
 
 void win_socket::interrupt() {

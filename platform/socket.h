@@ -37,6 +37,11 @@ class socket_t {
   state_t state() const { return state_.load(); }
 
  protected:
+  // Writes the text of an error into the caller's buffer: the given text,
+  // else the system's message for a positive code, else "unknown error
+  // code %u".
+  static void write_error_text(char* buffer, size_t size, const char* text, int32_t code);
+
   // interrupt may change it from another thread.
   std::atomic<state_t> state_{closed};
 };

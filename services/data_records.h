@@ -11,7 +11,7 @@ namespace nlv {
 struct dispatch;
 }
 
-enum class data_kind { database, dataset, zip, unzip, sensor, gps, audio_player, audio_recorder };
+enum class data_kind { database, dataset, zip, unzip, sensor, gps, audio_player, audio_recorder, web_client };
 
 void remember_data_record(const nlv::dispatch* record, data_kind kind, const nlv::dispatch* companion = nullptr);
 

@@ -2,7 +2,9 @@
 // the script's standard output on stdout and the VM's error stream on
 // stderr. Exits 0, or 1 after an uncaught error, which it prints as
 // "name: message", a newline and the stack trace. `qvrun --list FILE.qv`
-// prints the compiled code instead of running it.
+// prints the compiled code instead of running it; `qvrun --compiled
+// FILE.qv` runs the code after a round trip through the compiled-file
+// format, which must not change what the script does.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,11 +13,13 @@
 #include "compiler/compiler.h"
 #include "compiler/disasm.h"
 #include "core/utf8.h"
+#include "engine/compiled_file.h"
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/objects.h"
 #include "engine/stream.h"
 #include "engine/stream_file.h"
+#include "engine/stream_memory.h"
 #include "engine/stream_string.h"
 #include "engine/struct.h"
 #include "engine/vm.h"
@@ -55,7 +59,20 @@ void print_uncaught(nlv::VM& vm, nlv::stream& err) {
   }
 }
 
-int run(nlv::VM& vm, const char* path, bool list) {
+enum class mode { run, list, compiled };
+
+// The module as it comes back from its compiled file.
+nlv::value through_compiled_file(nlv::VM& vm, nlv::value module, const tool::wstring& path) {
+  std::string bytes;
+  nlv::memory_o_stream out(bytes);
+  if (!nlv::write_compiled_stream(vm, module, out)) vm.throw_error(nlv::error_writing_file);
+  nlv::memory_i_stream in(bytes, path.c_str());
+  nlv::value fn;
+  if (!nlv::read_compiled_stream(vm.global_scope(), in, &fn)) vm.throw_error(nlv::error_bad_bytecode, path);
+  return fn;
+}
+
+int run(nlv::VM& vm, const char* path, mode how) {
   console_stream out(stdout, u"stdout"), err(stderr, u"stderr");
   vm.output = &out;
   vm.error = &err;
@@ -72,9 +89,10 @@ int run(nlv::VM& vm, const char* path, bool list) {
       vm.compiler_ptr->attach_input(source);
       nlv::value module = nlv::compile_module(vm.global_scope(), false, 0);
       if (!nlv::value_is_set(module)) {
-      } else if (list) {
+      } else if (how == mode::list) {
         std::fputs(nlv::disassemble(vm, nlv::object_at<nlv::function_object>(module)->code).c_str(), stdout);
       } else {
+        if (how == mode::compiled) module = through_compiled_file(vm, module, wide_path);
         vm.call_with_argv(nlv::null_value, module, 0, nullptr);
       }
     } catch (const nlv::error_event&) {
@@ -95,9 +113,13 @@ int run(nlv::VM& vm, const char* path, bool list) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool list = argc == 3 && std::strcmp(argv[1], "--list") == 0;
-  if (argc != 2 && !list) {
-    std::fprintf(stderr, "usage: qvrun [--list] FILE.qv\n");
+  mode how = mode::run;
+  if (argc == 3 && std::strcmp(argv[1], "--list") == 0)
+    how = mode::list;
+  else if (argc == 3 && std::strcmp(argv[1], "--compiled") == 0)
+    how = mode::compiled;
+  if (argc != 2 && how == mode::run) {
+    std::fprintf(stderr, "usage: qvrun [--list | --compiled] FILE.qv\n");
     return 2;
   }
   auto* vm = new nlv::VM(nlv::vm_allow_all, 4 << 20, 4 << 20, 32768);
@@ -107,7 +129,7 @@ int main(int argc, char** argv) {
     // The graphics classes, when the program links them.
     GraphicsModule graphics(vm);
     if (ModuleFillers& fill = moduleFillers(); fill.graphics) fill.graphics(graphics, nlv::value{});
-    status = run(*vm, argv[argc - 1], list);
+    status = run(*vm, argv[argc - 1], how);
   }
   vm->release();
   return status;

@@ -4,7 +4,8 @@
 #   bash tools/test.sh --sanitize      AddressSanitizer + UBSan build in build-asan/
 #   bash tools/test.sh --gc-stress     collector stress build in build-stress/
 # Labels after the option build and run only those tests: a test folder's
-# name (core, engine, compiler, host_base, ...) or "script" for the scripts.
+# name (core, engine, compiler, host_base, ...), "script" for the scripts or
+# "script_compiled" for the scripts run again from their compiled files.
 #   bash tools/test.sh --gc-stress engine compiler script
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +24,7 @@ jobs=$(nproc)
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 targets=()
 for label in "$@"; do
-  if [[ $label == script ]]; then targets+=(qvrun); else targets+=("${label}_tests"); fi
+  if [[ $label == script || $label == script_compiled ]]; then targets+=(qvrun); else targets+=("${label}_tests"); fi
 done
 cmake --build "$dir" -j "$jobs" ${targets[@]+--target "${targets[@]}"}
 export TZ=UTC LC_ALL=C

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/best_time.h"
 #include "platform/process.h"
 #include "services/aes_file.h"
 #include "services/database.h"
@@ -22,23 +23,14 @@
 
 namespace {
 
+using qv_bench::best_seconds;
+
 constexpr size_t file_bytes = 100u << 20;
 constexpr int table_rows = 100000;
 constexpr int table_columns = 10;
-constexpr int repeats = 2;
 // Fixed key and IV for openssl: it gets them raw, without its own derivation.
 constexpr char openssl_key[] = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
 constexpr char openssl_iv[] = "0f0e0d0c0b0a09080706050403020100";
-
-double best_seconds(const std::function<void()>& job) {
-  double best = 1e30;
-  for (int i = 0; i < repeats; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    job();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
 
 void tool(const std::string& program, const std::vector<std::string>& arguments) {
   if (!runAndWait(program, arguments, "")) std::fprintf(stderr, "could not run %s\n", program.c_str());

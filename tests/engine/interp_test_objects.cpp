@@ -227,8 +227,8 @@ TEST_F(interp_test, output_and_services) {
   run("LIT \"hi \"\nOUTPUT\nLIT #sym\nOUTPUT\nRETURN");
   EXPECT_EQ(output(), "hi sym");
   std::string message;
-  EXPECT_EQ(raised("LIT \"lib.qv\"\nINCLUDE\nRETURN", &message), error_file_not_found);
-  EXPECT_EQ(message, "File not found - lib.qv");
+  EXPECT_EQ(raised("LIT \"lib.qv\"\nINCLUDE\nRETURN", &message), error_text);
+  EXPECT_EQ(message, "Included file hasn't parent directory!");
   EXPECT_EQ(raised("LIT \"x\"\nPUSH\nLIT \"y\"\nLIKE\nRETURN", &message), error_not_available);
   include_fn saved = include_service();
   include_service() = [](VM&, value, bool library) { return library ? int_value(2) : int_value(1); };

@@ -111,23 +111,40 @@ TEST_P(CompiledOutputName, FollowsTheSourceName) {
 INSTANTIATE_TEST_SUITE_P(Table, CompiledOutputName, ::testing::ValuesIn(output_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProgramTest, CompileModeReportsSyntaxErrorsAndExitsZero) {
+TEST_F(ProgramTest, CompileModeReportsSyntaxErrorsAndKeepsTheOlderOutput) {
   folder.write("bad.qv", "var = ;\n");
+  folder.write("bad.qvc", "older output");
   EXPECT_EQ(run({"/d", folder.path(), "/c", "bad.qv"}), compile_failed);
   std::string log = folder.read("console.txt");
   EXPECT_NE(log.find("\nCompilation failed!\n"), std::string::npos);
   EXPECT_GT(log.size(), std::string("\nCompilation failed!\n").size());
-  EXPECT_FALSE(folder.exists("bad.qvc"));
+  EXPECT_EQ(folder.read("bad.qvc"), "older output");
+  EXPECT_EQ(folder.names().size(), 3u);  // no temporary file left
 }
 
-TEST_F(ProgramTest, CompileModeWithoutAWriterSaysSoAndLeavesNoFile) {
-  folder.write("good.qv", "var x = 1;\n");
-  folder.write("good.qvc", "older output");
-  EXPECT_EQ(run({"/d", folder.path(), "/c", "good.qv"}), compile_failed);
-  EXPECT_EQ(folder.read("console.txt"),
-            "Writing compiled files is not available in this build\n\nCompilation failed!\n");
-  EXPECT_EQ(folder.read("good.qvc"), "older output");
-  EXPECT_EQ(folder.names().size(), 3u);  // no temporary file left
+TEST_F(ProgramTest, CompiledStartUpFileRunsLikeItsSource) {
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qv", "var x = [1, \"\u00e9\"]; = x[0] + 1; = \" \"; = x[1].length; = \"\\n\";\n");
+  folder.write("demo/main.qvc", "older output");
+  EXPECT_EQ(run({"/d", folder.path(), "/c", "demo/main.qv"}), compile_succeeded);
+  EXPECT_EQ(folder.read("console.txt"), "");
+  EXPECT_EQ(folder.read("demo/main.qvc").substr(0, 4), std::string("qvf\x01", 4));
+  std::filesystem::remove(folder.file("demo/main.qv"));
+  EXPECT_EQ(run({"/d", folder.path(), "/f", "demo.app", "/w", "nowindow"}), exit_ran);
+  EXPECT_EQ(folder.read("console.txt"), "2 1\n");
+}
+
+TEST_F(ProgramTest, DamagedCompiledStartUpFileIsReported) {
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qvc", "qvf\x01garbage");
+  EXPECT_EQ(run({"/d", folder.path(), "/f", "demo.app", "/w", "nowindow"}), exit_script_not_loaded);
+  EXPECT_NE(folder.read("console.txt").find("Error loading file"), std::string::npos);
+}
+
+TEST_F(ProgramTest, CompileModeOfAnEmptySourceWritesAnEmptyFile) {
+  folder.write("empty.qv", "// nothing\n");
+  EXPECT_EQ(run({"/d", folder.path(), "/c", "empty.qv"}), compile_succeeded);
+  EXPECT_EQ(folder.read("empty.qvc"), "");
 }
 
 TEST_F(ProgramTest, CompileModeNeverOverwritesItsSource) {

@@ -1,5 +1,6 @@
-# Runs one script and compares what it wrote with the expected text.
-execute_process(COMMAND ${RUNNER} ${SCRIPT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+# Runs one script (in the runner MODE, when given) and compares what it
+# wrote with the expected text.
+execute_process(COMMAND ${RUNNER} ${MODE} ${SCRIPT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 file(READ ${EXPECTED} expected)
 set(actual "${out}${err}")
 if(NOT status EQUAL 0)

@@ -1,18 +1,29 @@
 # Each tests/scripts/NAME.qv runs through qvrun; its standard output and
-# error stream together must equal NAME.out. They carry the label "script".
-# They run in UTC, unless NAME.tz names another zone (a TZ value) for the
-# behaviour that depends on it.
+# error stream together must equal NAME.out, both from the source and after
+# a round trip through the compiled-file format. They carry the label
+# "script". They run in UTC, unless NAME.tz names another zone (a TZ value)
+# for the behaviour that depends on it.
 file(GLOB qv_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scripts/*.qv)
 foreach(script ${qv_scripts})
   get_filename_component(name ${script} NAME_WE)
+  set(zone UTC)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/tests/scripts/${name}.tz)
+    file(STRINGS ${CMAKE_SOURCE_DIR}/tests/scripts/${name}.tz zone LIMIT_COUNT 1)
+  endif()
   add_test(NAME script.${name}
            COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:qvrun> -DSCRIPT=${name}.qv
                    -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/scripts/${name}.out
                    -P ${CMAKE_SOURCE_DIR}/tests/scripts/run_script.cmake
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/scripts)
-  set(zone UTC)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/tests/scripts/${name}.tz)
-    file(STRINGS ${CMAKE_SOURCE_DIR}/tests/scripts/${name}.tz zone LIMIT_COUNT 1)
-  endif()
-  set_tests_properties(script.${name} PROPERTIES ENVIRONMENT "TZ=${zone};LC_ALL=C" LABELS script)
+  # A script and its compiled twin may use the same files: never at once.
+  set_tests_properties(script.${name} PROPERTIES ENVIRONMENT "TZ=${zone};LC_ALL=C" LABELS script
+                       RESOURCE_LOCK script_files.${name})
+  # The same script after a round trip through its compiled file.
+  add_test(NAME script_compiled.${name}
+           COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:qvrun> -DMODE=--compiled -DSCRIPT=${name}.qv
+                   -DEXPECTED=${CMAKE_SOURCE_DIR}/tests/scripts/${name}.out
+                   -P ${CMAKE_SOURCE_DIR}/tests/scripts/run_script.cmake
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/scripts)
+  set_tests_properties(script_compiled.${name} PROPERTIES ENVIRONMENT "TZ=${zone};LC_ALL=C" LABELS script_compiled
+                       RESOURCE_LOCK script_files.${name})
 endforeach()

@@ -1,0 +1,21 @@
+// The check that compiled code read from outside the process passes before
+// it may run: the shape of the CompiledCode tuple, and of its bytecode that
+// every instruction decodes inside the code, every jump lands on an
+// instruction, the code cannot run off its end, literal, variable and
+// argument operands are in range, functions are made only from code
+// literals, and the line records point inside the code. Code literals are
+// checked the same way, each on its own.
+#pragma once
+
+#include "engine/value.h"
+
+namespace nlv {
+
+// True when the CompiledCode value and every code literal in it pass.
+bool verify_compiled_code(value code);
+
+// Fuses the bytecode of the code and of every code literal in it; for code
+// that passed the check.
+void fuse_compiled_code(value code);
+
+}  // namespace nlv

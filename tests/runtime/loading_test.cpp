@@ -1,0 +1,396 @@
+// The loading services and the global functions over them: include and its
+// errors, compiled files (compile, load, digest list, damage), eval,
+// parseData, load, store and fetch.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/dictionary.h"
+#include "core/str.h"
+#include "core/utf8.h"
+#include "engine/bytes.h"
+#include "engine/compiled_file.h"
+#include "engine/function.h"
+#include "engine/fuse.h"
+#include "engine/instruction.h"
+#include "engine/roots.h"
+#include "engine/tuple.h"
+#include "engine/error.h"
+#include "engine/file_digest.h"
+#include "engine/stream_memory.h"
+#include "engine/stream_string.h"
+#include "engine/struct.h"
+#include "engine/symbol.h"
+#include "engine/vm.h"
+#include "host/base/host.h"
+#include "host/base/virtual_path.h"
+#include "platform/canonical_path.h"
+#include "runtime/loading.h"
+#include "tests/case_name.h"
+#include "tests/scratch_folder.h"
+
+namespace qvtest {
+namespace {
+
+using namespace nlv;
+
+std::string narrow(const tool::wstring& w) {
+  tool::string s = w.utf8();
+  return std::string(s.c_str(), size_t(s.length()));
+}
+
+tool::wstring wide(const std::string& s) { return tool::utf8_to_wstring(s.data(), int(s.size())); }
+
+class loading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vm = new VM(vm_allow_all, 1 << 20, 1 << 20, 8192);
+    vm->add_ref();
+    vm->output = &out;
+  }
+  void TearDown() override {
+    vm->output = nullptr;
+    vm->file_digests = nullptr;
+    vm->release();
+  }
+
+  // Runs the module text; what it wrote, then "error N: message" when an
+  // error ended it.
+  std::string run(const std::string& source) {
+    tool::wstring text = wide(source);
+    string_i_stream in(text.c_str(), text.length(), u"test.qv");
+    std::string result;
+    try {
+      load_stream(vm->global_scope(), in, nullptr, 0);
+    } catch (const error_event& e) {
+      result = " error " + std::to_string(e.code) + ": " + message();
+    }
+    return written() + result;
+  }
+
+  std::string message() {
+    value e = vm->registers[0];
+    if (is_error(e)) return narrow(text_of(structure_field(e, 1)));
+    string_stream s;
+    s.put_value(*vm, e);
+    return narrow(s.text());
+  }
+
+  std::string written() {
+    std::string w = narrow(out.text());
+    out = string_stream();
+    return w;
+  }
+
+  // Compiles the file of the folder into its compiled form beside it.
+  void compile(const std::string& name) {
+    ASSERT_TRUE(compile_file(vm->global_scope(), wide(folder.file(name)), wide(folder.file(name + "c")), false));
+  }
+
+  // The include statement of the folder's file.
+  std::string include(const std::string& name) { return "include \"" + folder.file(name) + "\";"; }
+
+  VM* vm = nullptr;
+  string_stream out;
+  scratch_folder folder;
+};
+
+// ---- include ----------------------------------------------------------------
+
+TEST_F(loading, include_runs_a_file_once_per_namespace) {
+  folder.write("lib.qv", "= \"lib ran\\n\"; var fromLib = 5;");
+  EXPECT_EQ(run(include("lib.qv") + "= fromLib;"), "lib ran\n5");
+  EXPECT_EQ(run(include("lib.qv") + "= \" again\";"), " again");
+}
+
+TEST_F(loading, include_errors) {
+  folder.write("main.qv", "= 1;");
+  EXPECT_EQ(run(include("Main.qv")), " error 31: Included file 'Main.qv' not found! Simulation mode!");
+  EXPECT_EQ(run("include \"nofolder.qv\";"), " error 31: Included file hasn't parent directory!");
+  folder.write("looper.qv", "include \"" + folder.file("looper.qv") + "\"; = \"once\";");
+  EXPECT_EQ(run(include("looper.qv")), "once");
+}
+
+TEST_F(loading, include_takes_the_compiled_form_only_without_a_source) {
+  folder.write("x.qv", "= \"from source\";");
+  compile("x.qv");
+  EXPECT_EQ(run(include("x.qv")), "from source");
+  std::filesystem::remove(folder.file("x.qv"));
+  TearDown();
+  SetUp();
+  EXPECT_EQ(run(include("x.qv")), "from source");
+}
+
+TEST_F(loading, include_of_a_damaged_or_failing_compiled_file_is_an_error) {
+  folder.write("bad.qvc", std::string("qvf\x01\0\0\x01\0\0\0\0\0\x05", 13));
+  EXPECT_EQ(run(include("bad.qv")), " error 22: Wrong bytecode format in " + folder.file("bad.qvc"));
+  folder.write("throws.qv", "throw \"from compiled\";");
+  compile("throws.qv");
+  std::filesystem::remove(folder.file("throws.qv"));
+  EXPECT_EQ(run(include("throws.qv")), " error 8192: from compiled");
+}
+
+// A host whose application declares only the "ui" library, keeping its log.
+class declaring_host final : public Host, public Application {
+ public:
+  Application* application() override { return this; }
+  int logMessage(const char* text) override {
+    log += text;
+    return 0;
+  }
+  tool::wstring uses() const override { return u"ui"; }
+  std::string log;
+};
+
+TEST_F(loading, library_include_warns_when_the_application_does_not_declare_it) {
+  tool::wstring saved_lib = libraryRoot();
+  setLibRoot(wide(folder.slash()));
+  folder.write("mylib/x.qv", "= \"x ran\";");
+  folder.write("ui/y.qv", "= \"y ran\";");
+  declaring_host host;
+  EXPECT_EQ(run("include \"lib://mylib/x.qv\"; include \"lib://ui/y.qv\";"), "x rany ran");
+  EXPECT_EQ(host.log, "Log-W:\t0\tReference to 'mylib' library is missing. Check your projects's settings\n");
+  setLibRoot(saved_lib);
+}
+
+// ---- compiled files -----------------------------------------------------------
+
+TEST_F(loading, compiled_file_keeps_functions_classes_and_text) {
+  folder.write("m.qv",
+               "class K { function this(v) { this.v = v; } function twice() { return this.v * 2; } }\n"
+               "function outer(a) { return :x: a + x; }\n"
+               "= (new K(21)).twice(); = \" \"; = outer(1)(2); = \" \u00e9\u20ac \"; = 2.5; = \" \"; = #sym;");
+  compile("m.qv");
+  EXPECT_TRUE(load_compiled_file(vm->global_scope(), wide(folder.file("m.qvc")).c_str()));
+  EXPECT_EQ(written(), "42 3 \u00e9\u20ac 2.500000 sym");
+}
+
+TEST_F(loading, compile_file_of_an_empty_source_writes_an_empty_file) {
+  folder.write("empty.qv", "  // nothing\n");
+  compile("empty.qv");
+  EXPECT_TRUE(folder.exists("empty.qvc"));
+  EXPECT_EQ(folder.read("empty.qvc"), "");
+}
+
+TEST_F(loading, compile_file_never_overwrites_its_source_or_a_good_output) {
+  folder.write("s.qv", "= 1;");
+  EXPECT_FALSE(compile_file(vm->global_scope(), wide(folder.file("s.qv")), wide(folder.file("./s.qv")), false));
+  EXPECT_EQ(folder.read("s.qv"), "= 1;");
+  folder.write("bad.qv", "var = ;");
+  folder.write("bad.qvc", "good older file");
+  try {
+    compile_file(vm->global_scope(), wide(folder.file("bad.qv")), wide(folder.file("bad.qvc")), false);
+    ADD_FAILURE() << "no syntax error";
+  } catch (const error_event& e) {
+    EXPECT_EQ(e.code, error_syntax);
+  }
+  EXPECT_EQ(folder.read("bad.qvc"), "good older file");
+}
+
+TEST_F(loading, digest_list_refuses_a_changed_file_under_any_spelling) {
+  folder.write("d.qv", "= \"ran\";");
+  compile("d.qv");
+  std::string good = file_digest_text(folder.read("d.qvc"));
+  tool::dictionary<tool::string, tool::string> digests;
+  digests[tool::string(canonicalPath(folder.file("d.qvc")).c_str())] = tool::string("AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+  vm->file_digests = &digests;
+  for (const std::string& path : {folder.file("d.qvc"), folder.path() + "/./d.qvc"}) {
+    std::string message;
+    try {
+      load_compiled_file(vm->global_scope(), wide(path).c_str());
+    } catch (const error_event& e) {
+      message = std::to_string(e.code) + " " + this->message();
+    }
+    EXPECT_EQ(message, "18 File not found - " + path);
+  }
+  digests[tool::string(canonicalPath(folder.file("d.qvc")).c_str())] = tool::string(good.c_str());
+  EXPECT_TRUE(load_compiled_file(vm->global_scope(), wide(folder.file("d.qvc")).c_str()));
+  EXPECT_EQ(written(), "ran");
+}
+
+TEST_F(loading, script_error_in_a_compiled_file_answers_false_with_the_error_kept) {
+  folder.write("t.qv", "throw \"kept\";");
+  compile("t.qv");
+  EXPECT_FALSE(load_compiled_file(vm->global_scope(), wide(folder.file("t.qvc")).c_str()));
+  EXPECT_EQ(message(), "kept");
+}
+
+// Marks the file offsets of the opcode bytes of the code and of its code
+// literals, found by their bytes as compiled.
+void mark_opcodes(value code, const std::string& file, std::vector<bool>& is_opcode) {
+  value b = tuple_get(code, code_bytecode);
+  const uint8_t* data = bytes_data(b);
+  int32_t length = bytes_length(b);
+  std::string original(reinterpret_cast<const char*>(data), size_t(length));
+  std::vector<int32_t> starts;
+  for (int32_t pos = 0; pos < length;) {
+    uint8_t op = original_opcode(data[pos]);
+    original[size_t(pos)] = char(op);
+    starts.push_back(pos);
+    int32_t size = instruction_size(data, length, pos, op);
+    pos += size > 0 ? size : 1;
+  }
+  size_t at = file.find(original);
+  ASSERT_NE(at, std::string::npos);
+  for (int32_t start : starts) is_opcode[at + size_t(start)] = true;
+  for (int32_t k = code_first_literal; k < tuple_count(code); ++k)
+    if (is_compiled_code(tuple_get(code, k))) mark_opcodes(tuple_get(code, k), file, is_opcode);
+}
+
+// Every damage to a good compiled file, truncated at each byte, or with a
+// count or an operand one up or one down, is refused or runs as some other
+// valid program: never a crash. The script has no loops, so no damaged jump
+// can make one.
+TEST_F(loading, every_damaged_compiled_file_is_refused_or_runs_safely) {
+  folder.write("c.qv",
+               "class P { function this(x) { this.x = x; } function value() { return this.x; } }\n"
+               "function f(a, b = 2) { var t = [a, b, \"s\"]; return t.length + a; }\n"
+               "var o = {k: 1, \"m\": 2.5, n: #sym};\n"
+               "try { throw \"e\"; } catch (e) { = e; } finally { = \"f\"; }\n"
+               "switch (f(1)) { case 4: = \"four\"; break; default: = \"other\"; }\n"
+               "= (new P(3)).value() + f(2, 3); = o.k; = (:x: x * 2)(4);\n");
+  compile("c.qv");
+  std::string good = folder.read("c.qvc");
+  ASSERT_GT(good.size(), 100u);
+  std::vector<bool> is_opcode(good.size(), false);
+  {
+    memory_i_stream in(good, u"good");
+    value fn;
+    ASSERT_TRUE(read_compiled_stream(vm->global_scope(), in, &fn));
+    pinned keep(vm, fn);
+    mark_opcodes(object_at<function_object>(keep.get())->code, good, is_opcode);
+  }
+  auto attempt = [&](const std::string& bytes) {
+    memory_i_stream in(bytes, u"damaged");
+    try {
+      value fn;
+      if (read_compiled_stream(vm->global_scope(), in, &fn)) vm->call_with_argv(null_value, fn, 0, nullptr);
+    } catch (const error_event&) {
+    }
+    written();
+  };
+  for (size_t n = 0; n < good.size(); ++n) {
+    memory_i_stream in(std::string_view(good).substr(0, n), u"cut");
+    value fn;
+    bool loaded = true;
+    try {
+      loaded = read_compiled_stream(vm->global_scope(), in, &fn);
+    } catch (const error_event& e) {
+      loaded = false;
+      EXPECT_TRUE(e.code == error_bad_bytecode || e.code == error_bad_version) << n;
+    }
+    EXPECT_FALSE(loaded) << "cut at " << n;
+  }
+  for (size_t i = 0; i < good.size(); ++i) {
+    if (is_opcode[i]) continue;
+    for (int delta : {1, -1}) {
+      std::string bytes = good;
+      bytes[i] = char(uint8_t(bytes[i]) + delta);
+      attempt(bytes);
+    }
+  }
+}
+
+// ---- eval, parseData, load ----------------------------------------------------
+
+struct script_case {
+  const char* name;
+  const char* source;
+  const char* expected;
+};
+
+void PrintTo(const script_case& c, std::ostream* os) { *os << c.name; }
+
+class loading_scripts : public loading, public ::testing::WithParamInterface<script_case> {};
+
+const script_case script_cases[] = {
+    {"eval returns the last value", "= eval(\"1 + 2\");", "3"},
+    {"eval of an empty text", "= typeof eval(\"\");", "undefined"},
+    {"eval with this", "var o = {v: 7}; = o.eval(\"this.v\");", "7"},
+    {"eval with an integer namespace", "eval(\"1\", 3);", " error 5: Wrong type - 3:Integer"},
+    {"eval of a number", "eval(5);", " error 5: Wrong type - 5:Integer"},
+    {"parseData bare names are symbols", "var d = parseData(\"{a: 1, b: [x, 2]}\"); = d.a; = typeof d.b[0]; = d.b[0];",
+     "1symbolx"},
+    {"parseData of an empty text", "= typeof parseData(\"\");", "undefined"},
+    {"parseData refuses calls", "parseData(\"f(1)\");", nullptr},
+    {"parseData refuses operators", "parseData(\"1 + 2\");", nullptr},
+    {"parseData refuses classes", "parseData(\"{:Object a: 1}\");", nullptr},
+    {"load of a missing file", "load(\"no/such/file.qv\");", " error 18: File not found - no/such/file.qv"},
+    {"store of a number path", "store(1, 2);", " error 5: Wrong type - 1:Integer"},
+    {"fetch of a missing file", "= fetch(\"no/such/file\");", "null"},
+};
+
+TEST_P(loading_scripts, behave) {
+  std::string got = run(GetParam().source);
+  if (GetParam().expected)
+    EXPECT_EQ(got, GetParam().expected);
+  else
+    EXPECT_EQ(got.rfind(" error 4096: ", 0), 0u) << got;
+}
+
+INSTANTIATE_TEST_SUITE_P(table, loading_scripts, ::testing::ValuesIn(script_cases),
+                         [](const auto& info) { return case_name(info.param.name, info.index); });
+
+TEST_F(loading, load_with_echo_writes_template_text_and_restores_the_output) {
+  folder.write("t.qv", "before <%= 1 + 1 %> after");
+  EXPECT_EQ(run("load(\"" + folder.file("t.qv") + "\", true);"), "before 2 after");
+  folder.write("fail.qv", "text <% throw \"x\"; %>");
+  stream* saved = vm->output;
+  EXPECT_EQ(run("load(\"" + folder.file("fail.qv") + "\", true);"), "text  error 8192: x");
+  EXPECT_EQ(vm->output, saved);
+  vm->output = &null_stream();
+  EXPECT_EQ(run("load(\"" + folder.file("t.qv") + "\", true);"), " error 26: IO error - output stream is read-only");
+  vm->output = saved;
+}
+
+// ---- store and fetch ------------------------------------------------------------
+
+TEST_F(loading, store_and_fetch_through_a_data_path) {
+  tool::wstring saved_app = applicationRoot();
+  setAppRoot(wide(folder.slash()));
+  EXPECT_EQ(run("var o = {a: 1, b: [2, 3]}; = store(\"data://s.bin\", o);"
+                "var back = fetch(\"data://s.bin\"); = back.a; = back.b[0]; = back.b[1]; = back.b.length;"),
+            "true1232");
+  EXPECT_EQ(run("var a = [1]; a[1] = a; = store(\"data://a.bin\", a); var b = fetch(\"data://a.bin\");"
+                "= b[1] === b; = b[1][1][0];"),
+            "truetrue1");
+  setAppRoot(saved_app);
+}
+
+TEST_F(loading, dates_store_and_fetch_as_dates) {
+  std::string path = folder.file("date.bin");
+  EXPECT_EQ(run("= store(\"" + path + "\", [new Date(86400000.0)]); var d = fetch(\"" + path +
+                "\")[0]; = \" \"; = typeof d; = \" \"; = d.valueOf();"),
+            "true date 86400000.000000");
+  // Ticks no Date can hold make a damaged stream.
+  folder.write("far.bin", std::string("qvf\x02\0\0\x01\0\0\0\0\0\x0D\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 21));
+  EXPECT_EQ(run("= fetch(\"" + folder.file("far.bin") + "\");"), "null");
+}
+
+TEST_F(loading, streams_serve_store_fetch_eval_and_parse_data) {
+  std::string path = folder.file("s.bin");
+  EXPECT_EQ(run("var w = Stream.openFile(\"" + path + "\", \"wb\"); = store(w, [1, \"t\u00e9\", #three]); w.close();"
+                "var r = Stream.openFile(\"" + path + "\", \"rb\"); var b = fetch(r); r.close();"
+                "= b[1]; = b[2]; = eval(Stream.openString(\"40 + 2\")); = parseData(Stream.openString(\"[a]\"))[0];"),
+            "truet\u00e9three42a");
+}
+
+TEST_F(loading, store_that_fails_keeps_the_old_file) {
+  std::string path = folder.file("keep.bin");
+  EXPECT_EQ(run("= store(\"" + path + "\", 5);"), "true");
+  std::string before = folder.read("keep.bin");
+  EXPECT_EQ(run("= store(\"" + path + "\", {f: function() {}});"), "false");
+  EXPECT_EQ(folder.read("keep.bin"), before);
+  EXPECT_EQ(folder.names().size(), 1u);
+  EXPECT_EQ(run("= fetch(\"" + path + "\");"), "5");
+}
+
+TEST_F(loading, fetch_of_a_source_or_damaged_file) {
+  folder.write("src.qv", "var x = 1;");
+  EXPECT_EQ(run("fetch(\"" + folder.file("src.qv") + "\");"), " error 22: Wrong bytecode format in input stream");
+  folder.write("cut.bin", std::string("qvf\x02\0\0\x01\0\0\0\0\0\x06\0\0\0\x05", 17));
+  EXPECT_EQ(run("= fetch(\"" + folder.file("cut.bin") + "\");"), "null");
+}
+
+}  // namespace
+}  // namespace qvtest
