@@ -9,6 +9,7 @@
 #include "engine/error.h"
 #include "engine/stream.h"
 #include "engine/vm.h"
+#include "tests/fuzz/fuzz_vm.h"
 
 namespace {
 
@@ -26,20 +27,11 @@ class source_bytes final : public nlv::stream {
   size_t pos_ = 0;
 };
 
-nlv::VM& the_vm() {
-  static nlv::VM* vm = [] {
-    auto* v = new nlv::VM(nlv::vm_allow_all, 1 << 20, 1 << 20, 32768);
-    v->add_ref();
-    return v;
-  }();
-  return *vm;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 65536) return 0;
-  nlv::VM& vm = the_vm();
+  nlv::VM& vm = qv_fuzz::shared_vm();
   source_bytes source(data + 1, size - 1);
   source.set_encoder(nlv::utf8_encoder_instance());
   vm.compiler_ptr->attach_input(&source);

@@ -11,23 +11,11 @@
 #include "engine/stored_format.h"
 #include "engine/stream_memory.h"
 #include "engine/vm.h"
-
-namespace {
-
-nlv::VM& the_vm() {
-  static nlv::VM* vm = [] {
-    auto* v = new nlv::VM(nlv::vm_allow_all, 1 << 20, 1 << 20, 32768);
-    v->add_ref();
-    return v;
-  }();
-  return *vm;
-}
-
-}  // namespace
+#include "tests/fuzz/fuzz_vm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return 0;
-  nlv::VM& vm = the_vm();
+  nlv::VM& vm = qv_fuzz::shared_vm();
   nlv::memory_i_stream in(std::string_view(reinterpret_cast<const char*>(data), size), u"fuzz");
   try {
     nlv::value v;

@@ -24,16 +24,6 @@
 namespace qvtest {
 namespace {
 
-class log_host : public Host {
- public:
-  ::Application* application() override { return nullptr; }
-  int logMessage(const char* text) override {
-    lines.emplace_back(text);
-    return 0;
-  }
-  std::vector<std::string> lines;
-};
-
 std::vector<uint8_t> file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});

@@ -18,17 +18,6 @@
 namespace qvtest {
 namespace {
 
-// A host that keeps its log lines.
-class log_host : public Host {
- public:
-  ::Application* application() override { return nullptr; }
-  int logMessage(const char* text) override {
-    lines.emplace_back(text);
-    return 0;
-  }
-  std::vector<std::string> lines;
-};
-
 nolvek_value global_value(graphics_vm& g, const char* name) { return g.get(name).bits; }
 void set_global(graphics_vm& g, const char* name, nlv::value v) {
   nolvek::put_prop(g.vm, g.vm->global_object().bits, nolvek::make_symbol(name), v.bits);

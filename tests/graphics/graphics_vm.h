@@ -5,12 +5,25 @@
 // uncaught error as its message.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/error.h"
 #include "graphics/graphics_module.h"
+#include "host/base/host.h"
 #include "tests/host/host_fixture.h"
 
 namespace qvtest {
+
+// A host that keeps its log lines, for tests of what the classes write there.
+class log_host : public Host {
+ public:
+  ::Application* application() override { return nullptr; }
+  int logMessage(const char* text) override {
+    lines.emplace_back(text);
+    return 0;
+  }
+  std::vector<std::string> lines;
+};
 
 class graphics_vm : public qv_host_test::script_vm {
  public:

@@ -16,16 +16,6 @@
 namespace qvtest {
 namespace {
 
-class log_host : public Host {
- public:
-  ::Application* application() override { return nullptr; }
-  int logMessage(const char* text) override {
-    lines.emplace_back(text);
-    return 0;
-  }
-  std::vector<std::string> lines;
-};
-
 void set_global(graphics_vm& g, const char* name, nolvek_value v) {
   nlv::pinned held(g.vm, nlv::value{v});
   nolvek::put_prop(g.vm, g.vm->global_object().bits, nolvek::make_symbol(name), held.get().bits);
