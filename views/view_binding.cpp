@@ -12,7 +12,9 @@
 namespace {
 
 using view_members::liveThis;
+using view_members::get_flag;
 using view_members::liveView;
+using view_members::set_flag;
 
 nolvek_value construct(nolvek_vm* vm) {
   try {
@@ -119,20 +121,6 @@ void set_scalar(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
   if (!v) return;
   sk_sp<SkView> keep = sk_ref_sp(v);
   (v->*Set)(SkScalar(nolvek::value_to_int(value, 0)));
-}
-
-template <bool (SkView::*Get)() const>
-nolvek_value get_flag(nolvek_vm* vm, nolvek_value self) {
-  SkView* v = liveView(vm, self);
-  return v ? nolvek::make_bool((v->*Get)()) : nolvek::make_undefined();
-}
-
-template <void (SkView::*Set)(bool)>
-void set_flag(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
-  SkView* v = liveView(vm, self);
-  if (!v) return;
-  sk_sp<SkView> keep = sk_ref_sp(v);
-  (v->*Set)(nolvek::value_is_true(value));
 }
 
 constinit const char* const stretch_names[] = {"none", "horz", "vert", "both"};

@@ -214,24 +214,6 @@ nolvek_value getChildrenCount(nolvek_vm* vm, nolvek_value self) {
   return v ? nolvek::make_int(v->childCount()) : nolvek::make_undefined();
 }
 
-namespace {
-
-template <bool (SkView::*Get)() const>
-nolvek_value get_flag(nolvek_vm* vm, nolvek_value self) {
-  SkView* v = liveView(vm, self);
-  return v ? nolvek::make_bool((v->*Get)()) : nolvek::make_undefined();
-}
-
-template <void (SkView::*Set)(bool)>
-void set_flag(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
-  SkView* v = liveView(vm, self);
-  if (!v) return;
-  sk_sp<SkView> keep = sk_ref_sp(v);
-  (v->*Set)(nolvek::value_is_true(value));
-}
-
-}  // namespace
-
 nolvek_value getClipToBounds(nolvek_vm* vm, nolvek_value self) { return get_flag<&SkView::clipToBounds>(vm, self); }
 void setClipToBounds(nolvek_vm* vm, nolvek_value self, nolvek_value v) { set_flag<&SkView::setClipToBounds>(vm, self, v); }
 nolvek_value getDoubleBuffer(nolvek_vm* vm, nolvek_value self) { return get_flag<&SkView::isDoubleBuffer>(vm, self); }

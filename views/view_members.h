@@ -5,8 +5,7 @@
 // the object's SkView. One table entry per member, so every class answers
 // with the same messages.
 #include "engine/nolvek.h"
-
-class SkView;
+#include "views/sk_view.h"
 
 namespace view_members {
 
@@ -14,6 +13,22 @@ namespace view_members {
 SkView* liveView(nolvek_vm* vm, nolvek_value self);
 // Reads `this` and answers its live view (null after a report).
 SkView* liveThis(nolvek_vm* vm);
+
+// A Boolean property read or written through one of SkView's own accessors;
+// the write holds a reference since a setter may run handlers.
+template <bool (SkView::*Get)() const>
+nolvek_value get_flag(nolvek_vm* vm, nolvek_value self) {
+  SkView* v = liveView(vm, self);
+  return v ? nolvek::make_bool((v->*Get)()) : nolvek::make_undefined();
+}
+
+template <void (SkView::*Set)(bool)>
+void set_flag(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
+  SkView* v = liveView(vm, self);
+  if (!v) return;
+  sk_sp<SkView> keep = sk_ref_sp(v);
+  (v->*Set)(nolvek::value_is_true(value));
+}
 
 // Methods.
 nolvek_value invalidate(nolvek_vm* vm);
