@@ -140,6 +140,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "1,0,root"}),
     [](const auto& info) { return qvtest::case_name(info.param.code, info.index); });
 
+TEST(ScreenBitmapTest, FromScreenCopiesTheRootWindowOnceThereIsOne) {
+  view_app app;
+  EXPECT_EQ(app.run(u"= Bitmap.fromScreen();"), "undefined");
+  ASSERT_EQ(app.run(kPrelude), "");
+  int width = app.root()->getBitmap().width();
+  int height = app.root()->getBitmap().height();
+  ASSERT_GT(width, 0);
+  EXPECT_EQ(app.run(u"var s = Bitmap.fromScreen(); = [s.width, s.height];"),
+            std::to_string(width) + "," + std::to_string(height));
+}
+
 TEST(ViewLogTest, VerboseInvalidateLogsTheNameAsAnArgument) {
   view_app app;
   int saved = verbose;
