@@ -8,6 +8,7 @@ pkgs=(
   libcurl4-openssl-dev fonts-freefont-ttf unicode-data
   cmake ninja-build pkg-config g++ libgtest-dev libbenchmark-dev
   imagemagick  # bench/graphics_compare.sh sets the image codecs beside it
+  xvfb xauth xdotool  # tools/window_check.sh drives the example's window in a virtual X server
   clang libclang-rt-14-dev
 )
 missing=()
