@@ -32,31 +32,31 @@ class refusal_sink : public tool::printf_output_stream {
   bool refused = false;
 };
 
-bool format_piece(stream& out, const std::u16string& spec, ...) {
+bool format_piece(stream& out, const std::u16string& conversion, ...) {
   refusal_sink sink(out);
   va_list args;
-  va_start(args, spec);
-  tool::vprintf(sink, spec.c_str(), args);
+  va_start(args, conversion);
+  tool::vprintf(sink, conversion.c_str(), args);
   va_end(args);
   return !sink.refused;
 }
 
-// The spec read as the engine reads it, for the specs the walk makes most:
-// '%', the flags '-' and '0', a width, a '.' and a precision, the letter.
+// The conversion read as the engine reads it, for the conversions the walk
+// makes most: '%', the flags '-' and '0', a width, a '.' and a precision, the letter.
 // False for any other shape, which then goes through the engine's own walk.
-struct plain_spec {
+struct plain_conversion {
   int width = 0;
   int precision = -1;
   unsigned flags = 0;
 };
 
-bool read_plain_spec(const std::u16string& spec, plain_spec& p) {
-  size_t i = 1, end = spec.size() - 1;
-  auto digit = [&] { return i < end && spec[i] >= u'0' && spec[i] <= u'9'; };
-  auto add = [&](int n) { return n >= tool::printf_max_width / 10 ? tool::printf_max_width : n * 10 + (spec[i] - u'0'); };
-  for (; i < end && (spec[i] == u'-' || spec[i] == u'0'); ++i) p.flags |= spec[i] == u'-' ? tool::fmt_left : tool::fmt_zero;
+bool read_plain_conversion(const std::u16string& conversion, plain_conversion& p) {
+  size_t i = 1, end = conversion.size() - 1;
+  auto digit = [&] { return i < end && conversion[i] >= u'0' && conversion[i] <= u'9'; };
+  auto add = [&](int n) { return n >= tool::printf_max_width / 10 ? tool::printf_max_width : n * 10 + (conversion[i] - u'0'); };
+  for (; i < end && (conversion[i] == u'-' || conversion[i] == u'0'); ++i) p.flags |= conversion[i] == u'-' ? tool::fmt_left : tool::fmt_zero;
   for (; digit(); ++i) p.width = add(p.width);
-  if (i < end && spec[i] == u'.') {
+  if (i < end && conversion[i] == u'.') {
     ++i;
     if (digit()) p.precision = 0;
     for (; digit(); ++i) p.precision = add(p.precision);
@@ -101,7 +101,7 @@ class printf_walk {
         if (!out_.put('%')) return false;
         continue;
       }
-      spec_ = u"%";
+      conversion_ = u"%";
       if (!conversion(i, n)) return false;
     }
     return true;
@@ -111,14 +111,14 @@ class printf_walk {
   void append_decimal(int32_t n) {
     char digits[16];
     tool::snprintf(digits, sizeof digits, "%d", n);
-    for (const char* p = digits; *p; ++p) spec_ += char16_t(*p);
+    for (const char* p = digits; *p; ++p) conversion_ += char16_t(*p);
   }
 
   char16_t unit(int32_t i) { return string_chars(a_[format_])[i]; }
   value next_value() { return a_[next_++]; }
   bool nan() { return out_.put_str("<NaN>"); }
 
-  // One spec from after its '%'; the end of the format inside it ends the
+  // One conversion from after its '%'; the end of the format inside it ends the
   // walk without writing it.
   bool conversion(int32_t& i, int32_t n) {
     for (;;) {
@@ -130,7 +130,7 @@ class printf_walk {
         continue;
       }
       if ((k >= u'0' && k <= u'9') || k == u'.') {
-        spec_ += k;
+        conversion_ += k;
         continue;
       }
       switch (k) {
@@ -138,7 +138,7 @@ class printf_walk {
         case u'S': return text(k == u'S');
         case u'c':
         case u'C': {
-          spec_ += u'c';
+          conversion_ += u'c';
           value v = next_value();
           return is_int(v) ? integer(int_of(v), u'c') : nan();
         }
@@ -149,7 +149,7 @@ class printf_walk {
         case u'X':
         case u'b':
         case u'u': {
-          spec_ += k;
+          conversion_ += k;
           value v = next_value();
           if (is_int(v)) return integer(int_of(v), k);
           if (is_float(v)) return integer(float_to_int(float_of(v)), k);
@@ -160,20 +160,20 @@ class printf_walk {
         case u'G':
         case u'e':
         case u'E': {
-          spec_ += k;
+          conversion_ += k;
           value v = next_value();
           if (is_int(v) || is_float(v)) return floating(number_of(v), k);
           return nan();
         }
         case u'v':
         case u'V': return emit_value(vm_, next_value(), out_, k == u'V');
-        default: spec_ += k; return put_text(out_, spec_);
+        default: conversion_ += k; return put_text(out_, conversion_);
       }
     }
   }
 
   bool text(bool escape) {
-    spec_ += u's';
+    conversion_ += u's';
     value v = next_value();
     std::u16string own;
     if (!is_string(v)) own = text_for(vm_, v);
@@ -185,11 +185,11 @@ class printf_walk {
     return text_piece(is_string(v) ? string_chars(v) : own.c_str());
   }
 
-  // Each piece straight to the engine's conversion writer when the spec
-  // has the plain shape, else through the engine's walk of the spec.
+  // Each piece straight to the engine's conversion writer when the
+  // conversion has the plain shape, else through the engine's format walk.
   bool integer(int32_t v, char16_t letter) {
-    plain_spec p;
-    if (!read_plain_spec(spec_, p)) return format_piece(out_, spec_, v);
+    plain_conversion p;
+    if (!read_plain_conversion(conversion_, p)) return format_piece(out_, conversion_, v);
     refusal_sink sink(out_);
     unsigned count = 0;
     auto write = [&](int64_t n, int base, unsigned flags) {
@@ -209,8 +209,8 @@ class printf_walk {
   }
 
   bool floating(double d, char16_t letter) {
-    plain_spec p;
-    if (!read_plain_spec(spec_, p)) return format_piece(out_, spec_, d);
+    plain_conversion p;
+    if (!read_plain_conversion(conversion_, p)) return format_piece(out_, conversion_, d);
     refusal_sink sink(out_);
     unsigned count = 0;
     unsigned upper = letter == u'E' || letter == u'G' ? tool::fmt_upper : 0;
@@ -219,8 +219,8 @@ class printf_walk {
   }
 
   bool text_piece(const char16_t* text) {
-    plain_spec p;
-    if (!read_plain_spec(spec_, p)) return format_piece(out_, spec_, text);
+    plain_conversion p;
+    if (!read_plain_conversion(conversion_, p)) return format_piece(out_, conversion_, text);
     refusal_sink sink(out_);
     unsigned count = 0;
     tool::vformat_text(tool::vformat_put_stream, &sink, count, 0, text, false, p.width, p.precision, p.flags);
@@ -232,7 +232,7 @@ class printf_walk {
   stream& out_;
   int format_;
   int next_;
-  std::u16string spec_;
+  std::u16string conversion_;
 };
 
 class stream_scanf_input : public tool::scanf_input_stream {

@@ -110,7 +110,7 @@ TEST_F(ScriptPrintf, TheEmitterAnswersFalseWhenTheStreamRefuses) {
   EXPECT_EQ(roomy.text, u"[undefined]");
 }
 
-// The walk writes plain specs itself and leaves the rest to the engine:
+// The walk writes plain conversions itself and leaves the rest to the engine:
 // both ways must give the engine's own text.
 std::u16string engine_text(const char16_t* format, ...) {
   char16_t buffer[256];
@@ -121,7 +121,7 @@ std::u16string engine_text(const char16_t* format, ...) {
   return buffer;
 }
 
-TEST_F(ScriptPrintf, PlainSpecsWriteWhatTheEngineWrites) {
+TEST_F(ScriptPrintf, PlainConversionsWriteWhatTheEngineWrites) {
   struct {
     const char16_t* format;
     value arg;
