@@ -38,20 +38,6 @@ bool local_tm(int64 utc_ticks, struct tm& out) {
   return localtime_r(&t, &out) != nullptr;
 }
 
-struct tm utc_tm(int64 utc_ticks) {
-  date_time::parts p = date_time::get_parts(utc_ticks);
-  struct tm tm = {};
-  tm.tm_year = p.year - 1900;
-  tm.tm_mon = p.month - 1;
-  tm.tm_mday = p.day;
-  tm.tm_hour = p.hour;
-  tm.tm_min = p.minute;
-  tm.tm_sec = p.second;
-  tm.tm_wday = (p.day_of_week + 1) % 7;  // the C library counts from Sunday
-  tm.tm_yday = p.day_of_year;
-  return tm;
-}
-
 }  // namespace
 
 string locale_date_text(int64 utc_ticks, bool long_date, locale_part part) {
@@ -72,11 +58,11 @@ string locale_date_text(int64 utc_ticks, bool long_date, locale_part part) {
 }
 
 string locale_month_name(int64 utc_ticks, bool long_name) {
-  return format_tm(long_name ? "%B" : "%b", utc_tm(utc_ticks));
+  return format_tm(long_name ? "%B" : "%b", date_time::utc_tm(utc_ticks));
 }
 
 string locale_weekday_name(int64 utc_ticks, bool long_name) {
-  return format_tm(long_name ? "%A" : "%a", utc_tm(utc_ticks));
+  return format_tm(long_name ? "%A" : "%a", date_time::utc_tm(utc_ticks));
 }
 
 zone_state current_zone_state() {

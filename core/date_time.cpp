@@ -158,8 +158,8 @@ bool date_time::set_month(int n) {
   return set_parts(p);
 }
 
-string date_time::format(const char* fmt) const {
-  parts p = get_parts();
+struct tm date_time::utc_tm(int64 ticks) {
+  parts p = get_parts(ticks);
   struct tm tm = {};
   tm.tm_year = p.year - 1900;
   tm.tm_mon = p.month - 1;
@@ -171,6 +171,11 @@ string date_time::format(const char* fmt) const {
   tm.tm_yday = p.day_of_year;
   tm.tm_isdst = 0;
   tm.tm_zone = "";
+  return tm;
+}
+
+string date_time::format(const char* fmt) const {
+  struct tm tm = utc_tm(value);
   char buf[128];
   size_t n = strftime(buf, sizeof buf, fmt, &tm);
   return string(buf, int(n));

@@ -2,6 +2,8 @@
 // tool::date_time: a point in time as signed 100-ns ticks since 1601-01-01
 // 00:00:00, the file-time scale. Calendar arithmetic is our own proleptic
 // Gregorian; local time is UTC plus one fixed offset.
+#include <ctime>
+
 #include "core/slice.h"
 #include "core/str.h"
 #include "core/types.h"
@@ -113,6 +115,9 @@ class date_time {
   string emit(int flags) const;
   // strftime over the fields; "" when the text needs 128 bytes or more.
   string format(const char* fmt) const;
+  // The C library's broken-down time of the ticks read as UTC (no summer
+  // time, no zone name).
+  static struct tm utc_tm(int64 ticks);
 };
 
 }  // namespace tool
