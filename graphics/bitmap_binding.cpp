@@ -34,6 +34,12 @@ nolvek_value counted_object(nolvek_vm* vm, const nolvek::pinned& cls, std::uniqu
   return object;
 }
 
+// The error of an image file that could not be read.
+nolvek_value file_failure(nolvek_vm* vm, image_read read, const tool::wstring& real) {
+  if (read == image_read::not_found) return fail_with(vm, graphics_names::kFileNotFound, utf8_of(real));
+  return fail(vm, graphics_names::kCannotDecodeFile);
+}
+
 nolvek_value from_file(nolvek_vm* vm) {
   nolvek::pinned cls;
   tool::wstring path;
@@ -41,14 +47,8 @@ nolvek_value from_file(nolvek_vm* vm) {
   nolvek::args(vm).read_pinned(cls).skip().read_string(path).optional().read_int(sample);
   tool::wstring real = resolved(path);
   auto bitmap = std::make_unique<SkBitmap>();
-  switch (bitmapFromFile(real.c_str(), sample, bitmap.get())) {
-    case image_read::not_found:
-      return fail_with(vm, graphics_names::kFileNotFound, utf8_of(real));
-    case image_read::cannot_decode:
-      return fail(vm, graphics_names::kCannotDecodeFile);
-    case image_read::ok:
-      break;
-  }
+  image_read read = bitmapFromFile(real.c_str(), sample, bitmap.get());
+  if (read != image_read::ok) return file_failure(vm, read, real);
   return counted_object(vm, cls, std::move(bitmap));
 }
 
@@ -82,14 +82,8 @@ nolvek_value get_size(nolvek_vm* vm) {
   nolvek::args(vm).skip().skip().read_string(path);
   tool::wstring real = resolved(path);
   int width = 0, height = 0;
-  switch (imageFileSize(real.c_str(), &width, &height)) {
-    case image_read::not_found:
-      return fail_with(vm, graphics_names::kFileNotFound, utf8_of(real));
-    case image_read::cannot_decode:
-      return fail(vm, graphics_names::kCannotDecodeFile);
-    case image_read::ok:
-      break;
-  }
+  image_read read = imageFileSize(real.c_str(), &width, &height);
+  if (read != image_read::ok) return file_failure(vm, read, real);
   // Width first for the script: it goes in the extra register.
   nolvek::set_nth_retval(vm, 1, nolvek::make_int(width));
   return nolvek::make_int(height);

@@ -46,24 +46,30 @@ value regexp_this(VM& vm) {
   return self;
 }
 
-value regexp_test(VM& vm) {
-  value self;
+// test and exec: runs the receiver over the argument; `ran` is false when
+// the receiver's native regexp is gone.
+bool regexp_run(VM& vm, value* self, bool* ran) {
   const char16_t* units;
   int32_t n;
-  parse_args(vm, "V=*S#", &self, regexp_record(vm), &units, &n);
-  tool::regexp* re = regexp_native(vm, self);
-  if (!re) return undefined_value;
-  return bool_value(re->exec(tool::wstring(units, n)));
+  parse_args(vm, "V=*S#", self, regexp_record(vm), &units, &n);
+  tool::regexp* re = regexp_native(vm, *self);
+  *ran = re != nullptr;
+  return re && re->exec(tool::wstring(units, n));
+}
+
+value regexp_test(VM& vm) {
+  value self;
+  bool ran;
+  bool found = regexp_run(vm, &self, &ran);
+  return ran ? bool_value(found) : undefined_value;
 }
 
 value regexp_exec(VM& vm) {
   value self;
-  const char16_t* units;
-  int32_t n;
-  parse_args(vm, "V=*S#", &self, regexp_record(vm), &units, &n);
-  tool::regexp* re = regexp_native(vm, self);
-  if (!re) return undefined_value;
-  return re->exec(tool::wstring(units, n)) ? self : null_value;
+  bool ran;
+  bool found = regexp_run(vm, &self, &ran);
+  if (!ran) return undefined_value;
+  return found ? self : null_value;
 }
 
 value regexp_length(VM& vm, value self) {
