@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses of tests/fuzz with clang in build-fuzz/ and
 # runs them.
-#   bash tools/fuzz.sh [--time S] [--jobs N] [name...]
-#       fuzzes each harness (default all) for S seconds (default 1800), N at a
-#       time (default 3); new inputs go to build-fuzz/corpus/<name>, logs to
+#   bash tools/fuzz.sh [--time S] [--runs R] [--jobs N] [name...]
+#       fuzzes each harness (default all) for S seconds (default 1800) or R
+#       inputs, whichever ends first, N at a time (default 3); new inputs go to build-fuzz/corpus/<name>, logs to
 #       build-fuzz/logs/<name>.log, faults to build-fuzz/artifacts/.
 #   bash tools/fuzz.sh --ci
 #       runs every harness over its corpus in tests/fuzz/corpus/<name>, then
@@ -14,6 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=1800
+runs=-1
 jobs=3
 ci=0
 names=()
@@ -21,6 +22,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --ci) ci=1; seconds=10; jobs=$(nproc) ;;
     --time) seconds="$2"; shift ;;
+    --runs) runs="$2"; shift ;;
     --jobs) jobs="$2"; shift ;;
     -*) echo "unknown option: $1" >&2; exit 2 ;;
     *) names+=("$1") ;;
@@ -58,9 +60,9 @@ fuzz_one() {
   local name=$1 log="$dir/logs/$1.log" work="$dir/corpus/$1"
   mkdir -p "$work"
   # shellcheck disable=SC2046
-  if "$dir/bin/$name" $(options "$name") -max_total_time="$seconds" "$work" "tests/fuzz/corpus/$name" \
+  if "$dir/bin/$name" $(options "$name") -max_total_time="$seconds" -runs="$runs" "$work" "tests/fuzz/corpus/$name" \
        >"$log" 2>&1; then
-    echo "$name: $(executed "$log") inputs in $seconds s, no fault"
+    echo "$name: $(executed "$log") inputs in $(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | awk '{print $5}') s, no fault"
   else
     echo "$name: FAULT after $(executed "$log") inputs; see $log and $dir/artifacts/" >&2
     return 1
