@@ -16,6 +16,7 @@ const char* joint_refusal_text(joint_refusal refusal) {
     case joint_refusal::gear_static: return "Gear joint needs joints moving dynamic bodies";
     case joint_refusal::limit_order: return "Lower limit above upper limit";
     case joint_refusal::bad_value: return "Joint value out of range";
+    case joint_refusal::raised: return nullptr;
   }
   return nullptr;
 }
@@ -44,7 +45,7 @@ bool finite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 joint_made refused(joint_refusal refusal) { return joint_made{nullptr, refusal}; }
 
 // Makes the joint unless the world steps; the record either way.
-joint_made make(b2World* world, b2JointDef& def, joint_kind kind, bool collide) {
+joint_made make(b2World* world, b2JointDef& def, joint_kind kind, bool collide, bool locked) {
   def.collideConnected = collide;
   b2Joint* joint = world->IsLocked() ? nullptr : world->CreateJoint(&def);
   return joint_made{new b2JointEx(joint, kind), joint_refusal::none};
@@ -60,7 +61,7 @@ joint_refusal check_translation(const translation_options& o) {
 }  // namespace
 
 joint_made create_revolute_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchor, const revolute_options& o,
-                                 bool collide) {
+                                 bool collide, bool locked) {
   if (auto r = check_bodies(world, a, b); r != joint_refusal::none) return refused(r);
   if (!finite(anchor) || !finite({o.lowerAngle, o.upperAngle, o.motorSpeed}) || !force(o.maxMotorTorque))
     return refused(joint_refusal::bad_value);
@@ -73,11 +74,11 @@ joint_made create_revolute_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 an
   def.maxMotorTorque = o.maxMotorTorque;
   def.motorSpeed = o.motorSpeed;
   def.enableMotor = o.enableMotor;
-  return make(world, def, joint_kind::revolute, collide);
+  return make(world, def, joint_kind::revolute, collide, locked);
 }
 
 joint_made create_distance_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchorA, b2Vec2 anchorB,
-                                 const distance_options& o, bool collide) {
+                                 const distance_options& o, bool collide, bool locked) {
   if (auto r = check_bodies(world, a, b); r != joint_refusal::none) return refused(r);
   if (!finite(anchorA) || !finite(anchorB) || !finite({o.length, o.frequencyHz, o.dampingRatio}))
     return refused(joint_refusal::bad_value);
@@ -85,7 +86,7 @@ joint_made create_distance_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 an
   def.Initialize(a, b, anchorA, anchorB);
   if (o.hasLength) def.length = o.length;
   def.minLength = def.maxLength = def.length;
-  joint_made made = make(world, def, joint_kind::distance, collide);
+  joint_made made = make(world, def, joint_kind::distance, collide, locked);
   made.joint->frequencyHz = o.frequencyHz;
   made.joint->dampingRatio = o.dampingRatio;
   if (made.joint->joint()) made.joint->apply_springs();
@@ -93,18 +94,18 @@ joint_made create_distance_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 an
 }
 
 joint_made create_friction_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchor, const friction_options& o,
-                                 bool collide) {
+                                 bool collide, bool locked) {
   if (auto r = check_bodies(world, a, b); r != joint_refusal::none) return refused(r);
   if (!finite(anchor) || !force(o.maxForce) || !force(o.maxTorque)) return refused(joint_refusal::bad_value);
   b2FrictionJointDef def;
   def.Initialize(a, b, anchor);
   def.maxForce = o.maxForce;
   def.maxTorque = o.maxTorque;
-  return make(world, def, joint_kind::friction, collide);
+  return make(world, def, joint_kind::friction, collide, locked);
 }
 
 joint_made create_gear_joint(b2World* world, b2Body* a, b2Body* b, b2JointEx* joint1, b2JointEx* joint2,
-                             float ratio, bool collide) {
+                             float ratio, bool collide, bool locked) {
   if (auto r = check_bodies(world, a, b); r != joint_refusal::none) return refused(r);
   for (b2JointEx* j : {joint1, joint2}) {
     if (!j || !j->joint()) return refused(joint_refusal::disposed);
@@ -124,13 +125,13 @@ joint_made create_gear_joint(b2World* world, b2Body* a, b2Body* b, b2JointEx* jo
   def.joint1 = joint1->joint();
   def.joint2 = joint2->joint();
   def.ratio = ratio;
-  joint_made made = make(world, def, joint_kind::gear, collide);
+  joint_made made = make(world, def, joint_kind::gear, collide, locked);
   if (made.joint->joint()) couple_gear(made.joint, joint1, joint2);
   return made;
 }
 
 joint_made create_prismatic_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchor, b2Vec2 axis,
-                                  float referenceAngle, const translation_options& o, bool collide) {
+                                  float referenceAngle, const translation_options& o, bool collide, bool locked) {
   if (auto r = check_bodies(world, a, b); r != joint_refusal::none) return refused(r);
   if (!finite(anchor) || !finite(axis) || !std::isfinite(referenceAngle)) return refused(joint_refusal::bad_value);
   if (auto r = check_translation(o); r != joint_refusal::none) return refused(r);
@@ -143,11 +144,11 @@ joint_made create_prismatic_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 a
   def.maxMotorForce = o.maxMotorForce;
   def.motorSpeed = o.motorSpeed;
   def.enableMotor = o.enableMotor;
-  return make(world, def, joint_kind::prismatic, collide);
+  return make(world, def, joint_kind::prismatic, collide, locked);
 }
 
 joint_made create_line_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchor, b2Vec2 axis,
-                             const translation_options& o, bool collide) {
+                             const translation_options& o, bool collide, bool locked) {
   if (auto r = check_bodies(world, a, b); r != joint_refusal::none) return refused(r);
   if (!finite(anchor) || !finite(axis)) return refused(joint_refusal::bad_value);
   if (auto r = check_translation(o); r != joint_refusal::none) return refused(r);
@@ -158,14 +159,14 @@ joint_made create_line_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchor
   def.lowerTranslation = o.lowerTranslation;
   def.upperTranslation = o.upperTranslation;
   def.enableLimit = o.enableLimit;
-  joint_made made = make(world, def, joint_kind::line, collide);
+  joint_made made = make(world, def, joint_kind::line, collide, locked);
   made.joint->lineMotorOn = o.enableMotor;
   made.joint->lineMotorSpeed = o.motorSpeed;
   made.joint->lineMaxMotorForce = o.maxMotorForce;
   return made;
 }
 
-joint_made create_mouse_joint(b2World* world, b2Body* a, b2Body* b, const mouse_options& o, bool collide) {
+joint_made create_mouse_joint(b2World* world, b2Body* a, b2Body* b, const mouse_options& o, bool collide, bool locked) {
   if (auto r = check_bodies(world, a, b); r != joint_refusal::none) return refused(r);
   if (!finite(o.target) || !force(o.maxForce) || !finite({o.frequencyHz, o.dampingRatio}))
     return refused(joint_refusal::bad_value);
@@ -174,7 +175,7 @@ joint_made create_mouse_joint(b2World* world, b2Body* a, b2Body* b, const mouse_
   def.bodyB = b;
   def.target = o.target;
   def.maxForce = o.maxForce;
-  joint_made made = make(world, def, joint_kind::mouse, collide);
+  joint_made made = make(world, def, joint_kind::mouse, collide, locked);
   made.joint->frequencyHz = o.frequencyHz;
   made.joint->dampingRatio = o.dampingRatio;
   if (made.joint->joint()) made.joint->apply_springs();
@@ -182,20 +183,20 @@ joint_made create_mouse_joint(b2World* world, b2Body* a, b2Body* b, const mouse_
 }
 
 joint_made create_pulley_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 groundA, b2Vec2 groundB,
-                               b2Vec2 anchorA, b2Vec2 anchorB, float ratio, bool collide) {
+                               b2Vec2 anchorA, b2Vec2 anchorB, float ratio, bool collide, bool locked) {
   if (auto r = check_bodies(world, a, b); r != joint_refusal::none) return refused(r);
   if (!finite(groundA) || !finite(groundB) || !finite(anchorA) || !finite(anchorB) || !std::isfinite(ratio) ||
       !(ratio > b2_epsilon))
     return refused(joint_refusal::bad_value);
   b2PulleyJointDef def;
   def.Initialize(a, b, groundA, groundB, anchorA, anchorB, ratio);
-  return make(world, def, joint_kind::pulley, collide);
+  return make(world, def, joint_kind::pulley, collide, locked);
 }
 
-joint_made create_weld_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchor, bool collide) {
+joint_made create_weld_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchor, bool collide, bool locked) {
   if (auto r = check_bodies(world, a, b); r != joint_refusal::none) return refused(r);
   if (!finite(anchor)) return refused(joint_refusal::bad_value);
   b2WeldJointDef def;
   def.Initialize(a, b, anchor);
-  return make(world, def, joint_kind::weld, collide);
+  return make(world, def, joint_kind::weld, collide, locked);
 }

@@ -12,7 +12,9 @@
 // coupled joints do not move a dynamic body. While the world steps no joint
 // is made: the answer is then a record that holds none.
 //
-// A made record carries one reference for the caller.
+// `locked` says the world may not change now for a reason Box2D does not
+// know of (a body's teardown in progress); Box2D's own lock is always
+// respected. A made record carries one reference for the caller.
 #include <cstdint>
 
 #include "physics/joint_ex.h"
@@ -28,6 +30,7 @@ enum class joint_refusal : uint8_t {
   gear_static,    // a gear whose coupled joints' second bodies are not dynamic
   limit_order,
   bad_value,
+  raised,         // the caller has raised its own error
 };
 
 // The message scripts get for a refusal (none: null).
@@ -69,18 +72,27 @@ struct mouse_options {
 };
 
 joint_made create_revolute_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchor, const revolute_options& o,
-                                 bool collide);
+                                 bool collide,
+                                 bool locked = false);
 joint_made create_distance_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchorA, b2Vec2 anchorB,
-                                 const distance_options& o, bool collide);
+                                 const distance_options& o, bool collide,
+                                 bool locked = false);
 joint_made create_friction_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchor, const friction_options& o,
-                                 bool collide);
+                                 bool collide,
+                                 bool locked = false);
 joint_made create_gear_joint(b2World* world, b2Body* a, b2Body* b, b2JointEx* joint1, b2JointEx* joint2,
-                             float ratio, bool collide);
+                             float ratio, bool collide,
+                                 bool locked = false);
 joint_made create_prismatic_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchor, b2Vec2 axis,
-                                  float referenceAngle, const translation_options& o, bool collide);
+                                  float referenceAngle, const translation_options& o, bool collide,
+                                 bool locked = false);
 joint_made create_line_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchor, b2Vec2 axis,
-                             const translation_options& o, bool collide);
-joint_made create_mouse_joint(b2World* world, b2Body* a, b2Body* b, const mouse_options& o, bool collide);
+                             const translation_options& o, bool collide,
+                                 bool locked = false);
+joint_made create_mouse_joint(b2World* world, b2Body* a, b2Body* b, const mouse_options& o, bool collide,
+                                 bool locked = false);
 joint_made create_pulley_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 groundA, b2Vec2 groundB,
-                               b2Vec2 anchorA, b2Vec2 anchorB, float ratio, bool collide);
-joint_made create_weld_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchor, bool collide);
+                               b2Vec2 anchorA, b2Vec2 anchorB, float ratio, bool collide,
+                                 bool locked = false);
+joint_made create_weld_joint(b2World* world, b2Body* a, b2Body* b, b2Vec2 anchor, bool collide,
+                                 bool locked = false);
