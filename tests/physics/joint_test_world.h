@@ -1,7 +1,8 @@
 #pragma once
 // A Box2D world for the joint and drawing tests, made directly (no script):
 // boxes and balls of one fixture each, and a record holder that releases
-// the maker's reference of every joint record at the end of the test.
+// the maker's reference of every joint record at the end of the test,
+// after the world let go of its own.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,7 @@ struct joint_test_world : ::testing::Test {
   std::vector<b2JointEx*> records;
 
   ~joint_test_world() override {
+    if (world) detach_world_joints(world.get());
     for (b2JointEx* ex : records) ex->release();
   }
 
