@@ -13,7 +13,7 @@
 //
 // The canvas and the scale are set for one drawing (draw_world) and cleared
 // after it, so nothing draws through them between two drawings.
-#include <box2d/box2d.h>
+#include "physics/box2d_compat.h"
 
 #include "graphics/sk_canvas.h"
 #include "graphics/sk_paint.h"

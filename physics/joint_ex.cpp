@@ -7,14 +7,12 @@
 
 b2JointEx::b2JointEx(b2Joint* joint, joint_kind kind) : joint_(joint), kind_(kind) {
   if (joint_) {
-    joint_->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
+    b2compat::set_joint_link(*joint_, static_cast<JointLink*>(this));
     ++refs_;
   }
 }
 
-b2JointEx* b2JointEx::fromJoint(b2Joint* joint) {
-  return joint ? reinterpret_cast<b2JointEx*>(joint->GetUserData().pointer) : nullptr;
-}
+b2JointEx* b2JointEx::fromJoint(b2Joint* joint) { return dynamic_cast<b2JointEx*>(JointLink::fromJoint(joint)); }
 
 void b2JointEx::release() {
   if (--refs_ == 0) delete this;
@@ -34,7 +32,7 @@ void b2JointEx::detach() {
       if (c == this) c = nullptr;
   }
   gears_.clear();
-  joint_->GetUserData().pointer = 0;
+  b2compat::set_joint_link(*joint_, nullptr);
   joint_ = nullptr;
   release();
 }

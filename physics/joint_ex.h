@@ -17,11 +17,11 @@
 #include <cstdint>
 #include <vector>
 
-#include <box2d/box2d.h>
+#include "physics/physics_world.h"
 
 enum class joint_kind : uint8_t { revolute, distance, friction, gear, prismatic, line, mouse, pulley, weld };
 
-class b2JointEx {
+class b2JointEx final : public JointLink {
  public:
   // A record for the joint (null: a record that never holds one), with one
   // reference for its maker. A live joint adds the world's reference.
@@ -45,6 +45,8 @@ class b2JointEx {
   // The joint went, or is about to go, without this record being told by
   // destroy_joint: forget it and drop the world's reference.
   void detach();
+  // Box2D is about to free the joint (with a body, or the world).
+  void jointGone(b2Joint*) override { detach(); }
 
   // Springs of the distance and mouse joints, as the older interface gives
   // them; Box2D gets stiffness and damping from them (apply_springs).
@@ -65,7 +67,7 @@ class b2JointEx {
   void apply_springs();
 
  private:
-  ~b2JointEx() = default;
+  ~b2JointEx() override = default;
   friend void destroy_joint(b2JointEx* ex);
   friend void couple_gear(b2JointEx* gear, b2JointEx* joint1, b2JointEx* joint2);
 

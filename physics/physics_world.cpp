@@ -5,6 +5,7 @@
 #include "physics/physics_counters.h"
 
 body_teardown_hook before_body_teardown = nullptr;
+step_hook before_step = nullptr;
 
 namespace {
 
@@ -105,6 +106,7 @@ void PhysicsWorld::destroyAllBodies() {
 
 bool PhysicsWorld::step(float timeStep, int velocityIterations, int positionIterations) {
   if (locked()) return false;
+  if (before_step) before_step(*this, timeStep);
   Step(timeStep, velocityIterations, positionIterations);
   return true;
 }

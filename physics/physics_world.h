@@ -73,6 +73,10 @@ class JointLink {
 // gear still uses. Null until the joint side installs it.
 using body_teardown_hook = void (*)(PhysicsWorld& world, b2Body* body);
 extern body_teardown_hook before_body_teardown;
+// What the joint side does before each step of dt seconds (the springs for
+// the bodies' present masses, motors Box2D lacks). Null until installed.
+using step_hook = void (*)(PhysicsWorld& world, float dt);
+extern step_hook before_step;
 
 class PhysicsWorld : public b2World {
  public:
