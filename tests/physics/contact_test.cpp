@@ -66,7 +66,7 @@ const script_case kContactCases[] = {
     {"active_allowed_after_step", u"land(function(world, c) {}); ball.active = false; = ball.active;", "false"},
     {"clear_forces_allowed", u"land(function(world, c) { log = world.clearForces() === world; }); = log;", "true"},
     // Handlers' errors are reported and the step goes on.
-    {"error_reported_and_steps_go_on", u"w.onBeginContact = function(world, c) { if (calls++ == 0) throw new Error(\"bad handler\"); }; for (var i = 0; i < 60; i++) w.step(1.0 / 60); = \"|\" + (calls > 0) + \" \" + (ball.getPosition() > 8.9);",
+    {"error_reported_and_steps_go_on", u"w.onBeginContact = function(world, c) { if (calls++ == 0) throw new Error(\"bad handler\"); }; for (var i = 0; i < 60; i++) w.step(1.0 / 60); = \"|\" + (calls > 1) + \" \" + (ball.getPosition() > 8.9);",
      "Error: bad handler\n\tat @1@35\tundefined\t1\n\tat\tundefined\t1\n\n|true true"},
     {"missing_handler_is_skipped", u"w.onBeginContact = 5; for (var i = 0; i < 60; i++) w.step(1.0 / 60); = \"quiet\";", "quiet"},
     {"world_without_listener", u"var q = new b2World(0, 9.8, false, false); q.onBeginContact = function() { calls++; }; q.createBody(new b2CircleShape(1), #static, 0); q.createBody(new b2CircleShape(1), #dynamic, 1, 0.3, 0.2, 0, -1.5); for (var i = 0; i < 60; i++) q.step(1.0 / 60); = calls;",
