@@ -4,6 +4,7 @@
 // bodies without calling scripts, and every native object goes once.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "graphics/sk_canvas.h"
@@ -66,6 +67,40 @@ w.destroyBody(ball);
             "1");
   EXPECT_EQ(b2body_instances.count(), bodies - 1);
 }
+
+// Switching a body off or changing its type ends its contacts at once; a
+// handler that asks for the body's end then gets it after the change.
+struct ending_change {
+  const char* name;
+  const char16_t* change;
+};
+void PrintTo(const ending_change& c, std::ostream* os) { *os << c.name; }
+
+const ending_change kEndingChanges[] = {
+    {"switched_off", u"ball.active = false;"},
+    {"made_static", u"ball.bodyType = #static;"},
+    {"made_kinematic", u"ball.bodyType = #kinematic;"},
+};
+
+class ContactEndingChange : public testing::TestWithParam<ending_change> {};
+
+TEST_P(ContactEndingChange, HandlerDestroyingTheBodyWaitsForTheChange) {
+  physics_vm vm;
+  ASSERT_EQ(vm.run(kResting), "");
+  ASSERT_EQ(vm.run(uR"(
+w.onEndContact = function(world, c) {
+  = "ended; ";
+  world.destroyBody(c.getBodyB());
+  = attempt(function() { world.step(0.1); }) + "; ";
+};
+)"),
+            "");
+  EXPECT_EQ(vm.run(std::u16string(GetParam().change) + u" = w.getBodyCount() + \" \" + attempt(function() { return ball.getMass(); });"),
+            "ended; World is locked during callbacks; 1 Disposed object exception");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ContactEndingChange, testing::ValuesIn(kEndingChanges),
+                         [](const testing::TestParamInfo<ending_change>& info) { return std::string(info.param.name); });
 
 TEST(Teardown, BodiesMayBeMadeWhileATeardownReports) {
   physics_vm vm;
