@@ -156,11 +156,7 @@ void set_sleeping_allowed(nolvek_vm*, b2Body& b, bool on) { b.SetSleepingAllowed
 // Switching a body off ends its contacts: never while the world steps or a
 // teardown walks contacts.
 void set_active(nolvek_vm* vm, b2Body& b, bool on) {
-  if (world_of_body(b).locked()) {
-    fail(vm, names::kWorldLocked);
-    return;
-  }
-  b2compat::set_active(b, on);
+  if (!world_of_body(b).reportingChange([&] { b2compat::set_active(b, on); })) fail(vm, names::kWorldLocked);
 }
 
 nolvek_value get_body_type(nolvek_vm* vm, nolvek_value self) {
@@ -177,13 +173,13 @@ void set_body_type(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
   if (!body) return;
   int kind = graphics_binding::symbol_choice(vm, v, names::kBodyTypes, names::kSymbolExpected, names::kUnknownBodyType);
   if (kind < 0) return;
-  // A new type ends the body's contacts, like switching it off.
-  if (world_of_body(*body).locked()) {
-    fail(vm, names::kWorldLocked);
-    return;
-  }
-  body->SetType(b2BodyType(kind));
-  b2compat::keep_positive_mass(*body);
+  // A new type ends the body's contacts, like switching it off; a handler
+  // may ask for the body's own end meanwhile.
+  bool changed = world_of_body(*body).reportingChange([&] {
+    body->SetType(b2BodyType(kind));
+    b2compat::keep_positive_mass(*body);
+  });
+  if (!changed) fail(vm, names::kWorldLocked);
 }
 
 nolvek_method_def body_methods[] = {

@@ -92,12 +92,16 @@ PhysicsWorld::teardown PhysicsWorld::destroyBody(b2Body* body, bool counted) {
     return teardown::deferred;
   }
   tearDown(body, counted);
-  while (!pending_.empty()) {
+  runPending();
+  return teardown::done;
+}
+
+void PhysicsWorld::runPending() {
+  while (teardown_depth_ == 0 && !pending_.empty()) {
     pending next = pending_.front();
     pending_.erase(pending_.begin());
     tearDown(next.link->body, next.counted);
   }
-  return teardown::done;
 }
 
 void PhysicsWorld::destroyAllBodies() {

@@ -10,7 +10,8 @@
 // while it steps nor while a body's teardown reports its ended contacts:
 // `locked` is true then, and callers refuse or skip what would change it.
 // A body destruction asked for from such a report waits until the teardown
-// in progress ends (it is not lost). Finishing the world destroys every
+// in progress ends (it is not lost). The same holds around the other calls
+// that end a body's contacts (a new type, switching it off). Finishing the world destroys every
 // body through the same teardown, so every link object goes exactly once.
 //
 // WorldEx links the world to its script object without keeping it alive:
@@ -93,6 +94,20 @@ class PhysicsWorld : public b2World {
   bool locked() const { return IsLocked() || teardown_depth_ > 0; }
   bool stepping() const { return IsLocked(); }
 
+  // Runs a change whose library call may report ended contacts to scripts
+  // (a new body type, switching a body off): the world counts as locked
+  // while it runs, and destructions asked for meanwhile happen after it.
+  // False, with nothing run, while the world is locked already.
+  template <class Change>
+  bool reportingChange(Change change) {
+    if (locked()) return false;
+    ++teardown_depth_;
+    change();
+    --teardown_depth_;
+    runPending();
+    return true;
+  }
+
   enum class teardown { done, deferred, refused };
   // Destroys the body in the older library's order. Refused while the world
   // steps; deferred, when asked for while another teardown reports its
@@ -112,6 +127,7 @@ class PhysicsWorld : public b2World {
 
  private:
   void tearDown(b2Body* body, bool counted);
+  void runPending();
 
   std::unique_ptr<b2ContactListener> contacts_;
   int teardown_depth_ = 0;

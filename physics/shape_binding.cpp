@@ -29,8 +29,15 @@ nolvek_value circle_construct(nolvek_vm* vm) {
   return self;
 }
 
-// A centre member as a number, or nothing after raising `missing`.
-bool centre_member(nolvek_vm* vm, nolvek_value centre, const char* name, const char* missing, double* out) {
+// The call's position of the centre argument (after `this` and the callee,
+// the two half extents).
+constexpr uint32_t centre_position = 4;
+
+// A centre member as a number, or nothing after raising `missing`. The
+// centre is taken from the call each time: a member's getter may run a
+// script that moves it.
+bool centre_member(nolvek_vm* vm, const char* name, const char* missing, double* out) {
+  nolvek_value centre = nolvek::args(vm).get(centre_position);
   nolvek_value v = nolvek::value_is_object(centre) ? nolvek::fetch_prop_by_name(vm, centre, name) : 0;
   if (!v || !nolvek::value_is_number(v)) {
     fail(vm, missing);
@@ -54,8 +61,8 @@ nolvek_value polygon_from_rect(nolvek_vm* vm) {
       .read_float(angle);
   double x = 0, y = 0;
   bool centred = centre && !nolvek::value_is_undefined(centre);
-  if (centred && (!centre_member(vm, centre, "x", names::kNumberRequiredX, &x) ||
-                  !centre_member(vm, centre, "y", names::kNumberRequiredY, &y)))
+  if (centred && (!centre_member(vm, "x", names::kNumberRequiredX, &x) ||
+                  !centre_member(vm, "y", names::kNumberRequiredY, &y)))
     return nolvek::make_undefined();
   if (!finite_or_fail(vm, {half_width, half_height, x, y, angle})) return nolvek::make_undefined();
   Box2dModule* group = group_of(vm);
