@@ -11,6 +11,8 @@
 // answers a joint object that holds no joint.
 #include <initializer_list>
 #include <iterator>
+#include <optional>
+#include <utility>
 
 #include "graphics/canvas_event.h"
 #include "graphics/graphics_module.h"
@@ -28,22 +30,39 @@ using slot = Box2dModule::slot;
 const char* const kBodyExpected = "Instance of Body expected";
 const char* const kJointExpected = "Instance of Joint expected";
 
-void option(nolvek_vm* vm, nolvek_value options, const char* key, float& out) {
-  nolvek_value v = nolvek::fetch_prop_by_name(vm, options, key);
-  if (!nolvek::value_is_undefined(v) && nolvek::value_is_number(v)) out = narrow(nolvek::value_to_float(v, 0));
-}
+// The options argument at its position, read afresh for every key: a
+// getter run by an earlier key may have moved it.
+struct options_at {
+  nolvek_vm* vm;
+  uint32_t position;
 
-void option(nolvek_vm* vm, nolvek_value options, const char* key, bool& out) {
-  nolvek_value v = nolvek::fetch_prop_by_name(vm, options, key);
-  if (nolvek::value_is_true(v)) out = true;
-  else if (nolvek::value_is_false(v)) out = false;
-}
+  nolvek_value fetch(const char* key) const {
+    nolvek::args in(vm);
+    nolvek_value options = position < in.count() ? in.get(position) : 0;
+    if (!options || !nolvek::value_is_object(options)) return nolvek::make_undefined();
+    return nolvek::fetch_prop_by_name(vm, options, key);
+  }
+  void read(const char* key, float& out) const {
+    nolvek_value v = fetch(key);
+    if (!nolvek::value_is_undefined(v) && nolvek::value_is_number(v)) out = narrow(nolvek::value_to_float(v, 0));
+  }
+  void read(const char* key, std::optional<float>& out) const {
+    nolvek_value v = fetch(key);
+    if (!nolvek::value_is_undefined(v) && nolvek::value_is_number(v)) out = narrow(nolvek::value_to_float(v, 0));
+  }
+  void read(const char* key, bool& out) const {
+    nolvek_value v = fetch(key);
+    if (nolvek::value_is_true(v)) out = true;
+    else if (nolvek::value_is_false(v)) out = false;
+  }
+};
 
-// Reads the keys, in order, from an options value that is an object.
+// Reads the keys, in order, from an options argument that is an object;
+// any other value, or none, leaves every default.
 template <class... Fields>
-void options_of(nolvek_vm* vm, nolvek_value options, std::pair<const char*, Fields&>... keys) {
-  if (!options || !nolvek::value_is_object(options)) return;
-  (option(vm, options, keys.first, keys.second), ...);
+void options_of(nolvek_vm* vm, uint32_t position, std::pair<const char*, Fields&>... keys) {
+  options_at options{vm, position};
+  (options.read(keys.first, keys.second), ...);
 }
 
 template <class T>
@@ -112,13 +131,12 @@ nolvek_value create(nolvek_vm* vm, slot s, Make make) {
 }
 
 nolvek_value create_revolute(nolvek_vm* vm) {
-  nolvek_value options = 0;
   double x = 0, y = 0;
   bool collide = false;
-  nolvek::args(vm).skip().skip().skip().skip().read_float(x).read_float(y).optional().read_value(options).read_bool(
+  nolvek::args(vm).skip().skip().skip().skip().read_float(x).read_float(y).optional().skip().read_bool(
       collide);
   revolute_options o;
-  options_of(vm, options, key("lowerAngle", o.lowerAngle), key("upperAngle", o.upperAngle),
+  options_of(vm, 6, key("lowerAngle", o.lowerAngle), key("upperAngle", o.upperAngle),
              key("enableLimit", o.enableLimit), key("maxMotorTorque", o.maxMotorTorque),
              key("motorSpeed", o.motorSpeed), key("enableMotor", o.enableMotor));
   return create(vm, Box2dModule::revolute_joint_slot, [&](joint_place& p) {
@@ -127,20 +145,19 @@ nolvek_value create_revolute(nolvek_vm* vm) {
 }
 
 nolvek_value create_distance(nolvek_vm* vm) {
-  nolvek_value options = 0;
   double ax = 0, ay = 0, bx = 0, by = 0;
   bool collide = false;
   nolvek::args(vm)
       .skip().skip().skip().skip()
       .read_float(ax).read_float(ay).read_float(bx).read_float(by)
-      .optional().read_value(options).read_bool(collide);
+      .optional().skip().read_bool(collide);
   distance_options o;
-  float length = -1;
-  options_of(vm, options, key("distanceLength", length), key("frequencyHz", o.frequencyHz),
+  std::optional<float> length;
+  options_of(vm, 8, key("distanceLength", length), key("frequencyHz", o.frequencyHz),
              key("dampingRatio", o.dampingRatio));
-  if (length != -1) {
+  if (length) {
     o.hasLength = true;
-    o.length = length;
+    o.length = *length;
   }
   return create(vm, Box2dModule::distance_joint_slot, [&](joint_place& p) {
     return create_distance_joint(p.world, p.a, p.b, {narrow(ax), narrow(ay)}, {narrow(bx), narrow(by)}, o, collide,
@@ -149,13 +166,12 @@ nolvek_value create_distance(nolvek_vm* vm) {
 }
 
 nolvek_value create_friction(nolvek_vm* vm) {
-  nolvek_value options = 0;
   double x = 0, y = 0;
   bool collide = false;
-  nolvek::args(vm).skip().skip().skip().skip().read_float(x).read_float(y).optional().read_value(options).read_bool(
+  nolvek::args(vm).skip().skip().skip().skip().read_float(x).read_float(y).optional().skip().read_bool(
       collide);
   friction_options o;
-  options_of(vm, options, key("maxForce", o.maxForce), key("maxTorque", o.maxTorque));
+  options_of(vm, 6, key("maxForce", o.maxForce), key("maxTorque", o.maxTorque));
   return create(vm, Box2dModule::friction_joint_slot, [&](joint_place& p) {
     return create_friction_joint(p.world, p.a, p.b, {narrow(x), narrow(y)}, o, collide, p.world->locked());
   });
@@ -173,22 +189,21 @@ nolvek_value create_gear(nolvek_vm* vm) {
 }
 
 // The prismatic and line joints read the same keys.
-void translation_options_of(nolvek_vm* vm, nolvek_value options, translation_options& o) {
-  options_of(vm, options, key("lowerTranslation", o.lowerTranslation), key("upperTranslation", o.upperTranslation),
+void translation_options_of(nolvek_vm* vm, uint32_t position, translation_options& o) {
+  options_of(vm, position, key("lowerTranslation", o.lowerTranslation), key("upperTranslation", o.upperTranslation),
              key("enableLimit", o.enableLimit), key("maxMotorForce", o.maxMotorForce),
              key("motorSpeed", o.motorSpeed), key("enableMotor", o.enableMotor));
 }
 
 nolvek_value create_prismatic(nolvek_vm* vm) {
-  nolvek_value options = 0;
   double x = 0, y = 0, axisX = 0, axisY = 0, referenceAngle = 0;
   bool collide = false;
   nolvek::args(vm)
       .skip().skip().skip().skip()
       .read_float(x).read_float(y).read_float(axisX).read_float(axisY).read_float(referenceAngle)
-      .optional().read_value(options).read_bool(collide);
+      .optional().skip().read_bool(collide);
   translation_options o;
-  translation_options_of(vm, options, o);
+  translation_options_of(vm, 9, o);
   return create(vm, Box2dModule::prismatic_joint_slot, [&](joint_place& p) {
     return create_prismatic_joint(p.world, p.a, p.b, {narrow(x), narrow(y)}, {narrow(axisX), narrow(axisY)},
                                   narrow(referenceAngle), o, collide, p.world->locked());
@@ -196,15 +211,14 @@ nolvek_value create_prismatic(nolvek_vm* vm) {
 }
 
 nolvek_value create_line(nolvek_vm* vm) {
-  nolvek_value options = 0;
   double x = 0, y = 0, axisX = 0, axisY = 0;
   bool collide = false;
   nolvek::args(vm)
       .skip().skip().skip().skip()
       .read_float(x).read_float(y).read_float(axisX).read_float(axisY)
-      .optional().read_value(options).read_bool(collide);
+      .optional().skip().read_bool(collide);
   translation_options o;
-  translation_options_of(vm, options, o);
+  translation_options_of(vm, 8, o);
   return create(vm, Box2dModule::line_joint_slot, [&](joint_place& p) {
     return create_line_joint(p.world, p.a, p.b, {narrow(x), narrow(y)}, {narrow(axisX), narrow(axisY)}, o, collide,
                              p.world->locked());
@@ -212,11 +226,10 @@ nolvek_value create_line(nolvek_vm* vm) {
 }
 
 nolvek_value create_mouse(nolvek_vm* vm) {
-  nolvek_value options = 0;
   bool collide = false;
-  nolvek::args(vm).skip().skip().optional().skip().skip().read_value(options).read_bool(collide);
+  nolvek::args(vm).skip().skip().optional().skip().skip().skip().read_bool(collide);
   mouse_options o;
-  options_of(vm, options, key("maxForce", o.maxForce), key("frequencyHz", o.frequencyHz),
+  options_of(vm, 4, key("maxForce", o.maxForce), key("frequencyHz", o.frequencyHz),
              key("dampingRatio", o.dampingRatio), key("targetX", o.target.x), key("targetY", o.target.y));
   return create(vm, Box2dModule::mouse_joint_slot, [&](joint_place& p) {
     return create_mouse_joint(p.world, p.a, p.b, o, collide, p.world->locked());
