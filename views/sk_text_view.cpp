@@ -219,6 +219,21 @@ bool SkTextView::moveCursor(int key) {
     return int(text_units::snap(lineUnits(line), limited));
   };
   bool moved = false;
+  if (lines == 0) {
+    // A box without width has no lines: the caret walks the text as one.
+    std::u16string text = text16();
+    int from = int(text_units::snap(text, fPosition)), at = from;
+    if (key == key_codes::home) at = 0;
+    if (key == key_codes::end) at = int(text.size());
+    if (key == key_codes::left) at -= text_units::unitsBefore(text, size_t(at));
+    if (key == key_codes::right) at += text_units::unitsAt(text, size_t(at));
+    if (key != key_codes::home && key != key_codes::end && at == from) return false;
+    fLine = 0;
+    fColumn = at;
+    fPendingHigh = 0;
+    settleCaret(old);
+    return true;
+  }
   switch (key) {
     case key_codes::home:
       fLine = fColumn = fPosition = 0;

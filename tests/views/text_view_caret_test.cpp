@@ -11,6 +11,7 @@
 #include "tests/case_name.h"
 #include "tests/graphics/canvas_test_util.h"
 #include "views/key_names.h"
+#include "views/sk_event.h"
 #include "views/sk_text_view.h"
 
 namespace {
@@ -146,6 +147,61 @@ TEST_F(TextViewCaret, CaretOnAHiddenLineKeepsAUsablePosition) {
   EXPECT_EQ(view.getCursorPosition(), 3);
   view.insertChar('X');
   EXPECT_EQ(view.getText(), "ab Xcd ef");
+}
+
+TEST_F(TextViewCaret, KeysWithoutLinesKeepAValidCaret) {
+  // An empty text: end cannot take the count of a line that has none.
+  view.setText("");
+  EXPECT_TRUE(view.moveCursor(end));
+  int line, column;
+  view.getCursor(&line, &column);
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(view.getCursorPosition(), 0);
+  // A box without width has no lines at all.
+  view.setSize(0, 100);
+  view.setText("abc");
+  for (int k : {end, left, up, right, down, home, end}) {
+    view.moveCursor(k);
+    view.getCursor(&line, &column);
+    EXPECT_GE(line, 0) << k;
+    EXPECT_GE(column, 0) << k;
+    EXPECT_GE(view.getCursorPosition(), 0) << k;
+    EXPECT_LE(view.getCursorPosition(), 3) << k;
+  }
+  view.insertChar('d');
+  EXPECT_EQ(view.getText(), "abcd");
+}
+
+struct click_case {
+  const char* source;
+  bool readOnly;
+  const char* at;  // the character whose box is clicked, or null for a point beside the text
+  bool handled;
+  int position;
+};
+
+TEST_F(TextViewCaret, ClicksPlaceTheCaretOnAnEditableView) {
+  view.setSize(300, 100);
+  view.setText("abc def");
+  const click_case cases[] = {
+      {"a click on the e", false, "abc d", true, 5},
+      {"a click on the first character", false, "", true, 0},
+      {"a click beside the text", false, nullptr, false, 0},
+      {"a read-only view leaves clicks to the view", true, "abc d", false, 0},
+  };
+  for (const click_case& c : cases) {
+    view.setReadOnly(c.readOnly);
+    view.moveCursor(home);
+    SkFontMetrics m;
+    view.getPaint()->getFontMetrics(&m);
+    SkScalar x = c.at ? view.getPaint()->measureText(c.at, std::strlen(c.at)) + 1 : 250;
+    SkEvent click("click");
+    click.setScalar("x", x);
+    click.setScalar("y", -m.fAscent / 2);
+    EXPECT_EQ(view.handleEvent(click), c.handled) << c.source;
+    EXPECT_EQ(view.getCursorPosition(), c.position) << c.source;
+  }
 }
 
 TEST_F(TextViewCaret, EditsOnAReadOnlyView) {

@@ -95,12 +95,19 @@ TEST(TextViewBlink, ClockWrapsWithoutStopping) {
                     u"t.height = 20; t.readOnly = false; t.focusable = true; w.add(t); t.setFocus();"),
             "");
   auto* view = static_cast<SkTextView*>(app.root()->firstChild());
-  app.clock.time = 0xFFFFFF00u;
+  // A clock of the view's own, instead of the host's.
+  manual_clock own;
+  view->setClock(&own);
+  own.time = 0xFFFFFF00u;
   view->process();
   bool phase = view->isCaretVisible();
-  app.clock.time = 0x100000000u + 0x200;  // 768 ms later, past the 32-bit wrap
+  own.time = 0x100000000u + 0xF0;  // 496 ms later, past the 32-bit wrap
+  view->process();
+  EXPECT_EQ(view->isCaretVisible(), phase);
+  own.time += 5;
   view->process();
   EXPECT_NE(view->isCaretVisible(), phase);
+  view->setClock(nullptr);
 }
 
 // The caret drawn by a handler, else as a 2-pixel black line at the right
