@@ -30,7 +30,8 @@ constexpr int kLastCursorKey = key_codes::camera;
 
 constinit const char* const auto_size_names[] = {"fixed", "width", "height"};
 constinit const char* const horz_align_names[] = {"left", "center", "right"};
-constinit const char* const vert_align_names[] = {"top", "middle", "bottom"};
+// "center" is a second name of the middle.
+constinit const char* const vert_align_names[] = {"top", "middle", "bottom", "center"};
 
 // The live text view of an object; the fonts are made ready for its text
 // work first.
@@ -42,12 +43,19 @@ SkTextView* liveText(nolvek_vm* vm, nolvek_value self) {
 
 nolvek_value self_of(nolvek_vm* vm) { return nolvek::args(vm).get(0); }
 
-// The index of the symbol's name in names, or -1.
+// The index of the symbol's name in names; -1 after the refusal with the
+// class's message for a value that is no symbol or for another name.
 template <size_t N>
-int name_index(nolvek_value symbol, const char* const (&names)[N]) {
-  tool::string name = nolvek::value_symbol_name(symbol);
+int read_symbol(nolvek_vm* vm, nolvek_value value, const char* const (&names)[N], const char16_t* notSymbol,
+                const char16_t* unknown) {
+  if (!nolvek::value_is_symbol(value)) {
+    nolvek::raise_error(vm, notSymbol);
+    return -1;
+  }
+  tool::string name = nolvek::value_symbol_name(value);
   for (size_t i = 0; i < N; ++i)
     if (name == names[i]) return int(i);
+  nolvek::raise_error(vm, unknown);
   return -1;
 }
 
@@ -154,9 +162,8 @@ nolvek_value get_auto_size(nolvek_vm* vm, nolvek_value self) {
 void set_auto_size(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
   SkTextView* v = liveText(vm, self);
   if (!v) return;
-  if (!nolvek::value_is_symbol(value)) return nolvek::raise_error(vm, u"Symbol required");
-  int mode = name_index(value, auto_size_names);
-  if (mode < 0) return nolvek::raise_error(vm, u"Unknown autoSize");
+  int mode = read_symbol(vm, value, auto_size_names, u"Symbol required", u"Unknown autoSize");
+  if (mode < 0) return;
   sk_sp<SkView> keep = sk_ref_sp<SkView>(v);
   v->setAutoSize(mode);
   v->applyAutoSize();
@@ -221,14 +228,7 @@ nolvek_value get_cursor_rect(nolvek_vm* vm, nolvek_value self) {
   SkTextView* v = liveText(vm, self);
   if (!v) return nolvek::make_undefined();
   SkRect r;
-  if (v->cursorRect(&r, false) < 0) {
-    for (int i = 1; i <= 3; ++i) nolvek::set_nth_retval(vm, i, nolvek::make_undefined());
-    return nolvek::make_undefined();
-  }
-  nolvek::set_nth_retval(vm, 1, nolvek::make_int(SkScalarRoundToInt(r.fRight)));
-  nolvek::set_nth_retval(vm, 2, nolvek::make_int(SkScalarRoundToInt(r.fTop)));
-  nolvek::set_nth_retval(vm, 3, nolvek::make_int(SkScalarRoundToInt(r.fLeft)));
-  return nolvek::make_int(SkScalarRoundToInt(r.fBottom));
+  return v->cursorRect(&r, false) < 0 ? view_members::noRectResult(vm) : view_members::rectResult(vm, r);
 }
 
 nolvek_value get_horz_align(nolvek_vm* vm, nolvek_value self) {
@@ -239,10 +239,8 @@ nolvek_value get_horz_align(nolvek_vm* vm, nolvek_value self) {
 void set_horz_align(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
   SkTextView* v = liveText(vm, self);
   if (!v) return;
-  if (!nolvek::value_is_symbol(value)) return nolvek::raise_error(vm, kSymbolReguired);
-  int align = name_index(value, horz_align_names);
-  if (align < 0) return nolvek::raise_error(vm, kUnknownAlign);
-  v->getPaint()->setTextAlign(SkPaint::Align(align));
+  int align = read_symbol(vm, value, horz_align_names, kSymbolReguired, kUnknownAlign);
+  if (align >= 0) v->getPaint()->setTextAlign(SkPaint::Align(align));
 }
 
 nolvek_value get_vert_align(nolvek_vm* vm, nolvek_value self) {
@@ -253,12 +251,8 @@ nolvek_value get_vert_align(nolvek_vm* vm, nolvek_value self) {
 void set_vert_align(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
   SkTextView* v = liveText(vm, self);
   if (!v) return;
-  if (!nolvek::value_is_symbol(value)) return nolvek::raise_error(vm, kSymbolReguired);
-  int align = name_index(value, vert_align_names);
-  // "center" is a second name of the middle.
-  if (align < 0 && nolvek::value_symbol_name(value) == "center") align = SkWrappedText::kCenter_Align;
-  if (align < 0) return nolvek::raise_error(vm, kUnknownAlign);
-  v->setVerticalAlign(SkWrappedText::VerticalAlign(align));
+  int align = read_symbol(vm, value, vert_align_names, kSymbolReguired, kUnknownAlign);
+  if (align >= 0) v->setVerticalAlign(SkWrappedText::VerticalAlign(align == 3 ? SkWrappedText::kCenter_Align : align));
 }
 
 template <bool Horizontal>

@@ -155,14 +155,19 @@ nolvek_value getChildrenBounds(nolvek_vm* vm) {
   SkView* v = liveThis(vm);
   if (!v) return nolvek::make_undefined();
   SkRect r;
-  if (!usable_bounds(v, &r)) {
-    for (int i = 1; i <= 3; ++i) nolvek::set_nth_retval(vm, i, nolvek::make_undefined());
-    return nolvek::make_undefined();
-  }
+  return usable_bounds(v, &r) ? rectResult(vm, r) : noRectResult(vm);
+}
+
+nolvek_value rectResult(nolvek_vm* vm, const SkRect& r) {
   nolvek::set_nth_retval(vm, 1, nolvek::make_int(SkScalarRoundToInt(r.fRight)));
   nolvek::set_nth_retval(vm, 2, nolvek::make_int(SkScalarRoundToInt(r.fTop)));
   nolvek::set_nth_retval(vm, 3, nolvek::make_int(SkScalarRoundToInt(r.fLeft)));
   return nolvek::make_int(SkScalarRoundToInt(r.fBottom));
+}
+
+nolvek_value noRectResult(nolvek_vm* vm) {
+  for (int i = 1; i <= 3; ++i) nolvek::set_nth_retval(vm, i, nolvek::make_undefined());
+  return nolvek::make_undefined();
 }
 
 nolvek_value getChildrenSize(nolvek_vm* vm) {

@@ -62,6 +62,12 @@ nolvek_value find(nolvek_vm* vm);
 nolvek_value getChildrenBounds(nolvek_vm* vm);
 nolvek_value getChildrenSize(nolvek_vm* vm);
 
+// A rectangle as four results, each rounded: left, top, right, bottom in
+// that order for a script receiving them into a list (bottom is the answer,
+// right, top and left the extra results 1 to 3); all undefined without one.
+nolvek_value rectResult(nolvek_vm* vm, const SkRect& r);
+nolvek_value noRectResult(nolvek_vm* vm);
+
 // Properties.
 nolvek_value getParent(nolvek_vm* vm, nolvek_value self);
 nolvek_value getStretch(nolvek_vm* vm, nolvek_value self);

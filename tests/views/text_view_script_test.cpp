@@ -13,6 +13,7 @@
 #include "tests/case_name.h"
 #include "tests/graphics/canvas_test_util.h"
 #include "tests/views/view_app.h"
+#include "views/key_names.h"
 #include "views/sk_text_view.h"
 #include "views/view_canvas.h"
 
@@ -56,15 +57,24 @@ INSTANTIATE_TEST_SUITE_P(Scripts, TextViewScript,
                            return qvtest::case_name(info.param.source, info.index);
                          });
 
+// The text view "t" of the application's window, focused; more settings
+// of the script's own come before it is added.
+SkTextView* focused_text_view(view_app& app, const char16_t* settings) {
+  std::u16string code = u"var w = new Quorvin.Window(\"w\"); var t = new Quorvin.TextView(\"t\"); t.text = \"ab\";"
+                        u"t.focusable = true;";
+  code += settings;
+  code += u"w.add(t); t.setFocus();";
+  EXPECT_EQ(app.run(code), "");
+  auto* view = static_cast<SkTextView*>(app.root()->firstChild());
+  EXPECT_TRUE(view && view->hasFocus());
+  return view;
+}
+
 // The blink runs on the host's clock, which only this test moves.
 TEST(TextViewBlink, PhaseChangesOnlyAfterMoreThanHalfASecond) {
   view_app app;
-  ASSERT_EQ(app.run(u"var w = new Quorvin.Window(\"w\"); var t = new Quorvin.TextView(\"t\"); t.text = \"ab\";"
-                    u"t.height = 20; t.focusable = true; w.add(t); t.setFocus();"),
-            "");
-  auto* view = static_cast<SkTextView*>(app.root()->firstChild());
+  SkTextView* view = focused_text_view(app, u"t.height = 20;");
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(view->hasFocus());
   // Read-only views do not blink.
   bool phase = view->isCaretVisible();
   app.clock.time += 10000;
@@ -91,10 +101,8 @@ TEST(TextViewBlink, PhaseChangesOnlyAfterMoreThanHalfASecond) {
 
 TEST(TextViewBlink, ClockWrapsWithoutStopping) {
   view_app app;
-  ASSERT_EQ(app.run(u"var w = new Quorvin.Window(\"w\"); var t = new Quorvin.TextView(\"t\"); t.text = \"ab\";"
-                    u"t.height = 20; t.readOnly = false; t.focusable = true; w.add(t); t.setFocus();"),
-            "");
-  auto* view = static_cast<SkTextView*>(app.root()->firstChild());
+  SkTextView* view = focused_text_view(app, u"t.height = 20; t.readOnly = false;");
+  ASSERT_NE(view, nullptr);
   // A clock of the view's own, instead of the host's.
   manual_clock own;
   view->setClock(&own);
@@ -115,11 +123,9 @@ TEST(TextViewBlink, ClockWrapsWithoutStopping) {
 // phase.
 TEST(TextViewCaretDrawing, HandlerOrBlackLine) {
   view_app app;
-  ASSERT_EQ(app.run(u"var w = new Quorvin.Window(\"w\"); var t = new Quorvin.TextView(\"t\"); t.text = \"ab\";"
-                    u"t.height = 30; t.marginX = 10; t.readOnly = false; t.focusable = true; t.doubleBuffer = false;"
-                    u"w.add(t); t.setFocus(); t.doCursorKey(#end);"),
-            "");
-  auto* view = static_cast<SkTextView*>(app.root()->firstChild());
+  SkTextView* view = focused_text_view(app, u"t.height = 30; t.marginX = 10; t.readOnly = false; t.doubleBuffer = false;");
+  ASSERT_NE(view, nullptr);
+  view->moveCursor(key_codes::end);
   SkRect r;
   ASSERT_EQ(view->cursorRect(&r, false), 2);
   auto draw = [&] {
