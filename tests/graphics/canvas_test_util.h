@@ -24,8 +24,11 @@ inline SkBitmap blank_bitmap(int w, int h, SkPMColor fill = 0xFFFFFFFF) {
 
 inline SkPMColor pixel(const SkBitmap& b, int x, int y) { return *b.getAddr32(x, y); }
 
+// Beside the data folder, found by name: a folder without data files has no
+// data folder for "data/.." to pass through.
 inline std::string golden_path(const std::string& name) {
-  return std::string(QV_TEST_DATA) + "/../golden/" + name + ".png";
+  std::string folder = QV_TEST_DATA;
+  return folder.substr(0, folder.rfind('/')) + "/golden/" + name + ".png";
 }
 
 inline testing::AssertionResult matches_golden(const SkBitmap& drawn, const std::string& name) {
