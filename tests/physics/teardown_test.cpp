@@ -200,8 +200,9 @@ TEST(Teardown, CountersLogTheirLinesWhenVerbose) {
   int worlds = b2world_instances.count(), bodies = b2body_instances.count();
   {
     physics_vm vm;
-    EXPECT_EQ(vm.run(u"var w = new b2World(); var b = w.createBody(new b2CircleShape(1), #static); w.destroyBody(b);"),
-              "");
+    // Verbose runs also write the collector's lines on the VM's streams.
+    std::string out = vm.run(u"var w = new b2World(); var b = w.createBody(new b2CircleShape(1), #static); w.destroyBody(b);");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
   }
   verbose = was;
   auto line = [](const char* name, int n) { return "Log-M:\t" + std::string(name) + ".instances\t" + std::to_string(n) + "\n"; };
