@@ -5,6 +5,8 @@
 // object; an object holding none answers "Disposed object exception".
 // Numbers cross as 32-bit floats; a point result is two results, x as
 // extra result 1 and y returned.
+#include <initializer_list>
+
 #include "engine/nolvek.h"
 #include "graphics/native_object.h"
 #include "host/module_groups.h"

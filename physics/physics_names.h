@@ -20,7 +20,7 @@ inline constexpr const char* kStaticDensity = "Static body expected zero density
 inline constexpr const char* kNotFinite = "Finite number expected";
 inline constexpr const char* kOtherWorld = "Body belongs to another world";
 inline constexpr const char* kIterationsRange = "Iteration count out of range";
-inline constexpr const char* kShapeEmpty = "Shape has no area";
+inline constexpr const char* kShapeEmpty = "Shape has no usable mass";
 inline constexpr const char* kNotAvailable = "Not available";
 
 // The instance counters' lines.

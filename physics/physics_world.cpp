@@ -1,6 +1,7 @@
 #include "physics/physics_world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "physics/physics_counters.h"
 
@@ -112,5 +113,30 @@ bool PhysicsWorld::step(float timeStep, int velocityIterations, int positionIter
   if (locked()) return false;
   if (before_step) before_step(*this, timeStep);
   Step(timeStep, velocityIterations, positionIterations);
+  switchOffBroken();
   return true;
+}
+
+namespace {
+
+bool finite_state(const b2Body& body) {
+  const b2Vec2& p = body.GetPosition();
+  const b2Vec2& v = body.GetLinearVelocity();
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(body.GetAngle()) && std::isfinite(v.x) &&
+         std::isfinite(v.y) && std::isfinite(body.GetAngularVelocity());
+}
+
+}  // namespace
+
+void PhysicsWorld::switchOffBroken() {
+  bool any = false;
+  for (b2Body* body = GetBodyList(); body && !any; body = body->GetNext())
+    any = b2compat::is_active(*body) && !finite_state(*body);
+  if (!any) return;
+  // Switching off reports the body's ended contacts; destructions asked
+  // for meanwhile wait until every broken body is off.
+  reportingChange([&] {
+    for (b2Body* body = GetBodyList(); body; body = body->GetNext())
+      if (b2compat::is_active(*body) && !finite_state(*body)) b2compat::set_active(*body, false);
+  });
 }

@@ -116,7 +116,11 @@ class PhysicsWorld : public b2World {
   teardown destroyBody(b2Body* body, bool counted);
   // Every body, from the head of the list (the world's end).
   void destroyAllBodies();
-  // One step; false (nothing done) while the world is locked.
+  // One step; false (nothing done) while the world is locked. A body whose
+  // state overflowed to infinities or not-a-numbers during the step (a
+  // force too large for its mass, say) is switched off after it: left in
+  // the world, such a body costs every later step's continuous collision
+  // a search that never converges.
   bool step(float timeStep, int velocityIterations, int positionIterations);
 
   // The contact listener is the world's: made on request, kept to its end.
@@ -128,6 +132,7 @@ class PhysicsWorld : public b2World {
  private:
   void tearDown(b2Body* body, bool counted);
   void runPending();
+  void switchOffBroken();
 
   std::unique_ptr<b2ContactListener> contacts_;
   int teardown_depth_ = 0;

@@ -43,10 +43,12 @@ const script_case kShapeCases[] = {
     {"shape_shared_by_bodies", u"var s = new b2CircleShape(0.5); var a = made(s); var b = made(s); s = null; = a.getMass() == b.getMass();",
      "true"},
     // Shapes the library would abort on when they carry mass.
-    {"empty_rect_with_density", u"made(b2PolygonShape.fromRect(0, 1));", "Shape has no area"},
-    {"inside_out_rect_with_density", u"made(b2PolygonShape.fromRect(-1, 1));", "Shape has no area"},
+    {"empty_rect_with_density", u"made(b2PolygonShape.fromRect(0, 1));", "Shape has no usable mass"},
+    {"inside_out_rect_with_density", u"made(b2PolygonShape.fromRect(-1, 1));", "Shape has no usable mass"},
     {"empty_rect_without_density", u"= w.createBody(b2PolygonShape.fromRect(0, 1), #static, 0).bodyType;", "static"},
-    {"tiny_rect_far_from_origin", u"made(b2PolygonShape.fromRect(0.01, 0.01, {x: 1000, y: 0}));", "Shape has no area"},
+    {"tiny_rect_far_from_origin", u"made(b2PolygonShape.fromRect(0.01, 0.01, {x: 1000, y: 0}));", "Shape has no usable mass"},
+    {"huge_circle_with_density", u"made(new b2CircleShape(1e20));", "Shape has no usable mass"},
+    {"huge_circle_without_density", u"= w.createBody(new b2CircleShape(1e20), #static, 0).bodyType;", "static"},
     {"refused_shape_makes_no_body", u"try { made(b2PolygonShape.fromRect(0, 1)); } catch (e) {} = w.getBodyCount();", "0"},
     {"zero_radius_circle_weighs_one", u"= made(new b2CircleShape(0)).getMass();", "1.000000"},
 };

@@ -145,6 +145,25 @@ TEST(Teardown, WorldKeptOnlyByItsScriptLivesOn) {
   EXPECT_EQ(vm.run(u"w.doDraw(canvas);"), "drawn true");
 }
 
+TEST(Teardown, DroppedShapeLeavesItsBodiesTheirOwnCopies) {
+  physics_vm vm;
+  ASSERT_EQ(vm.run(uR"(
+var w = new b2World(0, 0);
+var shape = new b2CircleShape(0.5);
+var bodies = [w.createBody(shape), w.createBody(shape), w.createBody(shape, #dynamic, 1, 0.3, 0.2, 0.7, 0)];
+shape = null;
+)"),
+            "");
+  vm.vm->collect_garbage();
+  // Overlapping circles of radius 0.5 push apart through their own copies.
+  EXPECT_EQ(vm.run(uR"(
+for (var i = 0; i < 30; i++) w.step(1.0 / 60);
+var (x, y) = bodies[2].getPosition();
+= bodies[0].getMass() + " " + (x > 0.7);
+)"),
+            "0.785398 true");
+}
+
 TEST(Teardown, EndOfTheVmFreesLiveWorldsOnce) {
   int worlds = b2world_instances.count();
   {
@@ -181,8 +200,9 @@ TEST(Teardown, CountersLogTheirLinesWhenVerbose) {
   int worlds = b2world_instances.count(), bodies = b2body_instances.count();
   {
     physics_vm vm;
-    EXPECT_EQ(vm.run(u"var w = new b2World(); var b = w.createBody(new b2CircleShape(1), #static); w.destroyBody(b);"),
-              "");
+    // Verbose runs also write the collector's lines on the VM's streams.
+    std::string out = vm.run(u"var w = new b2World(); var b = w.createBody(new b2CircleShape(1), #static); w.destroyBody(b);");
+    EXPECT_EQ(out.find("error:"), std::string::npos) << out;
   }
   verbose = was;
   auto line = [](const char* name, int n) { return "Log-M:\t" + std::string(name) + ".instances\t" + std::to_string(n) + "\n"; };

@@ -72,6 +72,8 @@ const script_case kWorldCases[] = {
     {"step_iterations_out_of_range", u"w.step(0.1, 3, 1000000);", "Iteration count out of range"},
     {"step_negative_iterations", u"w.step(0.1, -1);", "Iteration count out of range"},
     {"step_zero_time_moves_nothing", u"w.step(0); var (x, y) = ball.getPosition(); = y;", "4.000000"},
+    {"overflowing_body_switched_off", u"var other = w.createBody(circle, #dynamic, 1, 0.3, 0.2, 0, 8.5); other.bullet = true; ball.applyForce(3e38, 3e38, 0, 0); w.step(1.0 / 60); w.step(1.0 / 60); var (x, y) = other.getPosition(); = ball.active + \" \" + other.active + \" \" + (y < 9);",
+     "false true true"},
     {"set_gravity", u"w.setGravity(0, -3); var (x, y) = w.getGravity(); = x + \" \" + y;", "0.000000 -3.000000"},
     {"set_gravity_not_finite", u"w.setGravity(0, nan);", "Finite number expected"},
     {"clear_forces", u"ball.applyForce(100, 0, 3, 4); w.clearForces(); w.step(0.1); var (vx, vy) = ball.getLinearVelocity(); = vx;",
