@@ -51,9 +51,15 @@ class workspace {
     lists_[1].prepare(instructions, stride);
   }
   thread_list& list(int i) { return lists_[i]; }
+  // Slot scratch for one thread while it steps, and a starting thread's
+  // slots: kept here so that no step clears a full set of slots.
+  match_slot* scratch() { return scratch_; }
+  match_slot* fresh() { return fresh_; }
 
  private:
   thread_list lists_[2];
+  match_slot scratch_[max_slots];
+  match_slot fresh_[max_slots];
 };
 
 }  // namespace tool::reimpl
