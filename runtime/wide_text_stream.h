@@ -12,7 +12,7 @@
 
 namespace nlv {
 
-class wide_text_stream : public stream {
+class wide_text_stream final : public stream {
  public:
   // Characters beyond U+10FFFF have no UTF-16 form and are refused.
   bool put(int ch) override {
