@@ -44,10 +44,12 @@ export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$dir/logs" "$dir/artifacts"
 
-# The options every run shares: bounded time and memory per input.
+# The options every run shares: bounded time and memory per input. The time
+# allows for a busy machine: some valid inputs (large progressive JPEGs) take
+# seconds under the sanitizers.
 options() {
   local name=$1
-  local o=(-timeout=10 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1
+  local o=(-timeout=30 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1
            "-artifact_prefix=$dir/artifacts/$name-")
   [ -f "tests/fuzz/$name.dict" ] && o+=("-dict=tests/fuzz/$name.dict")
   echo "${o[@]}"
