@@ -150,6 +150,21 @@ void parse_state::parse() {
   prog_.groups = group_count_;
 }
 
+bool start_units::add(uint32_t first, uint32_t last) {
+  if (first > last) return true;
+  for (uint32_t u = first; u <= last && u < 0x80; ++u) ascii[u >> 6] |= uint64_t(1) << (u & 63);
+  if (last >= 0x10000) {
+    if (!add(0xD800, 0xDBFF)) return false;
+    if (first >= 0x10000) return true;
+    last = 0xFFFF;
+  }
+  if (last < 0x80) return true;
+  if (first < 0x80) first = 0x80;
+  if (int(wide.size()) == max_wide_ranges) return false;
+  wide.push_back({first, last});
+  return true;
+}
+
 namespace {
 
 // Links every instruction past the no-ops that only joined branches.
@@ -158,9 +173,9 @@ void skip_nops(program& prog) {
     while (i.next >= 0 && prog.code[size_t(i.next)].kind == k_nop) i.next = prog.code[size_t(i.next)].next;
 }
 
-// The characters that every match begins with, when each way from the
-// start consumes one of a few single-unit characters before anything else.
-bool gather_first_chars(program& prog) {
+// The units that every match begins with, when each way from the start
+// consumes a character or a class member before anything else.
+bool gather_first_units(program& prog) {
   std::vector<bool> seen(prog.code.size());
   std::vector<int> todo{prog.start};
   while (!todo.empty()) {
@@ -179,29 +194,30 @@ bool gather_first_chars(program& prog) {
       case k_nop:
         todo.push_back(in.next);
         break;
-      case k_char: {
-        bool single_unit = in.operand < 0xD800 || (in.operand >= 0xE000 && in.operand <= 0xFFFF);
-        if (!single_unit) return false;
-        char16_t* end = prog.hint_chars + prog.hint_count;
-        if (std::find(prog.hint_chars, end, char16_t(in.operand)) != end) break;
-        if (prog.hint_count == program::max_hint_chars) return false;
-        prog.hint_chars[prog.hint_count++] = char16_t(in.operand);
+      case k_char:
+        if (!prog.first.add(in.operand, in.operand)) return false;
+        break;
+      case k_class: {
+        const char_class& c = prog.classes[in.operand];
+        if (c.count == 0) break;  // matches nothing: begins no match
+        for (int i = 0; i < c.count; ++i)
+          if (!prog.first.add(c.ranges[i].first, c.ranges[i].last)) return false;
         break;
       }
       default:
         return false;
     }
   }
-  return prog.hint_count > 0;
+  return true;
 }
 
 void set_hint(program& prog) {
   if (prog.code[size_t(prog.start)].kind == k_bol)
     prog.hint = program::at_bol;
-  else if (gather_first_chars(prog))
-    prog.hint = program::at_chars;
+  else if (gather_first_units(prog))
+    prog.hint = program::at_units;
   else
-    prog.hint_count = 0;
+    prog.first = start_units();
 }
 
 }  // namespace

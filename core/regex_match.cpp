@@ -23,7 +23,7 @@ struct matcher {
 
   int run(workspace& ws);
   bool skip_to_candidate(const char16_t*& p) const;
-  void step(thread_list& current, thread_list& next, const char16_t* p, uint32_t c);
+  void step(thread_list& current, thread_list& next, const char16_t* p, uint32_t c, match_slot* t);
   bool accepts(const instruction& in, uint32_t c) const;
   void offer(const match_slot* t);
 };
@@ -37,24 +37,29 @@ int decode(const char16_t* p, const char16_t* end, uint32_t& c) {
   return read_code_point(p, end, c);
 }
 
-// The first unit at or after p that is one of the n units of set, or null;
-// a zero unit ends the text.
-const char16_t* find_unit(const char16_t* p, const char16_t* end, const char16_t* set, int n) {
+// The first unit at or after p that is in the set, or null; a zero unit
+// ends the text.
+const char16_t* find_start(const char16_t* p, const char16_t* end, const start_units& set) {
   for (; p < end && *p; ++p)
-    for (int i = 0; i < n; ++i)
-      if (*p == set[i]) return p;
+    if (set.has(*p)) return p;
+  return nullptr;
+}
+
+// The first line feed at or after p, or null; a zero unit ends the text.
+const char16_t* find_line_feed(const char16_t* p, const char16_t* end) {
+  for (; p < end && *p; ++p)
+    if (*p == u'\n') return p;
   return nullptr;
 }
 
 // Moves p to the next place where a match can begin; false when none is left.
 bool matcher::skip_to_candidate(const char16_t*& p) const {
-  if (prog.hint == program::at_chars) {
-    p = find_unit(p, end, prog.hint_chars, prog.hint_count);
+  if (prog.hint == program::at_units) {
+    p = find_start(p, end, prog.first);
     return p != nullptr;
   }
   if (p == text || p[-1] == u'\n') return true;
-  static const char16_t line_feed = u'\n';
-  const char16_t* nl = find_unit(p, end, &line_feed, 1);
+  const char16_t* nl = find_line_feed(p, end);
   if (!nl) return false;
   p = nl + 1;
   return true;
@@ -80,8 +85,7 @@ void matcher::offer(const match_slot* t) {
     copy_slots(out, t, std::min(stride, n));
 }
 
-void matcher::step(thread_list& current, thread_list& next, const char16_t* p, uint32_t c) {
-  match_slot t[max_slots];
+void matcher::step(thread_list& current, thread_list& next, const char16_t* p, uint32_t c, match_slot* t) {
   for (int i = 0; i < current.size(); ++i) {  // the list grows as alternations fork
     copy_slots(t, current.slots_at(i), stride);
     for (int ip = current.instruction_at(i); ip >= 0;) {
@@ -124,7 +128,8 @@ void matcher::step(thread_list& current, thread_list& next, const char16_t* p, u
 
 int matcher::run(workspace& ws) {
   for (int i = 0; i < n; ++i) out[i] = {};
-  match_slot fresh[max_slots];  // a starting thread's slots
+  match_slot* fresh = ws.fresh();
+  for (int i = 0; i < stride; ++i) fresh[i] = {};
   thread_list* current = &ws.list(0);
   thread_list* next = &ws.list(1);
   const char16_t* p = text;
@@ -139,7 +144,7 @@ int matcher::run(workspace& ws) {
       fresh[0].start = p;
       current->add(prog.start, fresh);
     }
-    step(*current, *next, p, c);
+    step(*current, *next, p, c, ws.scratch());
     // Threads start only until a match is found, so with none left the
     // match is final.
     if (p == end || (matched && next->size() == 0)) break;

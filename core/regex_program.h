@@ -78,17 +78,33 @@ struct instruction {
   int next;  // instruction index; -1 while unlinked
 };
 
+// The units at which a match can begin: a bit per ASCII unit and ranges of
+// the others. A character beyond U+FFFF begins with its high surrogate, so
+// the set takes all of them for it.
+struct start_units {
+  static constexpr int max_wide_ranges = 64;
+  uint64_t ascii[2] = {};
+  std::vector<code_range> wide;
+
+  bool has(char16_t u) const {
+    if (u < 0x80) return (ascii[u >> 6] >> (u & 63)) & 1;
+    for (const code_range& r : wide)
+      if (u >= r.first && u <= r.last) return true;
+    return false;
+  }
+  // False when the set would grow past its bound.
+  bool add(uint32_t first, uint32_t last);
+};
+
 struct program {
   int start = -1;
   int groups = 0;  // parenthesised groups, numbered 1..groups
   std::vector<char_class> classes;
   std::vector<instruction> code;
-  // Where a match can begin: at one of a few characters (single units), or
-  // at the start of a line.
-  static constexpr int max_hint_chars = 8;
-  enum hint_kind { none, at_chars, at_bol } hint = none;
-  int hint_count = 0;
-  char16_t hint_chars[max_hint_chars] = {};
+  // Where a match can begin: at one of a set of units, or at the start of a
+  // line.
+  enum hint_kind { none, at_units, at_bol } hint = none;
+  start_units first;
 };
 
 // The index of the predicate named by a lower-case letter, or -1.

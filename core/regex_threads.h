@@ -29,7 +29,19 @@ class thread_list {
   // Lists a thread at instruction ip carrying the slots s (which must not
   // point into this list). When ip is listed already, its slots are
   // replaced only by slots whose match starts earlier.
-  void add(int ip, const match_slot* s);
+  void add(int ip, const match_slot* s) {
+    uint64_t& mark = marks_[size_t(ip)];
+    if (uint32_t(mark >> 32) == epoch_) {
+      match_slot* listed = &slots_[size_t(uint32_t(mark)) * size_t(stride_)];
+      if (s[0].start < listed[0].start) copy_slots(listed, s, stride_);
+      return;
+    }
+    if (size_t(size_) == instr_.size()) grow();
+    instr_[size_t(size_)] = ip;
+    copy_slots(&slots_[size_t(size_) * size_t(stride_)], s, stride_);
+    mark = uint64_t(epoch_) << 32 | uint32_t(size_);
+    ++size_;
+  }
 
  private:
   void grow();
@@ -51,9 +63,15 @@ class workspace {
     lists_[1].prepare(instructions, stride);
   }
   thread_list& list(int i) { return lists_[i]; }
+  // Slot scratch for one thread while it steps, and a starting thread's
+  // slots: kept here so that no step clears a full set of slots.
+  match_slot* scratch() { return scratch_; }
+  match_slot* fresh() { return fresh_; }
 
  private:
   thread_list lists_[2];
+  match_slot scratch_[max_slots];
+  match_slot fresh_[max_slots];
 };
 
 }  // namespace tool::reimpl

@@ -5,12 +5,14 @@
 // re-reads its cells after anything that may collect or call a script: the
 // array itself is read from the native's argument cells, which the collector
 // keeps up to date, and element addresses are taken again after each step.
+#include <algorithm>
+#include <climits>
+
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/native_entry.h"
 #include "engine/native_class.h"
 #include "engine/registration.h"
-#include "engine/stream_string.h"
 #include "engine/string_obj.h"
 #include "engine/symbol.h"
 #include "engine/value_text.h"
@@ -19,6 +21,7 @@
 #include "runtime/rt_args.h"
 #include "runtime/runtime.h"
 #include "runtime/sorting.h"
+#include "runtime/wide_text_stream.h"
 
 namespace nlv {
 
@@ -81,12 +84,20 @@ value array_join(VM& vm) {
   value self = array_self_typed(vm, a);
   value sep = a[0];
   if (a.argc() >= 1 && !is_string(sep)) vm.throw_wrong_type(sep);
-  string_stream out(20);
-  if (!join_array(vm, &a.self_cell(), a.argc() >= 1 ? &a.cell(0) : nullptr, out)) {
-    // A stream that refuses text is never met here: the string stream grows.
+  // Texts of Strings are known before any is written: the buffer grows once.
+  int64_t known = 0;
+  vector_object* v = live_vector(self);
+  for (int32_t i = 0; i < v->size; ++i) {
+    value e = vector_cells(v)[i];
+    if (is_string(e)) known += string_length(e);
   }
-  (void)self;
-  return out.to_string_value(vm);
+  if (v->size > 1) known += int64_t(v->size - 1) * (a.argc() >= 1 ? string_length(sep) : 1);
+  wide_text_stream out;
+  out.reserve(int(std::min<int64_t>(known, INT32_MAX)));
+  if (!join_array(vm, &a.self_cell(), a.argc() >= 1 ? &a.cell(0) : nullptr, out)) {
+    // A stream that refuses text is never met here: the text stream grows.
+  }
+  return make_string(vm, out.data(), out.size());
 }
 
 value array_clone(VM& vm) {
@@ -533,8 +544,7 @@ bool join_array(VM& vm, value* array_cell, value* separator_cell, stream& out) {
   for (int32_t i = 0; i < live_vector(guard.array())->size; ++i) {
     if (i > 0) {
       if (separator_cell) {
-        string_object* s = object_at<string_object>(*separator_cell);
-        if (!out.put_chars(string_units(s), string_units(s) + s->length)) return false;
+        if (!out.put_value(vm, *separator_cell)) return false;
       } else if (!out.put(',')) {
         return false;
       }

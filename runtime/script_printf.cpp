@@ -80,28 +80,48 @@ std::u16string text_for(VM& vm, value v) {
   return text.text();
 }
 
+// The engine's writer into a text stream of units, which refuses nothing
+// that UTF-16 can hold.
+void put_wide(void* sink, unsigned& count, unsigned, int ch) {
+  if (static_cast<wide_text_stream*>(sink)->put(ch)) ++count;
+}
+
+// With a text stream of units as its target (String.printf) the walk writes
+// into it directly: runs of plain format text in one copy and no virtual
+// call per character. Any other stream takes characters through its put.
 class printf_walk {
  public:
-  printf_walk(VM& vm, stream& out, int format_arg) : vm_(vm), a_(vm), out_(out), format_(format_arg), next_(format_arg + 1) {}
+  printf_walk(VM& vm, stream& out, wide_text_stream* wide, int format_arg)
+      : vm_(vm), a_(vm), out_(out), wide_(wide), format_(format_arg), next_(format_arg + 1) {}
 
   bool run() {
     if (!is_string(a_[format_])) return true;
     int32_t n = string_length(a_[format_]);
     for (int32_t i = 0; i < n;) {
+      if (wide_ && unit(i) != u'%') {
+        // Nothing in a run allocates, so the format's units stay put.
+        const char16_t* units = string_chars(a_[format_]);
+        int32_t end = i;
+        while (end < n && units[end] != u'%') ++end;
+        wide_->append(units + i, end - i);
+        i = end;
+        continue;
+      }
       char16_t c = unit(i++);
       if (c != u'%') {
         int ch = c;
         if (c >= 0xD800 && c <= 0xDBFF && i < n && unit(i) >= 0xDC00 && unit(i) <= 0xDFFF)
           ch = 0x10000 + ((c - 0xD800) << 10) + (unit(i++) - 0xDC00);
-        if (!out_.put(ch)) return false;
+        if (!put(ch)) return false;
         continue;
       }
       if (i < n && unit(i) == u'%') {
         ++i;
-        if (!out_.put('%')) return false;
+        if (!put('%')) return false;
         continue;
       }
-      conversion_ = u"%";
+      conversion_.clear();
+      conversion_.push_back(u'%');
       if (!conversion(i, n)) return false;
     }
     return true;
@@ -111,12 +131,32 @@ class printf_walk {
   void append_decimal(int32_t n) {
     char digits[16];
     tool::snprintf(digits, sizeof digits, "%d", n);
-    for (const char* p = digits; *p; ++p) conversion_ += char16_t(*p);
+    for (const char* p = digits; *p; ++p) conversion_.push_back(char16_t(*p));
+  }
+
+  bool put(int ch) { return wide_ ? wide_->put(ch) : out_.put(ch); }
+
+  // Runs one of the engine's writers, given as f(output, sink, count),
+  // into the target; false when the target refused a character.
+  template <class writer>
+  bool write_with(writer&& f) {
+    unsigned count = 0;
+    if (wide_) {
+      f(&put_wide, static_cast<void*>(wide_), count);
+      return true;
+    }
+    refusal_sink sink(out_);
+    f(&tool::vformat_put_stream, static_cast<void*>(&sink), count);
+    return !sink.refused;
   }
 
   char16_t unit(int32_t i) { return string_chars(a_[format_])[i]; }
   value next_value() { return a_[next_++]; }
-  bool nan() { return out_.put_str("<NaN>"); }
+  bool nan() {
+    for (const char* p = "<NaN>"; *p; ++p)
+      if (!put(*p)) return false;
+    return true;
+  }
 
   // One conversion from after its '%'; the end of the format inside it ends the
   // walk without writing it.
@@ -130,7 +170,7 @@ class printf_walk {
         continue;
       }
       if ((k >= u'0' && k <= u'9') || k == u'.') {
-        conversion_ += k;
+        conversion_.push_back(k);
         continue;
       }
       switch (k) {
@@ -138,7 +178,7 @@ class printf_walk {
         case u'S': return text(k == u'S');
         case u'c':
         case u'C': {
-          conversion_ += u'c';
+          conversion_.push_back(u'c');
           value v = next_value();
           return is_int(v) ? integer(int_of(v), u'c') : nan();
         }
@@ -149,7 +189,7 @@ class printf_walk {
         case u'X':
         case u'b':
         case u'u': {
-          conversion_ += k;
+          conversion_.push_back(k);
           value v = next_value();
           if (is_int(v)) return integer(int_of(v), k);
           if (is_float(v)) return integer(float_to_int(float_of(v)), k);
@@ -160,20 +200,20 @@ class printf_walk {
         case u'G':
         case u'e':
         case u'E': {
-          conversion_ += k;
+          conversion_.push_back(k);
           value v = next_value();
           if (is_int(v) || is_float(v)) return floating(number_of(v), k);
           return nan();
         }
         case u'v':
         case u'V': return emit_value(vm_, next_value(), out_, k == u'V');
-        default: conversion_ += k; return put_text(out_, conversion_);
+        default: conversion_.push_back(k); return put_text(out_, conversion_);
       }
     }
   }
 
   bool text(bool escape) {
-    conversion_ += u's';
+    conversion_.push_back(u's');
     value v = next_value();
     std::u16string own;
     if (!is_string(v)) own = text_for(vm_, v);
@@ -190,46 +230,44 @@ class printf_walk {
   bool integer(int32_t v, char16_t letter) {
     plain_conversion p;
     if (!read_plain_conversion(conversion_, p)) return format_piece(out_, conversion_, v);
-    refusal_sink sink(out_);
-    unsigned count = 0;
     auto write = [&](int64_t n, int base, unsigned flags) {
-      tool::vformat_int(tool::vformat_put_stream, &sink, count, 0, n, base, p.width, p.precision, p.flags | flags);
+      return write_with([&](tool::vformat_output put, void* sink, unsigned& count) {
+        tool::vformat_int(put, sink, count, 0, n, base, p.width, p.precision, p.flags | flags);
+      });
     };
     switch (letter) {
-      case u'c': sink.put(int(uint32_t(v) & 0xFFFF)); break;
+      case u'c': return put(int(uint32_t(v) & 0xFFFF));
       case u'd':
-      case u'i': write(v, 10, 0); break;
-      case u'u': write(uint32_t(v), 10, tool::fmt_unsigned); break;
-      case u'x': write(uint32_t(v), 16, tool::fmt_unsigned); break;
-      case u'X': write(uint32_t(v), 16, tool::fmt_unsigned | tool::fmt_upper); break;
-      case u'o': write(uint32_t(v), 8, tool::fmt_unsigned); break;
-      default: break;  // b: the engine has no such conversion
+      case u'i': return write(v, 10, 0);
+      case u'u': return write(uint32_t(v), 10, tool::fmt_unsigned);
+      case u'x': return write(uint32_t(v), 16, tool::fmt_unsigned);
+      case u'X': return write(uint32_t(v), 16, tool::fmt_unsigned | tool::fmt_upper);
+      case u'o': return write(uint32_t(v), 8, tool::fmt_unsigned);
+      default: return true;  // b: the engine has no such conversion
     }
-    return !sink.refused;
   }
 
   bool floating(double d, char16_t letter) {
     plain_conversion p;
     if (!read_plain_conversion(conversion_, p)) return format_piece(out_, conversion_, d);
-    refusal_sink sink(out_);
-    unsigned count = 0;
     unsigned upper = letter == u'E' || letter == u'G' ? tool::fmt_upper : 0;
-    tool::vformat_float(tool::vformat_put_stream, &sink, count, 0, d, p.width, p.precision, p.flags | upper);
-    return !sink.refused;
+    return write_with([&](tool::vformat_output put, void* sink, unsigned& count) {
+      tool::vformat_float(put, sink, count, 0, d, p.width, p.precision, p.flags | upper);
+    });
   }
 
   bool text_piece(const char16_t* text) {
     plain_conversion p;
     if (!read_plain_conversion(conversion_, p)) return format_piece(out_, conversion_, text);
-    refusal_sink sink(out_);
-    unsigned count = 0;
-    tool::vformat_text(tool::vformat_put_stream, &sink, count, 0, text, false, p.width, p.precision, p.flags);
-    return !sink.refused;
+    return write_with([&](tool::vformat_output put, void* sink, unsigned& count) {
+      tool::vformat_text(put, sink, count, 0, text, false, p.width, p.precision, p.flags);
+    });
   }
 
   VM& vm_;
   rt::native_args a_;
   stream& out_;
+  wide_text_stream* wide_;
   int format_;
   int next_;
   std::u16string conversion_;
@@ -280,7 +318,11 @@ class array_scanf_output : public tool::scanf_output_stream {
 
 }  // namespace
 
-bool script_printf(VM& vm, stream& out, int format_arg) { return printf_walk(vm, out, format_arg).run(); }
+bool script_printf(VM& vm, stream& out, int format_arg) { return printf_walk(vm, out, nullptr, format_arg).run(); }
+
+bool script_printf(VM& vm, wide_text_stream& out, int format_arg) {
+  return printf_walk(vm, out, &out, format_arg).run();
+}
 
 value script_scanf(VM& vm, stream& in, const char16_t* format) {
   stream_scanf_input input(in);

@@ -8,6 +8,7 @@
 namespace nlv {
 
 class stream;
+class wide_text_stream;
 
 // Writes the running native's script argument `format_arg` (0-based) as a
 // format with the arguments after it as values. Conversions whose value has
@@ -15,6 +16,8 @@ class stream;
 // format that is not a String writes nothing. False as soon as the stream
 // refused a character (the walk stops there).
 bool script_printf(VM& vm, stream& out, int format_arg);
+// The same into native UTF-16 text, written without a call per character.
+bool script_printf(VM& vm, wide_text_stream& out, int format_arg);
 
 // Scans the stream by the format; the Array of the values converted, in
 // order, whatever the scan's count (may collect).

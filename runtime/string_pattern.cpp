@@ -132,6 +132,8 @@ value replace_by_regexp(VM& vm, subject& s, value pattern, value replacement) {
   } else {
     tmpl.assign(string_chars(replacement), size_t(string_length(replacement)));
   }
+  // A template without '$' is its own substitution.
+  bool literal = !fun && tmpl.find(u'$') == std::u16string::npos;
   std::u16string out;
   out.reserve(size_t(text.length()));
   int32_t copied = 0;
@@ -140,6 +142,8 @@ value replace_by_regexp(VM& vm, subject& s, value pattern, value replacement) {
     out.append(text.c_str() + copied, size_t(start - copied));
     if (fun) {
       append_result(out, fun->call());
+    } else if (literal) {
+      out.append(tmpl);
     } else {
       tool::wstring part = re.substitute(tool::slice<char16_t>(tmpl.data(), int(tmpl.size())));
       out.append(part.c_str(), size_t(part.length()));

@@ -2,14 +2,17 @@
 // An output stream that collects what is put into UTF-16 text in native
 // memory: the String methods that format build their result in one, since
 // it touches neither the script heap nor an encoder. Short texts stay in
-// the stream itself; longer ones move to the free store.
+// the stream itself; longer ones move to the free store. A String put as a
+// value goes in unit for unit, so unpaired surrogates and a leading U+FEFF
+// come out as they went in.
 #include <string>
 
 #include "engine/stream.h"
+#include "engine/string_obj.h"
 
 namespace nlv {
 
-class wide_text_stream : public stream {
+class wide_text_stream final : public stream {
  public:
   // Characters beyond U+10FFFF have no UTF-16 form and are refused.
   bool put(int ch) override {
@@ -23,7 +26,29 @@ class wide_text_stream : public stream {
     }
     return true;
   }
+  bool put_value(VM& vm, value v) override {
+    if (!is_string(v)) return stream::put_value(vm, v);
+    append(string_chars(v), string_length(v));
+    return true;
+  }
   bool is_output() override { return true; }
+
+  // Room for `count` units in all, so a text whose length is known grows once.
+  void reserve(int count) {
+    if (count <= short_capacity) return;
+    spill();
+    long_.reserve(size_t(count));
+  }
+  void append(const char16_t* units, int count) {
+    if (count <= 0) return;
+    if (!spilled_ && count_ + count <= short_capacity) {
+      std::char_traits<char16_t>::copy(short_ + count_, units, size_t(count));
+      count_ += count;
+      return;
+    }
+    spill();
+    long_.append(units, size_t(count));
+  }
 
   const char16_t* data() const { return spilled_ ? long_.data() : short_; }
   int size() const { return spilled_ ? int(long_.size()) : count_; }
@@ -33,15 +58,17 @@ class wide_text_stream : public stream {
   static constexpr int short_capacity = 120;
 
   void add(char16_t u) {
-    if (spilled_) {
-      long_.push_back(u);
-    } else if (count_ < short_capacity) {
+    if (!spilled_ && count_ < short_capacity) {
       short_[count_++] = u;
-    } else {
-      long_.assign(short_, size_t(count_));
-      long_.push_back(u);
-      spilled_ = true;
+      return;
     }
+    spill();
+    long_.push_back(u);
+  }
+  void spill() {
+    if (spilled_) return;
+    long_.assign(short_, size_t(count_));
+    spilled_ = true;
   }
 
   char16_t short_[short_capacity];

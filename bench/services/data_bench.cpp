@@ -1,10 +1,12 @@
 // Times the data services on 100 MB inputs next to the command-line tools
 // doing the same job on the same files, and prints each ratio (ours / tool).
-//   qv_data_bench [FOLDER]      (default: the system's temporary folder)
+//   qv_data_bench [FOLDER [NAME...]]   (default: the system's temporary folder;
+//                                        NAME: sha1 aes sqlite zip, default all)
 // Each side runs twice and keeps its better time, so a busy machine skews
 // both sides alike. The working files are removed at the end.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -159,10 +161,14 @@ int main(int argc, char** argv) {
   }
   std::string folder = pattern, sample = folder + "/sample.txt";
   write_sample(sample);
-  bench_sha1(sample);
-  bench_aes(sample, folder);
-  bench_sqlite(folder);
-  bench_zip(sample, folder);
+  std::vector<std::string> chosen(argv + std::min(argc, 2), argv + argc);
+  auto wanted = [&](const char* name) {
+    return chosen.empty() || std::find(chosen.begin(), chosen.end(), name) != chosen.end();
+  };
+  if (wanted("sha1")) bench_sha1(sample);
+  if (wanted("aes")) bench_aes(sample, folder);
+  if (wanted("sqlite")) bench_sqlite(folder);
+  if (wanted("zip")) bench_zip(sample, folder);
   std::filesystem::remove_all(folder);
   return 0;
 }

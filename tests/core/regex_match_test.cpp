@@ -135,8 +135,25 @@ TEST(RegexMatch, SkipsToPossibleFirstCharacters) {
       {u"x*", u"abc", "0,0"},
       {u"(a|\\d)b", u"x5b", "1,3"},
       {u"b|^a", u"ca\nab", "3,4"},
+      {u"[0-9]+", u"ab123cd", "2,5"},
+      {u"[a-c]x|\u00E9y", u"zzz\u00E9y", "3,5"},
+      {u"[\u0400-\u04FF]+", u"ab\u0416\u0417c", "2,4"},
+      {u"[x\U0001F600-\U0001F64F]", u"ab\U0001F601", "2,4"},
+      {u"[x\U0001F600-\U0001F64F]", u"ab\U0001F680", "none"},
+      {u"[^0-9]x", u"1ax", "1,3"},
+      {u"[0-9]", u"abc", "none"},
   };
   expect_spans(cases);
+}
+
+// More first characters than the start set keeps: the search looks at
+// every place instead, and still finds the match.
+TEST(RegexMatch, ManyFirstCharactersStillMatch) {
+  std::u16string pattern;
+  for (char16_t c = 0x100; c < 0x100 + 2 * 70; c += 2) pattern += (pattern.empty() ? u"" : u"|") + std::u16string(1, c);
+  EXPECT_EQ(span_of(pattern, u"ab\u0100"), "2,3");
+  EXPECT_EQ(span_of(pattern, u"ab\u0188"), "2,3");
+  EXPECT_EQ(span_of(pattern, u"ab\u0101"), "none");
 }
 
 TEST(RegexMatch, GroupsAreRecorded) {
