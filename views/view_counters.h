@@ -5,3 +5,4 @@
 
 extern constinit instance_counter view_instances;
 extern constinit instance_counter stack_layout_instances;
+extern constinit instance_counter scroll_view_instances;
