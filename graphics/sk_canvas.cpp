@@ -68,6 +68,17 @@ bool SkCanvas::clipRect(const SkRect& rect, SkRegion::Op op) {
 
 bool SkCanvas::quickReject(const SkRect& rect) const {
   if (fClip.isEmpty() || rect.isEmpty() || !fMatrix.isFinite()) return true;
+  if (fMatrix.hasPerspective()) {
+    // A corner at or behind the camera has no place on the device: the
+    // drawing path cuts such shapes itself, so never reject them here.
+    const SkScalar xs[2] = {rect.fLeft, rect.fRight}, ys[2] = {rect.fTop, rect.fBottom};
+    for (SkScalar x : xs)
+      for (SkScalar y : ys) {
+        double h[3];
+        fMatrix.mapHomogeneous(x, y, h);
+        if (!(h[2] > 0)) return false;
+      }
+  }
   SkRect dev = fMatrix.mapRect(rect);
   SkIRect clip = fClip.getBounds();
   return !(dev.fLeft < clip.fRight && dev.fRight > clip.fLeft && dev.fTop < clip.fBottom && dev.fBottom > clip.fTop);

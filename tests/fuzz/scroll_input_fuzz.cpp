@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 1: w->dispatchPointer(p, q, 1); break;
       case 2: w->dispatchPointer(p, q, 2); break;
       case 3: clock.ms += data[i + 3]; break;
-      case 4: w->process(); break;
+      case 4: s->process(); break;
       case 5: s->scrollTo(SkScalar(p * 7), SkScalar(big)); break;
       case 6: s->setPendingScroll(SkScalar(big), SkScalar(q)); break;
       case 7: s->scrollToRect(SkScalar(p), SkScalar(q), SkScalar(p + data[i + 3]), SkScalar(big)); break;
@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int frames = 0;
   do {
     clock.ms += 16;
-    w->process();
+    // The step itself: a tree without script objects is not walked.
+    s->process();
   } while ((s->isScrolling() || s->tracker().fling().isActive()) && ++frames < 5000);
   if (frames >= 5000) std::abort();
   return 0;

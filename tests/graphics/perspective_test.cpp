@@ -192,3 +192,22 @@ TEST(PerspectiveTest, ColorIgnoresThePerspectiveTransform) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PerspectiveTest, QuickRejectKeepsShapesReachingBehindTheCamera) {
+  SkBitmap b = blank_bitmap(48, 48);
+  SkCanvas c(b);
+  Sk3DView v;
+  v.translate(0, 0, -560);
+  v.rotateY(80);
+  SkMatrix m;
+  v.getMatrix(&m);
+  c.translate(24, 24);
+  c.concat(m);
+  EXPECT_FALSE(c.quickReject(SkRect::MakeLTRB(-300, -10, 300, 10)));
+  // Wholly in front and far outside the device: rejected.
+  EXPECT_TRUE(c.quickReject(SkRect::MakeLTRB(-300, 500, -200, 600)));
+}
+
+}  // namespace
