@@ -138,12 +138,9 @@ TEST(PerspectiveGuardTest, PlaneBehindTheCameraDrawsNothing) {
   }
 }
 
-TEST(PerspectiveGuardTest, ShapeCrossingTheCameraPlaneDrawsOnlyItsNearPart) {
-  // Turned 80 degrees and moved towards the camera, the card's +x edge
-  // passes the camera plane: only the part in front may show, and it stays
-  // inside the canvas's reach.
-  SkBitmap b = blank_bitmap(48, 48);
-  SkCanvas c(b);
+// Turned 80 degrees and moved towards the camera about (24, 24): the +x
+// side passes the camera plane.
+void turned_near_the_camera(SkCanvas& c) {
   Sk3DView v;
   v.translate(0, 0, -560);
   v.rotateY(80);
@@ -151,6 +148,15 @@ TEST(PerspectiveGuardTest, ShapeCrossingTheCameraPlaneDrawsOnlyItsNearPart) {
   v.getMatrix(&m);
   c.translate(24, 24);
   c.concat(m);
+}
+
+TEST(PerspectiveGuardTest, ShapeCrossingTheCameraPlaneDrawsOnlyItsNearPart) {
+  // Turned 80 degrees and moved towards the camera, the card's +x edge
+  // passes the camera plane: only the part in front may show, and it stays
+  // inside the canvas's reach.
+  SkBitmap b = blank_bitmap(48, 48);
+  SkCanvas c(b);
+  turned_near_the_camera(c);
   SkPaint red;
   red.setColor(0xFFFF0000);
   c.drawRect(SkRect::MakeLTRB(-300, -10, 300, 10), red);
@@ -198,13 +204,7 @@ namespace {
 TEST(PerspectiveTest, QuickRejectKeepsShapesReachingBehindTheCamera) {
   SkBitmap b = blank_bitmap(48, 48);
   SkCanvas c(b);
-  Sk3DView v;
-  v.translate(0, 0, -560);
-  v.rotateY(80);
-  SkMatrix m;
-  v.getMatrix(&m);
-  c.translate(24, 24);
-  c.concat(m);
+  turned_near_the_camera(c);
   EXPECT_FALSE(c.quickReject(SkRect::MakeLTRB(-300, -10, 300, 10)));
   // Wholly in front and far outside the device: rejected.
   EXPECT_TRUE(c.quickReject(SkRect::MakeLTRB(-300, 500, -200, 600)));

@@ -107,6 +107,15 @@ TEST(FlingTest, SlowFlingStopsAtOnce) {
   EXPECT_FALSE(f.isActive());
 }
 
+// A press at from, one move to `to` 10 ms later, and the release.
+void swipe(SkTouchTracker& t, step_clock& clock, SkPoint from, SkPoint to) {
+  SkPoint d;
+  t.begin(&kOwner, from.fX, from.fY);
+  clock.advance(10);
+  t.move(&kOwner, to.fX, to.fY, &d);
+  t.end(&kOwner);
+}
+
 TEST(TouchTrackerTest, MoveDeltaIsRoundedHalfUp) {
   step_clock clock;
   SkTouchTracker t(clock);
@@ -133,14 +142,11 @@ TEST(TouchTrackerTest, MoveWithoutPressBeginsATouch) {
 TEST(TouchTrackerTest, SecondReleaseNearAndSoonIsADoubleTapWithoutFling) {
   step_clock clock;
   SkTouchTracker t(clock);
-  SkPoint d;
   t.begin(&kOwner, 0, 0);
   t.end(&kOwner);
   clock.advance(290);
-  t.begin(&kOwner, 60, 80);  // exactly 100 pixels away, released 300 ms later
-  clock.advance(10);
-  t.move(&kOwner, 60, 80, &d);
-  t.end(&kOwner);
+  // Exactly 100 pixels away, released 300 ms later.
+  swipe(t, clock, {60, 80}, {60, 80});
   EXPECT_FALSE(t.fling().isActive());
   EXPECT_TRUE(t.isIdle());
 }
@@ -149,14 +155,10 @@ TEST(TouchTrackerTest, ReleaseTooLateOrTooFarIsNoDoubleTap) {
   for (auto [waitMs, x] : {std::pair<uint32_t, float>{301, 0}, {100, 101}}) {
     step_clock clock;
     SkTouchTracker t(clock);
-    SkPoint d;
     t.begin(&kOwner, 0, 0);
     t.end(&kOwner);
     clock.advance(waitMs);
-    t.begin(&kOwner, x, 0);
-    clock.advance(10);
-    t.move(&kOwner, x, 20, &d);
-    t.end(&kOwner);
+    swipe(t, clock, {x, 0}, {x, 20});
     EXPECT_TRUE(t.fling().isActive()) << waitMs << " ms, x " << x;
   }
 }
@@ -164,41 +166,26 @@ TEST(TouchTrackerTest, ReleaseTooLateOrTooFarIsNoDoubleTap) {
 TEST(TouchTrackerTest, FirstReleaseOfANewTrackerIsNoDoubleTap) {
   step_clock clock(0);
   SkTouchTracker t(clock);
-  SkPoint d;
-  t.begin(&kOwner, 0, 0);
-  clock.advance(10);
-  t.move(&kOwner, 0, 20, &d);
-  t.end(&kOwner);
+  swipe(t, clock, {0, 0}, {0, 20});
   EXPECT_TRUE(t.fling().isActive());
 }
 
 TEST(TouchTrackerTest, ResetStopsTheFlingAndForgetsTheLastRelease) {
   step_clock clock;
   SkTouchTracker t(clock);
-  SkPoint d;
-  t.begin(&kOwner, 0, 0);
-  clock.advance(10);
-  t.move(&kOwner, 0, 20, &d);
-  t.end(&kOwner);
+  swipe(t, clock, {0, 0}, {0, 20});
   ASSERT_TRUE(t.fling().isActive());
   t.reset();
   EXPECT_FALSE(t.fling().isActive());
   // A release right at (0, 0) after the reset still flings.
-  t.begin(&kOwner, 0, 20);
-  clock.advance(10);
-  t.move(&kOwner, 0, 0, &d);
-  t.end(&kOwner);
+  swipe(t, clock, {0, 20}, {0, 0});
   EXPECT_TRUE(t.fling().isActive());
 }
 
 TEST(TouchTrackerTest, PressStopsARunningFling) {
   step_clock clock;
   SkTouchTracker t(clock);
-  SkPoint d;
-  t.begin(&kOwner, 0, 0);
-  clock.advance(10);
-  t.move(&kOwner, 0, 20, &d);
-  t.end(&kOwner);
+  swipe(t, clock, {0, 0}, {0, 20});
   clock.advance(1000);
   t.begin(&kOwner, 0, 0);
   EXPECT_FALSE(t.fling().isActive());
