@@ -20,7 +20,7 @@ constinit const nolvek_class_def* const graphics_classes[GraphicsModule::slot_co
     &matrix_class,  // Matrix
     &color_filter_class,  // ColorFilter
     &mask_filter_class,   // MaskFilter
-    nullptr,        // View3D
+    &view3d_class,  // View3D
 };
 
 }  // namespace

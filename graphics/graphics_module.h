@@ -21,6 +21,7 @@ extern const nolvek_class_def shader_class;
 extern const nolvek_class_def typeface_class;
 extern const nolvek_class_def color_filter_class;
 extern const nolvek_class_def mask_filter_class;
+extern const nolvek_class_def view3d_class;
 
 // The instance counters' sink: the line goes to the host log while the
 // "debug" option is on and a host exists.

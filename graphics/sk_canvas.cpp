@@ -68,17 +68,32 @@ bool SkCanvas::clipRect(const SkRect& rect, SkRegion::Op op) {
 
 bool SkCanvas::quickReject(const SkRect& rect) const {
   if (fClip.isEmpty() || rect.isEmpty() || !fMatrix.isFinite()) return true;
+  if (fMatrix.hasPerspective()) {
+    // A corner at or behind the camera has no place on the device: the
+    // drawing path cuts such shapes itself, so never reject them here.
+    const SkScalar xs[2] = {rect.fLeft, rect.fRight}, ys[2] = {rect.fTop, rect.fBottom};
+    for (SkScalar x : xs)
+      for (SkScalar y : ys) {
+        double h[3];
+        fMatrix.mapHomogeneous(x, y, h);
+        if (!(h[2] > 0)) return false;
+      }
+  }
   SkRect dev = fMatrix.mapRect(rect);
   SkIRect clip = fClip.getBounds();
   return !(dev.fLeft < clip.fRight && dev.fRight > clip.fLeft && dev.fTop < clip.fBottom && dev.fBottom > clip.fTop);
 }
 
-bool SkCanvas::ready() {
+bool SkCanvas::ready(bool allowPerspective) {
   if (!fCr || fClip.isEmpty()) return false;
-  if (!fMatrix.isFinite() || fMatrix.hasPerspective()) return false;
-  double det = double(fMatrix[SkMatrix::kMScaleX]) * fMatrix[SkMatrix::kMScaleY] -
-               double(fMatrix[SkMatrix::kMSkewX]) * fMatrix[SkMatrix::kMSkewY];
-  if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return false;
+  if (!fMatrix.isFinite() || (fMatrix.hasPerspective() && !allowPerspective)) return false;
+  if (!fMatrix.hasPerspective()) {
+    double det = double(fMatrix[SkMatrix::kMScaleX]) * fMatrix[SkMatrix::kMScaleY] -
+                 double(fMatrix[SkMatrix::kMSkewX]) * fMatrix[SkMatrix::kMSkewY];
+    if (!(std::fabs(det) > 1e-12) || !std::isfinite(det)) return false;
+  } else if (!fMatrix.invert(nullptr)) {
+    return false;
+  }
   if (cairo_status(fCr) != CAIRO_STATUS_SUCCESS) {
     // Whatever slipped past the checks, a context in its error state would
     // lose every later draw: start a fresh one on the same pixels.
@@ -208,6 +223,7 @@ void fillBuilt(cairo_t* cr, const SkMatrix& m, void (*build)(cairo_t*, const voi
 
 void SkCanvas::drawShape(const SkPaint& paint, SkPaint::Style style, const SkRect& localBounds, bool inverse,
                          path_builder build, const void* ctx) {
+  if (fMatrix.hasPerspective()) return drawShapeInPerspective(paint, style, inverse, build, ctx);
   if (!ready()) return;
   bool stroke = style != SkPaint::kFill_Style, fill = style != SkPaint::kStroke_Style;
   bool hairline = stroke && paint.getStrokeWidth() == 0;
@@ -273,7 +289,8 @@ void SkCanvas::drawShape(const SkPaint& paint, SkPaint::Style style, const SkRec
 }
 
 void SkCanvas::drawColor(SkColor color) {
-  if (!ready() || SkColorGetA(color) == 0) return;
+  // The matrix plays no part here, perspective included.
+  if (!ready(true) || SkColorGetA(color) == 0) return;
   cairo_identity_matrix(fCr);
   cairo_set_operator(fCr, CAIRO_OPERATOR_OVER);
   cairo_set_source_rgba(fCr, SkColorGetR(color) / 255.0, SkColorGetG(color) / 255.0, SkColorGetB(color) / 255.0,

@@ -6,9 +6,11 @@
 // nothing of their own). Clips are whole device pixels (no anti-aliasing):
 // a rectangle under rotation or skew covers the pixels whose centres it
 // holds. Before any draw the canvas checks that the transform is finite,
-// invertible and without perspective, that the clip is not empty and that
+// invertible (and, for text, without perspective), that the clip is not empty and that
 // sizes are usable, and draws nothing otherwise, so the Cairo context never
-// enters its error state. Hairlines (stroke width 0) are one device pixel
+// enters its error state. A transform with perspective draws shapes and
+// bitmaps through the canvas's own projection (Cairo has none); text is not
+// drawn under perspective. Hairlines (stroke width 0) are one device pixel
 // wide whatever the transform. Bitmap sources outside the bitmap are cut to
 // it and the destination shrunk in proportion.
 #include <cairo.h>
@@ -100,8 +102,9 @@ class SkCanvas {
   };
   using path_builder = void (*)(cairo_t*, const void*);
 
-  // The device and clip are usable and the transform can draw.
-  bool ready();
+  // The device and clip are usable and the transform can draw (with
+  // perspective only for the draws that take the perspective path).
+  bool ready(bool allowPerspective = false);
   void applyClip();
   void setCairoMatrix(const SkMatrix& m);
   // The device pixels a draw of these local bounds (grown by outset local
@@ -117,6 +120,12 @@ class SkCanvas {
   void drawShape(const SkPaint& paint, SkPaint::Style style, const SkRect& localBounds, bool inverse,
                  path_builder build, const void* ctx);
   cairo_surface_t* bitmapSurface(const SkBitmap& bitmap);
+  // The perspective path: shapes are flattened, their points mapped with
+  // the divide (cut where they would reach the camera) and drawn as device
+  // polygons; bitmaps are mapped pixel by pixel through the inverse.
+  void drawShapeInPerspective(const SkPaint& paint, SkPaint::Style style, bool inverse, path_builder build,
+                              const void* ctx);
+  void drawBitmapInPerspective(const SkBitmap& bitmap, const SkIRect& src, const SkRect& dst, const SkPaint* paint);
 
   SkBitmap fDevice;
   cairo_surface_t* fSurface = nullptr;

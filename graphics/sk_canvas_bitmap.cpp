@@ -53,6 +53,7 @@ void SkCanvas::drawBitmapRect(const SkBitmap& bitmap, const SkIRect* srcOrNull, 
                            SkScalar(dst.fBottom - (src.fBottom - cut.fBottom) * sy));
     src = cut;
   }
+  if (fMatrix.hasPerspective()) return drawBitmapInPerspective(bitmap, src, dst, paint);
   if (!ready() || quickReject(dst)) return;
   unsigned alpha = paint ? paint->getAlpha() : 255;
   if (alpha == 0) return;

@@ -183,6 +183,12 @@ SkPoint SkMatrix::mapXY(SkScalar x, SkScalar y) const {
   return SkPoint{SkScalar(px), SkScalar(py)};
 }
 
+void SkMatrix::mapHomogeneous(SkScalar x, SkScalar y, double out[3]) const {
+  out[0] = double(fMat[kMScaleX]) * x + double(fMat[kMSkewX]) * y + fMat[kMTransX];
+  out[1] = double(fMat[kMSkewY]) * x + double(fMat[kMScaleY]) * y + fMat[kMTransY];
+  out[2] = double(fMat[kMPersp0]) * x + double(fMat[kMPersp1]) * y + fMat[kMPersp2];
+}
+
 void SkMatrix::mapPoints(SkPoint dst[], const SkPoint src[], int count) const {
   for (int i = 0; i < count; ++i) dst[i] = mapXY(src[i].fX, src[i].fY);
 }

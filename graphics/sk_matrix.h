@@ -81,6 +81,8 @@ class SkMatrix {
   void mapPoints(SkPoint pts[], int count) const { mapPoints(pts, pts, count); }
   // The bounds of the four mapped corners.
   SkRect mapRect(const SkRect& src) const;
+  // The point before the perspective divide: (x', y', w) in doubles.
+  void mapHomogeneous(SkScalar x, SkScalar y, double out[3]) const;
 
   bool operator==(const SkMatrix& o) const;
 

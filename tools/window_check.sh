@@ -91,3 +91,49 @@ DRIVE
   echo "window check: typed text, backspace and caret keys edited the text view as expected"
 }
 check_text_edit
+
+# The scroll list example: a slow drag with xdotool that ends without a
+# fling (its last move is one pixel, a second after the one before), then
+# the settled screen saved with F12 must equal the golden picture.
+scroll_list_check() {
+  local work
+  work=$(mktemp -d)
+  cp -r examples/scroll_list/. "$work/"
+  cat > "$work/drive.sh" <<'DRIVE'
+#!/usr/bin/env bash
+set -u
+cd "$1"
+QUORVIN_MAX_FRAMES=3000 "$2" /d "$1" /o console > run.log 2>&1 &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --name '^Quorvin$' | head -1)
+[ -n "$wid" ] || { echo "no window appeared"; kill $pid; exit 1; }
+for _ in $(seq 50); do grep -q "started" run.log && break; sleep 0.1; done
+xdotool mousemove --window "$wid" 100 260 mousedown 1
+for y in $(seq 250 -10 100); do xdotool mousemove --window "$wid" 100 "$y"; sleep 0.03; done
+sleep 1
+xdotool mousemove --window "$wid" 100 99 mouseup 1
+sleep 0.5
+xdotool mousemove --window "$wid" 50 70 click 1
+sleep 0.5
+xdotool key --window "$wid" F12
+for _ in $(seq 50); do [ -s screenshot.png ] && break; sleep 0.1; done
+sleep 0.3
+kill $pid 2>/dev/null
+wait $pid 2>/dev/null
+[ -s screenshot.png ] || { echo "F12 saved no screenshot"; cat run.log; exit 1; }
+grep -q "row 5 marked" run.log || { echo "the tap did not mark row 5"; cat run.log; exit 1; }
+DRIVE
+  chmod +x "$work/drive.sh"
+  xvfb-run -a -s "-screen 0 800x900x24" "$work/drive.sh" "$work" "$root/build/bin/quorvin" || { rm -rf "$work"; return 1; }
+  local golden="$root/tests/views/data/scroll_list_dragged.png" differing
+  differing=$(compare -metric AE "$work/screenshot.png" "$golden" null: 2>&1 || true)
+  if [ "$differing" != "0" ]; then
+    echo "window check: the scroll list screenshot differs from $golden in $differing pixels" >&2
+    cp "$work/screenshot.png" "$root/build/window_check_scroll_list.png"
+    rm -rf "$work"
+    return 1
+  fi
+  rm -rf "$work"
+  echo "window check: the scroll list dragged without a fling and F12 saved the expected picture"
+}
+scroll_list_check || exit 1

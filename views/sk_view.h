@@ -101,6 +101,9 @@ class SkView : public SkEventSink {
   void setLocation(SkScalar x, SkScalar y);
   void setLeft(SkScalar x) { setLocation(x, fLoc.fY); }
   void setTop(SkScalar y) { setLocation(fLoc.fX, y); }
+  // Moves the view without invalidating anything: for a parent that
+  // moves many children at once and invalidates itself afterwards.
+  void offsetLocation(SkScalar dx, SkScalar dy) { fLoc.set(fLoc.fX + dx, fLoc.fY + dy); }
   const tool::wstring& getName() const { return fName; }
   void setName(const tool::wstring& name) { fName = name; }
   uint8_t getFlags() const { return fFlags; }

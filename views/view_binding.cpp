@@ -5,12 +5,9 @@
 #include "host/module_groups.h"
 #include "views/sk_view.h"
 #include "views/ui_classes.h"
-#include "views/view_members.h"
+#include "views/view_common_members.h"
 
 namespace {
-
-using view_members::get_flag;
-using view_members::set_flag;
 
 nolvek_value construct(nolvek_vm* vm) {
   try {
@@ -52,50 +49,24 @@ nolvek_value subclass(nolvek_vm* vm) {
   }
 }
 
-nolvek_method_def methods[] = {
+constexpr nolvek_method_def own_methods[] = {
     nolvek::method("this", construct),
     nolvek::method("subclass", subclass),
-    nolvek::method("isValid", view_members::isValid),
-    nolvek::method("invalidate", view_members::invalidate),
-    nolvek::method("suspendLayout", view_members::suspendLayout),
-    nolvek::method("resumeLayout", view_members::resumeLayout),
-    nolvek::method("performLayout", view_members::performLayout),
     nolvek::method("suspendDrawing", view_members::suspendDrawing),
     nolvek::method("resumeDrawing", view_members::resumeDrawing),
-    nolvek::method("draw", view_members::draw),
-    nolvek::method("add", view_members::add),
-    nolvek::method("removeAll", view_members::removeAll),
     nolvek::method("find", view_members::find),
-    nolvek::method("getChildrenBounds", view_members::getChildrenBounds),
-    nolvek::method("getChildrenSize", view_members::getChildrenSize),
-    nolvek::method("setFocus", view_members::setFocus),
-    nolvek::method("hasFocus", view_members::hasFocus),
     nolvek::method("detach", view_members::detach),
-    nolvek::end_methods(),
 };
+auto methods = view_members::method_table(own_methods);
 
-nolvek_prop_def properties[] = {
-    nolvek::property("name", view_members::getName, view_members::setName),
-    nolvek::property("parent", view_members::getParent),
-    nolvek::property("left", view_members::get_scalar<&SkView::getLeft>, view_members::set_scalar<&SkView::setLeft>),
-    nolvek::property("top", view_members::get_scalar<&SkView::getTop>, view_members::set_scalar<&SkView::setTop>),
-    nolvek::property("width", view_members::get_scalar<&SkView::getWidth>, view_members::set_scalar<&SkView::setWidth>),
-    nolvek::property("height", view_members::get_scalar<&SkView::getHeight>, view_members::set_scalar<&SkView::setHeight>),
-    nolvek::property("visible", get_flag<&SkView::isVisible>, set_flag<&SkView::setVisible>),
-    nolvek::property("enabled", get_flag<&SkView::isEnabled>, set_flag<&SkView::setEnabled>),
-    nolvek::property("focusable", get_flag<&SkView::isFocusable>, set_flag<&SkView::setFocusable>),
-    nolvek::property("doubleBuffer", view_members::getDoubleBuffer, view_members::setDoubleBuffer),
-    nolvek::property("opaque", view_members::getOpaque, view_members::setOpaque),
-    nolvek::property("clipToBounds", view_members::getClipToBounds, view_members::setClipToBounds),
-    nolvek::property("stretch", view_members::getStretch, view_members::setStretch),
-    nolvek::property("layout", view_members::getLayout, view_members::setLayout),
+constexpr nolvek_prop_def own_properties[] = {
     nolvek::property("childrenCount", view_members::getChildrenCount),
-    nolvek::end_properties(),
 };
+auto properties = view_members::property_table(own_properties);
 
 nolvek_class_def view_class = {"View",
-                               methods,
-                               properties,
+                               methods.data(),
+                               properties.data(),
                                nullptr,
                                view_members::getItem,
                                nullptr,

@@ -27,6 +27,7 @@ void fill_ui(UiModule& group, nolvek_value quorvinClass) {
   ui_classes::registerWindowClass(group, ns);
   ui_classes::registerViewClass(group, ns);
   ui_classes::registerStackLayoutClass(group, ns);
+  ui_classes::registerScrollViewClass(group, ns);
   ui_classes::registerTextViewClass(group, ns);
   set_counter_log(counter_line, verbose != 0);
 }

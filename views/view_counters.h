@@ -6,4 +6,5 @@
 
 extern constinit instance_counter view_instances;
 extern constinit instance_counter stack_layout_instances;
+extern constinit instance_counter scroll_view_instances;
 extern constinit instance_counter text_view_instances;

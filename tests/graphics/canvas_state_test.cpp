@@ -136,10 +136,12 @@ const guard_case kGuards[] = {
        c.translate(kNaN, 0);
        c.drawRect(SkRect::MakeLTRB(0, 0, 8, 8), red());
      }},
-    {"perspective",
+    {"perspective_behind_the_camera",
      [](SkCanvas& c) {
+       // Every point gets w < 0: nothing lies in front of the camera.
        SkMatrix m;
        m.set(SkMatrix::kMPersp0, 0.01f);
+       m.set(SkMatrix::kMPersp2, -1);
        c.concat(m);
        c.drawRect(SkRect::MakeLTRB(0, 0, 8, 8), red());
      }},

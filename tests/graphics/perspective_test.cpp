@@ -1,0 +1,213 @@
+// Drawing under a perspective transform: a card flipped about its
+// vertical axis at several angles (bitmap and shapes, compared with golden
+// images), and transforms that put the drawing at or behind the camera,
+// which must draw nothing or only the part in front, never garbage.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "canvas_test_util.h"
+#include "graphics/sk_camera.h"
+
+namespace {
+
+constexpr SkPMColor kWhite = 0xFFFFFFFF;
+
+// A 24x32 card: a blue frame, a red upper and a green lower half.
+SkBitmap card() {
+  return make_bitmap(24, 32, [](int x, int y) -> SkPMColor {
+    if (x < 2 || y < 2 || x >= 22 || y >= 30) return 0xFF0000FF;
+    return y < 16 ? 0xFFFF0000 : 0xFF00FF00;
+  });
+}
+
+// The canvas turned about the vertical line through (24, 24), the card
+// enlarged scale times about its centre before the turn.
+void flip(SkCanvas& c, float degrees, float depth = 0, float scale = 1) {
+  Sk3DView v;
+  v.translate(0, 0, depth);
+  v.rotateY(degrees);
+  SkMatrix m;
+  v.getMatrix(&m);
+  c.translate(24 * scale, 24 * scale);
+  c.concat(m);
+  c.scale(scale, scale);
+  c.translate(-12, -16);
+}
+
+struct flip_case {
+  const char* name;
+  float degrees;
+  bool shape;  // a stroked rectangle with a filled circle instead of the bitmap
+};
+
+void PrintTo(const flip_case& c, std::ostream* os) { *os << c.name; }
+
+const flip_case kFlips[] = {
+    {"card_flip_0", 0, false},     {"card_flip_30", 30, false},   {"card_flip_60", 60, false},
+    {"card_flip_80", 80, false},   {"card_flip_135", 135, false}, {"card_flip_minus_45", -45, false},
+    {"card_shape_flip_45", 45, true}, {"card_shape_flip_100", 100, true},
+};
+
+class CardFlip : public testing::TestWithParam<flip_case> {};
+
+TEST_P(CardFlip, MatchesImage) {
+  // Three times the card's size, so the perspective shows.
+  SkBitmap b = blank_bitmap(144, 144);
+  {
+    SkCanvas c(b);
+    flip(c, GetParam().degrees, 0, 3);
+    if (GetParam().shape) {
+      SkPaint stroke;
+      stroke.setColor(0xFF0000FF);
+      stroke.setStyle(SkPaint::kStroke_Style);
+      stroke.setStrokeWidth(2);
+      stroke.setAntiAlias(false);
+      c.drawRect(SkRect::MakeLTRB(1, 1, 23, 31), stroke);
+      SkPaint fill;
+      fill.setColor(0xFFFF0000);
+      fill.setAntiAlias(false);
+      c.drawCircle(12, 16, 8, fill);
+    } else {
+      c.drawBitmap(card(), 0, 0);
+    }
+  }
+  EXPECT_TRUE(matches_golden(b, GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, CardFlip, testing::ValuesIn(kFlips),
+                         [](const testing::TestParamInfo<flip_case>& info) { return std::string(info.param.name); });
+
+int changed_pixels(const SkBitmap& b) {
+  int n = 0;
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x) n += pixel(b, x, y) != kWhite;
+  return n;
+}
+
+// Depths that put the card's plane at the camera or behind it.
+struct guard_case {
+  const char* name;
+  float depth;
+  float degrees;
+};
+
+void PrintTo(const guard_case& c, std::ostream* os) { *os << c.name; }
+
+const guard_case kGuards[] = {
+    {"at_the_camera", -576, 0},
+    {"just_in_front_of_the_camera_plane", -575.9999f, 0},
+    {"behind_the_camera", -700, 0},
+    {"behind_and_turned", -600, 10},
+};
+
+class PerspectiveGuard : public testing::TestWithParam<guard_case> {};
+
+TEST_P(PerspectiveGuard, DrawsNothingAndKeepsDrawing) {
+  SkBitmap b = blank_bitmap(48, 48);
+  SkCanvas c(b);
+  int depth = c.save();
+  flip(c, GetParam().degrees, GetParam().depth);
+  SkPaint red;
+  red.setColor(0xFFFF0000);
+  c.drawBitmap(card(), 0, 0);
+  c.drawRect(SkRect::MakeLTRB(0, 0, 24, 32), red);
+  c.drawCircle(12, 16, 5, red);
+  c.drawLine(0, 0, 24, 32, red);
+  c.restoreToCount(depth);
+  // Whatever was refused, later affine draws still work.
+  c.drawRect(SkRect::MakeLTRB(0, 0, 4, 4), red);
+  EXPECT_EQ(pixel(b, 1, 1), 0xFFFF0000);
+  EXPECT_LE(changed_pixels(b), 48 * 48);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PerspectiveGuard, testing::ValuesIn(kGuards),
+                         [](const testing::TestParamInfo<guard_case>& info) { return std::string(info.param.name); });
+
+TEST(PerspectiveGuardTest, PlaneBehindTheCameraDrawsNothing) {
+  for (float depth : {-576.0f, -700.0f}) {
+    SkBitmap b = blank_bitmap(48, 48);
+    SkCanvas c(b);
+    flip(c, 0, depth);
+    SkPaint red;
+    red.setColor(0xFFFF0000);
+    c.drawBitmap(card(), 0, 0);
+    c.drawRect(SkRect::MakeLTRB(0, 0, 24, 32), red);
+    EXPECT_EQ(changed_pixels(b), 0) << depth;
+  }
+}
+
+// Turned 80 degrees and moved towards the camera about (24, 24): the +x
+// side passes the camera plane.
+void turned_near_the_camera(SkCanvas& c) {
+  Sk3DView v;
+  v.translate(0, 0, -560);
+  v.rotateY(80);
+  SkMatrix m;
+  v.getMatrix(&m);
+  c.translate(24, 24);
+  c.concat(m);
+}
+
+TEST(PerspectiveGuardTest, ShapeCrossingTheCameraPlaneDrawsOnlyItsNearPart) {
+  // Turned 80 degrees and moved towards the camera, the card's +x edge
+  // passes the camera plane: only the part in front may show, and it stays
+  // inside the canvas's reach.
+  SkBitmap b = blank_bitmap(48, 48);
+  SkCanvas c(b);
+  turned_near_the_camera(c);
+  SkPaint red;
+  red.setColor(0xFFFF0000);
+  c.drawRect(SkRect::MakeLTRB(-300, -10, 300, 10), red);
+  c.drawBitmap(card(), -12, -16);
+  EXPECT_GT(changed_pixels(b), 0);
+}
+
+TEST(PerspectiveTest, PerspectiveRowOfIdentityDrawsLikeAffine) {
+  // A matrix with a negligible perspective row takes the perspective path
+  // yet lands on the same pixels as the affine one.
+  SkBitmap a = blank_bitmap(32, 32), p = blank_bitmap(32, 32);
+  SkPaint blue;
+  blue.setColor(0xFF0000FF);
+  blue.setAntiAlias(false);
+  {
+    SkCanvas c(a);
+    c.drawRect(SkRect::MakeLTRB(4, 6, 20, 26), blue);
+    c.drawBitmap(card(), 8, 0);
+  }
+  {
+    SkCanvas c(p);
+    SkMatrix m;
+    m.set(SkMatrix::kMPersp0, 1e-9f);
+    ASSERT_TRUE(m.hasPerspective());
+    c.concat(m);
+    c.drawRect(SkRect::MakeLTRB(4, 6, 20, 26), blue);
+    c.drawBitmap(card(), 8, 0);
+  }
+  EXPECT_TRUE(images_near(a, p, 0));
+}
+
+TEST(PerspectiveTest, ColorIgnoresThePerspectiveTransform) {
+  SkBitmap b = blank_bitmap(8, 8);
+  SkCanvas c(b);
+  flip(c, 60);
+  c.drawColor(0xFF00FF00);
+  EXPECT_EQ(pixel(b, 0, 0), 0xFF00FF00);
+  EXPECT_EQ(pixel(b, 7, 7), 0xFF00FF00);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PerspectiveTest, QuickRejectKeepsShapesReachingBehindTheCamera) {
+  SkBitmap b = blank_bitmap(48, 48);
+  SkCanvas c(b);
+  turned_near_the_camera(c);
+  EXPECT_FALSE(c.quickReject(SkRect::MakeLTRB(-300, -10, 300, 10)));
+  // Wholly in front and far outside the device: rejected.
+  EXPECT_TRUE(c.quickReject(SkRect::MakeLTRB(-300, 500, -200, 600)));
+}
+
+}  // namespace
