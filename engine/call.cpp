@@ -146,18 +146,26 @@ namespace {
 // lookup object's own class instead would find an inherited or overriding
 // method a second time. Members found otherwise (catch-all handlers, native
 // properties) and callables passed directly keep the lookup object's class.
+// A native instance of a script class derived from a native class holds
+// members and its class like an object; the chain then goes on through the
+// `Type` object of the native class.
 value next_class(value lookup, value name, bool found_by_name) {
+  auto after = [](value link) {
+    if (is_chain_link(link)) return next_chain_link(link);
+    return is_native_object(link) ? object_class(link) : value{};
+  };
   value holder = lookup;
   if (found_by_name && is_symbol(name)) {
     value link = lookup;
-    for (int depth = 0; depth < max_link_depth && is_object_kind_ref(link); ++depth, link = object_class(link)) {
+    for (int depth = 0; depth < max_link_depth && (is_chain_link(link) || is_native_object(link));
+         ++depth, link = after(link)) {
       if (value_is_set(find_symbol_member(link, name))) {
         holder = link;
         break;
       }
     }
   }
-  value next = is_object_like(holder) ? object_of(holder)->cls : undefined_value;
+  value next = after(holder);
   return value_is_set(next) ? next : undefined_value;
 }
 

@@ -161,7 +161,9 @@ class code_check {
 bool verify_compiled_code(value code) { return is_compiled_code(code) && code_check(code).run(0); }
 
 void fuse_compiled_code(value code) {
-  fuse_code_bytes(tuple_get(code, code_bytecode));
+  value bytecode = tuple_get(code, code_bytecode);
+  fuse_code_bytes(bytecode);
+  object_at<bytes_object>(bytecode)->reserved |= bytecode_guarded_mark;
   for (int32_t k = code_first_literal, n = tuple_count(code); k < n; ++k) {
     value literal = tuple_get(code, k);
     if (is_compiled_code(literal)) fuse_compiled_code(literal);

@@ -14,8 +14,9 @@ namespace nlv {
 // True when the CompiledCode value and every code literal in it pass.
 bool verify_compiled_code(value code);
 
-// Fuses the bytecode of the code and of every code literal in it; for code
-// that passed the check.
+// Fuses the bytecode of the code and of every code literal in it and marks
+// it as code from outside, which runs under the loaded-code guard
+// (engine/loaded_code_guard.h); for code that passed the check.
 void fuse_compiled_code(value code);
 
 }  // namespace nlv

@@ -178,7 +178,7 @@ bool fuse_bytecode(uint8_t* code, int32_t length) {
 
 void fuse_code_bytes(value bytes) {
   if (is_bytes(bytes) && fuse_bytecode(bytes_data(bytes), bytes_length(bytes)))
-    object_at<bytes_object>(bytes)->reserved = 1;
+    object_at<bytes_object>(bytes)->reserved |= bytecode_fused_mark;
 }
 
 }  // namespace nlv

@@ -111,10 +111,16 @@ bool fuse_bytecode(uint8_t* code, int32_t length);
 // values stay bad opcodes.
 void fuse_code_bytes(value bytes);
 
+// The marks in the header of a bytecode Bytes object: fused, and from
+// outside the process (run under engine/loaded_code_guard.h).
+constexpr int32_t bytecode_fused_mark = 1;
+constexpr int32_t bytecode_guarded_mark = 2;
+inline int32_t bytecode_marks(const uint8_t* start) {
+  return start ? reinterpret_cast<const bytes_object*>(start)[-1].reserved : 0;
+}
+
 // Whether the bytecode starting at `start` (a Bytes payload, or null) was
 // fused.
-inline bool bytecode_is_fused(const uint8_t* start) {
-  return start && reinterpret_cast<const bytes_object*>(start)[-1].reserved == 1;
-}
+inline bool bytecode_is_fused(const uint8_t* start) { return (bytecode_marks(start) & bytecode_fused_mark) != 0; }
 
 }  // namespace nlv

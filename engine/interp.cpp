@@ -16,6 +16,7 @@
 #include "engine/instruction.h"
 #include "engine/interp_arith.h"
 #include "engine/interp_ops.h"
+#include "engine/loaded_code_guard.h"
 #include "engine/opcodes.h"
 #include "engine/stack_trace.h"
 #include "engine/try.h"
@@ -228,6 +229,13 @@ bool VM::execute() {
   // as they are in the instruction set.
   static void* const labels[256] = {QV_LABELS_256(QV_LABEL)};
   static void* const plain_labels[256] = {QV_LABELS_256(QV_PLAIN_LABEL)};
+  // Code from outside the process: the instructions the loaded-code guard
+  // checks go through it first.
+#define QV_GUARDED_LABEL(at) (stack_use_of(at) != stack_use::none ? &&L_guarded : (QV_LABEL(at)))
+  static void* const guarded_labels[256] = {QV_LABELS_256(QV_GUARDED_LABEL)};
+#undef QV_GUARDED_LABEL
+  // By the bytecode's marks: plain, fused, and guarded (fused or not).
+  static void* const* const tables[4] = {plain_labels, labels, guarded_labels, guarded_labels};
 #undef QV_LABEL_CASE
 #undef QV_FUSED_CASE
 #undef QV_FUSED_OPERATION_CASES
@@ -257,7 +265,7 @@ bool VM::execute() {
   void* const* table;
   // The argument count of the CALL or SEND being set up.
   int call_argc;
-#define PICK_TABLE() (table = bytecode_is_fused(vm.code_start) ? labels : plain_labels)
+#define PICK_TABLE() (table = tables[bytecode_marks(vm.code_start) & 3])
   PICK_TABLE();
 
 #define DISPATCH() goto* table[*ip++]
@@ -353,6 +361,10 @@ bool VM::execute() {
   }
 
   DISPATCH();
+
+L_guarded:
+  if (!loaded_instruction_ok(vm, ip - 1, sp, acc)) RAISE(vm.throw_bad_opcode(original_opcode(ip[-1])));
+  goto* labels[ip[-1]];
 
 L_bad:
 L_AFRAME:

@@ -3,6 +3,7 @@
 
 #include "engine/error.h"
 #include "engine/function.h"
+#include "engine/native_class.h"
 #include "engine/object.h"
 #include "engine/vm.h"
 
@@ -76,7 +77,15 @@ void set_prototype(VM& vm, value obj, value cls) {
   object_of(obj)->cls = cls;
 }
 
-namespace {
+bool is_chain_link(value v) {
+  return is_object_like(v) || (is_native_object(v) && is_type_record(record_of(v)));
+}
+
+value next_chain_link(value link) {
+  if (is_object_like(link)) return object_class(link);
+  const auto* d = static_cast<const dispatch*>(native_data_word(link));
+  return d && d->native_base ? d->native_base->class_value : value{};
+}
 
 // The full read and write rules, kept apart from the hooks so that the
 // common cases the hooks decide inline pay for none of this.
@@ -92,14 +101,14 @@ namespace {
   }
   value catch_all = undefined_value;
   value link = object_class(obj);
-  for (int depth = 0; depth < max_link_depth && is_object_like(link); ++depth) {
+  for (int depth = 0; depth < max_link_depth && is_chain_link(link); ++depth) {
     record = find_property(vm, link, key);
     if (value_is_set(record)) {
       *out = read_member(vm, record, obj, key);
       return true;
     }
     remember_catch_all(link, &catch_all);
-    link = object_class(link);
+    link = next_chain_link(link);
   }
   if (!is_script_property(catch_all)) return false;
   value r = call_catch_all(vm, catch_all, obj, key, nothing_value);
@@ -120,7 +129,7 @@ namespace {
   }
   value catch_all = undefined_value;
   value link = object_class(obj);
-  for (int depth = 0; depth < max_link_depth && is_object_like(link); ++depth) {
+  for (int depth = 0; depth < max_link_depth && is_chain_link(link); ++depth) {
     record = find_property(vm, link, key);
     if (value_is_set(record)) {
       value m = member_value(record);
@@ -131,7 +140,7 @@ namespace {
       break;
     }
     remember_catch_all(link, &catch_all);
-    link = object_class(link);
+    link = next_chain_link(link);
   }
   vm.check_stack(3);
   vm.push(obj);
@@ -141,8 +150,6 @@ namespace {
   vm.drop(3);
   return true;
 }
-
-}  // namespace
 
 bool object_get_property(VM& vm, value* objp, value key, value* out) {
   if (read_plain_member(*objp, key, out)) return true;

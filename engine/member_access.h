@@ -12,11 +12,23 @@
 
 namespace nlv {
 
+// The links of a class chain: object-like values, whose class field is the
+// next link, and `Type` objects, whose next link is the `Type` object of
+// their native class's base (the zero value when it has none). A script
+// class derived from a native class so reaches the native class's members.
+bool is_chain_link(value v);
+value next_chain_link(value link);
+
 // Member reads: the value, and whether the member was found. `obj` points at
 // the receiver (a rooted cell is best: it is kept up to date).
 bool object_get_property(VM& vm, value* obj, value key, value* out);
 bool object_set_property(VM& vm, value obj, value key, value v);
 bool class_set_property(VM& vm, value obj, value key, value v);
+// The same rules without the quick paths, for any value with the object
+// layout (a native instance of a script class derived from a native class
+// takes its members through its class chain this way).
+bool get_property_by_rules(VM& vm, value obj, value key, value* out);
+bool set_property_by_rules(VM& vm, value obj, value key, value v);
 
 // Index access: reads see only own members and call no getters; writes
 // follow the member-write rules.

@@ -53,9 +53,9 @@ bool instance_of(VM* vm, value v, value cls) {
     vm->throw_error(error_wrong_type, cls);
   }
   value link = object_class(v);
-  for (int depth = 0; depth < max_link_depth && is_object_like(link); ++depth) {
+  for (int depth = 0; depth < max_link_depth && is_chain_link(link); ++depth) {
     if (link == cls) return true;
-    link = object_class(link);
+    link = next_chain_link(link);
   }
   return false;
 }

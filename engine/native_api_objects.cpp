@@ -152,8 +152,11 @@ value_t define_class(nolvek_vm* vm, const nolvek_class_def* def, value_t ns) {
 value_t create_object(nolvek_vm* vm, value_t cls) {
   if (cls == 0) return nlv::make_object(*vm, vm->object_class).bits;
   const nlv::dispatch* d = nlv::type_object_record(*vm, v_of(cls));
-  if (!d) return nlv::null_value.bits;
-  return d->new_instance(*vm, v_of(cls)).bits;
+  if (d) return d->new_instance(*vm, v_of(cls)).bits;
+  // A script class derived from a native class: a static factory called on
+  // it answers an instance of it.
+  nlv::value derived = nlv::is_class(v_of(cls)) ? nlv::new_derived_instance(*vm, v_of(cls)) : nlv::value{};
+  return nlv::value_is_set(derived) ? derived.bits : nlv::null_value.bits;
 }
 
 bool set_prop(nolvek_vm* vm, value_t obj, value_t key, value_t v) {

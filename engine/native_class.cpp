@@ -42,9 +42,15 @@ bool type_print(VM&, value v, stream& out, uint8_t) {
 // object as the class value.
 value type_new_instance(VM& vm, value cls) {
   const dispatch* d = type_object_record(vm, cls);
-  if (!d) vm.throw_error(error_cannot_instantiate);
+  // The `Type` object of Type itself stands for no type to make: asking its
+  // record would ask this hook again, for ever.
+  if (!d || d->new_instance == type_new_instance) vm.throw_error(error_cannot_instantiate);
   return d->new_instance(vm, cls);
 }
+
+// An instance of a script class derived from a native class: its own
+// members and those of its class chain come first, as for any object.
+inline bool is_derived_instance(value obj) { return is_object_like(object_class(obj)); }
 
 }  // namespace
 
@@ -62,6 +68,7 @@ bool record_derives_from(const dispatch* d, const dispatch* target) {
 }
 
 bool native_get_property(VM& vm, value* obj, value key, value* out) {
+  if (is_derived_instance(*obj)) return get_property_by_rules(vm, *obj, key, out);
   if (key == symbol_value(sym_prototype)) {
     *out = record_of(*obj)->class_value;
     if (!value_is_set(*out)) *out = undefined_value;
@@ -76,6 +83,7 @@ bool native_get_property(VM& vm, value* obj, value key, value* out) {
 
 bool native_set_property(VM& vm, value obj, value key, value v) {
   if (key == symbol_value(sym_prototype)) vm.throw_error(error_read_only, key);
+  if (is_derived_instance(obj)) return set_property_by_rules(vm, obj, key, v);
   uint32_t hash = 0;
   int32_t bucket = -1;
   value record = find_property(vm, obj, key, &hash, &bucket);
@@ -117,6 +125,20 @@ value native_new_instance(VM& vm, value cls) {
   const dispatch* d = static_cast<const dispatch*>(native_data_word(cls));
   if (!d || !is_type_object(vm, cls)) vm.throw_error(error_cannot_instantiate);
   return vm.make_native_object(d);
+}
+
+value new_derived_instance(VM& vm, value cls) {
+  value link = cls;
+  for (int depth = 0; depth < max_link_depth && is_object_like(link); ++depth) link = object_class(link);
+  const dispatch* d = type_object_record(vm, link);
+  if (!d || d->size != cobject_dispatch.size || is_type_record(d)) return value{};
+  vm.check_stack(1);
+  vm.push(cls);
+  value made = d->new_instance(vm, link);
+  cls = vm.pop();
+  if (!is_native_object(made) || is_type_object(vm, made)) return value{};
+  object_of(made)->cls = cls;
+  return made;
 }
 
 value native_object_gc_move(VM& vm, value v) {

@@ -69,6 +69,13 @@ value native_get_item(VM& vm, value obj, value key);
 void native_set_item(VM& vm, value obj, value key, value v);
 // A native object of the record the class value's data word names.
 value native_new_instance(VM& vm, value cls);
+// `new` on a script class whose chain of classes leads to a native class
+// (`class Board : View`): a native object of the nearest such class, made by
+// its record's new hook, whose class field is the script class; its members
+// then come from its own, the script classes' and the native class's, in
+// that order. The zero value when the chain holds no native class. May
+// collect; cls is kept.
+value new_derived_instance(VM& vm, value cls);
 // The copy hook of classes with a move notification: moves the object and
 // tells the class the new value with the data word.
 value native_object_gc_move(VM& vm, value v);

@@ -1,6 +1,7 @@
 // The type records of objects, classes, namespaces and member records: their
 // footprints, what the collector moves in them, and the member hooks.
 #include "engine/member_access.h"
+#include "engine/native_class.h"
 #include "engine/object.h"
 #include "engine/record.h"
 #include "engine/struct.h"
@@ -21,7 +22,12 @@ void class_scan(VM& vm, value obj) {
   c->enclosing = gc_move(vm, c->enclosing);
 }
 
-value object_new(VM& vm, value cls) { return make_object(vm, cls); }
+// A class derived from a native class makes the native kind of object, so
+// that the native constructor has its instance data to fill.
+value object_new(VM& vm, value cls) {
+  value made = new_derived_instance(vm, cls);
+  return value_is_set(made) ? made : make_object(vm, cls);
+}
 
 bool object_delete(VM& vm, value obj, value key) { return object_delete_property(vm, obj, key); }
 

@@ -291,6 +291,19 @@ TEST_F(native_api_test, create_object_by_class_kind) {
   value type = global("Type");
   EXPECT_EQ(api()->create_object(h(), raw(global("CObject"))) != 0, true);
   (void)type;
+  // A script class derived from a native class makes a native instance of
+  // it, with no data yet; a script class without one makes nothing.
+  vm->check_stack(2);
+  vm->push(make_class(*vm, global("CObject"), symbol_value_of("Derived")));
+  value derived{api()->create_object(h(), raw(vm->stack_top()))};
+  EXPECT_TRUE(api()->is_native_object(raw(derived)));
+  EXPECT_EQ(object_class(derived), vm->stack_top());
+  EXPECT_EQ(api()->get_instance_data(raw(derived)), nullptr);
+  EXPECT_TRUE(api()->is_instance_of(raw(derived), raw(vm->stack_top())));
+  EXPECT_TRUE(api()->is_instance_of(raw(derived), raw(global("CObject"))));
+  vm->push(make_class(*vm, undefined_value, symbol_value_of("Plain")));
+  EXPECT_EQ(api()->create_object(h(), raw(vm->stack_top())), raw(null_value));
+  vm->drop(2);
 }
 
 TEST_F(native_api_test, instance_data_is_kept_only_by_native_instances) {

@@ -8,6 +8,7 @@
 #include "engine/object.h"
 #include "engine/registration.h"
 #include "engine/resolve.h"
+#include "engine/roots.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace qvtest {
@@ -176,6 +177,105 @@ TEST_F(native_class_test, methods_installed_on_the_class_are_found_by_instances)
   value m = get(c, "twice");
   EXPECT_TRUE(is_native_function(m));
   EXPECT_EQ(native_method_of(m), &shape_methods[0]);
+}
+
+// A script class over Circle (a Class whose base is Circle's `Type`
+// object), as NEWCLASS makes it, with a method of its own.
+class derived_class_test : public native_class_test {
+ protected:
+  void SetUp() override {
+    native_class_test::SetUp();
+    ring_ = std::make_unique<pinned>(vm.get(), make_class(*vm, global("Circle"), sym("Ring")));
+    band_ = std::make_unique<pinned>(vm.get(), make_class(*vm, ring(), sym("Band")));
+    define_member(band(), "twice", int_value(7));      // overrides the native method
+    define_member(ring(), "own", int_value(3));
+  }
+  void TearDown() override {
+    band_.reset();
+    ring_.reset();
+  }
+  value ring() { return ring_->get(); }
+  value band() { return band_->get(); }
+  std::unique_ptr<pinned> ring_, band_;
+  void define_member(value cls, const char* key, value v) {
+    record_of(cls)->define_member(*vm, cls, sym(key), v);
+  }
+  value make(value cls) { return record_of(cls)->new_instance(*vm, cls); }
+};
+
+TEST_F(derived_class_test, new_makes_a_native_instance_whose_class_is_the_script_class) {
+  value obj = make(band());
+  ASSERT_EQ(record_of(obj), circle);
+  EXPECT_EQ(object_class(obj), band());
+  EXPECT_EQ(native_data_word(obj), nullptr);
+  vm->push(obj);
+  EXPECT_EQ(get(vm->stack_top(), "prototype"), band());
+  EXPECT_TRUE(instance_of(vm.get(), vm->stack_top(), band()));
+  EXPECT_TRUE(instance_of(vm.get(), vm->stack_top(), ring()));
+  EXPECT_TRUE(instance_of(vm.get(), vm->stack_top(), global("Circle")));
+  EXPECT_TRUE(instance_of(vm.get(), vm->stack_top(), global("Shape")));
+  EXPECT_TRUE(instance_of(nullptr, vm->stack_top(), global("Shape")));
+  EXPECT_FALSE(instance_of(vm.get(), vm->stack_top(), global("CMethod")));
+  vm->drop(1);
+}
+
+TEST_F(derived_class_test, members_come_from_the_script_classes_before_the_native_ones) {
+  vm->push(make(band()));
+  set_native_data_word(vm->stack_top(), reinterpret_cast<void*>(5));
+  EXPECT_EQ(get(vm->stack_top(), "twice"), int_value(7));     // the script override
+  EXPECT_EQ(get(vm->stack_top(), "own"), int_value(3));       // the middle class
+  EXPECT_EQ(get(vm->stack_top(), "radius"), int_value(5));    // native property of the base
+  EXPECT_EQ(get(vm->stack_top(), "SIDES"), int_value(0));
+  EXPECT_FALSE(value_is_set(get(vm->stack_top(), "missing")));
+  EXPECT_EQ(raised([&] { set(vm->stack_top(), "radius", int_value(1)); }), 16);   // no setter
+  EXPECT_EQ(raised([&] { set(vm->stack_top(), "prototype", ring()); }), 16);
+  set(vm->stack_top(), "area", int_value(1));                 // the native setter takes it
+  set(vm->stack_top(), "color", int_value(9));
+  EXPECT_EQ(get(vm->stack_top(), "color"), int_value(9));
+  EXPECT_EQ(object_member_count(vm->stack_top()), 1);
+  vm->drop(1);
+}
+
+TEST_F(derived_class_test, the_class_reaches_the_native_members_too) {
+  // A static call on the script class (Board.subclass, Bitmap factories)
+  // looks the name up on the class.
+  EXPECT_EQ(native_method_of(get(ring(), "twice")), &shape_methods[0]);
+  EXPECT_EQ(get(band(), "SIDES"), int_value(0));
+  EXPECT_EQ(get(band(), "twice"), int_value(7));
+}
+
+TEST_F(derived_class_test, derived_instances_are_finalised_once) {
+  finalised().clear();
+  circle->finalizer = note_finalised;
+  value obj = make(band());
+  set_native_data_word(obj, reinterpret_cast<void*>(31));
+  vm->push(make(ring()));
+  set_native_data_word(vm->stack_top(), reinterpret_cast<void*>(32));
+  vm->collect_garbage();
+  EXPECT_EQ(finalised(), std::vector<uintptr_t>{31});
+  EXPECT_EQ(object_class(vm->stack_top()), ring());   // the class field follows the move
+  vm->drop(1);
+  vm->collect_garbage();
+  vm->collect_garbage();
+  EXPECT_EQ(finalised(), (std::vector<uintptr_t>{31, 32}));
+}
+
+TEST_F(derived_class_test, classes_without_a_native_base_still_make_plain_objects) {
+  value plain = make_class(*vm, undefined_value, sym("Plain"));
+  vm->push(plain);
+  value obj = make(vm->stack_top());
+  EXPECT_EQ(record_of(obj), &object_dispatch);
+  EXPECT_EQ(object_class(obj), vm->stack_top());
+  vm->drop(1);
+  // Over a type whose instances are not native objects the old plain object
+  // stays; Type itself makes nothing and never loops.
+  vm->push(make_class(*vm, global("CMethod"), sym("OverMethod")));
+  EXPECT_EQ(record_of(make(vm->stack_top())), &object_dispatch);
+  vm->drop(1);
+  vm->push(make_class(*vm, global("Type"), sym("OverType")));
+  EXPECT_EQ(record_of(make(vm->stack_top())), &object_dispatch);
+  vm->drop(1);
+  EXPECT_EQ(raised([&] { make(global("Type")); }), error_cannot_instantiate);
 }
 
 value one(VM&) { return int_value(1); }
