@@ -269,6 +269,23 @@ bool VM::execute() {
     stmt;         \
     RELOAD();     \
   } while (0)
+// OUT for an operation that makes no frame of its own: script code it runs
+// (a getter, a setter) leaves the running frame's environments where they
+// were, so unless a collection scanned the frames meanwhile, the cache from
+// before still holds and is put back instead of being rebuilt level by level.
+#define OUT_IN_FRAME(stmt)                                   \
+  do {                                                       \
+    SYNC();                                                  \
+    uint32_t scans_before = vm.frame_scans;                  \
+    VM::run_cache cache_before = vm.run;                     \
+    stmt;                                                    \
+    ip = vm.ip, sp = vm.sp, acc = vm.registers[0];           \
+    if (scans_before == vm.frame_scans && vm.fp < vm.stack_end) \
+      vm.run = cache_before;                                 \
+    else                                                     \
+      reset_run_cache(vm);                                   \
+    PICK_TABLE();                                            \
+  } while (0)
 #define RAISE(stmt) \
   do {              \
     SYNC();         \
@@ -551,14 +568,14 @@ L_GETP:
     ++sp;
     DISPATCH();
   }
-  OUT(ops::get_property(vm));
+  OUT_IN_FRAME(ops::get_property(vm));
   DISPATCH();
 L_SETP:
   if (ops::quick_set_property(sp[1], sp[0], acc)) {
     sp += 2;
     DISPATCH();
   }
-  OUT(ops::set_property(vm));
+  OUT_IN_FRAME(ops::set_property(vm));
   DISPATCH();
 // The common cases of these opcodes are decided inline (they neither
 // allocate, call out nor raise); the full rules run out of line.
@@ -568,14 +585,14 @@ L_VREF:
     ++sp;
     DISPATCH();
   }
-  OUT(ops::get_item(vm));
+  OUT_IN_FRAME(ops::get_item(vm));
   DISPATCH();
 L_VSET:
   if (ops::quick_set_item(sp[1], sp[0], acc)) {
     sp += 2;
     DISPATCH();
   }
-  OUT(ops::set_item(vm));
+  OUT_IN_FRAME(ops::set_item(vm));
   DISPATCH();
 L_SETPM:
   OUT(ops::set_own_member(vm));
@@ -741,11 +758,11 @@ L_ROTATE: {
 
 L_NEWOBJECT: {
   int ctor = *ip++;
-  OUT(ops::new_object(vm, ctor));
+  OUT_IN_FRAME(ops::new_object(vm, ctor));
   DISPATCH();
 }
 L_NEWVECTOR:
-  OUT(ops::new_vector(vm));
+  OUT_IN_FRAME(ops::new_vector(vm));
   DISPATCH();
 L_NEWCLASS: {
   int is_class = *ip++;

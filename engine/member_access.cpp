@@ -113,7 +113,9 @@ namespace {
     set_prototype(vm, obj, v);
     return true;
   }
-  value record = find_property(vm, obj, key);
+  uint32_t hash = 0;
+  int32_t bucket = -1;
+  value record = find_property(vm, obj, key, &hash, &bucket);
   if (value_is_set(record)) {
     write_member(vm, record, obj, key, v);
     return true;
@@ -132,6 +134,12 @@ namespace {
     }
     remember_catch_all(link, &catch_all);
     link = object_class(link);
+  }
+  // Without a catch-all nothing ran since the search, so its answer still
+  // holds and the new member goes straight in.
+  if (!is_script_property(catch_all)) {
+    object_add_member(vm, obj, key, v, hash, bucket, 0);
+    return true;
   }
   vm.check_stack(3);
   vm.push(obj);
