@@ -363,9 +363,10 @@ bool VM::execute() {
 #define LEAVE()                                                              \
   {                                                                          \
     if (vm.fp >= vm.stack_end) RAISE(vm.throw_bad_opcode(ip[-1]));           \
-    bool native;                                                             \
-    OUT(native = leave_frame(vm));                                           \
-    if (native) return true;                                                 \
+    SYNC();                                                                  \
+    /* A native caller gets control back: nothing here runs on to reload. */ \
+    if (leave_frame(vm)) return true;                                        \
+    RELOAD();                                                                \
     DISPATCH();                                                              \
   }
 
