@@ -576,7 +576,8 @@ L_SETP:
     sp += 2;
     DISPATCH();
   }
-  OUT_IN_FRAME(ops::set_property(vm));
+L_SETP_by_hook:
+  OUT_IN_FRAME(ops::set_property_by_hook(vm));
   DISPATCH();
 // The common cases of these opcodes are decided inline (they neither
 // allocate, call out nor raise); the full rules run out of line.
@@ -1128,7 +1129,7 @@ L_GSET_BR: {
   DISPATCH();
 }
 L_SETP_BR:
-  if (!ops::quick_set_property(sp[1], sp[0], acc)) goto L_SETP;
+  if (!ops::quick_set_property(sp[1], sp[0], acc)) goto L_SETP_by_hook;
   sp += 2;
   JUMP(word_operand(ip));
   DISPATCH();

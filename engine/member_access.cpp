@@ -108,6 +108,8 @@ namespace {
   return true;
 }
 
+bool set_missing_member(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket);
+
 [[gnu::noinline]] bool set_property_by_rules(VM& vm, value obj, value key, value v) {
   if (key == symbol_value(sym_prototype)) {
     set_prototype(vm, obj, v);
@@ -120,6 +122,14 @@ namespace {
     write_member(vm, record, obj, key, v);
     return true;
   }
+  return set_missing_member(vm, obj, key, v, hash, bucket);
+}
+
+// The write of a key the object does not hold, whose search reported that
+// hash and bucket: a class link's accessor or constant of that name takes
+// it, else a catch-all, else it becomes an own member.
+bool set_missing_member(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket) {
+  value record;
   value catch_all = undefined_value;
   value link = object_class(obj);
   for (int depth = 0; depth < max_link_depth && is_object_like(link); ++depth) {
@@ -158,7 +168,13 @@ bool object_get_property(VM& vm, value* objp, value key, value* out) {
 }
 
 bool object_set_property(VM& vm, value obj, value key, value v) {
-  if (write_plain_member(obj, key, v)) return true;
+  if (is_plain_member_key(key)) {
+    // One search serves both the store and, when it finds nothing, the add.
+    value record = find_symbol_member(obj, key);
+    if (store_plain(record, v)) return true;
+    if (!value_is_set(record))
+      return set_missing_member(vm, obj, key, v, member_hash(key), symbol_member_bucket(obj, key));
+  }
   return set_property_by_rules(vm, obj, key, v);
 }
 
