@@ -1114,6 +1114,19 @@ L_DUP2_GETP: {
   ++ip;
   DISPATCH();
 }
+// PUSH; PUSH; LIT k; PUSH (a member of an object literal: the object twice,
+// then the key), ending in the last PUSH with its look at what follows.
+// Without room for the three cells or with k outside the code, the run goes
+// instruction by instruction and fails where it would have.
+L_PUSH_KEY: {
+  uint32_t i = word_operand(ip + 1);
+  if (size_t(sp - vm.stack_base) < 3 || i >= vm.run.slot_count) goto L_PUSH;
+  sp -= 2;
+  sp[0] = sp[1] = acc;
+  acc = vm.run.slots[i];
+  ip += 5;
+  goto L_PUSH;
+}
 // PUSH; OVER is DUP2.
 L_PUSH_OVER:
   if (size_t(sp - vm.stack_base) < 2) goto L_PUSH;
