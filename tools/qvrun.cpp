@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
     // The graphics classes, when the program links them.
     GraphicsModule graphics(vm);
     if (ModuleFillers& fill = moduleFillers(); fill.graphics) fill.graphics(graphics, nlv::value{});
+    // The physics classes, likewise.
+    Box2dModule box2d(vm);
+    if (ModuleFillers& fill = moduleFillers(); fill.box2d) fill.box2d(box2d, nlv::value{});
     status = run(*vm, argv[argc - 1], how);
   }
   vm->release();
