@@ -34,7 +34,7 @@ struct original_table {
     of[fop_GSET_BR] = op_GSET;
     of[fop_SETP_BR] = op_SETP;
     of[fop_VSET_BR] = op_VSET;
-    of[fop_PUSH_OVER] = op_PUSH;
+    of[fop_PUSH_OVER] = of[fop_PUSH_KEY] = op_PUSH;
     of[fop_GCALLEE] = op_GREF;
     of[fop_PUSH_CALL] = of[fop_PUSH_SEND] = op_PUSH;
     of[fop_ESET_BR] = op_ESET;
@@ -122,6 +122,7 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (d.op(at + 1) == op_CALL) return fop_PUSH_CALL;
       if (d.op(at + 1) == op_SEND) return fop_PUSH_SEND;
       if (d.op(at + 1) == op_OVER) return fop_PUSH_OVER;
+      if (d.op(at + 1) == op_PUSH && d.op(at + 2) == op_LIT && d.op(at + 3) == op_PUSH) return fop_PUSH_KEY;
       if (d.op(at + 1) == op_GREF && d.op(at + 2) == op_PUSH && d.op(at + 3) == op_PUSHSCOPE) return fop_PUSH_GCALLEE;
       int k = d.loads_operand(at + 1) ? operation_index(d.op(at + 2)) : -1;
       if (k < 0) return 0;

@@ -57,6 +57,8 @@ namespace nlv {
 // and of member updates and method calls:
 //   DUP2_GETP  DUP2; GETP        (the read of o.k op= v)
 //   PUSH_OVER  PUSH; OVER        (a method's receiver after its name)
+// and of object literals, whose every member starts with its key:
+//   PUSH_KEY   PUSH; PUSH; LIT k; PUSH
 // and VPUSH, EREF l i; PUSH, when no operation follows to fuse with; and the
 // other stores followed by a BR (the end of a loop's body): GSET_BR, SETP_BR,
 // VSET_BR.
@@ -67,7 +69,7 @@ namespace nlv {
   X(EREF_RETURN, __VA_ARGS__) X(BR_RETURN, __VA_ARGS__) X(EREF_BR_RETURN, __VA_ARGS__)          \
   X(DUP2_GETP, __VA_ARGS__) X(PUSH_OVER, __VA_ARGS__) X(STEP_LT_LIT, __VA_ARGS__)               \
   X(VPUSH, __VA_ARGS__) X(GSET_BR, __VA_ARGS__) X(SETP_BR, __VA_ARGS__) X(VSET_BR, __VA_ARGS__) \
-  X(PUSH_GCALLEE, __VA_ARGS__) X(ADD_RETURN, __VA_ARGS__)
+  X(PUSH_GCALLEE, __VA_ARGS__) X(ADD_RETURN, __VA_ARGS__) X(PUSH_KEY, __VA_ARGS__)
 
 enum fused_opcode : uint8_t {
   fused_first = 128,

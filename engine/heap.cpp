@@ -127,15 +127,19 @@ void VM::heap_exhausted() {
 }
 
 // Makes both larger spaces before anything moves, so a failure leaves the
-// heap as it was; the new size holds the live data and the request with a
-// quarter of that free, and is never below the current size.
+// heap as it was; the new size holds the live data and the request with as
+// much again free, and is never below the current size. Leaving only a
+// quarter free made a steadily growing heap collect (and copy everything
+// live) after every quarter of new data: the copying then outweighed the
+// program. With the live size free again, the copies of a growing heap sum to
+// a small multiple of its final size.
 void VM::grow(size_t n) {
   if (heap_increment == 0) heap_exhausted();
   size_t live = current_space->used();
-  size_t limit = SIZE_MAX / 2;
+  size_t limit = SIZE_MAX / 4;
   if (n > limit || live > limit) heap_exhausted();
   size_t want = live + n;
-  want += want / 4 + 8;
+  want += want + 8;
   if (want > limit) heap_exhausted();
   size_t size = (want + heap_increment - 1) / heap_increment * heap_increment;
   if (size < current_space->size()) size = current_space->size();

@@ -277,6 +277,23 @@ bool VM::execute() {
     stmt;         \
     RELOAD();     \
   } while (0)
+// OUT for an operation that makes no frame of its own: script code it runs
+// (a getter, a setter) leaves the running frame's environments where they
+// were, so unless a collection scanned the frames meanwhile, the cache from
+// before still holds and is put back instead of being rebuilt level by level.
+#define OUT_IN_FRAME(stmt)                                   \
+  do {                                                       \
+    SYNC();                                                  \
+    uint32_t scans_before = vm.frame_scans;                  \
+    VM::run_cache cache_before = vm.run;                     \
+    stmt;                                                    \
+    ip = vm.ip, sp = vm.sp, acc = vm.registers[0];           \
+    if (scans_before == vm.frame_scans && vm.fp < vm.stack_end) \
+      vm.run = cache_before;                                 \
+    else                                                     \
+      reset_run_cache(vm);                                   \
+    PICK_TABLE();                                            \
+  } while (0)
 #define RAISE(stmt) \
   do {              \
     SYNC();         \
@@ -354,9 +371,10 @@ bool VM::execute() {
 #define LEAVE()                                                              \
   {                                                                          \
     if (vm.fp >= vm.stack_end) RAISE(vm.throw_bad_opcode(ip[-1]));           \
-    bool native;                                                             \
-    OUT(native = leave_frame(vm));                                           \
-    if (native) return true;                                                 \
+    SYNC();                                                                  \
+    /* A native caller gets control back: nothing here runs on to reload. */ \
+    if (leave_frame(vm)) return true;                                        \
+    RELOAD();                                                                \
     DISPATCH();                                                              \
   }
 
@@ -563,14 +581,15 @@ L_GETP:
     ++sp;
     DISPATCH();
   }
-  OUT(ops::get_property(vm));
+  OUT_IN_FRAME(ops::get_property(vm));
   DISPATCH();
 L_SETP:
   if (ops::quick_set_property(sp[1], sp[0], acc)) {
     sp += 2;
     DISPATCH();
   }
-  OUT(ops::set_property(vm));
+L_SETP_by_hook:
+  OUT_IN_FRAME(ops::set_property_by_hook(vm));
   DISPATCH();
 // The common cases of these opcodes are decided inline (they neither
 // allocate, call out nor raise); the full rules run out of line.
@@ -580,14 +599,14 @@ L_VREF:
     ++sp;
     DISPATCH();
   }
-  OUT(ops::get_item(vm));
+  OUT_IN_FRAME(ops::get_item(vm));
   DISPATCH();
 L_VSET:
   if (ops::quick_set_item(sp[1], sp[0], acc)) {
     sp += 2;
     DISPATCH();
   }
-  OUT(ops::set_item(vm));
+  OUT_IN_FRAME(ops::set_item(vm));
   DISPATCH();
 L_SETPM:
   OUT(ops::set_own_member(vm));
@@ -753,11 +772,11 @@ L_ROTATE: {
 
 L_NEWOBJECT: {
   int ctor = *ip++;
-  OUT(ops::new_object(vm, ctor));
+  OUT_IN_FRAME(ops::new_object(vm, ctor));
   DISPATCH();
 }
 L_NEWVECTOR:
-  OUT(ops::new_vector(vm));
+  OUT_IN_FRAME(ops::new_vector(vm));
   DISPATCH();
 L_NEWCLASS: {
   int is_class = *ip++;
@@ -1107,6 +1126,19 @@ L_DUP2_GETP: {
   ++ip;
   DISPATCH();
 }
+// PUSH; PUSH; LIT k; PUSH (a member of an object literal: the object twice,
+// then the key), ending in the last PUSH with its look at what follows.
+// Without room for the three cells or with k outside the code, the run goes
+// instruction by instruction and fails where it would have.
+L_PUSH_KEY: {
+  uint32_t i = word_operand(ip + 1);
+  if (size_t(sp - vm.stack_base) < 3 || i >= vm.run.slot_count) goto L_PUSH;
+  sp -= 2;
+  sp[0] = sp[1] = acc;
+  acc = vm.run.slots[i];
+  ip += 5;
+  goto L_PUSH;
+}
 // PUSH; OVER is DUP2.
 L_PUSH_OVER:
   if (size_t(sp - vm.stack_base) < 2) goto L_PUSH;
@@ -1122,7 +1154,7 @@ L_GSET_BR: {
   DISPATCH();
 }
 L_SETP_BR:
-  if (!ops::quick_set_property(sp[1], sp[0], acc)) goto L_SETP;
+  if (!ops::quick_set_property(sp[1], sp[0], acc)) goto L_SETP_by_hook;
   sp += 2;
   JUMP(word_operand(ip));
   DISPATCH();

@@ -144,6 +144,10 @@ void set_property(VM& vm) {
     vm.drop(2);
     return;
   }
+  set_property_by_hook(vm);
+}
+
+void set_property_by_hook(VM& vm) {
   const dispatch* d = record_or_raise(vm, vm.sp[1]);
   if (!d->set_property(vm, vm.sp[1], vm.sp[0], nothing_to_undefined(acc(vm))))
     vm.throw_error(error_no_property, vm.sp[1], vm.sp[0]);

@@ -90,6 +90,8 @@ void delete_variable(VM& vm, uint32_t lit);
 
 void get_property(VM& vm);
 void set_property(VM& vm);
+// SETP once its quick path has failed: the record's hook decides.
+void set_property_by_hook(VM& vm);
 void get_item(VM& vm);
 void set_item(VM& vm);
 void set_own_member(VM& vm);

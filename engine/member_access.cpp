@@ -117,16 +117,28 @@ value next_chain_link(value link) {
   return true;
 }
 
+bool set_missing_member(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket);
+
 [[gnu::noinline]] bool set_property_by_rules(VM& vm, value obj, value key, value v) {
   if (key == symbol_value(sym_prototype)) {
     set_prototype(vm, obj, v);
     return true;
   }
-  value record = find_property(vm, obj, key);
+  uint32_t hash = 0;
+  int32_t bucket = -1;
+  value record = find_property(vm, obj, key, &hash, &bucket);
   if (value_is_set(record)) {
     write_member(vm, record, obj, key, v);
     return true;
   }
+  return set_missing_member(vm, obj, key, v, hash, bucket);
+}
+
+// The write of a key the object does not hold, whose search reported that
+// hash and bucket: a class link's accessor or constant of that name takes
+// it, else a catch-all, else it becomes an own member.
+bool set_missing_member(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket) {
+  value record;
   value catch_all = undefined_value;
   value link = object_class(obj);
   for (int depth = 0; depth < max_link_depth && is_chain_link(link); ++depth) {
@@ -141,6 +153,12 @@ value next_chain_link(value link) {
     }
     remember_catch_all(link, &catch_all);
     link = next_chain_link(link);
+  }
+  // Without a catch-all nothing ran since the search, so its answer still
+  // holds and the new member goes straight in.
+  if (!is_script_property(catch_all)) {
+    object_add_member(vm, obj, key, v, hash, bucket, 0);
+    return true;
   }
   vm.check_stack(3);
   vm.push(obj);
@@ -157,7 +175,13 @@ bool object_get_property(VM& vm, value* objp, value key, value* out) {
 }
 
 bool object_set_property(VM& vm, value obj, value key, value v) {
-  if (write_plain_member(obj, key, v)) return true;
+  if (is_plain_member_key(key)) {
+    // One search serves both the store and, when it finds nothing, the add.
+    value record = find_symbol_member(obj, key);
+    if (store_plain(record, v)) return true;
+    if (!value_is_set(record))
+      return set_missing_member(vm, obj, key, v, member_hash(key), symbol_member_bucket(obj, key));
+  }
   return set_property_by_rules(vm, obj, key, v);
 }
 

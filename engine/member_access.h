@@ -131,10 +131,11 @@ inline bool read_plain_member(value obj, value key, value* out) {
 // The common member write, decided without calls: a symbol key other than
 // `prototype` and undefined that the object (which has the object layout)
 // holds as a plain, non-constant own member.
+inline bool is_plain_member_key(value key) {
+  return is_symbol(key) && key != symbol_value(sym_prototype) && key != undefined_value;
+}
 inline bool write_plain_member(value obj, value key, value v) {
-  if (!is_symbol(key) || key == symbol_value(sym_prototype) || key == undefined_value)
-    return false;
-  return store_plain(find_symbol_member(obj, key), v);
+  return is_plain_member_key(key) && store_plain(find_symbol_member(obj, key), v);
 }
 
 // Calls a catch-all Property with the receiver, the key and the value

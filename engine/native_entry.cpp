@@ -17,12 +17,12 @@ namespace {
 // The argument area of the native that called in is put back too: the
 // native goes on reading its own cells, and its call's clean-up drops them
 // by that area.
+// The part of an entry inside its native level and try node.
 template <class Source>
-value enter(VM& vm, value first, value second, value third, const Source& args, bool method) {
-  native_level level(vm);
+value run_entered(VM& vm, try_scope& node, value first, value second, value third,
+                  const Source& args, bool method) {
   value* saved_arg_pointer = vm.arg_pointer;
   int32_t saved_arg_count = vm.arg_count;
-  try_scope node(vm);
   try {
     int argc = args.count();
     vm.check_stack(size_t(argc) + 3);
@@ -43,6 +43,13 @@ value enter(VM& vm, value first, value second, value third, const Source& args, 
   vm.arg_pointer = saved_arg_pointer;
   vm.arg_count = saved_arg_count;
   return vm.registers[0];
+}
+
+template <class Source>
+value enter(VM& vm, value first, value second, value third, const Source& args, bool method) {
+  native_level level(vm);
+  try_scope node(vm);
+  return run_entered(vm, node, first, second, third, args, method);
 }
 
 class argv_source final : public vargs {
@@ -116,6 +123,13 @@ value call_function(scope& s, value fn, int argc, const value* argv) {
 
 value call_function(scope& s, value fn, std::initializer_list<value> args) {
   return scope_call(s, fn, int(args.size()), args.begin());
+}
+
+repeated_call::repeated_call(VM& vm) : vm_(vm), level_(vm), node_(vm) {}
+
+value repeated_call::operator()(value fn, int argc, const value* argv) {
+  value ns = vm_.global_scope().ns;
+  return run_entered(vm_, node_, fn, ns, ns, argv_source(argc, argv), false);
 }
 
 function_less::function_less(VM& vm, value fn) : vm_(vm), holder_(&vm, fn) {}

@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "engine/roots.h"
+#include "engine/try.h"
 #include "engine/value.h"
 
 namespace nlv {
@@ -47,6 +48,25 @@ class function_less {
  private:
   VM& vm_;
   pinned holder_;
+};
+
+// Plain calls of script functions in the global scope, many in a row from
+// one native (a comparator over a whole sort): the native level and the try
+// node are set up once for all of them, which is what most of a short
+// call's cost was. Every call must start with the VM's stack as it was when
+// the caller was made; an error inside one puts the VM back to that state
+// and is thrown on, as from call_function.
+class repeated_call {
+ public:
+  explicit repeated_call(VM& vm);
+  repeated_call(const repeated_call&) = delete;
+  repeated_call& operator=(const repeated_call&) = delete;
+  value operator()(value fn, int argc, const value* argv);
+
+ private:
+  VM& vm_;
+  native_level level_;
+  try_scope node_;
 };
 
 }  // namespace nlv

@@ -3,6 +3,7 @@
 #include "engine/object.h"
 
 #include "engine/error.h"
+#include "engine/heap_alloc.h"
 #include "engine/string_obj.h"
 #include "engine/symbol.h"
 #include "engine/tuple.h"
@@ -116,7 +117,7 @@ value make_property_tuple(VM& vm, value key, value v, int32_t flags) {
   vm.check_stack(2);
   vm.push(key);
   vm.push(v);
-  value record = vm.allocate(structure_footprint(member_record_fields));
+  value record = allocate_unfilled(vm, structure_footprint(member_record_fields));
   object_at<structure_object>(record)->record = &property_tuple_dispatch;
   value* f = member_fields(record);
   f[member_value_field] = nothing_to_undefined(vm.pop());
@@ -128,21 +129,28 @@ value make_property_tuple(VM& vm, value key, value v, int32_t flags) {
 
 void object_add_member(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
                        int32_t flags) {
+  if (bucket < 0 && object_of(obj)->member_count < member_chain_limit) {
+    // The common case, a short chain, links the new record in front with no
+    // further allocation.
+    vm.check_stack(1);
+    vm.push(obj);
+    value record = make_property_tuple(vm, key, v, flags);
+    object_object* o = object_of(vm.pop());
+    link_in_front(&o->members, record);
+    ++o->member_count;
+    return;
+  }
   vm.check_stack(2);
   vm.push(obj);
   vm.push(make_property_tuple(vm, key, v, flags));
   object_object* o = object_of(vm.stack_cell(1));
   if (bucket < 0) {
-    if (o->member_count < member_chain_limit) {
-      link_in_front(&o->members, vm.stack_cell(0));
-    } else {
-      convert_to_table(vm);
-      o = object_of(vm.stack_cell(1));
-      // A search in chain state reports no hash.
-      hash = member_hash(member_key(vm.stack_cell(0)));
-      bucket = int32_t(hash & uint32_t(member_table_min_buckets - 1));
-      link_in_front(&table_buckets(o->members)[bucket], vm.stack_cell(0));
-    }
+    convert_to_table(vm);
+    o = object_of(vm.stack_cell(1));
+    // A search in chain state reports no hash.
+    hash = member_hash(member_key(vm.stack_cell(0)));
+    bucket = int32_t(hash & uint32_t(member_table_min_buckets - 1));
+    link_in_front(&table_buckets(o->members)[bucket], vm.stack_cell(0));
   } else {
     if (o->member_count >= 2 * table_size(o->members)) {
       bucket = grow_table(vm, hash);
@@ -237,8 +245,10 @@ void copy_chain(VM& vm, int32_t bucket) {
 value make_object(VM& vm, value cls) {
   vm.check_stack(1);
   vm.push(cls);
-  auto* o = object_at<object_object>(vm.allocate(sizeof(object_object)));
+  auto* o = object_at<object_object>(allocate_unfilled(vm, sizeof(object_object)));
   o->record = &object_dispatch;
+  o->flags = 0;
+  o->member_count = 0;
   o->cls = vm.pop();
   o->members = undefined_value;
   return heap_value(o);

@@ -96,6 +96,13 @@ inline value find_symbol_member(value obj, value key) {
   return value{};
 }
 
+// The bucket find_property reports for a symbol key: -1 in chain state.
+inline int32_t symbol_member_bucket(value obj, value key) {
+  value members = object_of(obj)->members;
+  if (!is_heap_ref(members) || record_of(members) != &hash_table_dispatch) return -1;
+  return int32_t(symbol_id_of(key) & uint32_t(object_at<tuple_object>(members)->count - 1));
+}
+
 // Any key: the same search with the general key match.
 value find_member_any_key(value obj, value key, uint32_t* hash, int32_t* bucket);
 

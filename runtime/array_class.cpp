@@ -310,14 +310,13 @@ struct value_order {
 // read from the copy's cells at every call, so nothing native is stale after
 // the comparator collects.
 struct script_order {
-  VM& vm;
+  repeated_call* call;
   value* copy_cell;
-  value fn;  // kept in a stack cell too; re-read through fn_cell
   value* fn_cell;
   bool less(int32_t i, int32_t j) const {
     value* cells = cells_of(*copy_cell);
     value args[2] = {cells[i], cells[j]};
-    value r = call_function(vm.global_scope(), *fn_cell, 2, args);
+    value r = (*call)(*fn_cell, 2, args);
     return is_int(r) && int_of(r) < 0;
   }
   void swap(int32_t i, int32_t j) const {
@@ -347,8 +346,11 @@ value array_sort(VM& vm) {
   value* fn_cell = vm.sp;
   vm.push(clone_array(vm, a.self()));
   value* copy_cell = vm.sp;
-  script_order order{vm, copy_cell, fn, fn_cell};
-  rt::quicksort(order, 0, vec(*copy_cell)->size - 1);
+  {
+    repeated_call call(vm);
+    script_order order{&call, copy_cell, fn_cell};
+    rt::quicksort(order, 0, vec(*copy_cell)->size - 1);
+  }
   // The comparator may have shrunk (or grown) the array: only as many cells
   // as both have are copied back.
   vector_object* dst = vec(a.self());

@@ -139,6 +139,33 @@ TEST_F(interp_test, fused_runs_with_uncommon_operands_run_their_instructions) {
   EXPECT_EQ(message, "Bad opcode - 21");
 }
 
+// The member-key run of an object literal: PUSH; PUSH; LIT k; PUSH leaves
+// acc twice and then k on the stack, fused or not, also when entered in its
+// middle; a literal index outside the code fails as the separate LIT does.
+TEST_F(interp_test, the_member_key_run_pushes_the_object_twice_and_the_key) {
+  // 7 + 1, then 5 + 8, then 5 - 13: each stack cell is used once, in order.
+  const char* run_body = "LIT 5\nPUSH\nPUSH\nLIT 7\nPUSH\nLIT 1\nADD\nADD\nSUB\nRETURN";
+  assembler fused(std::string("AFRAME 2 0\n") + run_body);
+  std::vector<uint8_t> loaded = loaded_bytes(fused.build(*vm));
+  EXPECT_NE(std::find(loaded.begin(), loaded.end(), uint8_t(fop_PUSH_KEY)), loaded.end());
+  EXPECT_EQ(run(fused), int_value(-8));
+  assembler unfused(std::string("AFRAME 2 0\n") + run_body + "\n.byte 200");
+  EXPECT_EQ(run(unfused), int_value(-8));
+  // Entered at its second PUSH, with 6 in acc and 5 below it.
+  EXPECT_EQ(run("LIT 5\nPUSH\nLIT 6\nBR @mid\nPUSH\nmid: PUSH\nLIT 7\nPUSH\nLIT 1\nADD\nADD\nSUB\nRETURN"),
+            int_value(5 - (6 + 8)));
+  // LIT 65535 names no literal of the code.
+  std::string bad_lit = "LIT 5\n.byte " + std::to_string(int(op_PUSH)) + "\n.byte " + std::to_string(int(op_PUSH)) +
+                        "\n.byte " + std::to_string(int(op_LIT)) + "\n.byte 255\n.byte 255\n.byte " +
+                        std::to_string(int(op_PUSH)) + "\nRETURN";
+  std::string fused_message, unfused_message;
+  int fused_code = raised(bad_lit, &fused_message);
+  int unfused_code = raised(bad_lit + "\n.byte 200", &unfused_message);
+  EXPECT_EQ(fused_code, 10);
+  EXPECT_EQ(fused_code, unfused_code);
+  EXPECT_EQ(fused_message, unfused_message);
+}
+
 // Calls and returns between fused code and code that could not be fused
 // (here: a stray byte after its last instruction) switch the opcode table
 // with the running code.
