@@ -7,10 +7,37 @@
 
 namespace {
 
-// Every live graphics group, so natives find their VM's group.
-std::mutex graphics_groups_lock;
-std::vector<GraphicsModule*>& graphics_groups() {
-  static std::vector<GraphicsModule*> groups;
+// The live groups of one kind, so natives find their VM's group.
+class live_groups {
+ public:
+  void add(ModuleGroup* group) {
+    std::lock_guard<std::mutex> hold(lock_);
+    groups_.push_back(group);
+  }
+  void remove(ModuleGroup* group) {
+    std::lock_guard<std::mutex> hold(lock_);
+    groups_.erase(std::remove(groups_.begin(), groups_.end(), group), groups_.end());
+  }
+  // The newest group wins should a VM ever get a second one.
+  ModuleGroup* find(const nlv::VM* vm) {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (auto it = groups_.rbegin(); it != groups_.rend(); ++it)
+      if ((*it)->vm() == vm) return *it;
+    return nullptr;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<ModuleGroup*> groups_;
+};
+
+live_groups& graphics_groups() {
+  static live_groups groups;
+  return groups;
+}
+
+live_groups& game2d_groups() {
+  static live_groups groups;
   return groups;
 }
 
@@ -25,35 +52,25 @@ void ModuleGroup::setClass(size_t slot, nlv::value cls) {
   slots_[slot] = std::make_unique<nlv::pinned>(vm_, cls);
 }
 
+bool ModuleGroup::isInstanceOfSlot(nolvek_value v, size_t slot) const {
+  nlv::value cls = classAt(slot);
+  return nlv::value_is_set(cls) && nolvek::value_is_instance_of(v, cls.bits);
+}
+
 ModuleFillers& moduleFillers() {
   static ModuleFillers fillers;
   return fillers;
 }
 
-GraphicsModule::GraphicsModule(nlv::VM* vm) : ModuleGroup(vm) {
-  std::lock_guard<std::mutex> hold(graphics_groups_lock);
-  graphics_groups().push_back(this);
-}
+GraphicsModule::GraphicsModule(nlv::VM* vm) : ModuleGroup(vm) { graphics_groups().add(this); }
 
-GraphicsModule::~GraphicsModule() {
-  std::lock_guard<std::mutex> hold(graphics_groups_lock);
-  auto& groups = graphics_groups();
-  groups.erase(std::remove(groups.begin(), groups.end(), this), groups.end());
-}
+GraphicsModule::~GraphicsModule() { graphics_groups().remove(this); }
 
 GraphicsModule* GraphicsModule::of(const nlv::VM* vm) {
-  std::lock_guard<std::mutex> hold(graphics_groups_lock);
-  // The newest group wins should a VM ever get a second one.
-  auto& groups = graphics_groups();
-  for (auto it = groups.rbegin(); it != groups.rend(); ++it)
-    if ((*it)->vm() == vm) return *it;
-  return nullptr;
+  return static_cast<GraphicsModule*>(graphics_groups().find(vm));
 }
 
-bool GraphicsModule::isInstance(nolvek_value v, slot s) const {
-  nlv::value cls = classAt(s);
-  return nlv::value_is_set(cls) && nolvek::value_is_instance_of(v, cls.bits);
-}
+bool GraphicsModule::isInstance(nolvek_value v, slot s) const { return isInstanceOfSlot(v, s); }
 
 nolvek_value GraphicsModule::newInstance(slot s, void* native) const {
   nlv::value cls = classAt(s);
@@ -62,3 +79,9 @@ nolvek_value GraphicsModule::newInstance(slot s, void* native) const {
   nolvek::put_native_data(object, native);
   return object;
 }
+
+Game2dModule::Game2dModule(nlv::VM* vm) : ModuleGroup(vm) { game2d_groups().add(this); }
+
+Game2dModule::~Game2dModule() { game2d_groups().remove(this); }
+
+Game2dModule* Game2dModule::of(const nlv::VM* vm) { return static_cast<Game2dModule*>(game2d_groups().find(vm)); }
