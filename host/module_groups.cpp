@@ -7,20 +7,21 @@
 
 namespace {
 
-// The live groups of one kind, so natives find their VM's group.
-class live_groups {
+// Every live group of one kind, so natives find their VM's group.
+template <class Group>
+class group_registry {
  public:
-  void add(ModuleGroup* group) {
+  void add(Group* g) {
     std::lock_guard<std::mutex> hold(lock_);
-    groups_.push_back(group);
+    groups_.push_back(g);
   }
-  void remove(ModuleGroup* group) {
+  void remove(Group* g) {
     std::lock_guard<std::mutex> hold(lock_);
-    groups_.erase(std::remove(groups_.begin(), groups_.end(), group), groups_.end());
+    groups_.erase(std::remove(groups_.begin(), groups_.end(), g), groups_.end());
   }
-  // The newest group wins should a VM ever get a second one.
-  ModuleGroup* find(const nlv::VM* vm) {
+  Group* find(const nlv::VM* vm) {
     std::lock_guard<std::mutex> hold(lock_);
+    // The newest group wins should a VM ever get a second one.
     for (auto it = groups_.rbegin(); it != groups_.rend(); ++it)
       if ((*it)->vm() == vm) return *it;
     return nullptr;
@@ -28,16 +29,12 @@ class live_groups {
 
  private:
   std::mutex lock_;
-  std::vector<ModuleGroup*> groups_;
+  std::vector<Group*> groups_;
 };
 
-live_groups& graphics_groups() {
-  static live_groups groups;
-  return groups;
-}
-
-live_groups& game2d_groups() {
-  static live_groups groups;
+template <class Group>
+group_registry<Group>& registry() {
+  static group_registry<Group> groups;
   return groups;
 }
 
@@ -52,36 +49,41 @@ void ModuleGroup::setClass(size_t slot, nlv::value cls) {
   slots_[slot] = std::make_unique<nlv::pinned>(vm_, cls);
 }
 
-bool ModuleGroup::isInstanceOfSlot(nolvek_value v, size_t slot) const {
-  nlv::value cls = classAt(slot);
-  return nlv::value_is_set(cls) && nolvek::value_is_instance_of(v, cls.bits);
-}
-
 ModuleFillers& moduleFillers() {
   static ModuleFillers fillers;
   return fillers;
 }
 
-GraphicsModule::GraphicsModule(nlv::VM* vm) : ModuleGroup(vm) { graphics_groups().add(this); }
-
-GraphicsModule::~GraphicsModule() { graphics_groups().remove(this); }
-
-GraphicsModule* GraphicsModule::of(const nlv::VM* vm) {
-  return static_cast<GraphicsModule*>(graphics_groups().find(vm));
+bool ModuleGroup::instanceIn(nolvek_value v, size_t slot) const {
+  nlv::value cls = classAt(slot);
+  return nlv::value_is_set(cls) && nolvek::value_is_instance_of(v, cls.bits);
 }
 
-bool GraphicsModule::isInstance(nolvek_value v, slot s) const { return isInstanceOfSlot(v, s); }
-
-nolvek_value GraphicsModule::newInstance(slot s, void* native) const {
-  nlv::value cls = classAt(s);
+nolvek_value ModuleGroup::makeIn(size_t slot, void* native) const {
+  nlv::value cls = classAt(slot);
   if (!nlv::value_is_set(cls)) return nolvek::make_undefined();
   nolvek_value object = nolvek::new_instance(vm(), cls.bits);
   nolvek::put_native_data(object, native);
   return object;
 }
 
-Game2dModule::Game2dModule(nlv::VM* vm) : ModuleGroup(vm) { game2d_groups().add(this); }
+GraphicsModule::GraphicsModule(nlv::VM* vm) : ModuleGroup(vm) { registry<GraphicsModule>().add(this); }
+GraphicsModule::~GraphicsModule() { registry<GraphicsModule>().remove(this); }
+GraphicsModule* GraphicsModule::of(const nlv::VM* vm) { return registry<GraphicsModule>().find(vm); }
 
-Game2dModule::~Game2dModule() { game2d_groups().remove(this); }
+bool GraphicsModule::isInstance(nolvek_value v, slot s) const { return instanceIn(v, s); }
+nolvek_value GraphicsModule::newInstance(slot s, void* native) const { return makeIn(s, native); }
 
-Game2dModule* Game2dModule::of(const nlv::VM* vm) { return static_cast<Game2dModule*>(game2d_groups().find(vm)); }
+Box2dModule::Box2dModule(nlv::VM* vm) : ModuleGroup(vm) { registry<Box2dModule>().add(this); }
+Box2dModule::~Box2dModule() { registry<Box2dModule>().remove(this); }
+Box2dModule* Box2dModule::of(const nlv::VM* vm) { return registry<Box2dModule>().find(vm); }
+
+Box2dModule::slot Box2dModule::jointSlotOf(nolvek_value v) const {
+  for (size_t s = first_joint_slot; s < slot_count; ++s)
+    if (instanceIn(v, s)) return slot(s);
+  return slot_count;
+}
+
+Game2dModule::Game2dModule(nlv::VM* vm) : ModuleGroup(vm) { registry<Game2dModule>().add(this); }
+Game2dModule::~Game2dModule() { registry<Game2dModule>().remove(this); }
+Game2dModule* Game2dModule::of(const nlv::VM* vm) { return registry<Game2dModule>().find(vm); }

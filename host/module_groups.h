@@ -23,10 +23,15 @@ class ModuleGroup {
   nlv::value classAt(size_t slot) const;
   // Pins a class value into the slot.
   void setClass(size_t slot, nlv::value cls);
-  // Whether v is an instance of the slot's class (or of a script class
-  // derived from it); false for an empty slot.
-  bool isInstanceOfSlot(nolvek_value v, size_t slot) const;
   size_t slotCount() const { return slots_.size(); }
+
+ protected:
+  // True for instances of the slot's class and of classes derived from it;
+  // false for every other value and for an empty slot.
+  bool instanceIn(nolvek_value v, size_t slot) const;
+  // A new instance of the slot's class holding the native pointer, or
+  // undefined when the slot is empty.
+  nolvek_value makeIn(size_t slot, void* native) const;
 
  private:
   nlv::VM* vm_;
@@ -141,10 +146,45 @@ class Game2dModule : public ModuleGroup {
   // The group made for the VM, or null.
   static Game2dModule* of(const nlv::VM* vm);
   // True for instances of g2TiledMap and of script classes derived from it.
-  bool isTiledMap(nolvek_value v) const { return isInstanceOfSlot(v, tiled_map_slot); }
+  bool isTiledMap(nolvek_value v) const { return instanceIn(v, tiled_map_slot); }
 };
-class Box2dModule : public ModuleGroup {  // b2World ... b2WeldJoint
-  using ModuleGroup::ModuleGroup;
+// The physics classes, one slot each in this order. Like the graphics group
+// it is found from its VM, since the development runner and tests have no
+// application. Native pointers are the physics module's own (physics/).
+class Box2dModule : public ModuleGroup {
+ public:
+  enum slot : size_t {
+    world_slot,
+    body_slot,
+    contact_slot,
+    circle_shape_slot,
+    polygon_shape_slot,
+    revolute_joint_slot,
+    distance_joint_slot,
+    friction_joint_slot,
+    gear_joint_slot,
+    prismatic_joint_slot,
+    line_joint_slot,
+    mouse_joint_slot,
+    pulley_joint_slot,
+    weld_joint_slot,
+    slot_count,
+  };
+  static constexpr size_t first_joint_slot = revolute_joint_slot;
+
+  explicit Box2dModule(nlv::VM* vm);
+  ~Box2dModule() override;
+  // The group made for the VM, or null.
+  static Box2dModule* of(const nlv::VM* vm);
+
+  bool isInstance(nolvek_value v, slot s) const { return instanceIn(v, s); }
+  nolvek_value newInstance(slot s, void* native) const { return makeIn(s, native); }
+  bool isBody(nolvek_value v) const { return isInstance(v, body_slot); }
+  bool isShape(nolvek_value v) const { return isInstance(v, circle_shape_slot) || isInstance(v, polygon_shape_slot); }
+  // The joint class slot the value is an instance of (tested in slot order),
+  // or slot_count.
+  slot jointSlotOf(nolvek_value v) const;
+  bool isJoint(nolvek_value v) const { return jointSlotOf(v) != slot_count; }
 };
 
 // How a built subsystem fills its group: called once per new VM with the

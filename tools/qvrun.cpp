@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
     auto zip = filled_group(vm, fill.zip);
     auto sqlite = filled_group(vm, fill.sqlite);
     auto game2d = filled_group(vm, fill.game2d);
+    auto box2d = filled_group(vm, fill.box2d);
     status = run(*vm, argv[argc - 1], how);
   }
   vm->release();
