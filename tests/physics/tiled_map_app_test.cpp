@@ -23,6 +23,7 @@ const std::string kTiles = test_data("tiled_tiles.png");
 
 struct uses_case {
   const char* source;  // the manifest's "uses" value
+  const char* name;
   bool hasMap;
 };
 
@@ -41,9 +42,14 @@ TEST_P(TiledMapGroup, ScriptsHaveTheClassOnlyWhenTheManifestUsesTheGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Manifests, TiledMapGroup,
-                         ::testing::Values(uses_case{"game2d", true}, uses_case{"ui, game2d, box2d", true},
-                                           uses_case{"ui", false}, uses_case{"box2d", false}, uses_case{"", false}),
-                         qvtest::by_source());
+                         ::testing::Values(uses_case{"game2d", "the game alone", true},
+                                           uses_case{"ui, game2d, box2d", "the game among others", true},
+                                           uses_case{"ui", "views only", false},
+                                           uses_case{"box2d", "physics only", false},
+                                           uses_case{"", "no uses line", false}),
+                         [](const ::testing::TestParamInfo<uses_case>& info) {
+                           return qvtest::case_name(info.param.name, info.index);
+                         });
 
 // An application with views and the game: a window with one view at
 // (8, 8), 64 x 40, whose draw handler scrolls the 5 x 4 map of 16-pixel
