@@ -54,7 +54,7 @@ size_t SkWrappedText::breakLine(const char* startText, const char* endText, cons
     SkGlyph g = strike ? strike->glyphForChar(u) : SkGlyph{};
     if (!blank && previousBlank) wordStart = q;
     previousBlank = blank;
-    int64_t k = int64_t((g.fLsbDelta - previousRsb + 32) >> 6) * 65536;
+    int64_t k = hintCorrection(g.fLsbDelta, previousRsb);
     previousRsb = g.fRsbDelta;
     w += k + g.fAdvanceX;
     if (w > limit) {
@@ -159,7 +159,7 @@ SkScalar charBox(const SkPaint& paint, const char* p, const char* end, SkScalar*
   uint32_t u = c.p < c.end ? next(c) : 0;
   auto strike = paint.strike();
   SkGlyph g = strike ? strike->glyphForChar(u) : SkGlyph{};
-  *correction = SkScalar((g.fLsbDelta + 32) >> 6);
+  *correction = SkScalar(double(SkWrappedText::hintCorrection(g.fLsbDelta, 0)) / 65536);
   return SkScalar(double(g.fAdvanceX) / 65536);
 }
 

@@ -33,7 +33,16 @@ class SkWrappedText {
   void setVerticalAlign(VerticalAlign align) { fVerticalAlign = align; }
   void setSpacing(SkScalar mul, SkScalar add) { fSpacingMul = mul; fSpacingAdd = add; }
   void setText(const char* text, size_t length, const SkPaint* paint);
+  const std::string& text() const { return fText; }
+  const SkPaint* paint() const { return fPaint; }
+  Mode mode() const { return fMode; }
+  VerticalAlign verticalAlign() const { return fVerticalAlign; }
 
+  // The whole-pixel correction (16.16) between two glyphs from the hinting
+  // deltas (1/64 pixel) of the glyph and of the one before it.
+  static int64_t hintCorrection(int lsbDelta, int previousRsbDelta) {
+    return int64_t((lsbDelta - previousRsbDelta + 32) >> 6) * 65536;
+  }
   // Bytes of the line that starts at start.
   static size_t breakLine(const char* start, const char* end, const SkPaint& paint, SkScalar width);
   // Lines of the text at the width: 0 for a width of 0 or less, 1 for an

@@ -30,5 +30,6 @@ nolvek_value newStackLayout(nolvek_vm* vm, SkStackViewLayout* layout);
 void registerViewClass(UiModule& group, nolvek_value ns);
 void registerWindowClass(UiModule& group, nolvek_value ns);
 void registerStackLayoutClass(UiModule& group, nolvek_value ns);
+void registerTextViewClass(UiModule& group, nolvek_value ns);
 
 }  // namespace ui_classes

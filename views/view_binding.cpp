@@ -2,18 +2,14 @@
 // of its own (geometry, flags, stretch, focus, detach, draw), and the
 // members every view class shares (views/view_members.h).
 #include "host/shell_host.h"
-#include "graphics/canvas_event.h"
 #include "host/module_groups.h"
 #include "views/sk_view.h"
 #include "views/ui_classes.h"
-#include "views/view_canvas.h"
 #include "views/view_members.h"
 
 namespace {
 
-using view_members::liveThis;
 using view_members::get_flag;
-using view_members::liveView;
 using view_members::set_flag;
 
 nolvek_value construct(nolvek_vm* vm) {
@@ -56,134 +52,42 @@ nolvek_value subclass(nolvek_vm* vm) {
   }
 }
 
-nolvek_value is_valid(nolvek_vm* vm) {
-  nolvek_value self = nolvek::args(vm).get(0);
-  return nolvek::make_bool(self && nolvek::native_data(self) != nullptr);
-}
-
-nolvek_value draw(nolvek_vm* vm) {
-  try {
-    nolvek_value self = 0, canvasObject = 0;
-    nolvek::args(vm).read_value(self).skip().read_value(canvasObject);
-    SkView* v = liveView(vm, self);
-    if (!v) return nolvek::make_undefined();
-    GraphicsModule* group = GraphicsModule::of(vm);
-    if (!group || !group->isCanvas(canvasObject)) return nolvek::fail(vm, u"Instance of Canvas required!");
-    SkCanvas* sk = canvasForScripts(nolvek::native_data(canvasObject));
-    if (!sk) return nolvek::fail(vm, u"Object already destroyed");
-    sk_sp<SkView> keep = sk_ref_sp(v);
-    ViewCanvas canvas(*sk);
-    int depth = canvas.save();
-    v->draw(canvas, false);
-    canvas.restoreToCount(depth);
-    return nolvek::args(vm).get(0);
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
-  }
-}
-
-nolvek_value set_focus(nolvek_vm* vm) {
-  SkView* v = liveThis(vm);
-  if (!v) return nolvek::make_undefined();
-  sk_sp<SkView> keep = sk_ref_sp(v);
-  return nolvek::make_bool(v->setFocus());
-}
-
-nolvek_value has_focus(nolvek_vm* vm) {
-  SkView* v = liveThis(vm);
-  return v ? nolvek::make_bool(v->hasFocus()) : nolvek::make_undefined();
-}
-
-nolvek_value detach(nolvek_vm* vm) {
-  SkView* v = liveThis(vm);
-  if (!v) return nolvek::make_undefined();
-  v->detach(true);
-  return nolvek::args(vm).get(0);
-}
-
-// ---- properties ----
-
-nolvek_value get_parent(nolvek_vm* vm, nolvek_value self) {
-  SkView* v = liveView(vm, self);
-  if (!v) return nolvek::make_undefined();
-  return v->getParent() ? ui_classes::scriptObjectFor(vm, v->getParent()) : nolvek::make_null();
-}
-
-template <SkScalar (SkView::*Get)() const>
-nolvek_value get_scalar(nolvek_vm* vm, nolvek_value self) {
-  SkView* v = liveView(vm, self);
-  return v ? nolvek::make_int(SkScalarRoundToInt((v->*Get)())) : nolvek::make_undefined();
-}
-
-template <void (SkView::*Set)(SkScalar)>
-void set_scalar(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
-  SkView* v = liveView(vm, self);
-  if (!v) return;
-  sk_sp<SkView> keep = sk_ref_sp(v);
-  (v->*Set)(SkScalar(nolvek::value_to_int(value, 0)));
-}
-
-constinit const char* const stretch_names[] = {"none", "horz", "vert", "both"};
-
-nolvek_value get_stretch(nolvek_vm* vm, nolvek_value self) {
-  SkView* v = liveView(vm, self);
-  if (!v) return nolvek::make_undefined();
-  return nolvek::make_symbol(stretch_names[(v->isStretchHorz() ? 1 : 0) | (v->isStretchVert() ? 2 : 0)]);
-}
-
-void set_stretch(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
-  SkView* v = liveView(vm, self);
-  if (!v) return;
-  if (!nolvek::value_is_symbol(value)) return nolvek::raise_error(vm, u"Symbol expected");
-  tool::string name = nolvek::value_symbol_name(value);
-  for (int bits = 0; bits < 4; ++bits)
-    if (name == stretch_names[bits]) {
-      uint8_t flags = v->getFlags() & ~(SkView::kStretchHorz | SkView::kStretchVert);
-      if (bits & 1) flags |= SkView::kStretchHorz;
-      if (bits & 2) flags |= SkView::kStretchVert;
-      sk_sp<SkView> keep = sk_ref_sp(v);
-      v->setFlags(flags);
-      return;
-    }
-  nolvek::raise_error(vm, u"Unknown stretch");
-}
-
 nolvek_method_def methods[] = {
     nolvek::method("this", construct),
     nolvek::method("subclass", subclass),
-    nolvek::method("isValid", is_valid),
+    nolvek::method("isValid", view_members::isValid),
     nolvek::method("invalidate", view_members::invalidate),
     nolvek::method("suspendLayout", view_members::suspendLayout),
     nolvek::method("resumeLayout", view_members::resumeLayout),
     nolvek::method("performLayout", view_members::performLayout),
     nolvek::method("suspendDrawing", view_members::suspendDrawing),
     nolvek::method("resumeDrawing", view_members::resumeDrawing),
-    nolvek::method("draw", draw),
+    nolvek::method("draw", view_members::draw),
     nolvek::method("add", view_members::add),
     nolvek::method("removeAll", view_members::removeAll),
     nolvek::method("find", view_members::find),
     nolvek::method("getChildrenBounds", view_members::getChildrenBounds),
     nolvek::method("getChildrenSize", view_members::getChildrenSize),
-    nolvek::method("setFocus", set_focus),
-    nolvek::method("hasFocus", has_focus),
-    nolvek::method("detach", detach),
+    nolvek::method("setFocus", view_members::setFocus),
+    nolvek::method("hasFocus", view_members::hasFocus),
+    nolvek::method("detach", view_members::detach),
     nolvek::end_methods(),
 };
 
 nolvek_prop_def properties[] = {
     nolvek::property("name", view_members::getName, view_members::setName),
-    nolvek::property("parent", get_parent),
-    nolvek::property("left", get_scalar<&SkView::getLeft>, set_scalar<&SkView::setLeft>),
-    nolvek::property("top", get_scalar<&SkView::getTop>, set_scalar<&SkView::setTop>),
-    nolvek::property("width", get_scalar<&SkView::getWidth>, set_scalar<&SkView::setWidth>),
-    nolvek::property("height", get_scalar<&SkView::getHeight>, set_scalar<&SkView::setHeight>),
+    nolvek::property("parent", view_members::getParent),
+    nolvek::property("left", view_members::get_scalar<&SkView::getLeft>, view_members::set_scalar<&SkView::setLeft>),
+    nolvek::property("top", view_members::get_scalar<&SkView::getTop>, view_members::set_scalar<&SkView::setTop>),
+    nolvek::property("width", view_members::get_scalar<&SkView::getWidth>, view_members::set_scalar<&SkView::setWidth>),
+    nolvek::property("height", view_members::get_scalar<&SkView::getHeight>, view_members::set_scalar<&SkView::setHeight>),
     nolvek::property("visible", get_flag<&SkView::isVisible>, set_flag<&SkView::setVisible>),
     nolvek::property("enabled", get_flag<&SkView::isEnabled>, set_flag<&SkView::setEnabled>),
     nolvek::property("focusable", get_flag<&SkView::isFocusable>, set_flag<&SkView::setFocusable>),
     nolvek::property("doubleBuffer", view_members::getDoubleBuffer, view_members::setDoubleBuffer),
     nolvek::property("opaque", view_members::getOpaque, view_members::setOpaque),
     nolvek::property("clipToBounds", view_members::getClipToBounds, view_members::setClipToBounds),
-    nolvek::property("stretch", get_stretch, set_stretch),
+    nolvek::property("stretch", view_members::getStretch, view_members::setStretch),
     nolvek::property("layout", view_members::getLayout, view_members::setLayout),
     nolvek::property("childrenCount", view_members::getChildrenCount),
     nolvek::end_properties(),

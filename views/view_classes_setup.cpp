@@ -1,4 +1,4 @@
-// Puts the view classes (Window, View, StackLayout, beside Timer) into the
+// Puts the view classes (Window, View, StackLayout, TextView, beside Timer) into the
 // UI module group of every new application VM. Linking the view library
 // pulls this file in (see CMakeLists.txt), so the group's filler is in
 // place before the first application is made.
@@ -27,6 +27,7 @@ void fill_ui(UiModule& group, nolvek_value quorvinClass) {
   ui_classes::registerWindowClass(group, ns);
   ui_classes::registerViewClass(group, ns);
   ui_classes::registerStackLayoutClass(group, ns);
+  ui_classes::registerTextViewClass(group, ns);
   set_counter_log(counter_line, verbose != 0);
 }
 

@@ -30,7 +30,26 @@ void set_flag(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
   (v->*Set)(nolvek::value_is_true(value));
 }
 
+template <SkScalar (SkView::*Get)() const>
+nolvek_value get_scalar(nolvek_vm* vm, nolvek_value self) {
+  SkView* v = liveView(vm, self);
+  return v ? nolvek::make_int(SkScalarRoundToInt((v->*Get)())) : nolvek::make_undefined();
+}
+
+template <void (SkView::*Set)(SkScalar)>
+void set_scalar(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
+  SkView* v = liveView(vm, self);
+  if (!v) return;
+  sk_sp<SkView> keep = sk_ref_sp(v);
+  (v->*Set)(SkScalar(nolvek::value_to_int(value, 0)));
+}
+
 // Methods.
+nolvek_value isValid(nolvek_vm* vm);
+nolvek_value draw(nolvek_vm* vm);
+nolvek_value setFocus(nolvek_vm* vm);
+nolvek_value hasFocus(nolvek_vm* vm);
+nolvek_value detach(nolvek_vm* vm);
 nolvek_value invalidate(nolvek_vm* vm);
 nolvek_value suspendLayout(nolvek_vm* vm);
 nolvek_value resumeLayout(nolvek_vm* vm);
@@ -43,7 +62,16 @@ nolvek_value find(nolvek_vm* vm);
 nolvek_value getChildrenBounds(nolvek_vm* vm);
 nolvek_value getChildrenSize(nolvek_vm* vm);
 
+// A rectangle as four results, each rounded: left, top, right, bottom in
+// that order for a script receiving them into a list (bottom is the answer,
+// right, top and left the extra results 1 to 3); all undefined without one.
+nolvek_value rectResult(nolvek_vm* vm, const SkRect& r);
+nolvek_value noRectResult(nolvek_vm* vm);
+
 // Properties.
+nolvek_value getParent(nolvek_vm* vm, nolvek_value self);
+nolvek_value getStretch(nolvek_vm* vm, nolvek_value self);
+void setStretch(nolvek_vm* vm, nolvek_value self, nolvek_value v);
 nolvek_value getName(nolvek_vm* vm, nolvek_value self);
 void setName(nolvek_vm* vm, nolvek_value self, nolvek_value v);
 nolvek_value getLayout(nolvek_vm* vm, nolvek_value self);

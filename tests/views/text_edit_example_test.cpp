@@ -1,0 +1,79 @@
+// The text editing example (examples/text_edit) run in-process through the
+// main window with pushed desktop events: a click gives the text view the
+// focus, typed text, backspace and the arrows edit it, and the status line
+// follows the caret.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "host/main_window.h"
+#include "platform/sdl_window.h"
+#include "tests/views/view_app.h"
+
+namespace qv_views_test {
+namespace {
+
+const std::string kExample = std::string(QV_TEST_DATA) + "/../../../examples/text_edit";
+
+DesktopEvent pointer(DesktopEvent::Kind kind, int x, int y) {
+  DesktopEvent e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+DesktopEvent key(DesktopEvent::Kind kind, DesktopKey k) {
+  DesktopEvent e;
+  e.kind = kind;
+  e.key = k;
+  return e;
+}
+
+DesktopEvent typed(const char* utf8) {
+  DesktopEvent e;
+  e.kind = DesktopEvent::text_input;
+  std::strncpy(e.text, utf8, sizeof e.text - 1);
+  return e;
+}
+
+TEST(TextEditExample, PushedEventsEditTheText) {
+  installHostBindings();
+  temp_folder folder;
+  manual_clock clock;
+  std::filesystem::copy(kExample, folder.path(), std::filesystem::copy_options::recursive);
+  host_session session(folder, "text_edit.app", &clock);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string error;
+  ASSERT_TRUE(session.host->createMainWindow(error)) << error;
+  const DesktopEvent script[] = {
+      pointer(DesktopEvent::button_down, 100, 100), pointer(DesktopEvent::button_up, 100, 100),
+      key(DesktopEvent::key_down, DesktopKey::end),
+      typed("Hello wrld!!"),
+      key(DesktopEvent::key_down, DesktopKey::backspace),
+      key(DesktopEvent::key_down, DesktopKey::left), key(DesktopEvent::key_down, DesktopKey::left),
+      key(DesktopEvent::key_down, DesktopKey::left), key(DesktopEvent::key_down, DesktopKey::left),
+      typed("o"),
+      // A character beyond U+FFFF arrives as two units and goes in whole.
+      key(DesktopEvent::key_down, DesktopKey::end), typed("\xF0\x9F\x98\x80"),
+      key(DesktopEvent::key_down, DesktopKey::escape),
+  };
+  size_t next = 0;
+  session.host->passObserver = [&](int passes) {
+    if (next < std::size(script)) pushDesktopEvent(script[next++]);
+    return passes < 100;
+  };
+  ASSERT_TRUE(session.host->loadApplication());
+  EXPECT_EQ(session.text().substr(0, 35), "started\ntext: Edit me: Hello world!");
+  EXPECT_EQ(session.text().substr(session.text().size() - 7), "\nended\n");
+  size_t before = session.text().size();
+  ASSERT_TRUE(qv_host_test::run_script(*session.host->app()->vm(),
+                                       u"= [status.caret, editor.text.length, editor.text.charCodeAt(21), "
+                                       u"editor.text.charCodeAt(22)];"));
+  EXPECT_EQ(session.text().substr(before), "caret 0:23 at 23,23,55357,56832");
+}
+
+}  // namespace
+}  // namespace qv_views_test
