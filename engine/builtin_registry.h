@@ -53,7 +53,6 @@
   RECORD_STEP(regexp, no_type_name)                         \
   RECORD_STEP(date, sym_date)                               \
   RECORD_STEP(xml_scanner, no_type_name)                    \
-  STEP(data_classes) /* MD5, SHA1, AES, Database, Dataset, Zip, Unzip */ \
   RECORD_STEP(system, no_type_name)                         \
   STEP(global_functions)                                    \
   STEP(math)                                                \

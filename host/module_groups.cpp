@@ -83,3 +83,7 @@ Box2dModule::slot Box2dModule::jointSlotOf(nolvek_value v) const {
     if (instanceIn(v, s)) return slot(s);
   return slot_count;
 }
+
+Game2dModule::Game2dModule(nlv::VM* vm) : ModuleGroup(vm) { registry<Game2dModule>().add(this); }
+Game2dModule::~Game2dModule() { registry<Game2dModule>().remove(this); }
+Game2dModule* Game2dModule::of(const nlv::VM* vm) { return registry<Game2dModule>().find(vm); }

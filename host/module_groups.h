@@ -107,6 +107,8 @@ class UiModule : public ModuleGroup {
   using ModuleGroup::ModuleGroup;
 };
 class CryptoModule : public ModuleGroup {  // MD5, SHA1, AES
+ public:
+  enum slot : size_t { md5_slot = 0, sha1_slot, aes_slot };
   using ModuleGroup::ModuleGroup;
 };
 class MediaModule : public ModuleGroup {  // AudioPlayer, AudioRecorder
@@ -115,6 +117,8 @@ class MediaModule : public ModuleGroup {  // AudioPlayer, AudioRecorder
   using ModuleGroup::ModuleGroup;
 };
 class SqliteModule : public ModuleGroup {  // Database, Dataset
+ public:
+  enum slot : size_t { database_slot = 0, dataset_slot };
   using ModuleGroup::ModuleGroup;
 };
 class NetModule : public ModuleGroup {  // WebClient, Facebook
@@ -123,6 +127,8 @@ class NetModule : public ModuleGroup {  // WebClient, Facebook
   using ModuleGroup::ModuleGroup;
 };
 class ZipModule : public ModuleGroup {  // Zip, Unzip
+ public:
+  enum slot : size_t { zip_slot = 0, unzip_slot };
   using ModuleGroup::ModuleGroup;
 };
 class SensorModule : public ModuleGroup {  // Sensor, GPS
@@ -130,8 +136,17 @@ class SensorModule : public ModuleGroup {  // Sensor, GPS
   enum slot : size_t { sensor_slot = 0, gps_slot = 1 };
   using ModuleGroup::ModuleGroup;
 };
-class Game2dModule : public ModuleGroup {  // g2TiledMap
-  using ModuleGroup::ModuleGroup;
+// g2TiledMap. Found from its VM like the graphics group, since the map's
+// natives run in loose scripts' VMs as well as in applications'.
+class Game2dModule : public ModuleGroup {
+ public:
+  enum slot : size_t { tiled_map_slot = 0 };
+  explicit Game2dModule(nlv::VM* vm);
+  ~Game2dModule() override;
+  // The group made for the VM, or null.
+  static Game2dModule* of(const nlv::VM* vm);
+  // True for instances of g2TiledMap and of script classes derived from it.
+  bool isTiledMap(nolvek_value v) const { return instanceIn(v, tiled_map_slot); }
 };
 // The physics classes, one slot each in this order. Like the graphics group
 // it is found from its VM, since the development runner and tests have no

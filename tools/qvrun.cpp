@@ -110,6 +110,14 @@ int run(nlv::VM& vm, const char* path, mode how) {
   return status;
 }
 
+// A group of the runner's VM, filled when the program links its classes.
+template <class Group>
+std::unique_ptr<Group> filled_group(nlv::VM* vm, void (*fill)(Group&, nlv::value)) {
+  auto group = std::make_unique<Group>(vm);
+  if (fill) fill(*group, nlv::value{});
+  return group;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,12 +134,15 @@ int main(int argc, char** argv) {
   vm->add_ref();
   int status;
   {
-    // The graphics classes, when the program links them.
-    GraphicsModule graphics(vm);
-    if (ModuleFillers& fill = moduleFillers(); fill.graphics) fill.graphics(graphics, nlv::value{});
-    // The physics classes, likewise.
-    Box2dModule box2d(vm);
-    if (ModuleFillers& fill = moduleFillers(); fill.box2d) fill.box2d(box2d, nlv::value{});
+    // A loose script has no manifest: it gets the groups whose classes the
+    // program links and that need no application, in an application's order.
+    ModuleFillers& fill = moduleFillers();
+    auto graphics = filled_group(vm, fill.graphics);
+    auto crypto = filled_group(vm, fill.crypto);
+    auto zip = filled_group(vm, fill.zip);
+    auto sqlite = filled_group(vm, fill.sqlite);
+    auto game2d = filled_group(vm, fill.game2d);
+    auto box2d = filled_group(vm, fill.box2d);
     status = run(*vm, argv[argc - 1], how);
   }
   vm->release();

@@ -94,7 +94,7 @@ TEST_F(builtin_registry, a_new_vm_runs_every_set_up_step_once_in_the_fixed_order
   EXPECT_EQ(ran, (std::vector<std::string>{
                      "global_constants", "object_and_class", "type", "function_and_property",
                      "array", "symbol", "string", "integer", "bytes", "float", "internal_types",
-                     "error", "stream", "regexp", "date", "xml_scanner", "data_classes", "system",
+                     "error", "stream", "regexp", "date", "xml_scanner", "system",
                      "global_functions", "math", "compiler", "compiler_functions"}));
 }
 

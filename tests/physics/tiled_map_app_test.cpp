@@ -1,0 +1,132 @@
+// The tiled map in applications: which manifests give scripts the class, a
+// small map drawn by a view against its golden image (also after the
+// script dropped its tile set), the window region an update invalidates,
+// and endUpdate in an application without views.
+// QV_UPDATE_GOLDENS=1 in the environment writes the golden image anew.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <tuple>
+
+#include "graphics/image_codec.h"
+#include "tests/case_name.h"
+#include "tests/graphics/image_test_util.h"
+#include "tests/services/sensor_script_app.h"
+#include "views/sk_window.h"
+
+namespace {
+
+using services_testing::script_app;
+
+const std::string kTiles = test_data("tiled_tiles.png");
+
+struct uses_case {
+  const char* source;  // the manifest's "uses" value
+  const char* name;
+  bool hasMap;
+};
+
+void PrintTo(const uses_case& c, std::ostream* os) { qvtest::print_source(c.source, os); }
+
+class TiledMapGroup : public ::testing::TestWithParam<uses_case> {};
+
+TEST_P(TiledMapGroup, ScriptsHaveTheClassOnlyWhenTheManifestUsesTheGame) {
+  script_app app(GetParam().source);
+  ASSERT_NE(app.vm, nullptr);
+  std::string out = app.run(u"= typeof g2TiledMap;");
+  if (GetParam().hasMap)
+    EXPECT_EQ(out, "Type");
+  else
+    EXPECT_NE(out.find("Error: "), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Manifests, TiledMapGroup,
+                         ::testing::Values(uses_case{"game2d", "the game alone", true},
+                                           uses_case{"ui, game2d, box2d", "the game among others", true},
+                                           uses_case{"ui", "views only", false},
+                                           uses_case{"box2d", "physics only", false},
+                                           uses_case{"", "no uses line", false}),
+                         [](const ::testing::TestParamInfo<uses_case>& info) {
+                           return qvtest::case_name(info.param.name, info.index);
+                         });
+
+// An application with views and the game: a window with one view at
+// (8, 8), 64 x 40, whose draw handler scrolls the 5 x 4 map of 16-pixel
+// cells by (8, 4) and draws the part it shows.
+class TiledMapView : public ::testing::Test {
+ protected:
+  TiledMapView() : app("ui, game2d") {
+    std::u16string tiles(kTiles.begin(), kTiles.end());
+    EXPECT_EQ(app.run(u"var tileSet = \"" + tiles + u"\";" u"var w = new Quorvin.Window(\"w\");"
+                      u"var view = new Quorvin.View(\"map\"); w.add(view);"
+                      u"view.left = 8; view.top = 8; view.width = 64; view.height = 40;"
+                      u"var map = new g2TiledMap(5, 4, Bitmap.fromFile(tileSet), 16, 16);"
+                      u"for (var i = 0; i < 20; i++) map.setCell(i % 5, i / 5, i % 8);"
+                      u"var wave = map.createAnimatedTile(6);"
+                      u"map.setCell(2, 1, wave); map.setCell(4, 3, wave);"
+                      u"view.onDraw = function(v, canvas) {"
+                      u"  canvas.translate(-8, -4); map.doDraw(canvas, 8, 4, 64, 40); };"
+                      u"gc();"),
+              "");
+    window = static_cast<SkWindow*>(app.session->host->app()->rootWindow());
+  }
+
+  // The view's part of the screen.
+  SkBitmap view_pixels() {
+    const SkBitmap& screen = window->getBitmap();
+    return make_bitmap(64, 40, [&](int x, int y) { return *screen.getAddr32(8 + x, 8 + y); });
+  }
+
+  script_app app;
+  SkWindow* window = nullptr;
+};
+
+TEST_F(TiledMapView, TheViewShowsTheScrolledMapLikeItsGoldenImageAfterTheTileSetWasDropped) {
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->update());
+  SkBitmap drawn = view_pixels();
+  const std::string golden = test_data("tiled_map_golden.png");
+  if (const char* update = std::getenv("QV_UPDATE_GOLDENS"); update && *update == '1') {
+    ASSERT_TRUE(SkImageEncoder::EncodeFile(golden.c_str(), drawn, SkImageEncoder::kPNG_Type, 100));
+    GTEST_SKIP() << "golden image rewritten";
+  }
+  EXPECT_TRUE(images_near(drawn, load_golden("tiled_map_golden.png"), 1));
+}
+
+TEST_F(TiledMapView, AnUpdateDirtiesTheChangedCellsOnTheWindowOnly) {
+  ASSERT_NE(window, nullptr);
+  window->update();
+  ASSERT_FALSE(window->isDirty());
+  // Cell (2, 1) is map pixels (32, 16)-(48, 32), on the view unscrolled.
+  EXPECT_EQ(app.run(u"map.beginUpdate(); map.setAnimatedTile(wave, 3);"
+                    u"= map.endUpdate(view, 0, 0, 48, 32) === map;"),
+            "true");
+  cairo_rectangle_int_t r = window->dirtyBounds();
+  EXPECT_EQ(std::make_tuple(r.x, r.y, r.width, r.height), std::make_tuple(40, 24, 16, 16));
+  window->update();
+  EXPECT_EQ(app.run(u"map.endUpdate(view, 0, 0, 64, 40);"), "");
+  EXPECT_FALSE(window->isDirty());
+  // The other cell of the tile lies outside the view's bounds.
+  EXPECT_EQ(app.run(u"map.setAnimatedTile(wave, 5); map.endUpdate(view, 64, 48, 16, 16);"), "");
+  EXPECT_FALSE(window->isDirty());
+}
+
+TEST_F(TiledMapView, EndUpdateTakesViewsOnly) {
+  EXPECT_EQ(app.errors(u"map.endUpdate(map, 0, 0, 64, 40);"), "Instance of View expected");
+  EXPECT_EQ(app.errors(u"map.endUpdate(new Quorvin.StackLayout(), 0, 0, 64, 40);"), "Instance of View expected");
+  EXPECT_EQ(app.errors(u"map.endUpdate(view, 0, 0, 64);"), "parameter 4, expecting integer");
+}
+
+TEST(TiledMapWithoutViews, EndUpdateRefusesEveryValue) {
+  script_app app("game2d");
+  ASSERT_NE(app.vm, nullptr);
+  std::u16string tiles(kTiles.begin(), kTiles.end());
+  app.run(u"var map = new g2TiledMap(2, 2, Bitmap.fromFile(\"" + tiles + u"\"), 16, 16);"
+          u"var ref = map.createAnimatedTile(1); map.setCell(0, 0, ref); map.setAnimatedTile(ref, 2);");
+  EXPECT_EQ(app.errors(u"map.endUpdate(map, 0, 0, 32, 32);"), "Instance of View expected");
+  EXPECT_EQ(app.errors(u"map.endUpdate(null, 0, 0, 32, 32);"), "Instance of View expected");
+  EXPECT_EQ(app.run(u"= map.getAnimatedTile(ref);"), "2");
+}
+
+}  // namespace
