@@ -1,64 +1,74 @@
 #!/usr/bin/env bash
-# Runs the views example in a real X server (Xvfb): the window must open and
-# draw, F11 must turn it and F12 must save a screenshot equal to the golden
-# picture of the turned screen. Needs a built build/bin/quorvin.
+# Runs examples in a real X server (Xvfb), driving each with xdotool, and
+# compares the screenshot F12 saves with the example's golden picture:
+# the views example turned with F11, the text editing example after typing,
+# and the scroll list after a slow drag and a tap. Needs a built
+# build/bin/quorvin.
 #   bash tools/window_check.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r examples/views/. "$work/"
-golden="$root/tests/views/data/views_rotated_screenshot.png"
 
-cat > "$work/drive.sh" <<'DRIVE'
+# check_example NAME FRAMES GOLDEN FUZZ STEPS AFTER MESSAGE
+# Starts quorvin on a copy of examples/NAME for at most FRAMES passes, waits
+# for its window, runs STEPS (shell lines that may use $wid and run.log),
+# presses F12, stops the program, runs AFTER (checks of run.log) and
+# compares the screenshot with GOLDEN, allowing FUZZ per channel.
+check_example() {
+  local name=$1 frames=$2 golden="$root/tests/views/data/$3" fuzz=$4 steps=$5 after=$6 message=$7
+  local dir differing
+  dir=$(mktemp -d)
+  cp -r "examples/$name/." "$dir/"
+  {
+    cat <<'HEAD'
 #!/usr/bin/env bash
 set -u
 cd "$1"
-QUORVIN_MAX_FRAMES=1500 "$2" /d "$1" /o console > run.log 2>&1 &
+QUORVIN_MAX_FRAMES=$3 "$2" /d "$1" /o console > run.log 2>&1 &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --name '^Quorvin$' | head -1)
 [ -n "$wid" ] || { echo "no window appeared"; kill $pid; exit 1; }
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
-xdotool key --window "$wid" F11
-for _ in $(seq 100); do grep -q "orientation landscape-left" run.log && break; sleep 0.2; done
-sleep 0.5
+HEAD
+    echo "$steps"
+    cat <<'TAIL'
 xdotool key --window "$wid" F12
 for _ in $(seq 50); do [ -s screenshot.png ] && break; sleep 0.2; done
 sleep 0.5
 kill $pid 2>/dev/null
 wait $pid 2>/dev/null
 [ -s screenshot.png ] || { echo "F12 saved no screenshot"; cat run.log; exit 1; }
-grep -q "orientation landscape-left" run.log || { echo "F11 did not turn the screen"; cat run.log; exit 1; }
-DRIVE
-chmod +x "$work/drive.sh"
-xvfb-run -a -s "-screen 0 800x900x24" "$work/drive.sh" "$work" "$root/build/bin/quorvin"
-differing=$(compare -metric AE "$work/screenshot.png" "$golden" null: 2>&1 || true)
-if [ "$differing" != "0" ]; then
-  echo "window check: the F12 screenshot differs from $golden in $differing pixels" >&2
-  cp "$work/screenshot.png" "$root/build/window_check_screenshot.png"
-  exit 1
-fi
-echo "window check: the window opened, turned with F11 and F12 saved the expected picture"
+TAIL
+    echo "$after"
+  } > "$dir/drive.sh"
+  chmod +x "$dir/drive.sh"
+  if ! xvfb-run -a -s "-screen 0 800x900x24" "$dir/drive.sh" "$dir" "$root/build/bin/quorvin" "$frames"; then
+    rm -rf "$dir"
+    return 1
+  fi
+  differing=$(compare -metric AE -fuzz "$fuzz" "$dir/screenshot.png" "$golden" null: 2>&1 || true)
+  if [ "$differing" != "0" ]; then
+    echo "window check: the $name screenshot differs from $golden in $differing pixels" >&2
+    cp "$dir/screenshot.png" "$root/build/window_check_$name.png"
+    rm -rf "$dir"
+    return 1
+  fi
+  rm -rf "$dir"
+  echo "window check: $message"
+}
 
-# The text editing example: a click gives the text view the focus, xdotool
-# types, deletes and moves the caret, then a click on the title takes the
-# focus away, which hides the blinking caret, so the F12 screenshot is the
-# same every run; the status line still shows where the caret was.
-check_text_edit() {
-  local edit_work
-  edit_work=$(mktemp -d)
-  cp -r examples/text_edit/. "$edit_work/"
-  local edit_golden="$root/tests/views/data/text_edit_screenshot.png"
-  cat > "$edit_work/drive.sh" <<'DRIVE'
-#!/usr/bin/env bash
-set -u
-cd "$1"
-QUORVIN_MAX_FRAMES=1500 "$2" /d "$1" /o console > run.log 2>&1 &
-pid=$!
-wid=$(timeout 30 xdotool search --sync --name '^Quorvin$' | head -1)
-[ -n "$wid" ] || { echo "no window appeared"; kill $pid; exit 1; }
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
+check_example views 1500 views_rotated_screenshot.png 0 '
+xdotool key --window "$wid" F11
+for _ in $(seq 100); do grep -q "orientation landscape-left" run.log && break; sleep 0.2; done
+sleep 0.5' '
+grep -q "orientation landscape-left" run.log || { echo "F11 did not turn the screen"; cat run.log; exit 1; }' \
+  "the window opened, turned with F11 and F12 saved the expected picture"
+
+# A click gives the text view the focus, xdotool types, deletes and moves the
+# caret, then a click on the title takes the focus away, which hides the
+# blinking caret, so the screenshot is the same every run; the status line
+# still shows where the caret was.
+check_example text_edit 1500 text_edit_screenshot.png 1 '
 for _ in $(seq 50); do grep -q "started" run.log && break; sleep 0.1; done
 xdotool mousemove --window "$wid" 100 100 click 1
 sleep 0.3
@@ -69,44 +79,12 @@ xdotool type --window "$wid" --delay 40 "o"
 xdotool key --window "$wid" End
 sleep 0.3
 xdotool mousemove --window "$wid" 120 18 click 1
-sleep 0.5
-xdotool key --window "$wid" F12
-for _ in $(seq 50); do [ -s screenshot.png ] && break; sleep 0.2; done
-sleep 0.3
-kill $pid 2>/dev/null
-wait $pid 2>/dev/null
-[ -s screenshot.png ] || { echo "F12 saved no screenshot"; cat run.log; exit 1; }
-DRIVE
-  chmod +x "$edit_work/drive.sh"
-  xvfb-run -a -s "-screen 0 800x900x24" "$edit_work/drive.sh" "$edit_work" "$root/build/bin/quorvin"
-  local differing
-  differing=$(compare -metric AE -fuzz 1 "$edit_work/screenshot.png" "$edit_golden" null: 2>&1 || true)
-  if [ "$differing" != "0" ]; then
-    echo "window check: the text edit screenshot differs from $edit_golden in $differing pixels" >&2
-    cp "$edit_work/screenshot.png" "$root/build/window_check_text_edit.png"
-    rm -rf "$edit_work"
-    exit 1
-  fi
-  rm -rf "$edit_work"
-  echo "window check: typed text, backspace and caret keys edited the text view as expected"
-}
-check_text_edit
+sleep 0.5' '' \
+  "typed text, backspace and caret keys edited the text view as expected"
 
-# The scroll list example: a slow drag with xdotool that ends without a
-# fling (its last move is one pixel, a second after the one before), then
-# the settled screen saved with F12 must equal the golden picture.
-scroll_list_check() {
-  local work
-  work=$(mktemp -d)
-  cp -r examples/scroll_list/. "$work/"
-  cat > "$work/drive.sh" <<'DRIVE'
-#!/usr/bin/env bash
-set -u
-cd "$1"
-QUORVIN_MAX_FRAMES=3000 "$2" /d "$1" /o console > run.log 2>&1 &
-pid=$!
-wid=$(timeout 30 xdotool search --sync --name '^Quorvin$' | head -1)
-[ -n "$wid" ] || { echo "no window appeared"; kill $pid; exit 1; }
+# A slow drag that ends without a fling (its last move is one pixel, a second
+# after the one before), then a tap on a row of the settled list.
+check_example scroll_list 3000 scroll_list_dragged.png 0 '
 for _ in $(seq 50); do grep -q "started" run.log && break; sleep 0.1; done
 xdotool mousemove --window "$wid" 100 260 mousedown 1
 for y in $(seq 250 -10 100); do xdotool mousemove --window "$wid" 100 "$y"; sleep 0.03; done
@@ -114,26 +92,6 @@ sleep 1
 xdotool mousemove --window "$wid" 100 99 mouseup 1
 sleep 0.5
 xdotool mousemove --window "$wid" 50 70 click 1
-sleep 0.5
-xdotool key --window "$wid" F12
-for _ in $(seq 50); do [ -s screenshot.png ] && break; sleep 0.1; done
-sleep 0.3
-kill $pid 2>/dev/null
-wait $pid 2>/dev/null
-[ -s screenshot.png ] || { echo "F12 saved no screenshot"; cat run.log; exit 1; }
-grep -q "row 5 marked" run.log || { echo "the tap did not mark row 5"; cat run.log; exit 1; }
-DRIVE
-  chmod +x "$work/drive.sh"
-  xvfb-run -a -s "-screen 0 800x900x24" "$work/drive.sh" "$work" "$root/build/bin/quorvin" || { rm -rf "$work"; return 1; }
-  local golden="$root/tests/views/data/scroll_list_dragged.png" differing
-  differing=$(compare -metric AE "$work/screenshot.png" "$golden" null: 2>&1 || true)
-  if [ "$differing" != "0" ]; then
-    echo "window check: the scroll list screenshot differs from $golden in $differing pixels" >&2
-    cp "$work/screenshot.png" "$root/build/window_check_scroll_list.png"
-    rm -rf "$work"
-    return 1
-  fi
-  rm -rf "$work"
-  echo "window check: the scroll list dragged without a fling and F12 saved the expected picture"
-}
-scroll_list_check || exit 1
+sleep 0.5' '
+grep -q "row 5 marked" run.log || { echo "the tap did not mark row 5"; cat run.log; exit 1; }' \
+  "the scroll list dragged without a fling and F12 saved the expected picture"
