@@ -10,6 +10,7 @@
 #include "engine/compiled_file.h"
 #include "engine/fuse.h"
 #include "engine/instruction.h"
+#include "engine/roots.h"
 #include "engine/stream_memory.h"
 #include "engine/tuple.h"
 #include "tests/compiler/compile_fixture.h"
@@ -76,14 +77,15 @@ class swapped_opcode : public compile_fixture {
 };
 
 TEST_F(swapped_opcode, every_swap_ends_in_a_result_or_a_clean_error) {
-  nlv::value code = code_of(compile(kSeed));
-  ASSERT_TRUE(nlv::value_is_set(code));
+  // Pinned: writing, loading and running collect and move the code.
+  nlv::pinned code(vm, code_of(compile(kSeed)));
+  ASSERT_TRUE(nlv::value_is_set(code.get()));
   std::string file;
   nlv::memory_o_stream writer(file);
-  ASSERT_TRUE(nlv::write_compiled_stream(*vm, code, writer));
+  ASSERT_TRUE(nlv::write_compiled_stream(*vm, code.get(), writer));
   ASSERT_TRUE(load_and_run(file));
   std::vector<std::string> bodies;
-  collect(code, &bodies);
+  collect(code.get(), &bodies);
 
   nlv::value* sp = vm->sp;
   nlv::value* fp = vm->fp;
