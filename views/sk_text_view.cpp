@@ -324,6 +324,9 @@ bool SkTextView::insertChar(int code) {
   // holds half a character and the caret never sits inside one.
   if (text_units::isHigh(unit)) {
     fPendingHigh = unit;
+    // Still an edit: the caret is clamped as before any other (the text
+    // may have been replaced under it).
+    fPosition = int(text_units::snap(text16(), fPosition));
     return true;
   }
   std::u16string inserted;

@@ -82,11 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     box.locateCursor(&l, &column, &r, &point);
   }
 
+  // The view holds what scripts give it: UTF-8 made from UTF-16, so the
+  // input's bytes go through the same conversion, and cuts of it fall on
+  // character boundaries.
+  std::u16string all = text_units::fromUtf8(text.data(), text.size());
+  std::string valid = text_units::toUtf8(all);
   SkTextView view;
   view.setReadOnly(false);
   view.setPaint(&paint);
   view.setSize(std::fmin(std::fabs(width), 4096), 120);
-  view.setText(text.c_str());
+  view.setText(valid.c_str());
   for (size_t i = 0; i < steps.size() && i < kMaxSteps; ++i) {
     uint8_t s = uint8_t(steps[i]);
     switch (s % 5) {
@@ -100,7 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 3:
         view.replaceChar(s * 4099);
         break;
-      case 4: view.setText(text.substr(0, s % (text.size() + 1)).c_str()); break;
+      case 4: {
+        size_t cut = text_units::snap(all, int(s % (all.size() + 1)));
+        view.setText(text_units::toUtf8(all.substr(0, cut)).c_str());
+        break;
+      }
     }
     int line, column;
     view.getCursor(&line, &column);

@@ -134,6 +134,11 @@ TEST_F(TextViewCaret, StalePositionIsClampedBeforeEdits) {
   EXPECT_FALSE(view.backspace());
   EXPECT_TRUE(view.replaceChar('z'));
   EXPECT_EQ(view.getText(), "z");
+  // The first half of a pair is an edit too, though it only waits.
+  view.moveCursor(end);
+  view.setText("");
+  EXPECT_TRUE(view.insertChar(0xD83D));
+  EXPECT_EQ(view.getCursorPosition(), 0);
 }
 
 TEST_F(TextViewCaret, CaretOnAHiddenLineKeepsAUsablePosition) {
