@@ -1,7 +1,7 @@
 #pragma once
-// The method and property tables of the view classes: the members View,
-// ScrollView and TextView share (defined in view_members) followed or
-// preceded by each class's own.
+// The method and property tables of View and ScrollView: the members both
+// share (defined in view_members) followed or preceded by each class's own.
+// TextView answers a narrower set and keeps its own table.
 #include <array>
 #include <cstddef>
 
@@ -10,7 +10,7 @@
 
 namespace view_members {
 
-// The methods View, ScrollView and TextView share.
+// The methods View and ScrollView share.
 inline constexpr size_t kSharedMethods = 12;
 constexpr std::array<nolvek_method_def, kSharedMethods> shared_methods() {
   return {{
@@ -41,7 +41,7 @@ constexpr std::array<nolvek_method_def, kSharedMethods + N + 1> method_table(con
   return table;
 }
 
-// The properties View, ScrollView and TextView share, in View's order.
+// The properties View and ScrollView share, in View's order.
 inline constexpr size_t kSharedProperties = 14;
 constexpr std::array<nolvek_prop_def, kSharedProperties> shared_properties() {
   return {{

@@ -11,6 +11,8 @@
 #include "tests/views/view_app.h"
 #include "views/sk_event.h"
 
+#include "tests/views/desktop_events.h"
+
 namespace qv_views_test {
 namespace {
 
@@ -39,20 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       key_case{"Other", DesktopKey::other, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-DesktopEvent event(DesktopEvent::Kind kind, int x = 0, int y = 0) {
-  DesktopEvent e;
-  e.kind = kind;
-  e.x = x;
-  e.y = y;
-  return e;
-}
 
-DesktopEvent key(DesktopEvent::Kind kind, DesktopKey k, bool ctrl = false) {
-  DesktopEvent e = event(kind);
-  e.key = k;
-  e.ctrl = ctrl;
-  return e;
-}
 
 // An application with a main window on SDL's dummy driver and a Window
 // whose handlers print what they receive.
@@ -89,10 +78,10 @@ TEST_F(MainWindowTest, ZoomStepsSkipZeroAndMinusOneAndNameTheTitle) {
   main->zoomIn();
   EXPECT_EQ(main->zoomLevel(), 1);
   EXPECT_EQ(main->title(), "Quorvin");
-  main->handle(key(DesktopEvent::key_up, DesktopKey::plus_equals, true));
+  main->handle(desktop_key(DesktopEvent::key_up, DesktopKey::plus_equals, true));
   EXPECT_EQ(main->zoomLevel(), 2);
   EXPECT_EQ(main->title(), "Quorvin @ 2x");
-  main->handle(key(DesktopEvent::key_up, DesktopKey::plus_equals, false));  // without Ctrl: no zoom
+  main->handle(desktop_key(DesktopEvent::key_up, DesktopKey::plus_equals, false));  // without Ctrl: no zoom
   EXPECT_EQ(main->zoomLevel(), 2);
 }
 
@@ -110,24 +99,24 @@ TEST_F(MainWindowTest, ZoomStaysWithinAUsableWindow) {
 
 TEST_F(MainWindowTest, PointerCoordinatesFollowTheZoom) {
   main->zoomIn();
-  EXPECT_EQ(out([&] { main->handle(event(DesktopEvent::button_down, 101, 33)); }), "press 50,16;");
+  EXPECT_EQ(out([&] { main->handle(desktop_event(DesktopEvent::button_down, 101, 33)); }), "press 50,16;");
   EXPECT_TRUE(main->pointerDown());
-  main->handle(event(DesktopEvent::button_up, 101, 33));
+  main->handle(desktop_event(DesktopEvent::button_up, 101, 33));
   main->zoomOut();
   main->zoomOut();
-  EXPECT_EQ(out([&] { main->handle(event(DesktopEvent::button_down, 101, 33)); }), "press 202,66;");
+  EXPECT_EQ(out([&] { main->handle(desktop_event(DesktopEvent::button_down, 101, 33)); }), "press 202,66;");
   // Moves without a press held by the window are not delivered.
-  main->handle(event(DesktopEvent::button_up, 1, 1));
-  EXPECT_EQ(out([&] { main->handle(event(DesktopEvent::pointer_moved, 5, 5)); }), "");
+  main->handle(desktop_event(DesktopEvent::button_up, 1, 1));
+  EXPECT_EQ(out([&] { main->handle(desktop_event(DesktopEvent::pointer_moved, 5, 5)); }), "");
 }
 
 TEST_F(MainWindowTest, F11RotatesOnlyToAcceptedOrientations) {
-  EXPECT_EQ(out([&] { main->handle(key(DesktopEvent::key_up, DesktopKey::f11)); }), "");
+  EXPECT_EQ(out([&] { main->handle(desktop_key(DesktopEvent::key_up, DesktopKey::f11)); }), "");
   app.run(u"w.orientation = [#portrait, #landscape-left];");
-  EXPECT_EQ(out([&] { main->handle(key(DesktopEvent::key_up, DesktopKey::f11)); }), "landscape-left;");
+  EXPECT_EQ(out([&] { main->handle(desktop_key(DesktopEvent::key_up, DesktopKey::f11)); }), "landscape-left;");
   EXPECT_EQ(app.host().screenWidth(), 320);
   EXPECT_EQ(app.root()->getBitmap().width(), 320);
-  EXPECT_EQ(out([&] { main->handle(key(DesktopEvent::key_up, DesktopKey::f11)); }), "portrait;");
+  EXPECT_EQ(out([&] { main->handle(desktop_key(DesktopEvent::key_up, DesktopKey::f11)); }), "portrait;");
 }
 
 TEST_F(MainWindowTest, F12SavesTheWindowBitmapAsPng) {
@@ -135,7 +124,7 @@ TEST_F(MainWindowTest, F12SavesTheWindowBitmapAsPng) {
   EXPECT_FALSE(main->saveScreenshot());  // nothing to save
   app.root()->resizeBitmap(240, 320, 0);
   *app.root()->getBitmap().getAddr32(3, 4) = 0xFF102030;
-  main->handle(key(DesktopEvent::key_up, DesktopKey::f12));
+  main->handle(desktop_key(DesktopEvent::key_up, DesktopKey::f12));
   SkBitmap saved;
   ASSERT_TRUE(SkImageDecoder::DecodeFile(app.folder.file("screenshot.png").c_str(), &saved, 1,
                                          SkImageDecoder::kDecodePixels_Mode));
@@ -146,18 +135,18 @@ TEST_F(MainWindowTest, F12SavesTheWindowBitmapAsPng) {
 
 TEST_F(MainWindowTest, ActivationSendsForegroundOnlyAfterAPause) {
   EXPECT_EQ(out([&] {
-              main->handle(event(DesktopEvent::activated));
-              main->handle(event(DesktopEvent::activated));
-              main->handle(event(DesktopEvent::deactivated));
-              main->handle(event(DesktopEvent::deactivated));
-              main->handle(event(DesktopEvent::activated));
+              main->handle(desktop_event(DesktopEvent::activated));
+              main->handle(desktop_event(DesktopEvent::activated));
+              main->handle(desktop_event(DesktopEvent::deactivated));
+              main->handle(desktop_event(DesktopEvent::deactivated));
+              main->handle(desktop_event(DesktopEvent::activated));
             }),
             "fore;back;back;fore;");
 }
 
 TEST_F(MainWindowTest, TextArrivesAsUtf16UnitsAboveControlCharacters) {
   auto text = [](const char* utf8) {
-    DesktopEvent e = event(DesktopEvent::text_input);
+    DesktopEvent e = desktop_event(DesktopEvent::text_input);
     std::snprintf(e.text, sizeof e.text, "%s", utf8);
     return e;
   };
@@ -167,9 +156,9 @@ TEST_F(MainWindowTest, TextArrivesAsUtf16UnitsAboveControlCharacters) {
 
 TEST_F(MainWindowTest, TheLoopTakesOneEventPerPassAndEndsOnClose) {
   app.run(u"var passes = 0; w.onProcess = function(v) { passes += 1; return 2; };");
-  ASSERT_TRUE(pushDesktopEvent(event(DesktopEvent::button_down, 7, 8)));
-  ASSERT_TRUE(pushDesktopEvent(event(DesktopEvent::button_up, 7, 8)));
-  ASSERT_TRUE(pushDesktopEvent(event(DesktopEvent::close)));
+  ASSERT_TRUE(pushDesktopEvent(desktop_event(DesktopEvent::button_down, 7, 8)));
+  ASSERT_TRUE(pushDesktopEvent(desktop_event(DesktopEvent::button_up, 7, 8)));
+  ASSERT_TRUE(pushDesktopEvent(desktop_event(DesktopEvent::close)));
   std::string log = out([&] { app.host().run(*app.root()); });
   EXPECT_EQ(log, "press 7,8;");
   EXPECT_EQ(app.run(u"= passes;"), "3");  // the pass that took the close still ends

@@ -15,19 +15,14 @@
 #include "tests/graphics/image_test_util.h"
 #include "tests/views/view_app.h"
 
+#include "tests/views/desktop_events.h"
+
 namespace qv_views_test {
 namespace {
 
 const std::string kExample = std::string(QV_TEST_DATA) + "/../../../examples/scroll_list";
 const std::string kGolden = std::string(QV_TEST_DATA) + "/scroll_list_dragged.png";
 
-DesktopEvent at(DesktopEvent::Kind kind, int x, int y) {
-  DesktopEvent e;
-  e.kind = kind;
-  e.x = x;
-  e.y = y;
-  return e;
-}
 
 TEST(ScrollListExampleTest, SlowDragAndTapSettleOnTheGoldenScreen) {
   installHostBindings();
@@ -41,15 +36,15 @@ TEST(ScrollListExampleTest, SlowDragAndTapSettleOnTheGoldenScreen) {
 
   // One entry per pass of the main loop; nothing on the empty ones.
   std::vector<std::optional<DesktopEvent>> script;
-  script.push_back(at(DesktopEvent::button_down, 100, 260));
-  for (int y = 250; y >= 100; y -= 10) script.push_back(at(DesktopEvent::pointer_moved, 100, y));
+  script.push_back(desktop_event(DesktopEvent::button_down, 100, 260));
+  for (int y = 250; y >= 100; y -= 10) script.push_back(desktop_event(DesktopEvent::pointer_moved, 100, y));
   for (int i = 0; i < 20; ++i) script.emplace_back();
   // A last move too small to scroll, long after the one before: no fling.
-  script.push_back(at(DesktopEvent::pointer_moved, 100, 99));
-  script.push_back(at(DesktopEvent::button_up, 100, 99));
+  script.push_back(desktop_event(DesktopEvent::pointer_moved, 100, 99));
+  script.push_back(desktop_event(DesktopEvent::button_up, 100, 99));
   for (int i = 0; i < 20; ++i) script.emplace_back();
-  script.push_back(at(DesktopEvent::button_down, 50, 70));
-  script.push_back(at(DesktopEvent::button_up, 50, 70));
+  script.push_back(desktop_event(DesktopEvent::button_down, 50, 70));
+  script.push_back(desktop_event(DesktopEvent::button_up, 50, 70));
   for (int i = 0; i < 5; ++i) script.emplace_back();
   size_t next = 0;
   session.host->passObserver = [&](int passes) {

@@ -12,32 +12,15 @@
 #include "platform/sdl_window.h"
 #include "tests/views/view_app.h"
 
+#include "tests/views/desktop_events.h"
+
 namespace qv_views_test {
 namespace {
 
 const std::string kExample = std::string(QV_TEST_DATA) + "/../../../examples/text_edit";
 
-DesktopEvent pointer(DesktopEvent::Kind kind, int x, int y) {
-  DesktopEvent e;
-  e.kind = kind;
-  e.x = x;
-  e.y = y;
-  return e;
-}
 
-DesktopEvent key(DesktopEvent::Kind kind, DesktopKey k) {
-  DesktopEvent e;
-  e.kind = kind;
-  e.key = k;
-  return e;
-}
 
-DesktopEvent typed(const char* utf8) {
-  DesktopEvent e;
-  e.kind = DesktopEvent::text_input;
-  std::strncpy(e.text, utf8, sizeof e.text - 1);
-  return e;
-}
 
 TEST(TextEditExample, PushedEventsEditTheText) {
   installHostBindings();
@@ -49,16 +32,16 @@ TEST(TextEditExample, PushedEventsEditTheText) {
   std::string error;
   ASSERT_TRUE(session.host->createMainWindow(error)) << error;
   const DesktopEvent script[] = {
-      pointer(DesktopEvent::button_down, 100, 100), pointer(DesktopEvent::button_up, 100, 100),
-      key(DesktopEvent::key_down, DesktopKey::end),
-      typed("Hello wrld!!"),
-      key(DesktopEvent::key_down, DesktopKey::backspace),
-      key(DesktopEvent::key_down, DesktopKey::left), key(DesktopEvent::key_down, DesktopKey::left),
-      key(DesktopEvent::key_down, DesktopKey::left), key(DesktopEvent::key_down, DesktopKey::left),
-      typed("o"),
+      desktop_event(DesktopEvent::button_down, 100, 100), desktop_event(DesktopEvent::button_up, 100, 100),
+      desktop_key(DesktopEvent::key_down, DesktopKey::end),
+      desktop_text("Hello wrld!!"),
+      desktop_key(DesktopEvent::key_down, DesktopKey::backspace),
+      desktop_key(DesktopEvent::key_down, DesktopKey::left), desktop_key(DesktopEvent::key_down, DesktopKey::left),
+      desktop_key(DesktopEvent::key_down, DesktopKey::left), desktop_key(DesktopEvent::key_down, DesktopKey::left),
+      desktop_text("o"),
       // A character beyond U+FFFF arrives as two units and goes in whole.
-      key(DesktopEvent::key_down, DesktopKey::end), typed("\xF0\x9F\x98\x80"),
-      key(DesktopEvent::key_down, DesktopKey::escape),
+      desktop_key(DesktopEvent::key_down, DesktopKey::end), desktop_text("\xF0\x9F\x98\x80"),
+      desktop_key(DesktopEvent::key_down, DesktopKey::escape),
   };
   size_t next = 0;
   session.host->passObserver = [&](int passes) {
