@@ -215,6 +215,8 @@ void fillBuilt(cairo_t* cr, const SkMatrix& m, void (*build)(cairo_t*, const voi
                     m[SkMatrix::kMTransX] + dx, m[SkMatrix::kMTransY] + dy);
   cairo_set_matrix(cr, &cm);
   cairo_new_path(cr);
+  // Builders that care set their own rule; the rest must not inherit one.
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   build(cr, ctx);
   cairo_fill(cr);
 }
@@ -222,8 +224,9 @@ void fillBuilt(cairo_t* cr, const SkMatrix& m, void (*build)(cairo_t*, const voi
 }  // namespace
 
 void SkCanvas::drawShape(const SkPaint& paint, SkPaint::Style style, const SkRect& localBounds, bool inverse,
-                         path_builder build, const void* ctx) {
-  if (fMatrix.hasPerspective()) return drawShapeInPerspective(paint, style, inverse, build, ctx);
+                         path_builder build, const void* ctx, far_recorder record, double maxBuildScale) {
+  if (fMatrix.hasPerspective())
+    return drawShapeInPerspective(paint, style, localBounds, inverse, build, ctx, maxBuildScale);
   if (!ready()) return;
   bool stroke = style != SkPaint::kFill_Style, fill = style != SkPaint::kStroke_Style;
   bool hairline = stroke && paint.getStrokeWidth() == 0;
@@ -242,13 +245,20 @@ void SkCanvas::drawShape(const SkPaint& paint, SkPaint::Style style, const SkRec
     bounds = dev.intersect(all) ? dev : SkIRect{};
   }
   if (bounds.isEmpty()) return;
+  far_path farPath;
+  bool far = reachesFar(localBounds, outset);
+  if (far && !recordFar(build, ctx, record, maxBuildScale, localBounds, &farPath)) return;
   cairo_antialias_t aa = paint.isAntiAlias() ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
   bool direct = !mf && !inverse && style != SkPaint::kStrokeAndFill_Style;
   if (!setSource(paint, bounds)) return;
   if (direct) {
     cairo_set_antialias(fCr, aa);
-    if (fill) {
+    if (fill && far) {
+      fillFar(fCr, farPath, fClip.getBounds(), 0, 0);
+    } else if (fill) {
       fillBuilt(fCr, fMatrix, build, ctx, 0, 0);
+    } else if (far) {
+      strokeFar(fCr, farPath, paint, hairline, fClip.getBounds(), 0, 0);
     } else {
       setStroke(fCr, paint, hairline);
       strokeBuilt(fCr, fMatrix, hairline, build, ctx, 0, 0);
@@ -271,8 +281,10 @@ void SkCanvas::drawShape(const SkPaint& paint, SkPaint::Style style, const SkRec
       cairo_paint(mc);
       cairo_set_operator(mc, CAIRO_OPERATOR_CLEAR);
     }
-    if (fill) fillBuilt(mc, fMatrix, build, ctx, dx, dy);
-    if (stroke) {
+    if (fill && far) fillFar(mc, farPath, maskRect, dx, dy);
+    if (fill && !far) fillBuilt(mc, fMatrix, build, ctx, dx, dy);
+    if (stroke && far) strokeFar(mc, farPath, paint, hairline, maskRect, dx, dy);
+    if (stroke && !far) {
       setStroke(mc, paint, hairline);
       strokeBuilt(mc, fMatrix, hairline, build, ctx, dx, dy);
     }
@@ -337,6 +349,61 @@ void buildRound(cairo_t* cr, const void* p) {
 
 void buildPath(cairo_t* cr, const void* p) { appendPath(cr, *static_cast<const SkPath*>(p)); }
 
+// The recorders below keep shapes whose parts differ widely in size (a
+// point at 1e9 beside one at 0) exact where Cairo's recording could not.
+using far_geometry::segment;
+using far_geometry::verb;
+
+far_geometry::point fp(const SkPoint& p) { return {p.fX, p.fY}; }
+
+bool recordRect(const void* p, std::vector<segment>* out) {
+  const SkRect& r = static_cast<const rect_args*>(p)->r;
+  out->push_back({verb::move, {{r.fLeft, r.fTop}}});
+  out->push_back({verb::line, {{r.fRight, r.fTop}}});
+  out->push_back({verb::line, {{r.fRight, r.fBottom}}});
+  out->push_back({verb::line, {{r.fLeft, r.fBottom}}});
+  out->push_back({verb::close, {}});
+  return false;
+}
+
+bool recordPath(const void* p, std::vector<segment>* out) {
+  const auto& path = *static_cast<const SkPath*>(p);
+  const auto& pts = path.points();
+  size_t i = 0;
+  far_geometry::point last{0, 0};
+  for (SkPath::Verb v : path.verbs()) {
+    switch (v) {
+      case SkPath::kMove_Verb:
+        last = fp(pts[i++]);
+        out->push_back({verb::move, {last}});
+        break;
+      case SkPath::kLine_Verb:
+        last = fp(pts[i++]);
+        out->push_back({verb::line, {last}});
+        break;
+      case SkPath::kQuad_Verb: {
+        far_geometry::point q = fp(pts[i]), e = fp(pts[i + 1]);
+        out->push_back({verb::cubic,
+                        {{last.x + 2.0 / 3 * (q.x - last.x), last.y + 2.0 / 3 * (q.y - last.y)},
+                         {e.x + 2.0 / 3 * (q.x - e.x), e.y + 2.0 / 3 * (q.y - e.y)},
+                         e}});
+        last = e;
+        i += 2;
+        break;
+      }
+      case SkPath::kCubic_Verb:
+        last = fp(pts[i + 2]);
+        out->push_back({verb::cubic, {fp(pts[i]), fp(pts[i + 1]), last}});
+        i += 3;
+        break;
+      case SkPath::kClose_Verb:
+        out->push_back({verb::close, {}});
+        break;
+    }
+  }
+  return path.getFillType() == SkPath::kEvenOdd_FillType || path.getFillType() == SkPath::kInverseEvenOdd_FillType;
+}
+
 struct line_args {
   const SkPoint* pts;
   size_t count;
@@ -354,6 +421,20 @@ void buildLines(cairo_t* cr, const void* p) {
   }
   cairo_move_to(cr, a->pts[0].fX, a->pts[0].fY);
   for (size_t i = 1; i < a->count; ++i) cairo_line_to(cr, a->pts[i].fX, a->pts[i].fY);
+}
+
+bool recordLines(const void* p, std::vector<segment>* out) {
+  const auto* a = static_cast<const line_args*>(p);
+  if (a->mode == SkCanvas::kLines_PointMode) {
+    for (size_t i = 0; i + 1 < a->count; i += 2) {
+      out->push_back({verb::move, {fp(a->pts[i])}});
+      out->push_back({verb::line, {fp(a->pts[i + 1])}});
+    }
+    return false;
+  }
+  out->push_back({verb::move, {fp(a->pts[0])}});
+  for (size_t i = 1; i < a->count; ++i) out->push_back({verb::line, {fp(a->pts[i])}});
+  return false;
 }
 
 struct dot_args {
@@ -376,6 +457,36 @@ void buildDots(cairo_t* cr, const void* p) {
   }
 }
 
+// Round dots as eight cubic arcs of 45 degrees each.
+bool recordDots(const void* p, std::vector<segment>* out) {
+  const auto* a = static_cast<const dot_args*>(p);
+  double half = a->side / 2;
+  constexpr double kStep = std::numbers::pi / 4;
+  const double k = 4.0 / 3 * std::tan(kStep / 4) * half;
+  for (size_t i = 0; i < a->count; ++i) {
+    double x = a->pts[i].fX, y = a->pts[i].fY;
+    if (!a->round) {
+      out->push_back({verb::move, {{x - half, y - half}}});
+      out->push_back({verb::line, {{x + half, y - half}}});
+      out->push_back({verb::line, {{x + half, y + half}}});
+      out->push_back({verb::line, {{x - half, y + half}}});
+      out->push_back({verb::close, {}});
+      continue;
+    }
+    out->push_back({verb::move, {{x + half, y}}});
+    for (int j = 0; j < 8; ++j) {
+      double a0 = j * kStep, a1 = a0 + kStep;
+      double c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+      out->push_back({verb::cubic,
+                      {{x + half * c0 - k * s0, y + half * s0 + k * c0},
+                       {x + half * c1 + k * s1, y + half * s1 - k * c1},
+                       {x + half * c1, y + half * s1}}});
+    }
+    out->push_back({verb::close, {}});
+  }
+  return false;
+}
+
 SkRect sorted(const SkRect& r) {
   return SkRect::MakeLTRB(std::min(r.fLeft, r.fRight), std::min(r.fTop, r.fBottom), std::max(r.fLeft, r.fRight),
                           std::max(r.fTop, r.fBottom));
@@ -393,13 +504,13 @@ void SkCanvas::drawPaint(const SkPaint& paint) {
   SkIRect c = fClip.getBounds();
   rect_args a{inverse.mapRect(SkRect::MakeLTRB(float(c.fLeft), float(c.fTop), float(c.fRight), float(c.fBottom))), 0,
               0};
-  drawShape(paint, SkPaint::kFill_Style, a.r, false, buildRect, &a);
+  drawShape(paint, SkPaint::kFill_Style, a.r, false, buildRect, &a, recordRect);
 }
 
 void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
   rect_args a{sorted(rect), 0, 0};
   if (!finiteRect(a.r)) return;
-  drawShape(paint, paint.getStyle(), a.r, false, buildRect, &a);
+  drawShape(paint, paint.getStyle(), a.r, false, buildRect, &a, recordRect);
 }
 
 void SkCanvas::drawRoundRect(const SkRect& rect, SkScalar rx, SkScalar ry, const SkPaint& paint) {
@@ -430,7 +541,7 @@ void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint) {
   if (!finiteRect(b)) return;
   if (path.isEmpty() && !path.isInverseFillType()) return;
   drawShape(paint, paint.getStyle(), b, path.isInverseFillType() && paint.getStyle() == SkPaint::kFill_Style,
-            buildPath, &path);
+            buildPath, &path, recordPath);
 }
 
 void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], const SkPaint& paint) {
@@ -440,7 +551,7 @@ void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], con
   if (mode != kPoints_PointMode) {
     if (mode == kLines_PointMode && count < 2) return;
     line_args a{pts, count, mode};
-    drawShape(paint, SkPaint::kStroke_Style, b, false, buildLines, &a);
+    drawShape(paint, SkPaint::kStroke_Style, b, false, buildLines, &a, recordLines);
     return;
   }
   SkScalar w = paint.getStrokeWidth();
@@ -449,16 +560,27 @@ void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], con
     if (!ready()) return;
     std::vector<SkPoint> dev(pts, pts + count);
     fMatrix.mapPoints(dev.data(), int(std::min<size_t>(count, INT32_MAX)));
+    // Points off the clip draw nothing; dropping them keeps the rest near.
+    SkIRect clip = fClip.getBounds();
+    std::erase_if(dev, [&](const SkPoint& p) {
+      return !(p.fX >= clip.fLeft - 1 && p.fX <= clip.fRight + 1 && p.fY >= clip.fTop - 1 && p.fY <= clip.fBottom + 1);
+    });
+    if (dev.empty()) return;
     SkMatrix saved = fMatrix;
     fMatrix.reset();
     for (auto& p : dev) p.set(std::floor(p.fX) + 0.5f, std::floor(p.fY) + 0.5f);
-    dot_args a{dev.data(), count, 1.0, false};
+    dot_args a{dev.data(), dev.size(), 1.0, false};
     SkPaint fill(paint);
     fill.setAntiAlias(false);
-    drawShape(fill, SkPaint::kFill_Style, SkRect::BoundsOf(dev.data(), int(dev.size())), false, buildDots, &a);
+    drawShape(fill, SkPaint::kFill_Style, SkRect::BoundsOf(dev.data(), int(dev.size())), false, buildDots, &a,
+              recordDots);
     fMatrix = saved;
     return;
   }
   dot_args a{pts, count, double(w), paint.getStrokeCap() == SkPaint::kRound_Cap};
-  drawShape(paint, SkPaint::kFill_Style, b, false, buildDots, &a);
+  // The bounds hold the dots whole, not just their centres.
+  SkScalar half = w / 2;
+  b = SkRect::MakeLTRB(b.fLeft - half, b.fTop - half, b.fRight + half, b.fBottom + half);
+  if (!finiteRect(b)) return;
+  drawShape(paint, SkPaint::kFill_Style, b, false, buildDots, &a, recordDots);
 }

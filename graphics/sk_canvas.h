@@ -13,11 +13,21 @@
 // drawn under perspective. Hairlines (stroke width 0) are one device pixel
 // wide whatever the transform. Bitmap sources outside the bitmap are cut to
 // it and the destination shrunk in proportion.
+//
+// A shape reaching more than kFarReach pixels beyond the clip never meets
+// Cairo at that size (its fixed point wraps and its flattening would run for
+// minutes): it is flattened and cut to the drawn area here in doubles, and
+// drawn as a near polygon. A stroke whose pen reaches more than
+// kMaxStrokeReach pixels from its path is drawn with its width narrowed to
+// that reach (everything nearer the path is still covered). A bitmap that
+// far is sampled through the inverse transform, pixel by pixel.
 #include <cairo.h>
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
+#include "graphics/far_geometry.h"
 #include "graphics/sk_bitmap.h"
 #include "graphics/sk_matrix.h"
 #include "graphics/sk_paint.h"
@@ -37,6 +47,10 @@ class SkCanvas {
     kARGB_ClipLayer_SaveFlag = 0x1F,
   };
   enum PointMode { kPoints_PointMode, kLines_PointMode, kPolygon_PointMode };
+  // Far beyond anything an ordinary drawing reaches, and well inside the
+  // eight million pixels Cairo's fixed point holds.
+  static constexpr double kFarReach = 1 << 22;
+  static constexpr double kMaxStrokeReach = 1 << 21;
 
   // Draws into the bitmap's pixels (shared, not copied). A bitmap without
   // 32-bit pixels, or too large for Cairo, gives a canvas that draws nothing.
@@ -101,6 +115,14 @@ class SkCanvas {
     SkRegion clip;
   };
   using path_builder = void (*)(cairo_t*, const void*);
+  // Appends the shape in its own coordinates, without Cairo; answers
+  // whether it fills even-odd. For shapes whose parts differ widely in size.
+  using far_recorder = bool (*)(const void*, std::vector<far_geometry::segment>*);
+  struct far_path {
+    std::vector<far_geometry::segment> segments;
+    bool evenOdd = false;
+  };
+  static constexpr double kAnyScale = std::numeric_limits<double>::infinity();
 
   // The device and clip are usable and the transform can draw (with
   // perspective only for the draws that take the perspective path).
@@ -117,15 +139,37 @@ class SkCanvas {
   // The shape made by build, filled and/or stroked by style, through the
   // coverage mask when the paint has a mask filter, the style is
   // stroke-and-fill or the fill is inverse.
+  // A shape reaching far is recorded by record when given, else built by
+  // build under a scale (at most maxBuildScale) that keeps it within Cairo's
+  // range; localBounds must then hold everything build makes.
   void drawShape(const SkPaint& paint, SkPaint::Style style, const SkRect& localBounds, bool inverse,
-                 path_builder build, const void* ctx);
+                 path_builder build, const void* ctx, far_recorder record = nullptr,
+                 double maxBuildScale = kAnyScale);
+  // The device bounds of local (grown by outset local units) reach past
+  // kFarReach pixels beyond the clip, or cannot be told.
+  bool reachesFar(const SkRect& local, SkScalar outset) const;
+  // The shape built under a power of two scale about the bounds' centre
+  // that keeps it within Cairo's range, copied back in local coordinates
+  // (flattened to flatTolerance local units when that is positive, never
+  // finer than that scale can show). Null when it cannot be built.
+  cairo_path_t* copyLocal(path_builder build, const void* ctx, const SkRect& bounds, double maxBuildScale,
+                          double flatTolerance, bool* evenOdd);
+  bool recordFar(path_builder build, const void* ctx, far_recorder record, double maxBuildScale,
+                 const SkRect& localBounds, far_path* out);
+  // Fill or stroke the far path into cr for the device area (offset by dx,
+  // dy into cr), with the identity matrix or the transform's linear part.
+  void fillFar(cairo_t* cr, const far_path& path, const SkIRect& area, double dx, double dy);
+  void strokeFar(cairo_t* cr, const far_path& path, const SkPaint& paint, bool hairline, const SkIRect& area,
+                 double dx, double dy);
   cairo_surface_t* bitmapSurface(const SkBitmap& bitmap);
   // The perspective path: shapes are flattened, their points mapped with
   // the divide (cut where they would reach the camera) and drawn as device
-  // polygons; bitmaps are mapped pixel by pixel through the inverse.
-  void drawShapeInPerspective(const SkPaint& paint, SkPaint::Style style, bool inverse, path_builder build,
-                              const void* ctx);
-  void drawBitmapInPerspective(const SkBitmap& bitmap, const SkIRect& src, const SkRect& dst, const SkPaint* paint);
+  // polygons.
+  void drawShapeInPerspective(const SkPaint& paint, SkPaint::Style style, const SkRect& localBounds, bool inverse,
+                              path_builder build, const void* ctx, double maxBuildScale);
+  // Bitmaps under perspective or reaching far: each device pixel of the
+  // clip shows the source pixel its centre maps to through the inverse.
+  void drawBitmapSampled(const SkBitmap& bitmap, const SkIRect& src, const SkRect& dst, const SkPaint* paint);
 
   SkBitmap fDevice;
   cairo_surface_t* fSurface = nullptr;

@@ -53,8 +53,9 @@ void SkCanvas::drawBitmapRect(const SkBitmap& bitmap, const SkIRect* srcOrNull, 
                            SkScalar(dst.fBottom - (src.fBottom - cut.fBottom) * sy));
     src = cut;
   }
-  if (fMatrix.hasPerspective()) return drawBitmapInPerspective(bitmap, src, dst, paint);
+  if (fMatrix.hasPerspective()) return drawBitmapSampled(bitmap, src, dst, paint);
   if (!ready() || quickReject(dst)) return;
+  if (reachesFar(dst, 0)) return drawBitmapSampled(bitmap, src, dst, paint);
   unsigned alpha = paint ? paint->getAlpha() : 255;
   if (alpha == 0) return;
 

@@ -17,8 +17,9 @@ namespace {
 // Points closer to the camera plane than this are cut away: no divide by
 // a w near 0 ever reaches Cairo.
 constexpr double kMinW = 1.0 / 4096;
-// Device coordinates are kept within what Cairo's fixed point holds.
-constexpr double kFar = 1 << 20;
+// Device coordinates are kept within what a float holds; drawShape takes
+// shapes reaching that far out of Cairo's hands.
+constexpr double kFar = 1e30;
 
 struct hpoint {
   double x, y, w;
@@ -83,6 +84,16 @@ void build_polygons(cairo_t* cr, const void* p) {
   }
 }
 
+bool record_polygons(const void* p, std::vector<far_geometry::segment>* out) {
+  for (const polygon& poly : *static_cast<const std::vector<polygon>*>(p)) {
+    out->push_back({far_geometry::verb::move, {{poly.pts[0].fX, poly.pts[0].fY}}});
+    for (size_t i = 1; i < poly.pts.size(); ++i)
+      out->push_back({far_geometry::verb::line, {{poly.pts[i].fX, poly.pts[i].fY}}});
+    if (poly.closed) out->push_back({far_geometry::verb::close, {}});
+  }
+  return false;
+}
+
 // How much the projection enlarges lengths around the local point: the
 // square root of its Jacobian's determinant, or 0 where it cannot tell.
 double local_scale(const SkMatrix& m, SkScalar x, SkScalar y) {
@@ -101,22 +112,15 @@ double local_scale(const SkMatrix& m, SkScalar x, SkScalar y) {
 
 }  // namespace
 
-void SkCanvas::drawShapeInPerspective(const SkPaint& paint, SkPaint::Style style, bool inverse, path_builder build,
-                                      const void* ctx) {
+void SkCanvas::drawShapeInPerspective(const SkPaint& paint, SkPaint::Style style, const SkRect& localBounds,
+                                      bool inverse, path_builder build, const void* ctx, double maxBuildScale) {
   if (!ready(true)) return;
   // Flatten in the shape's own coordinates, finely where the projection
   // enlarges.
-  cairo_save(fCr);
-  cairo_identity_matrix(fCr);
-  cairo_new_path(fCr);
-  build(fCr, ctx);
-  double x1, y1, x2, y2;
-  cairo_path_extents(fCr, &x1, &y1, &x2, &y2);
-  double scale = local_scale(fMatrix, SkScalar((x1 + x2) / 2), SkScalar((y1 + y2) / 2));
-  cairo_set_tolerance(fCr, std::clamp(scale > 0 ? 0.1 / scale : 0.1, 1e-3, 1.0));
-  cairo_path_t* flat = cairo_copy_path_flat(fCr);
-  cairo_new_path(fCr);
-  cairo_restore(fCr);
+  double scale = local_scale(fMatrix, SkScalar((double(localBounds.fLeft) + localBounds.fRight) / 2),
+                             SkScalar((double(localBounds.fTop) + localBounds.fBottom) / 2));
+  double tolerance = scale > 0 ? std::max(0.1 / scale, 1e-3) : 0.1;
+  cairo_path_t* flat = copyLocal(build, ctx, localBounds, maxBuildScale, std::min(tolerance, 1.0), nullptr);
   if (!flat) return;
 
   std::vector<polygon> polys;
@@ -158,14 +162,14 @@ void SkCanvas::drawShapeInPerspective(const SkPaint& paint, SkPaint::Style style
   // The stroke keeps its width as seen where the shape lies.
   SkPaint devicePaint(paint);
   if (style != SkPaint::kFill_Style && paint.getStrokeWidth() > 0 && scale > 0)
-    devicePaint.setStrokeWidth(SkScalar(paint.getStrokeWidth() * scale));
+    devicePaint.setStrokeWidth(SkScalar(std::min(paint.getStrokeWidth() * scale, kFar)));
   SkMatrix saved = fMatrix;
   fMatrix.reset();
-  drawShape(devicePaint, style, bounds, inverse, build_polygons, &polys);
+  drawShape(devicePaint, style, bounds, inverse, build_polygons, &polys, record_polygons);
   fMatrix = saved;
 }
 
-void SkCanvas::drawBitmapInPerspective(const SkBitmap& bitmap, const SkIRect& src, const SkRect& dst,
+void SkCanvas::drawBitmapSampled(const SkBitmap& bitmap, const SkIRect& src, const SkRect& dst,
                                        const SkPaint* paint) {
   if (!ready(true)) return;
   unsigned alpha = paint ? paint->getAlpha() : 255;
@@ -190,8 +194,9 @@ void SkCanvas::drawBitmapInPerspective(const SkBitmap& bitmap, const SkIRect& sr
   if (quad.empty()) return;
   SkRect b = SkRect::BoundsOf(quad[0].pts.data(), int(quad[0].pts.size()));
   SkIRect clip = fClip.getBounds();
-  SkIRect area{std::max(clip.fLeft, int32_t(std::floor(b.fLeft))), std::max(clip.fTop, int32_t(std::floor(b.fTop))),
-               std::min(clip.fRight, int32_t(std::ceil(b.fRight))), std::min(clip.fBottom, int32_t(std::ceil(b.fBottom)))};
+  auto within = [](double v) { return int32_t(std::clamp(v, -1e9, 1e9)); };
+  SkIRect area{std::max(clip.fLeft, within(std::floor(b.fLeft))), std::max(clip.fTop, within(std::floor(b.fTop))),
+               std::min(clip.fRight, within(std::ceil(b.fRight))), std::min(clip.fBottom, within(std::ceil(b.fBottom)))};
   if (area.isEmpty()) return;
   int w = int(area.width()), h = int(area.height());
   if (uint64_t(w) * uint64_t(h) * 4 > kMaxPixelBytes) return;

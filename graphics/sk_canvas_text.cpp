@@ -16,6 +16,9 @@ constexpr SkScalar kUnderlineOffset = 1.f / 9;
 constexpr SkScalar kStrikeThruOffset = -6.f / 21;
 constexpr SkScalar kDecorationThickness = 1.f / 18;
 constexpr SkScalar kFakeBoldStroke = 1.f / 24;
+// Outlines of text reaching far are taken from glyphs no larger than this
+// (pixels), which the font engine renders without trouble.
+constexpr double kMaxFarGlyphSize = 4096;
 
 struct text_args {
   cairo_font_face_t* face;
@@ -77,7 +80,12 @@ void SkCanvas::drawText(const char* text, size_t length, SkScalar x, SkScalar y,
       p.setStrokeWidth(std::max(p.getStrokeWidth(), size * kFakeBoldStroke));
       if (style == SkPaint::kFill_Style) style = SkPaint::kStrokeAndFill_Style;
     }
-    drawShape(p, style, bounds, false, buildText, &a);
+    drawShape(p, style, bounds, false, buildText, &a, nullptr, kMaxFarGlyphSize / size);
+    return;
+  }
+  if (reachesFar(bounds, 0)) {
+    // Glyphs that large are filled as outlines, cut to the clip.
+    drawShape(paint, SkPaint::kFill_Style, bounds, false, buildText, &a, nullptr, kMaxFarGlyphSize / size);
     return;
   }
   SkIRect dev = deviceBounds(bounds, 0);

@@ -1,0 +1,298 @@
+// Shapes that reach far beyond the canvas (vast transforms, vast local
+// coordinates): each must finish promptly and colour exactly the pixels it
+// encloses. Most cases put a vast shape's edge through the middle of a
+// 16x16 canvas at x = 8, so pixels left of it are inside and right of it
+// outside; where the edge passes is exact in floats by construction.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "canvas_test_util.h"
+#include "graphics/sk_mask_filter.h"
+#include "graphics/sk_shader.h"
+
+namespace {
+
+constexpr SkPMColor kWhite = 0xFFFFFFFF, kRedPM = 0xFFFF0000;
+
+SkPaint red(SkPaint::Style style = SkPaint::kFill_Style, SkScalar width = 0) {
+  SkPaint p;
+  p.setColor(0xFFFF0000);
+  p.setAntiAlias(false);
+  p.setStyle(style);
+  p.setStrokeWidth(width);
+  return p;
+}
+
+// A circle of radius 1e30 device pixels whose rightmost point is (8, 8).
+void vast_matrix(SkCanvas& c) {
+  c.translate(8, 8);
+  c.scale(1e30f, 1e30f);
+}
+
+// A circle of radius 1e9 as a path of cubics; moved by (8, 8) its
+// rightmost point is (8, 8).
+SkPath vast_local_circle() {
+  SkPath p;
+  p.arcTo(SkRect::MakeLTRB(-2e9f, -1e9f, 0, 1e9f), 0, 359.9f, true);
+  p.close();
+  return p;
+}
+
+// A lens of two quads around (cx, 8), 2e12 wide and high.
+void add_lens(SkPath& p, SkScalar cx) {
+  p.moveTo(cx - 1e12f, 8);
+  p.quadTo(cx, 8 - 2e12f, cx + 1e12f, 8);
+  p.quadTo(cx, 8 + 2e12f, cx - 1e12f, 8);
+  p.close();
+}
+
+SkPath lens(SkScalar cx) {
+  SkPath p;
+  add_lens(p, cx);
+  return p;
+}
+
+struct spot {
+  int x, y;
+};
+
+struct far_case {
+  const char* name;
+  std::function<void(SkCanvas&)> draw;
+  std::vector<spot> red;
+  std::vector<spot> white;
+};
+
+void PrintTo(const far_case& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<spot> kLeft = {{0, 0}, {3, 8}, {7, 8}, {7, 0}, {7, 15}, {0, 15}};
+const std::vector<spot> kRight = {{8, 8}, {12, 8}, {15, 0}, {15, 15}, {9, 3}};
+
+const far_case kFarCases[] = {
+    {"oval_under_vast_matrix",
+     [](SkCanvas& c) {
+       vast_matrix(c);
+       c.drawOval(SkRect::MakeLTRB(-2, -1, 0, 1), red());
+     },
+     kLeft, kRight},
+    {"anti_aliased_oval_under_vast_matrix",
+     [](SkCanvas& c) {
+       vast_matrix(c);
+       SkPaint p = red();
+       p.setAntiAlias(true);
+       c.drawOval(SkRect::MakeLTRB(-2, -1, 0, 1), p);
+     },
+     kLeft, kRight},
+    {"round_rect_with_vast_coordinates",
+     [](SkCanvas& c) { c.drawRoundRect(SkRect::MakeLTRB(-1e9f, -1e9f, 8, 1e9f), 1e6f, 1e6f, red()); }, kLeft,
+     kRight},
+    {"round_rect_corner_under_vast_matrix",
+     // The corner's quarter ellipse bulges over the canvas: (0, 0) lies
+     // outside it, (15, 15) inside.
+     [](SkCanvas& c) {
+       c.scale(1e20f, 1e20f);
+       c.drawRoundRect(SkRect::MakeLTRB(0, 0, 4, 4), 1, 1, red());
+     },
+     {}, {{0, 0}, {15, 15}, {8, 8}}},
+    {"path_circle_with_vast_coordinates",
+     [](SkCanvas& c) {
+       c.translate(8, 8);
+       c.drawPath(vast_local_circle(), red());
+     },
+     kLeft, kRight},
+    {"path_curves_enclosing_the_canvas",
+     [](SkCanvas& c) { c.drawPath(lens(8), red()); },
+     {{0, 0}, {15, 15}, {8, 8}, {0, 15}},
+     {}},
+    {"path_curves_far_away", [](SkCanvas& c) { c.drawPath(lens(8 + 1e13f), red()); }, {}, {{0, 0}, {8, 8}, {15, 15}}},
+    {"even_odd_path_holes_stay_holes",
+     [](SkCanvas& c) {
+       SkPath p = lens(8);
+       add_lens(p, 8);
+       p.setFillType(SkPath::kEvenOdd_FillType);
+       c.drawPath(p, red());
+     },
+     {}, {{0, 0}, {8, 8}, {15, 15}}},
+    {"stroke_of_circle_with_vast_coordinates",
+     [](SkCanvas& c) {
+       c.translate(8, 0);
+       c.drawCircle(-1e9f, 8, 1e9f, red(SkPaint::kStroke_Style, 4));
+     },
+     {{6, 8}, {9, 8}, {7, 0}, {8, 15}},
+     {{4, 8}, {11, 8}, {0, 0}, {15, 15}}},
+    {"stroke_under_vast_matrix",
+     [](SkCanvas& c) {
+       vast_matrix(c);
+       c.drawOval(SkRect::MakeLTRB(-2, -1, 0, 1), red(SkPaint::kStroke_Style, 4e-30f));
+     },
+     {{6, 8}, {9, 8}, {7, 0}, {8, 15}},
+     {{4, 8}, {11, 8}, {0, 0}, {15, 15}}},
+    {"stroke_wider_than_its_reach_covers_what_is_near",
+     [](SkCanvas& c) {
+       // The pen reaches 1e30 pixels; everything within millions of its
+       // path is covered.
+       c.translate(8, 0);
+       c.drawCircle(-1e9f, 8, 1e9f, red(SkPaint::kStroke_Style, 2e30f));
+     },
+     {{0, 0}, {8, 8}, {15, 15}},
+     {}},
+    {"hairline_under_vast_matrix",
+     [](SkCanvas& c) {
+       vast_matrix(c);
+       c.drawOval(SkRect::MakeLTRB(-2, -1, 0, 1), red(SkPaint::kStroke_Style, 0));
+     },
+     {{8, 8}, {8, 0}, {8, 15}},
+     {{6, 8}, {10, 8}, {0, 0}}},
+    {"hairline_line_with_vast_ends",
+     [](SkCanvas& c) { c.drawLine(8, -1e30f, 8, 1e30f, red(SkPaint::kStroke_Style, 0)); },
+     {{8, 0}, {8, 8}, {8, 15}},
+     {{7, 8}, {9, 8}}},
+    {"thick_line_with_one_vast_end",
+     // The near end must stay exact beside the far one.
+     [](SkCanvas& c) { c.drawLine(2, 8, 1e12f, 8, red(SkPaint::kStroke_Style, 4)); },
+     {{2, 7}, {15, 6}, {15, 9}},
+     {{1, 8}, {15, 5}, {15, 10}}},
+    {"blurred_oval_under_vast_matrix",
+     [](SkCanvas& c) {
+       vast_matrix(c);
+       SkPaint p = red();
+       SkMaskFilter* mf = SkBlurMaskFilter::Create(1, SkBlurMaskFilter::kNormal_BlurStyle,
+                                                   SkBlurMaskFilter::kIgnoreTransform_BlurFlag);
+       p.setMaskFilter(mf);
+       mf->unref();
+       c.drawOval(SkRect::MakeLTRB(-2, -1, 0, 1), p);
+     },
+     {{0, 8}, {4, 0}, {5, 15}},
+     {{11, 8}, {15, 0}, {15, 15}}},
+    {"inverse_fill_under_vast_matrix",
+     [](SkCanvas& c) {
+       vast_matrix(c);
+       SkPath p;
+       p.moveTo(0, 0);
+       p.quadTo(0, 1, -1, 1);
+       p.lineTo(-1, -1);
+       p.quadTo(0, -1, 0, 0);
+       p.close();
+       p.setFillType(SkPath::kInverseWinding_FillType);
+       c.drawPath(p, red());
+     },
+     kRight, kLeft},
+    {"stroke_and_fill_with_vast_coordinates",
+     [](SkCanvas& c) {
+       c.translate(8, 0);
+       c.drawCircle(-1e9f, 8, 1e9f, red(SkPaint::kStrokeAndFill_Style, 4));
+     },
+     {{0, 8}, {9, 8}, {7, 0}}, {{11, 8}, {15, 15}}},
+    {"round_points_with_a_vast_one",
+     [](SkCanvas& c) {
+       SkPoint pts[2] = {{4, 4}, {1e12f, 1e12f}};
+       SkPaint p = red(SkPaint::kStroke_Style, 4);
+       p.setStrokeCap(SkPaint::kRound_Cap);
+       c.drawPoints(SkCanvas::kPoints_PointMode, 2, pts, p);
+     },
+     {{3, 3}, {4, 4}}, {{7, 7}, {0, 0}, {15, 15}}},
+    {"bitmap_under_vast_matrix",
+     [](SkCanvas& c) {
+       vast_matrix(c);
+       SkBitmap b = blank_bitmap(2, 2, 0xFFFF0000);
+       c.drawBitmap(b, 0, 0);
+     },
+     {{8, 8}, {15, 15}, {8, 15}}, {{7, 7}, {0, 0}, {15, 7}}},
+};
+
+class FarShapes : public testing::TestWithParam<far_case> {};
+
+TEST_P(FarShapes, FinishAndColourTheEnclosedPixels) {
+  SkBitmap b = blank_bitmap(16, 16);
+  SkCanvas c(b);
+  c.save();
+  GetParam().draw(c);
+  c.restore();
+  for (spot p : GetParam().red) EXPECT_EQ(pixel(b, p.x, p.y), kRedPM) << p.x << ", " << p.y;
+  for (spot p : GetParam().white) EXPECT_EQ(pixel(b, p.x, p.y), kWhite) << p.x << ", " << p.y;
+  // The canvas draws on as before.
+  SkPaint blue;
+  blue.setColor(0xFF0000FF);
+  c.drawRect(SkRect::MakeLTRB(0, 0, 16, 16), blue);
+  EXPECT_EQ(pixel(b, 15, 15), 0xFF0000FFu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FarShapes, testing::ValuesIn(kFarCases),
+                         [](const testing::TestParamInfo<far_case>& i) { return std::string(i.param.name); });
+
+TEST(FarShapes, VastTextFinishesAndLeavesTheCanvasUsable) {
+  use_test_fonts();
+  SkBitmap b = blank_bitmap(16, 16);
+  SkCanvas c(b);
+  SkPaint p = red();
+  p.setTextSize(12);
+  for (SkScalar scale : {1e6f, 1e30f}) {
+    c.save();
+    c.scale(scale, scale);
+    c.translate(-2, 8);
+    c.drawText("MW", 2, 0, 0, p);
+    p.setFakeBoldText(true);
+    c.drawText("MW", 2, 0, 0, p);
+    p.setFakeBoldText(false);
+    c.restore();
+  }
+  c.drawText("I", 1, 1e9f, 8, p);
+  c.drawRect(SkRect::MakeLTRB(0, 0, 16, 16), red());
+  EXPECT_EQ(pixel(b, 15, 15), kRedPM);
+}
+
+// A far shape drawn through a shader takes its colours from the shader
+// over the whole clip.
+TEST(FarShapes, ShaderColoursTheWholeVastShape) {
+  SkBitmap b = blank_bitmap(16, 16);
+  SkCanvas c(b);
+  SkBitmap green = blank_bitmap(1, 1, 0xFF00FF00);
+  SkPaint p = red();
+  SkShader* s = SkShader::CreateBitmapShader(green, SkShader::kRepeat_TileMode, SkShader::kRepeat_TileMode);
+  p.setShader(s);
+  s->unref();
+  vast_matrix(c);
+  c.drawOval(SkRect::MakeLTRB(-2, -1, 0, 1), p);
+  EXPECT_EQ(pixel(b, 0, 0), 0xFF00FF00u);
+  EXPECT_EQ(pixel(b, 7, 15), 0xFF00FF00u);
+  EXPECT_EQ(pixel(b, 12, 8), kWhite);
+}
+
+// Round points are whole circles, also where a shader colours them: the
+// shader covers the dots' extent, not just their centres.
+TEST(CanvasPoints, ShaderColoursWholeDots) {
+  SkBitmap b = blank_bitmap(16, 16);
+  SkCanvas c(b);
+  SkBitmap green = blank_bitmap(1, 1, 0xFF00FF00);
+  SkPaint p = red(SkPaint::kStroke_Style, 10);
+  SkShader* s = SkShader::CreateBitmapShader(green, SkShader::kRepeat_TileMode, SkShader::kRepeat_TileMode);
+  p.setShader(s);
+  s->unref();
+  SkPoint pt{8, 8};
+  c.drawPoints(SkCanvas::kPoints_PointMode, 1, &pt, p);
+  EXPECT_EQ(pixel(b, 4, 8), 0xFF00FF00u);
+  EXPECT_EQ(pixel(b, 8, 12), 0xFF00FF00u);
+}
+
+// An even-odd path leaves its rule behind in Cairo; overlapping dots drawn
+// next must still be solid where they overlap.
+TEST(CanvasPoints, OverlappingDotsAfterAnEvenOddPathStaySolid) {
+  SkBitmap b = blank_bitmap(16, 16);
+  SkCanvas c(b);
+  SkPath path;
+  path.moveTo(0, 0);
+  path.lineTo(1, 0);
+  path.lineTo(1, 1);
+  path.close();
+  path.setFillType(SkPath::kEvenOdd_FillType);
+  c.drawPath(path, red());
+  SkPoint pts[2] = {{8, 8}, {10, 8}};
+  c.drawPoints(SkCanvas::kPoints_PointMode, 2, pts, red(SkPaint::kStroke_Style, 6));
+  EXPECT_EQ(pixel(b, 9, 8), kRedPM);
+}
+
+}  // namespace
