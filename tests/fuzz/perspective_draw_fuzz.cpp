@@ -5,8 +5,6 @@
 // with an ordinary transform afterwards.
 #include <cstddef>
 #include <cstdint>
-#include <cmath>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,12 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   source.eraseColor(0xFF336699);
   SkCanvas canvas(device);
   SkMatrix m;
-  // An affine scale near 1e30 makes Cairo tessellate an oval for minutes (a
-  // known slow path of the plain canvas, kept out of this harness so that it
-  // reaches the perspective code); the entries stay within +-1e6.
-  SkScalar k[9];
-  for (int i = 0; i < 9; ++i) k[i] = std::isfinite(e[i]) ? std::clamp(e[i], -1e6f, 1e6f) : e[i];
-  m.setAll(k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7], k[8]);
+  // Any values, vast ones included: the canvas refuses transforms that are
+  // not finite and takes vast shapes out of Cairo's hands.
+  m.setAll(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
   canvas.save();
   canvas.concat(m);
   SkPaint paint;
