@@ -296,3 +296,25 @@ TEST(CanvasPoints, OverlappingDotsAfterAnEvenOddPathStaySolid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under perspective, an edge from a near point to one millions of pixels
+// away keeps its direction: the far point is not pulled in.
+TEST(FarShapes, PerspectiveEdgesToFarPointsKeepTheirDirection) {
+  SkBitmap b = blank_bitmap(16, 16);
+  SkCanvas c(b);
+  SkMatrix m;
+  m.setAll(1, 0, 0, 0, 1, 0, 1e-12f, 0, 1);
+  c.concat(m);
+  SkPath p;
+  p.moveTo(0, 0);
+  p.lineTo(1e7f, 2e6f);
+  p.lineTo(0, 16);
+  p.close();
+  c.drawPath(p, red());
+  EXPECT_EQ(pixel(b, 10, 5), kRedPM);
+  EXPECT_EQ(pixel(b, 10, 0), kWhite);
+}
+
+}  // namespace
