@@ -7,6 +7,7 @@
 #include "engine/bytes.h"
 #include "engine/instruction.h"
 #include "engine/opcodes.h"
+#include "engine/vm.h"
 
 namespace nlv {
 
@@ -115,6 +116,17 @@ uint8_t step_for(const decoded& d, size_t at) {
   return step == op_INC ? fop_VINC : fop_VDEC;
 }
 
+// Whether the variables that the instructions from `at` on read or write
+// lie in levels the interpreter caches: the fused instructions take that as
+// given and do not test the level again. The next four instructions cover
+// every run's own EREF and ESET (a loop's limit is tested where it is read).
+bool variables_cached(const decoded& d, size_t at) {
+  for (size_t i = at; i < at + 4 && i + 1 < d.starts.size(); ++i)
+    if ((d.op(i) == op_EREF || d.op(i) == op_ESET) && variable_level(d.code + d.starts[i]) >= VM::cached_levels)
+      return false;
+  return true;
+}
+
 // The fused opcode for the run that starts with instruction `at`, or 0.
 uint8_t fused_for(const decoded& d, size_t at) {
   switch (d.op(at)) {
@@ -172,7 +184,7 @@ bool fuse_bytecode(uint8_t* code, int32_t length) {
   // The last start is the end of the code.
   for (size_t i = 0; i + 1 < d.starts.size(); ++i) {
     uint8_t fused = fused_for(d, i);
-    if (fused) code[d.starts[i]] = fused;
+    if (fused && variables_cached(d, i)) code[d.starts[i]] = fused;
   }
   return true;
 }

@@ -872,9 +872,9 @@ L_STACK_RVAL:
     /* the operand bytes of the EREF or ESET, read here directly: with */ \
     /* variable_level() GCC lays out the fused loops worse (+4% on     */ \
     /* bench/scripts/int_loop.qv)                                      */ \
+    /* (the fuse pass left out levels the cache does not keep)         */ \
     uint32_t level_ = ip[at], index_ = ip[(at) + 1];                      \
-    if (level_ >= VM::cached_levels || index_ - 1 >= vm.run.counts[level_]) \
-      goto fallback;                                                      \
+    if (index_ - 1 >= vm.run.counts[level_]) goto fallback;               \
     dst = vm.run.vars[level_] - index_;                                   \
   }
 #define F_LIT(dst, at, fallback)                                          \
