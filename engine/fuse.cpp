@@ -177,21 +177,31 @@ uint8_t fused_for(const decoded& d, size_t at) {
 
 uint8_t original_opcode(uint8_t op) { return originals.of[op]; }
 
-bool fuse_bytecode(uint8_t* code, int32_t length) {
-  if (!code || length <= 0) return false;
+namespace {
+
+// Fuses decodable code; answers its marks: fused, and whether any variable
+// it reads or writes lies outside its own environment.
+int32_t fuse_marks(uint8_t* code, int32_t length) {
+  if (!code || length <= 0) return 0;
   decoded d;
-  if (!decode(code, length, d)) return false;
+  if (!decode(code, length, d)) return 0;
+  int32_t marks = bytecode_fused_mark;
   // The last start is the end of the code.
   for (size_t i = 0; i + 1 < d.starts.size(); ++i) {
+    if ((d.op(i) == op_EREF || d.op(i) == op_ESET) && variable_level(code + d.starts[i]) > 0)
+      marks |= bytecode_outer_mark;
     uint8_t fused = fused_for(d, i);
     if (fused && variables_cached(d, i)) code[d.starts[i]] = fused;
   }
-  return true;
+  return marks;
 }
 
+}  // namespace
+
+bool fuse_bytecode(uint8_t* code, int32_t length) { return fuse_marks(code, length) != 0; }
+
 void fuse_code_bytes(value bytes) {
-  if (is_bytes(bytes) && fuse_bytecode(bytes_data(bytes), bytes_length(bytes)))
-    object_at<bytes_object>(bytes)->reserved |= bytecode_fused_mark;
+  if (is_bytes(bytes)) object_at<bytes_object>(bytes)->reserved |= fuse_marks(bytes_data(bytes), bytes_length(bytes));
 }
 
 }  // namespace nlv

@@ -172,6 +172,29 @@ TEST_F(interp_test, runs_reaching_past_the_cached_levels_stay_unfused) {
   }
 }
 
+// Code that reads or writes a variable of an enclosing environment is
+// marked so, which a call's entry uses to cache the captured environment at
+// once; code that touches only its own variables is not.
+TEST_F(interp_test, code_reading_enclosing_environments_is_marked) {
+  struct c {
+    const char* name;
+    const char* body;
+    bool outer;
+  } cases[] = {
+      {"own_variables_only", "AFRAME 3 0\nEREF 0 3\nPUSH\nLIT 1\nADD\nRETURN", false},
+      {"reads_one_level_out", "AFRAME 2 0\nEREF 1 1\nRETURN", true},
+      {"writes_two_levels_out", "AFRAME 2 0\nLIT 1\nESET 2 1\nRETURN", true},
+      {"block_frame_reads_the_call", "AFRAME 2 0\nFRAME 1 undefined\nEREF 1 1\nUNFRAME\nRETURN", true},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    value b = tuple_get(assembler(k.body).build(*vm), code_bytecode);
+    int32_t marks = bytecode_marks(bytes_data(b));
+    EXPECT_TRUE(marks & bytecode_fused_mark);
+    EXPECT_EQ((marks & bytecode_outer_mark) != 0, k.outer);
+  }
+}
+
 // The member-key run of an object literal: PUSH; PUSH; LIT k; PUSH leaves
 // acc twice and then k on the stack, fused or not, also when entered in its
 // middle; a literal index outside the code fails as the separate LIT does.
