@@ -38,8 +38,19 @@ int decode(const char16_t* p, const char16_t* end, uint32_t& c) {
 }
 
 // The first unit at or after p that is in the set, or null; a zero unit
-// ends the text.
+// ends the text. The zero unit is never in a set, so ASCII text costs one
+// bit test a unit until a candidate or a zero turns up.
 const char16_t* find_start(const char16_t* p, const char16_t* end, const start_units& set) {
+  if (set.wide.empty()) {
+    for (; p < end; ++p) {
+      char16_t u = *p;
+      if (u < 0x80) {
+        if (set.ascii.has(u)) return p;
+        if (u == 0) return nullptr;
+      }
+    }
+    return nullptr;
+  }
   for (; p < end && *p; ++p)
     if (set.has(*p)) return p;
   return nullptr;
@@ -66,16 +77,18 @@ bool matcher::skip_to_candidate(const char16_t*& p) const {
 }
 
 // Leftmost, then longest, wins.
-void matcher::offer(const match_slot* t) {
-  matched = true;
-  if (n <= 0) return;
-  if (!out[0].start || t[0].start < out[0].start || (t[0].start == out[0].start && t[0].end > out[0].end))
-    copy_slots(out, t, std::min(stride, n));
+bool better(const match_slot& held, const char16_t* start, const char16_t* end) {
+  return !held.start || start < held.start || (start == held.start && end > held.end);
 }
 
-void matcher::offer(const char16_t* start, const char16_t* p) {
-  match_slot t{start, p};
-  offer(&t);
+void matcher::offer(const match_slot* t) {
+  matched = true;
+  if (n > 0 && better(out[0], t[0].start, t[0].end)) copy_slots(out, t, std::min(stride, n));
+}
+
+inline void matcher::offer(const char16_t* start, const char16_t* p) {
+  matched = true;
+  if (n > 0 && better(out[0], start, p)) out[0] = {start, p};
 }
 
 // Threads that record groups: each carries its slots, copied as it forks.

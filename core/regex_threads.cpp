@@ -23,10 +23,6 @@ void thread_list::grow() {
   slots_.resize(instr_.size() * size_t(stride_));
 }
 
-void start_list::prepare(int instructions) {
-  marks_.prepare(instructions);
-  if (entries_.size() < size_t(instructions)) entries_.resize(size_t(instructions));
-  clear();
-}
+void start_list::grow(int instructions) { entries_.resize(size_t(instructions)); }
 
 }  // namespace tool::reimpl

@@ -92,7 +92,11 @@ class thread_list {
 // Threads that carry only where their match started.
 class start_list {
  public:
-  void prepare(int instructions);
+  void prepare(int instructions) {
+    if (entries_.size() < size_t(instructions)) grow(instructions);
+    marks_.prepare(instructions);
+    clear();
+  }
   void clear() {
     size_ = 0;
     marks_.next_epoch();
@@ -125,6 +129,8 @@ class start_list {
     int ip;
     const char16_t* start;
   };
+  void grow(int instructions);
+
   std::vector<entry> entries_;
   list_marks marks_;
   int size_ = 0;
