@@ -41,9 +41,9 @@ char sign_of(bool negative, unsigned flags) {
 // 2^64 - 1 in octal has 22 digits.
 constexpr int int_digits_max = 22;
 
-// A constant base lets the compiler divide by multiplying.
-template <unsigned base, class word>
-int digits_in_base(word magnitude, const char* set, char* digits) {
+// Inlined with a constant base, the division becomes a multiplication.
+template <class word>
+inline int digits_in_base(word magnitude, unsigned base, const char* set, char* digits) {
   int n = 0;
   do {
     digits[n++] = set[magnitude % base];
@@ -56,26 +56,12 @@ int make_digits(uint64_t magnitude, unsigned base, bool upper, char* digits) {
   const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   switch (base) {
     case 10:
-      if (magnitude <= UINT32_MAX) {  // at most 10 digits: no bound to test
-        uint32_t m = uint32_t(magnitude);
-        int n = 0;
-        do {
-          digits[n++] = char('0' + m % 10);
-          m /= 10;
-        } while (m != 0);
-        return n;
-      }
-      return digits_in_base<10>(magnitude, set, digits);
-    case 16: return digits_in_base<16>(magnitude, set, digits);
-    case 8: return digits_in_base<8>(magnitude, set, digits);
-    default: break;
+      if (magnitude <= UINT32_MAX) return digits_in_base(uint32_t(magnitude), 10u, set, digits);
+      return digits_in_base(magnitude, 10u, set, digits);
+    case 16: return digits_in_base(magnitude, 16u, set, digits);
+    case 8: return digits_in_base(magnitude, 8u, set, digits);
+    default: return digits_in_base(magnitude, base, set, digits);
   }
-  int n = 0;
-  do {
-    digits[n++] = set[magnitude % base];
-    magnitude /= base;
-  } while (magnitude != 0 && n < int_digits_max);
-  return n;
 }
 
 constexpr uint64_t powers_of_ten[17] = {

@@ -24,6 +24,12 @@ struct matcher {
   template <class Threads>
   int run(Threads& threads);
   bool skip_to_candidate(const char16_t*& p) const;
+  // '^' holds at the text start and after a line feed; '$' at the end, a
+  // zero unit or a line feed (c is the character at p).
+  bool line_test_holds(const instruction& in, const char16_t* p, uint32_t c) const {
+    if (in.kind == k_bol) return p == text || p[-1] == u'\n';
+    return p == end || c == 0 || c == u'\n';
+  }
   void offer(const match_slot* t);
   void offer(const char16_t* start, const char16_t* p);
 };
@@ -134,10 +140,8 @@ void slot_threads::step(list& current, list& next, const char16_t* p, uint32_t c
           ip = in.next;
           break;
         case k_bol:
-          ip = p == m.text || p[-1] == u'\n' ? in.next : -1;
-          break;
         case k_eol:
-          ip = p == m.end || c == 0 || c == u'\n' ? in.next : -1;
+          ip = m.line_test_holds(in, p, c) ? in.next : -1;
           break;
         case k_end:
           t[0].end = p;
@@ -213,10 +217,8 @@ void start_threads::step(list& current, list& next, const char16_t* p, uint32_t 
           ip = in.next;
           break;
         case k_bol:
-          ip = p == m.text || p[-1] == u'\n' ? in.next : -1;
-          break;
         case k_eol:
-          ip = p == m.end || c == 0 || c == u'\n' ? in.next : -1;
+          ip = m.line_test_holds(in, p, c) ? in.next : -1;
           break;
         case k_end:
           m.offer(start, p);
