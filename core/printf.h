@@ -61,6 +61,10 @@ int snprintf(char* buffer, int size, const char* format, ...);
 // narrow (characters above U+00FF then have no form).
 void vformat_int(vformat_output put, void* out, unsigned& count, unsigned size, int64_t value,
                  int base, int width, int precision, unsigned flags);
+// The same integer conversion written into a buffer of `room` units: the
+// number of units written, or -1 (nothing written) when they would not fit.
+int format_int_units(char16_t* buffer, int room, int64_t value, int base, int width, int precision,
+                     unsigned flags);
 void vformat_float(vformat_output put, void* out, unsigned& count, unsigned size, double value,
                    int width, int precision, unsigned flags);
 void vformat_text(vformat_output put, void* out, unsigned& count, unsigned size,

@@ -41,14 +41,27 @@ char sign_of(bool negative, unsigned flags) {
 // 2^64 - 1 in octal has 22 digits.
 constexpr int int_digits_max = 22;
 
-int make_digits(uint64_t magnitude, unsigned base, bool upper, char* digits) {
-  const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+// Inlined with a constant base, the division becomes a multiplication.
+template <class word>
+inline int digits_in_base(word magnitude, unsigned base, const char* set, char* digits) {
   int n = 0;
   do {
     digits[n++] = set[magnitude % base];
     magnitude /= base;
   } while (magnitude != 0 && n < int_digits_max);
   return n;
+}
+
+int make_digits(uint64_t magnitude, unsigned base, bool upper, char* digits) {
+  const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  switch (base) {
+    case 10:
+      if (magnitude <= UINT32_MAX) return digits_in_base(uint32_t(magnitude), 10u, set, digits);
+      return digits_in_base(magnitude, 10u, set, digits);
+    case 16: return digits_in_base(magnitude, 16u, set, digits);
+    case 8: return digits_in_base(magnitude, 8u, set, digits);
+    default: return digits_in_base(magnitude, base, set, digits);
+  }
 }
 
 constexpr uint64_t powers_of_ten[17] = {
@@ -146,32 +159,70 @@ void write_text(emitter& e, const C* text, bool narrow, int width, int precision
 
 }  // namespace
 
-void vformat_int(vformat_output put, void* out, unsigned& count, unsigned size, int64_t value,
-                 int base, int width, int precision, unsigned flags) {
-  emitter e{put, out, count, size};
+namespace {
+
+// What an integer conversion writes, in order: spaces (before the rest, or
+// after it when left-aligned), the sign, zeros, then the digits.
+struct int_layout {
+  char digits[int_digits_max];
+  int count = 0;
+  int zeros = 0;
+  int spaces = 0;
+  char sign = 0;
+  bool left = false;
+
+  int length() const { return spaces + (sign ? 1 : 0) + zeros + count; }
+};
+
+int_layout lay_out_int(int64_t value, int base, int width, int precision, unsigned flags) {
+  int_layout l;
   if (base != 8 && base != 16) base = 10;
   width = clamp_width(width);
   precision = precision < 0 ? 0 : clamp_width(precision);
   uint64_t magnitude = static_cast<uint64_t>(value);
-  char sign = 0;
   if (!(flags & fmt_unsigned)) {
     if (value < 0) magnitude = 0 - magnitude;
-    sign = sign_of(value < 0, flags);
+    l.sign = sign_of(value < 0, flags);
   }
-  char digits[int_digits_max];
-  int n = make_digits(magnitude, static_cast<unsigned>(base), flags & fmt_upper, digits);
-  int zeros = precision > n ? precision - n : 0;
-  int spaces = width - (precision > n ? precision : n) - (sign ? 1 : 0);
-  if (spaces < 0) spaces = 0;
+  l.count = make_digits(magnitude, static_cast<unsigned>(base), flags & fmt_upper, l.digits);
+  l.zeros = precision > l.count ? precision - l.count : 0;
+  l.spaces = width - (precision > l.count ? precision : l.count) - (l.sign ? 1 : 0);
+  if (l.spaces < 0) l.spaces = 0;
   if (flags & fmt_zero) {
-    if (spaces > zeros) zeros = spaces;
-    spaces = 0;
+    if (l.spaces > l.zeros) l.zeros = l.spaces;
+    l.spaces = 0;
   }
-  if (!(flags & fmt_left)) e.repeat(' ', spaces);
-  if (sign) e.ch(sign);
-  e.repeat('0', zeros);
-  e.reversed(digits, n);
-  if (flags & fmt_left) e.repeat(' ', spaces);
+  l.left = flags & fmt_left;
+  return l;
+}
+
+}  // namespace
+
+void vformat_int(vformat_output put, void* out, unsigned& count, unsigned size, int64_t value,
+                 int base, int width, int precision, unsigned flags) {
+  emitter e{put, out, count, size};
+  int_layout l = lay_out_int(value, base, width, precision, flags);
+  if (!l.left) e.repeat(' ', l.spaces);
+  if (l.sign) e.ch(l.sign);
+  e.repeat('0', l.zeros);
+  e.reversed(l.digits, l.count);
+  if (l.left) e.repeat(' ', l.spaces);
+}
+
+int format_int_units(char16_t* buffer, int room, int64_t value, int base, int width, int precision,
+                     unsigned flags) {
+  int_layout l = lay_out_int(value, base, width, precision, flags);
+  if (l.length() > room) return -1;
+  char16_t* p = buffer;
+  auto repeat = [&p](char16_t c, int n) {
+    for (int i = 0; i < n; ++i) *p++ = c;
+  };
+  if (!l.left) repeat(u' ', l.spaces);
+  if (l.sign) *p++ = char16_t(l.sign);
+  repeat(u'0', l.zeros);
+  for (int i = l.count; i > 0;) *p++ = char16_t(l.digits[--i]);
+  if (l.left) repeat(u' ', l.spaces);
+  return int(p - buffer);
 }
 
 void vformat_float(vformat_output put, void* out, unsigned& count, unsigned size, double value,

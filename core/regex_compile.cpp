@@ -24,7 +24,7 @@ void ReError::append(char16_t c) {
 }
 
 int parse_state::new_instruction(int kind, uint32_t operand) {
-  prog_.code.push_back({kind, operand, -1});
+  prog_.code.push_back({kind, operand, -1, {}});
   return int(prog_.code.size() - 1);
 }
 
@@ -152,7 +152,7 @@ void parse_state::parse() {
 
 bool start_units::add(uint32_t first, uint32_t last) {
   if (first > last) return true;
-  for (uint32_t u = first; u <= last && u < 0x80; ++u) ascii[u >> 6] |= uint64_t(1) << (u & 63);
+  for (uint32_t u = first; u <= last && u < 0x80; ++u) ascii.add(u);
   if (last >= 0x10000) {
     if (!add(0xD800, 0xDBFF)) return false;
     if (first >= 0x10000) return true;
@@ -211,6 +211,21 @@ bool gather_first_units(program& prog) {
   return true;
 }
 
+// The ASCII members of every class and predicate test, negation applied.
+void fill_ascii_sets(program& prog) {
+  for (instruction& in : prog.code) {
+    bool positive = in.kind == k_class || in.kind == k_pred;
+    if (in.kind == k_class || in.kind == k_nclass) {
+      const char_class& cls = prog.classes[in.operand];
+      for (uint32_t c = 0; c < 0x80; ++c)
+        if (cls.contains(c) == positive) in.ascii.add(c);
+    } else if (in.kind == k_pred || in.kind == k_npred) {
+      const ascii_set& members = predicate_ascii(in.operand);
+      for (int w = 0; w < 2; ++w) in.ascii.bits[w] = positive ? members.bits[w] : ~members.bits[w];
+    }
+  }
+}
+
 void set_hint(program& prog) {
   if (prog.code[size_t(prog.start)].kind == k_bol)
     prog.hint = program::at_bol;
@@ -229,7 +244,9 @@ program* compile(const char16_t* pattern, bool fold_case) {
     parse_state state(pattern ? pattern : empty, fold_case, *prog);
     state.parse();
     skip_nops(*prog);
+    fill_ascii_sets(*prog);
     set_hint(*prog);
+    gather_follows(*prog);
     prog->code.shrink_to_fit();
     return prog.release();
   } catch (const std::bad_alloc&) {

@@ -37,4 +37,17 @@ bool test_predicate(uint32_t index, uint32_t code) {
   return in_categories(code, p.mask1, p.mask2);
 }
 
+const ascii_set& predicate_ascii(uint32_t index) {
+  struct table {
+    ascii_set sets[std::size(predicates)];
+    table() {
+      for (uint32_t i = 0; i < std::size(predicates); ++i)
+        for (uint32_t c = 0; c < 0x80; ++c)
+          if (test_predicate(i, c)) sets[i].add(c);
+    }
+  };
+  static const table members;  // built once, on first use
+  return members.sets[index];
+}
+
 }  // namespace tool::reimpl

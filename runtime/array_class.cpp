@@ -7,6 +7,7 @@
 // keeps up to date, and element addresses are taken again after each step.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "engine/error.h"
 #include "engine/function.h"
@@ -79,6 +80,33 @@ value array_constructor(VM& vm) {
   return live;
 }
 
+// An Array of Strings alone joins straight into its result: one String of
+// the known length, filled after it is made (the making may move the
+// Array and its items, so they are read again from the argument cells).
+// Copies the units of the String s to `to`; answers the place after them.
+char16_t* copy_units(char16_t* to, value s) {
+  int32_t n = string_length(s);
+  std::memcpy(to, string_chars(s), sizeof(char16_t) * size_t(n));
+  return to + n;
+}
+
+value join_strings(VM& vm, native_args& a, int32_t length) {
+  value result = make_string(vm, nullptr, length);
+  vector_object* v = live_vector(a.self());
+  bool has_separator = a.argc() >= 1;
+  char16_t* to = string_chars(result);
+  for (int32_t i = 0; i < v->size; ++i) {
+    if (i > 0) {
+      if (has_separator)
+        to = copy_units(to, a[0]);
+      else
+        *to++ = u',';
+    }
+    to = copy_units(to, vector_cells(v)[i]);
+  }
+  return result;
+}
+
 value array_join(VM& vm) {
   native_args a(vm);
   value self = array_self_typed(vm, a);
@@ -86,12 +114,17 @@ value array_join(VM& vm) {
   if (a.argc() >= 1 && !is_string(sep)) vm.throw_wrong_type(sep);
   // Texts of Strings are known before any is written: the buffer grows once.
   int64_t known = 0;
+  bool all_strings = true;
   vector_object* v = live_vector(self);
   for (int32_t i = 0; i < v->size; ++i) {
     value e = vector_cells(v)[i];
-    if (is_string(e)) known += string_length(e);
+    if (is_string(e))
+      known += string_length(e);
+    else
+      all_strings = false;
   }
   if (v->size > 1) known += int64_t(v->size - 1) * (a.argc() >= 1 ? string_length(sep) : 1);
+  if (all_strings && known <= INT32_MAX) return join_strings(vm, a, int32_t(known));
   wide_text_stream out;
   out.reserve(int(std::min<int64_t>(known, INT32_MAX)));
   if (!join_array(vm, &a.self_cell(), a.argc() >= 1 ? &a.cell(0) : nullptr, out)) {

@@ -161,9 +161,11 @@ class printf_walk {
   // One conversion from after its '%'; the end of the format inside it ends the
   // walk without writing it.
   bool conversion(int32_t& i, int32_t n) {
+    // Nothing allocates until the letter is read, so the format's units stay put.
+    const char16_t* units = string_chars(a_[format_]);
     for (;;) {
       if (i >= n) return true;
-      char16_t k = unit(i++);
+      char16_t k = units[i++];
       if (k == u'*') {
         value v = next_value();
         append_decimal(is_int(v) ? int_of(v) : 1);
@@ -231,6 +233,15 @@ class printf_walk {
     plain_conversion p;
     if (!read_plain_conversion(conversion_, p)) return format_piece(out_, conversion_, v);
     auto write = [&](int64_t n, int base, unsigned flags) {
+      if (wide_) {
+        // Most conversions fit a few units: built here, added in one copy.
+        char16_t units[64];
+        int made = tool::format_int_units(units, 64, n, base, p.width, p.precision, p.flags | flags);
+        if (made >= 0) {
+          wide_->append(units, made);
+          return true;
+        }
+      }
       return write_with([&](tool::vformat_output put, void* sink, unsigned& count) {
         tool::vformat_int(put, sink, count, 0, n, base, p.width, p.precision, p.flags | flags);
       });
@@ -259,6 +270,14 @@ class printf_walk {
   bool text_piece(const char16_t* text) {
     plain_conversion p;
     if (!read_plain_conversion(conversion_, p)) return format_piece(out_, conversion_, text);
+    if (wide_ && p.width == 0 && p.precision < 0) {
+      // Neither padded nor cut: the text up to its first zero unit, as the
+      // engine would write it, in one copy.
+      int32_t n = 0;
+      while (text[n] != 0) ++n;
+      wide_->append(text, n);
+      return true;
+    }
     return write_with([&](tool::vformat_output put, void* sink, unsigned& count) {
       tool::vformat_text(put, sink, count, 0, text, false, p.width, p.precision, p.flags);
     });

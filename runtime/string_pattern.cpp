@@ -60,6 +60,11 @@ int32_t find_from(const tool::wstring& text, const value pattern_text, int32_t f
   int32_t n = text.length();
   const char16_t* p = string_chars(pattern_text);
   int32_t m = string_length(pattern_text);
+  if (m == 1) {  // the usual separator: one unit, found by a plain scan
+    for (int32_t i = from; i < n; ++i)
+      if (t[i] == p[0]) return i;
+    return -1;
+  }
   for (int32_t i = from; i + m <= n; ++i) {
     const char16_t* hit = std::char_traits<char16_t>::find(t + i, size_t(n - m - i + 1), p[0]);
     if (!hit) return -1;

@@ -42,7 +42,9 @@ class wide_text_stream final : public stream {
   void append(const char16_t* units, int count) {
     if (count <= 0) return;
     if (!spilled_ && count_ + count <= short_capacity) {
-      std::char_traits<char16_t>::copy(short_ + count_, units, size_t(count));
+      // Most pieces are a few units: a plain loop beats a library call.
+      char16_t* to = short_ + count_;
+      for (int i = 0; i < count; ++i) to[i] = units[i];
       count_ += count;
       return;
     }

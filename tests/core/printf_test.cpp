@@ -104,6 +104,46 @@ TEST(PrintfInteger, Conversions) {
   EXPECT_EQ(fmt("%#x", 255), "ff");
 }
 
+// The buffer writer of integer conversions writes what the walk's writer
+// writes, and refuses (writing nothing) what does not fit its room.
+TEST(PrintfInteger, BufferWriterMatchesTheWalk) {
+  struct int_case {
+    const char* name;
+    int64_t value;
+    int base;
+    int width;
+    int precision;
+    unsigned flags;
+  };
+  const int_case cases[] = {
+      {"plain", 42, 10, 0, -1, 0},
+      {"zero", 0, 10, 0, -1, 0},
+      {"negative zero-padded", -7, 10, 8, 3, tool::fmt_zero},
+      {"int32 minimum", INT32_MIN, 10, 0, -1, 0},
+      {"int64 minimum", INT64_MIN, 10, 0, -1, 0},
+      {"unsigned beyond 32 bits", int64_t(UINT32_MAX) + 5, 10, 0, -1, tool::fmt_unsigned},
+      {"hex upper", 0xBEEF, 16, 6, -1, tool::fmt_unsigned | tool::fmt_upper},
+      {"octal", 8, 8, 0, 4, tool::fmt_unsigned},
+      {"left aligned plus", 5, 10, 4, -1, tool::fmt_left | tool::fmt_plus},
+      {"space sign", 5, 10, 0, -1, tool::fmt_space},
+      {"odd base reads as ten", 99, 7, 0, -1, 0},
+  };
+  for (const int_case& c : cases) {
+    std::vector<char16_t> walk(200);
+    unsigned count = 0;
+    tool::vformat_int(tool::vformat_put_wide, walk.data(), count, 200, c.value, c.base, c.width, c.precision,
+                      c.flags);
+    char16_t units[64];
+    int made = tool::format_int_units(units, 64, c.value, c.base, c.width, c.precision, c.flags);
+    EXPECT_EQ(std::u16string(units, size_t(made > 0 ? made : 0)), std::u16string(walk.data(), count)) << c.name;
+  }
+  char16_t room[8] = {u'x', u'x', u'x', u'x', u'x', u'x', u'x', u'x'};
+  EXPECT_EQ(tool::format_int_units(room, 8, 42, 10, 9, -1, 0), -1);
+  EXPECT_EQ(room[0], u'x');
+  EXPECT_EQ(tool::format_int_units(room, 8, 42, 10, 8, -1, 0), 8);
+  EXPECT_EQ(tool::format_int_units(room, 8, 0, 10, 0, 1000000000, 0), -1);  // bounded, then refused
+}
+
 // "l" is the 32-bit length here: the argument is an int even though long is
 // 64 bits on this platform.
 TEST(PrintfInteger, LengthLIsThirtyTwoBits) {

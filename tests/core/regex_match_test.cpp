@@ -156,6 +156,50 @@ TEST(RegexMatch, ManyFirstCharactersStillMatch) {
   EXPECT_EQ(span_of(pattern, u"ab\u0101"), "none");
 }
 
+// A thread that an alternation moves to an earlier start after its place
+// was already taken in a step must go on from there with that start:
+// otherwise the leftmost-longest match is lost to a later, shorter one.
+TEST(RegexMatch, EarlierStartReachedLateStillWins) {
+  const match_case cases[] = {
+      {u"b\\D+.", u"bcbxx", "0,5"},
+      {u"b\\D+.", u"bcb\nxx", "0,6"},
+      {u"[^b]\\D+a", u"\n1bAb a", "1,7"},
+  };
+  expect_spans(cases);
+  // The same through the threads that record groups.
+  found f = search(u"\\a([^b])+a", u"c\xD800 caa");
+  ASSERT_EQ(f.result, 1);
+  EXPECT_EQ(f.spans[0], std::make_pair(0, 6));
+  EXPECT_EQ(f.spans[1], std::make_pair(4, 5));
+}
+
+// Searches that want the whole match alone go from a taken character
+// straight to what follows it, and run a character loop without stepping
+// once a match is found; line tests inside a loop are walked instead.
+TEST(RegexMatch, WholeMatchQuickPathsAndTheirFallBacks) {
+  const match_case cases[] = {
+      {u"[0-9]+", u"ab1234cd", "2,6"},
+      {u"\\d+", u"x\u0661\u0662y", "1,3"},
+      {u".+", u"a\U0001F600b\nc", "0,4"},
+      {u"a|ab\\d+", u"abx", "0,1"},    // the loop entered without a match of its own
+      {u"a|ab\\d+", u"ab12x", "0,4"},
+      {u"ab*", u"abbbc", "0,4"},
+      {u"(a$|b)+", u"bba", "0,3"},      // a line test inside the loop: walked
+      {u"(\n^a)+", u"x\na\na", "1,5"},
+      {u"x*$", u"abxx", "2,4"},
+      {u"^a*", u"aab", "0,2"},
+  };
+  expect_spans(cases);
+}
+
+TEST(RegexMatch, CharacterLoopStopsAtAZeroUnit) {
+  const char16_t text[] = {u'a', u'b', 0, u'c'};
+  program_ptr p = compile(u"a.*");
+  re::match_slot s[1];
+  EXPECT_EQ(re::exec(p.get(), text, 4, s, 1), 1);
+  EXPECT_EQ(s[0].end - text, 2);
+}
+
 TEST(RegexMatch, GroupsAreRecorded) {
   found f = search(u"a(b)?(c)", u"xacx");
   ASSERT_EQ(f.result, 1);
