@@ -113,29 +113,48 @@ value find_member_any_key(value obj, value key, uint32_t* hash, int32_t* bucket)
   return find_in_chain(table_buckets(members)[b], key);
 }
 
+namespace {
+
+// Fills the fields of a new member record (next = undefined).
+inline value fill_member_record(value record, value key, value v, int32_t flags) {
+  object_at<structure_object>(record)->record = member_record_type(flags);
+  value* f = member_fields(record);
+  f[member_key_field] = key;
+  f[member_value_field] = nothing_to_undefined(v);
+  f[member_next_field] = undefined_value;
+  return record;
+}
+
+}  // namespace
+
 value make_property_tuple(VM& vm, value key, value v, int32_t flags) {
+  value record = try_allocate_unfilled(vm, member_record_size);
+  if (value_is_set(record)) [[likely]]
+    return fill_member_record(record, key, v, flags);
   vm.check_stack(2);
   vm.push(key);
   vm.push(v);
-  value record = allocate_unfilled(vm, structure_footprint(member_record_fields));
-  object_at<structure_object>(record)->record = &property_tuple_dispatch;
-  value* f = member_fields(record);
-  f[member_value_field] = nothing_to_undefined(vm.pop());
-  f[member_key_field] = vm.pop();
-  f[member_next_field] = undefined_value;
-  f[member_flags_field] = int_value(flags);
-  return record;
+  record = allocate_unfilled(vm, member_record_size);
+  v = vm.pop();
+  key = vm.pop();
+  return fill_member_record(record, key, v, flags);
 }
 
 void object_add_member(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
                        int32_t flags) {
   if (bucket < 0 && object_of(obj)->member_count < member_chain_limit) {
     // The common case, a short chain, links the new record in front with no
-    // further allocation.
-    vm.check_stack(1);
-    vm.push(obj);
-    value record = make_property_tuple(vm, key, v, flags);
-    object_object* o = object_of(vm.pop());
+    // further allocation; with room in the space nothing can move.
+    value record = try_allocate_unfilled(vm, member_record_size);
+    if (value_is_set(record)) [[likely]] {
+      fill_member_record(record, key, v, flags);
+    } else {
+      vm.check_stack(1);
+      vm.push(obj);
+      record = make_property_tuple(vm, key, v, flags);
+      obj = vm.pop();
+    }
+    object_object* o = object_of(obj);
     link_in_front(&o->members, record);
     ++o->member_count;
     return;
@@ -189,7 +208,7 @@ value object_next(VM& vm, value* position, value obj, int mode) {
   value record;
   if (*position == nothing_value) {
     record = table ? first_record_from(members, 0) : members;
-  } else if (is_heap_ref(*position) && record_of(*position) == &property_tuple_dispatch) {
+  } else if (is_member_record(*position)) {
     record = member_next(*position);
     if (!is_heap_ref(record) && table) {
       uint32_t mask = uint32_t(table_size(members) - 1);

@@ -8,6 +8,7 @@
 // own arguments reachable and re-read them).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/wstr.h"
@@ -24,10 +25,29 @@ constexpr int32_t member_table_max_buckets = 65536;
 // Bit 0 of a member record's flags: the member is a constant.
 constexpr int32_t member_constant = 1;
 
-// ---- member records (PropertyTuple: key, value, next, flags) --------------
+// ---- member records (PropertyTuple: key, value, next) ---------------------
+//
+// A member's flags are told by its record's type, not by a field: a
+// constant member is a PropertyTuple of the constant kind. So a record takes
+// 32 bytes, which is what most objects are made of.
 
-enum member_field : int { member_key_field, member_value_field, member_next_field, member_flags_field };
-constexpr int member_record_fields = 4;
+enum member_field : int { member_key_field, member_value_field, member_next_field };
+constexpr int member_record_fields = 3;
+constexpr size_t member_record_size = sizeof(structure_object) + sizeof(value) * member_record_fields;
+static_assert(member_record_size == 32);
+
+// The record of constant members: a PropertyTuple in every other respect.
+extern const dispatch constant_property_tuple_dispatch;
+
+inline const dispatch* member_record_type(int32_t flags) {
+  return (flags & member_constant) ? &constant_property_tuple_dispatch : &property_tuple_dispatch;
+}
+// Whether the value is a member record, of either kind.
+inline bool is_member_record(value v) {
+  if (!is_heap_ref(v)) return false;
+  const dispatch* d = heap_record(v);
+  return d == &property_tuple_dispatch || d == &constant_property_tuple_dispatch;
+}
 
 // A member record is always a heap reference, whose bits are its address.
 inline value* member_fields(value record) {
@@ -36,8 +56,10 @@ inline value* member_fields(value record) {
 inline value member_key(value record) { return member_fields(record)[member_key_field]; }
 inline value member_value(value record) { return member_fields(record)[member_value_field]; }
 inline value member_next(value record) { return member_fields(record)[member_next_field]; }
-inline int32_t member_flags(value record) { return int_of(member_fields(record)[member_flags_field]); }
-inline bool member_is_constant(value record) { return (member_flags(record) & member_constant) != 0; }
+inline bool member_is_constant(value record) {
+  return heap_record(record) == &constant_property_tuple_dispatch;
+}
+inline int32_t member_flags(value record) { return member_is_constant(record) ? member_constant : 0; }
 // Stores a member's value; nothing is stored as undefined.
 inline void set_member_value(value record, value v) {
   member_fields(record)[member_value_field] = nothing_to_undefined(v);

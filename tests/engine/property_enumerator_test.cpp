@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/object.h"
 #include "engine/property_enumerator.h"
 #include "tests/engine/heap_fixture.h"
 
@@ -16,17 +17,16 @@ struct enumerator_test : qvtest::vm_test {
     qvtest::vm_test::SetUp();
     make_vm(1 << 16, 1 << 16);
   }
-  // A member record (key, value, next, flags) in front of `next`.
+  // A member record (key, value, next) in front of `next`.
   value member(int key, value next) {
     vm->push(next);
-    value r = vm->allocate(structure_footprint(4));
+    value r = vm->allocate(member_record_size);
     auto* s = object_at<structure_object>(r);
     s->record = &property_tuple_dispatch;
     value* f = structure_fields(s);
     f[0] = int_value(key);
     f[1] = int_value(key * 10);
     f[2] = vm->pop();
-    f[3] = int_value(0);
     return r;
   }
   value object_with(value members) {
