@@ -45,7 +45,13 @@ value default_copy(VM& vm, value v) {
   if (from >= to->start && from < to->free) return v;
   size_t n = record_of(v)->size(v);
   uint8_t* copy = to->free;
-  std::memcpy(copy, from, n);
+  if (n <= 64) {
+    // Most objects are a few words (members, small objects): a word loop
+    // beats the call to a general copy.
+    for (size_t i = 0; i < n; i += 8) std::memcpy(copy + i, from + i, 8);
+  } else {
+    std::memcpy(copy, from, n);
+  }
   to->free += n;
   auto* heart = reinterpret_cast<broken_heart_object*>(from);
   heart->record = &broken_heart_dispatch;

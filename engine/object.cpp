@@ -20,12 +20,7 @@ inline bool is_member_table(value members) {
 inline value* table_buckets(value table) { return tuple_items(object_at<tuple_object>(table)); }
 inline int32_t table_size(value table) { return object_at<tuple_object>(table)->count; }
 
-inline value* next_cell(value record) { return &member_fields(record)[member_next_field]; }
 
-inline void link_in_front(value* head, value record) {
-  *next_cell(record) = *head;
-  *head = record;
-}
 
 // The first record of a chain that answers the key.
 inline value find_in_chain(value record, value key) {
@@ -36,7 +31,7 @@ inline value find_in_chain(value record, value key) {
 
 // The cell that holds the first record answering the key, or null.
 value* find_link(value* cell, value key) {
-  for (; is_heap_ref(*cell); cell = next_cell(*cell))
+  for (; is_heap_ref(*cell); cell = &member_fields(*cell)[member_next_field])
     if (member_key_matches(member_key(*cell), key)) return cell;
   return nullptr;
 }
@@ -113,20 +108,6 @@ value find_member_any_key(value obj, value key, uint32_t* hash, int32_t* bucket)
   return find_in_chain(table_buckets(members)[b], key);
 }
 
-namespace {
-
-// Fills the fields of a new member record (next = undefined).
-inline value fill_member_record(value record, value key, value v, int32_t flags) {
-  object_at<structure_object>(record)->record = member_record_type(flags);
-  value* f = member_fields(record);
-  f[member_key_field] = key;
-  f[member_value_field] = nothing_to_undefined(v);
-  f[member_next_field] = undefined_value;
-  return record;
-}
-
-}  // namespace
-
 value make_property_tuple(VM& vm, value key, value v, int32_t flags) {
   value record = try_allocate_unfilled(vm, member_record_size);
   if (value_is_set(record)) [[likely]]
@@ -140,21 +121,13 @@ value make_property_tuple(VM& vm, value key, value v, int32_t flags) {
   return fill_member_record(record, key, v, flags);
 }
 
-void object_add_member(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
+void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
                        int32_t flags) {
   if (bucket < 0 && object_of(obj)->member_count < member_chain_limit) {
-    // The common case, a short chain, links the new record in front with no
-    // further allocation; with room in the space nothing can move.
-    value record = try_allocate_unfilled(vm, member_record_size);
-    if (value_is_set(record)) [[likely]] {
-      fill_member_record(record, key, v, flags);
-    } else {
-      vm.check_stack(1);
-      vm.push(obj);
-      record = make_property_tuple(vm, key, v, flags);
-      obj = vm.pop();
-    }
-    object_object* o = object_of(obj);
+    vm.check_stack(1);
+    vm.push(obj);
+    value record = make_property_tuple(vm, key, v, flags);
+    object_object* o = object_of(vm.pop());
     link_in_front(&o->members, record);
     ++o->member_count;
     return;

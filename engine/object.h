@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/wstr.h"
+#include "engine/heap_alloc.h"
 #include "engine/objects.h"
 
 namespace nlv {
@@ -140,10 +141,43 @@ inline value find_property(VM&, value obj, value key, uint32_t* hash = nullptr,
 // A new member record (next = undefined). May collect; key and v are kept.
 value make_property_tuple(VM& vm, value key, value v, int32_t flags);
 
-// Adds a member that find_property has just failed to find, with the hash
-// and bucket it reported. May collect; obj, key and v are kept.
-void object_add_member(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
+// Fills the fields of a new member record (next = undefined).
+inline value fill_member_record(value record, value key, value v, int32_t flags) {
+  object_at<structure_object>(record)->record = member_record_type(flags);
+  value* f = member_fields(record);
+  f[member_key_field] = key;
+  f[member_value_field] = nothing_to_undefined(v);
+  f[member_next_field] = undefined_value;
+  return record;
+}
+
+// Makes the record the first of the chain that starts at *head.
+inline void link_in_front(value* head, value record) {
+  member_fields(record)[member_next_field] = *head;
+  *head = record;
+}
+
+// object_add_member's every case: a longer chain that becomes a table, a
+// table that grows, and a space that must collect first.
+void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
                        int32_t flags);
+
+// Adds a member that find_property has just failed to find, with the hash
+// and bucket it reported. May collect; obj, key and v are kept. The common
+// case, a short chain and room in the space, is inline: nothing can move.
+inline void object_add_member(VM& vm, value obj, value key, value v, uint32_t hash,
+                              int32_t bucket, int32_t flags) {
+  if (bucket < 0 && object_of(obj)->member_count < member_chain_limit) {
+    value record = try_allocate_unfilled(vm, member_record_size);
+    if (value_is_set(record)) [[likely]] {
+      object_object* o = object_of(obj);
+      link_in_front(&o->members, fill_member_record(record, key, v, flags));
+      ++o->member_count;
+      return;
+    }
+  }
+  add_member_record(vm, obj, key, v, hash, bucket, flags);
+}
 
 // Removes the first member record that answers the key. A constant member
 // raises error_read_only and nothing is removed. True when a member was removed.
