@@ -2,7 +2,7 @@
 # Builds the libFuzzer harnesses of tests/fuzz with clang in build-fuzz/ and
 # runs them.
 #   bash tools/fuzz.sh [--time S] [--runs R] [--jobs N] [name...]
-#       fuzzes each harness (default all) for S seconds (default 1800) or R
+#       fuzzes each harness (default all; "xml_scanner" or "xml_scanner_fuzz") for S seconds (default 1800) or R
 #       inputs, whichever ends first, N at a time (default 3); new inputs go to build-fuzz/corpus/<name>, logs to
 #       build-fuzz/logs/<name>.log, faults to build-fuzz/artifacts/.
 #   bash tools/fuzz.sh --ci
@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
     --runs) runs="$2"; shift ;;
     --jobs) jobs="$2"; shift ;;
     -*) echo "unknown option: $1" >&2; exit 2 ;;
-    *) names+=("$1") ;;
+    *) names+=("${1%_fuzz}_fuzz") ;;
   esac
   shift
 done

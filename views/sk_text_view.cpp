@@ -31,8 +31,6 @@ SkRect unite(const SkRect& a, const SkRect& b) {
                           std::fmax(a.fBottom, b.fBottom));
 }
 
-int clampInt(long long v, long long lo, long long hi) { return int(std::clamp(v, lo, hi)); }
-
 }  // namespace
 
 SkTextView::SkTextView() : SkView(0), fOwnPaint(new SkPaint()) {
