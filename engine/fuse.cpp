@@ -7,6 +7,7 @@
 #include "engine/bytes.h"
 #include "engine/instruction.h"
 #include "engine/opcodes.h"
+#include "engine/vm.h"
 
 namespace nlv {
 
@@ -115,6 +116,17 @@ uint8_t step_for(const decoded& d, size_t at) {
   return step == op_INC ? fop_VINC : fop_VDEC;
 }
 
+// Whether the variables that the instructions from `at` on read or write
+// lie in levels the interpreter caches: the fused instructions take that as
+// given and do not test the level again. The next four instructions cover
+// every run's own EREF and ESET (a loop's limit is tested where it is read).
+bool variables_cached(const decoded& d, size_t at) {
+  for (size_t i = at; i < at + 4 && i + 1 < d.starts.size(); ++i)
+    if ((d.op(i) == op_EREF || d.op(i) == op_ESET) && variable_level(d.code + d.starts[i]) >= VM::cached_levels)
+      return false;
+  return true;
+}
+
 // The fused opcode for the run that starts with instruction `at`, or 0.
 uint8_t fused_for(const decoded& d, size_t at) {
   switch (d.op(at)) {
@@ -165,21 +177,31 @@ uint8_t fused_for(const decoded& d, size_t at) {
 
 uint8_t original_opcode(uint8_t op) { return originals.of[op]; }
 
-bool fuse_bytecode(uint8_t* code, int32_t length) {
-  if (!code || length <= 0) return false;
+namespace {
+
+// Fuses decodable code; answers its marks: fused, and whether any variable
+// it reads or writes lies outside its own environment.
+int32_t fuse_marks(uint8_t* code, int32_t length) {
+  if (!code || length <= 0) return 0;
   decoded d;
-  if (!decode(code, length, d)) return false;
+  if (!decode(code, length, d)) return 0;
+  int32_t marks = bytecode_fused_mark;
   // The last start is the end of the code.
   for (size_t i = 0; i + 1 < d.starts.size(); ++i) {
+    if ((d.op(i) == op_EREF || d.op(i) == op_ESET) && variable_level(code + d.starts[i]) > 0)
+      marks |= bytecode_outer_mark;
     uint8_t fused = fused_for(d, i);
-    if (fused) code[d.starts[i]] = fused;
+    if (fused && variables_cached(d, i)) code[d.starts[i]] = fused;
   }
-  return true;
+  return marks;
 }
 
+}  // namespace
+
+bool fuse_bytecode(uint8_t* code, int32_t length) { return fuse_marks(code, length) != 0; }
+
 void fuse_code_bytes(value bytes) {
-  if (is_bytes(bytes) && fuse_bytecode(bytes_data(bytes), bytes_length(bytes)))
-    object_at<bytes_object>(bytes)->reserved |= bytecode_fused_mark;
+  if (is_bytes(bytes)) object_at<bytes_object>(bytes)->reserved |= fuse_marks(bytes_data(bytes), bytes_length(bytes));
 }
 
 }  // namespace nlv

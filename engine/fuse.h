@@ -108,15 +108,19 @@ uint8_t original_opcode(uint8_t op);
 // an instruction) is left exactly as it is, and the answer is false.
 bool fuse_bytecode(uint8_t* code, int32_t length);
 
-// Fuses the bytecode of a Bytes object and marks it as fused in its header:
+// Fuses the bytecode of a Bytes object and marks it as fused (and, when it
+// reads enclosing environments, with bytecode_outer_mark) in its header:
 // only marked code runs with the fused opcodes, so in any other code their
 // values stay bad opcodes.
 void fuse_code_bytes(value bytes);
 
-// The marks in the header of a bytecode Bytes object: fused, and from
-// outside the process (run under engine/loaded_code_guard.h).
+// The marks in the header of a bytecode Bytes object: fused, from outside
+// the process (run under engine/loaded_code_guard.h), and (set when fused)
+// reading variables of enclosing environments, whose first level a call's
+// entry then caches at once.
 constexpr int32_t bytecode_fused_mark = 1;
 constexpr int32_t bytecode_guarded_mark = 2;
+constexpr int32_t bytecode_outer_mark = 4;
 inline int32_t bytecode_marks(const uint8_t* start) {
   return start ? reinterpret_cast<const bytes_object*>(start)[-1].reserved : 0;
 }

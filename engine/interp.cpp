@@ -99,8 +99,9 @@ inline void load_run_cache(VM& vm) {
 }
 
 // The cache of a call just entered: its own variables, those of the
-// environment it captured (a closure's first use of an outer variable then
-// walks nothing) and its code's slots. The caller's is kept for its return.
+// environment it captured when its code reads enclosing ones (a closure's
+// first use of an outer variable then walks nothing) and its code's slots.
+// The caller's is kept for its return.
 inline void cache_entered_call(VM& vm) {
   VM::caller_cache& saved = caller_cache_of(vm, vm.fp);
   saved.frame = vm.fp;
@@ -109,7 +110,12 @@ inline void cache_entered_call(VM& vm) {
   tuple_object* env = &reinterpret_cast<call_frame*>(vm.fp)->env;
   c.vars[0] = after_frame_environment(env);
   c.counts[0] = uint32_t(env->count - 2);
-  cache_level(c, 1, tuple_items(env)[0]);
+  // Code that reads no enclosing environment (a top-level function's names
+  // are globals) leaves its captured one uncached.
+  if (bytecode_marks(vm.code_start) & bytecode_outer_mark)
+    cache_level(c, 1, tuple_items(env)[0]);
+  else
+    c.counts[1] = 0;
   for (int level = 2; level < VM::cached_levels; ++level) c.counts[level] = 0;
   auto* code = heap_object_at<tuple_object>(vm.current_code);
   c.slots = tuple_items(code);
@@ -872,9 +878,9 @@ L_STACK_RVAL:
     /* the operand bytes of the EREF or ESET, read here directly: with */ \
     /* variable_level() GCC lays out the fused loops worse (+4% on     */ \
     /* bench/scripts/int_loop.qv)                                      */ \
+    /* (the fuse pass left out levels the cache does not keep)         */ \
     uint32_t level_ = ip[at], index_ = ip[(at) + 1];                      \
-    if (level_ >= VM::cached_levels || index_ - 1 >= vm.run.counts[level_]) \
-      goto fallback;                                                      \
+    if (index_ - 1 >= vm.run.counts[level_]) goto fallback;               \
     dst = vm.run.vars[level_] - index_;                                   \
   }
 #define F_LIT(dst, at, fallback)                                          \
@@ -1072,10 +1078,16 @@ L_STEP_LT_LIT: F_LOOP_STEP(true, 1, true, op_LT, true)
 L_GCALLEE: {
   uint32_t i = word_operand(ip - 1);
   value f;
-  if (i < vm.run.slot_count && size_t(sp - vm.stack_base) >= 3 && read_plain_variable(vm, vm.run.slots[i], &f)) {
+  value ns = vm.current_namespace();
+  if (i < vm.run.slot_count && size_t(sp - vm.stack_base) >= 3 && read_plain_in_namespace(ns, vm.run.slots[i], &f)) {
+    // The namespace holding f is an Object-kind object: its class is
+    // PUSHSCOPE's second cell.
+    value cls = object_at<object_object>(ns)->cls;
     acc = f;
-    *--sp = f;
-    sp = push_scope(vm, sp);
+    sp[-1] = f;
+    sp[-2] = ns;
+    sp[-3] = value_is_set(cls) ? cls : undefined_value;
+    sp -= 3;
     ip += 4;
     DISPATCH();
   }

@@ -26,9 +26,11 @@ bool set_variable(VM& vm, value name, value v, bool create);
 // calls: the name (a symbol) is a plain member of the current namespace, an
 // Object-kind object; for a write also not a constant. False, with nothing
 // changed, in every other case; the full rules then apply.
-inline bool read_plain_variable(VM& vm, value name, value* out) {
-  value ns = vm.current_namespace();
+inline bool read_plain_in_namespace(value ns, value name, value* out) {
   return is_symbol(name) && is_object_kind_ref(ns) && load_plain(find_symbol_member(ns, name), out);
+}
+inline bool read_plain_variable(VM& vm, value name, value* out) {
+  return read_plain_in_namespace(vm.current_namespace(), name, out);
 }
 inline bool write_plain_variable(VM& vm, value name, value v) {
   value ns = vm.current_namespace();

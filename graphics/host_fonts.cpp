@@ -7,7 +7,6 @@
 #include "graphics/font_strike.h"
 #include "host/base/host.h"
 #include "host/base/virtual_path.h"
-#include "host/shell_host.h"
 
 namespace {
 
@@ -31,9 +30,10 @@ void useHostFonts() {
   configuredLib = lib;
   configuredApp = app;
   std::string list = "freesans-r.ttf";
-  if (auto* shell = dynamic_cast<quorvin::Host*>(::Host::instance())) {
+  const ::Host* host = ::Host::instance();
+  if (const std::vector<std::string>* fonts = host ? host->fontList() : nullptr) {
     list.clear();
-    for (const std::string& entry : shell->fontList()) list += entry + " ";
+    for (const std::string& entry : *fonts) list += entry + " ";
   }
   font_strike::purgeAll();
   // An application pass before the application has a folder would scan the

@@ -109,7 +109,7 @@ class Host final : public ::Host {
   int screenHeight() const { return screen_height_; }
   void rotateScreen() { std::swap(screen_width_, screen_height_); }
   const HostSettings& settings() const { return settings_; }
-  const std::vector<std::string>& fontList() const { return settings_.skin.fonts; }
+  const std::vector<std::string>* fontList() const override { return &settings_.skin.fonts; }
   Clock& clock() { return *clock_; }
 
   // ---- frame statistics ----

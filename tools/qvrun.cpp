@@ -25,7 +25,21 @@
 #include "engine/vm.h"
 #include "host/module_groups.h"
 
+// The installers of the groups a loose script gets. The runner asks for
+// none of the installers its libraries would force on a program (see
+// QV_OWN_INSTALLERS in tools/CMakeLists.txt); naming these links their files,
+// which put the groups' fillers in place before main, and leaves out the
+// groups that need an application together with the shared libraries behind
+// them, which would only lengthen every start.
+extern "C" const bool qv_graphics_module_installed, qv_data_classes_installed, qv_game2d_classes_installed,
+    qv_physics_module_installed, qv_physics_joints_installed;
+
 namespace {
+
+[[gnu::used]] constinit const bool* const loose_script_installers[] = {
+    &qv_graphics_module_installed, &qv_data_classes_installed,   &qv_game2d_classes_installed,
+    &qv_physics_module_installed,  &qv_physics_joints_installed,
+};
 
 // UTF-8 text onto an open C stream that the runner keeps.
 class console_stream : public nlv::stream {

@@ -3,6 +3,9 @@
 // until then Host::instance answers null and callers skip what needs it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/wstr.h"
 
 class Application {
@@ -20,6 +23,10 @@ class Host {
   virtual Application* application() = 0;
   // Writes the 8-bit text, widened, to the console stream.
   virtual int logMessage(const char* text) = 0;
+  // The font files the host's settings name for text, or null when the host
+  // has no such settings and text takes the default font. Asked here rather
+  // than of the shell's own class so that drawing text needs no shell.
+  virtual const std::vector<std::string>* fontList() const { return nullptr; }
 
  protected:
   Host() { current_ = this; }

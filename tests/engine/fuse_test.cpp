@@ -139,6 +139,62 @@ TEST_F(interp_test, fused_runs_with_uncommon_operands_run_their_instructions) {
   EXPECT_EQ(message, "Bad opcode - 21");
 }
 
+// Fused instructions read only the environment levels the interpreter
+// caches: a run that reads or stores a variable further out stays unfused
+// and runs by its separate instructions, with the same result.
+TEST_F(interp_test, runs_reaching_past_the_cached_levels_stay_unfused) {
+  struct c {
+    const char* name;
+    const char* head;  // the run's first instruction, as written
+    uint8_t level;     // of the variable the run reads or stores
+    bool fused;
+  } cases[] = {
+      {"read_at_the_last_cached_level", "EREF 3 1\nPUSH\nLIT 2\nADD", 3, true},
+      {"read_one_level_further", "EREF 4 1\nPUSH\nLIT 2\nADD", 4, false},
+      {"store_one_level_further", "LIT 40\nPUSH\nLIT 2\nADD\nESET 4 1\nEREF 4 1", 4, false},
+      {"step_one_level_further", "LIT 41\nESET 4 1\nEREF 4 1\nINC\nESET 4 1", 4, false},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::string outer = "AFRAME 2 0\nFRAME 1 undefined\nLIT 40\nESET 0 1\n";
+    for (int i = 0; i < k.level; ++i) outer += "FRAME 1 undefined\n";
+    std::string text = outer + k.head + "\n";
+    for (int i = 0; i <= k.level; ++i) text += "UNFRAME\n";
+    text += "RETURN";
+    assembler a(text);
+    std::vector<uint8_t> compiled = a.bytes();
+    std::vector<uint8_t> loaded = loaded_bytes(a.build(*vm));
+    // The run's head is the first instruction after the frames.
+    size_t head = assembler(outer).bytes().size();
+    ASSERT_LT(head, compiled.size());
+    EXPECT_EQ(loaded[head] != compiled[head], k.fused);
+    EXPECT_EQ(run(a), int_value(42));
+  }
+}
+
+// Code that reads or writes a variable of an enclosing environment is
+// marked so, which a call's entry uses to cache the captured environment at
+// once; code that touches only its own variables is not.
+TEST_F(interp_test, code_reading_enclosing_environments_is_marked) {
+  struct c {
+    const char* name;
+    const char* body;
+    bool outer;
+  } cases[] = {
+      {"own_variables_only", "AFRAME 3 0\nEREF 0 3\nPUSH\nLIT 1\nADD\nRETURN", false},
+      {"reads_one_level_out", "AFRAME 2 0\nEREF 1 1\nRETURN", true},
+      {"writes_two_levels_out", "AFRAME 2 0\nLIT 1\nESET 2 1\nRETURN", true},
+      {"block_frame_reads_the_call", "AFRAME 2 0\nFRAME 1 undefined\nEREF 1 1\nUNFRAME\nRETURN", true},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    value b = tuple_get(assembler(k.body).build(*vm), code_bytecode);
+    int32_t marks = bytecode_marks(bytes_data(b));
+    EXPECT_TRUE(marks & bytecode_fused_mark);
+    EXPECT_EQ((marks & bytecode_outer_mark) != 0, k.outer);
+  }
+}
+
 // The member-key run of an object literal: PUSH; PUSH; LIT k; PUSH leaves
 // acc twice and then k on the stack, fused or not, also when entered in its
 // middle; a literal index outside the code fails as the separate LIT does.
