@@ -45,7 +45,16 @@ value default_copy(VM& vm, value v) {
   if (from >= to->start && from < to->free) return v;
   size_t n = record_of(v)->size(v);
   uint8_t* copy = to->free;
-  std::memcpy(copy, from, n);
+  // Most objects are a few words (member records, small objects and
+  // Strings): copies of a known size are a few moves, not a call.
+  switch (n) {
+    case 16: std::memcpy(copy, from, 16); break;
+    case 24: std::memcpy(copy, from, 24); break;
+    case 32: std::memcpy(copy, from, 32); break;
+    case 40: std::memcpy(copy, from, 40); break;
+    case 48: std::memcpy(copy, from, 48); break;
+    default: std::memcpy(copy, from, n); break;
+  }
   to->free += n;
   auto* heart = reinterpret_cast<broken_heart_object*>(from);
   heart->record = &broken_heart_dispatch;

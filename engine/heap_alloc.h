@@ -9,10 +9,11 @@
 
 namespace nlv {
 
-// n bytes on the heap for an object the caller fills completely before it
-// does anything else that may allocate, so the collector never sees the
-// bytes unwritten. May collect (then the bytes come zeroed).
-inline value allocate_unfilled(VM& vm, size_t n) {
+// The bump without the way that collects: the zero value when the space
+// has no room, and so every native value of the caller stays valid whatever
+// it answers. The stress build always answers the zero value, so that
+// callers take their collecting way there.
+inline value try_allocate_unfilled(VM& vm, size_t n) {
 #if !QV_GC_STRESS
   space* s = vm.current_space;
   if (n < s->left()) [[likely]] {
@@ -20,7 +21,20 @@ inline value allocate_unfilled(VM& vm, size_t n) {
     s->free = p + n;
     return heap_value(p);
   }
+#else
+  (void)vm;
+  (void)n;
 #endif
+  return value{};
+}
+
+// n bytes on the heap for an object the caller fills completely before it
+// does anything else that may allocate, so the collector never sees the
+// bytes unwritten. May collect (then the bytes come zeroed).
+inline value allocate_unfilled(VM& vm, size_t n) {
+  value made = try_allocate_unfilled(vm, n);
+  if (value_is_set(made)) [[likely]]
+    return made;
   return vm.allocate(n);
 }
 

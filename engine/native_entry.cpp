@@ -63,6 +63,15 @@ class argv_source final : public vargs {
   const value* v_;
 };
 
+// The arguments of a repeated call, read without a virtual call: a sort's
+// comparator is called some million times.
+struct argv_span {
+  int n;
+  const value* v;
+  int count() const { return n; }
+  value get(int i) const { return v[i]; }
+};
+
 }  // namespace
 
 value VM::call_with_argv(value self, value fn, int argc, const value* argv) {
@@ -129,7 +138,7 @@ repeated_call::repeated_call(VM& vm) : vm_(vm), level_(vm), node_(vm) {}
 
 value repeated_call::operator()(value fn, int argc, const value* argv) {
   value ns = vm_.global_scope().ns;
-  return run_entered(vm_, node_, fn, ns, ns, argv_source(argc, argv), false);
+  return run_entered(vm_, node_, fn, ns, ns, argv_span{argc, argv}, false);
 }
 
 function_less::function_less(VM& vm, value fn) : vm_(vm), holder_(&vm, fn) {}

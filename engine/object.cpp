@@ -20,12 +20,7 @@ inline bool is_member_table(value members) {
 inline value* table_buckets(value table) { return tuple_items(object_at<tuple_object>(table)); }
 inline int32_t table_size(value table) { return object_at<tuple_object>(table)->count; }
 
-inline value* next_cell(value record) { return &member_fields(record)[member_next_field]; }
 
-inline void link_in_front(value* head, value record) {
-  *next_cell(record) = *head;
-  *head = record;
-}
 
 // The first record of a chain that answers the key.
 inline value find_in_chain(value record, value key) {
@@ -36,7 +31,7 @@ inline value find_in_chain(value record, value key) {
 
 // The cell that holds the first record answering the key, or null.
 value* find_link(value* cell, value key) {
-  for (; is_heap_ref(*cell); cell = next_cell(*cell))
+  for (; is_heap_ref(*cell); cell = &member_fields(*cell)[member_next_field])
     if (member_key_matches(member_key(*cell), key)) return cell;
   return nullptr;
 }
@@ -114,24 +109,21 @@ value find_member_any_key(value obj, value key, uint32_t* hash, int32_t* bucket)
 }
 
 value make_property_tuple(VM& vm, value key, value v, int32_t flags) {
+  value record = try_allocate_unfilled(vm, member_record_size);
+  if (value_is_set(record)) [[likely]]
+    return fill_member_record(record, key, v, flags);
   vm.check_stack(2);
   vm.push(key);
   vm.push(v);
-  value record = allocate_unfilled(vm, structure_footprint(member_record_fields));
-  object_at<structure_object>(record)->record = &property_tuple_dispatch;
-  value* f = member_fields(record);
-  f[member_value_field] = nothing_to_undefined(vm.pop());
-  f[member_key_field] = vm.pop();
-  f[member_next_field] = undefined_value;
-  f[member_flags_field] = int_value(flags);
-  return record;
+  record = allocate_unfilled(vm, member_record_size);
+  v = vm.pop();
+  key = vm.pop();
+  return fill_member_record(record, key, v, flags);
 }
 
-void object_add_member(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
+void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
                        int32_t flags) {
   if (bucket < 0 && object_of(obj)->member_count < member_chain_limit) {
-    // The common case, a short chain, links the new record in front with no
-    // further allocation.
     vm.check_stack(1);
     vm.push(obj);
     value record = make_property_tuple(vm, key, v, flags);
@@ -189,7 +181,7 @@ value object_next(VM& vm, value* position, value obj, int mode) {
   value record;
   if (*position == nothing_value) {
     record = table ? first_record_from(members, 0) : members;
-  } else if (is_heap_ref(*position) && record_of(*position) == &property_tuple_dispatch) {
+  } else if (is_member_record(*position)) {
     record = member_next(*position);
     if (!is_heap_ref(record) && table) {
       uint32_t mask = uint32_t(table_size(members) - 1);

@@ -8,9 +8,11 @@
 // own arguments reachable and re-read them).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/wstr.h"
+#include "engine/heap_alloc.h"
 #include "engine/objects.h"
 
 namespace nlv {
@@ -24,10 +26,29 @@ constexpr int32_t member_table_max_buckets = 65536;
 // Bit 0 of a member record's flags: the member is a constant.
 constexpr int32_t member_constant = 1;
 
-// ---- member records (PropertyTuple: key, value, next, flags) --------------
+// ---- member records (PropertyTuple: key, value, next) ---------------------
+//
+// A member's flags are told by its record's type, not by a field: a
+// constant member is a PropertyTuple of the constant kind. So a record takes
+// 32 bytes, which is what most objects are made of.
 
-enum member_field : int { member_key_field, member_value_field, member_next_field, member_flags_field };
-constexpr int member_record_fields = 4;
+enum member_field : int { member_key_field, member_value_field, member_next_field };
+constexpr int member_record_fields = 3;
+constexpr size_t member_record_size = sizeof(structure_object) + sizeof(value) * member_record_fields;
+static_assert(member_record_size == 32);
+
+// The record of constant members: a PropertyTuple in every other respect.
+extern const dispatch constant_property_tuple_dispatch;
+
+inline const dispatch* member_record_type(int32_t flags) {
+  return (flags & member_constant) ? &constant_property_tuple_dispatch : &property_tuple_dispatch;
+}
+// Whether the value is a member record, of either kind.
+inline bool is_member_record(value v) {
+  if (!is_heap_ref(v)) return false;
+  const dispatch* d = heap_record(v);
+  return d == &property_tuple_dispatch || d == &constant_property_tuple_dispatch;
+}
 
 // A member record is always a heap reference, whose bits are its address.
 inline value* member_fields(value record) {
@@ -36,8 +57,10 @@ inline value* member_fields(value record) {
 inline value member_key(value record) { return member_fields(record)[member_key_field]; }
 inline value member_value(value record) { return member_fields(record)[member_value_field]; }
 inline value member_next(value record) { return member_fields(record)[member_next_field]; }
-inline int32_t member_flags(value record) { return int_of(member_fields(record)[member_flags_field]); }
-inline bool member_is_constant(value record) { return (member_flags(record) & member_constant) != 0; }
+inline bool member_is_constant(value record) {
+  return heap_record(record) == &constant_property_tuple_dispatch;
+}
+inline int32_t member_flags(value record) { return member_is_constant(record) ? member_constant : 0; }
 // Stores a member's value; nothing is stored as undefined.
 inline void set_member_value(value record, value v) {
   member_fields(record)[member_value_field] = nothing_to_undefined(v);
@@ -118,10 +141,43 @@ inline value find_property(VM&, value obj, value key, uint32_t* hash = nullptr,
 // A new member record (next = undefined). May collect; key and v are kept.
 value make_property_tuple(VM& vm, value key, value v, int32_t flags);
 
-// Adds a member that find_property has just failed to find, with the hash
-// and bucket it reported. May collect; obj, key and v are kept.
-void object_add_member(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
+// Fills the fields of a new member record (next = undefined).
+inline value fill_member_record(value record, value key, value v, int32_t flags) {
+  object_at<structure_object>(record)->record = member_record_type(flags);
+  value* f = member_fields(record);
+  f[member_key_field] = key;
+  f[member_value_field] = nothing_to_undefined(v);
+  f[member_next_field] = undefined_value;
+  return record;
+}
+
+// Makes the record the first of the chain that starts at *head.
+inline void link_in_front(value* head, value record) {
+  member_fields(record)[member_next_field] = *head;
+  *head = record;
+}
+
+// object_add_member's every case: a longer chain that becomes a table, a
+// table that grows, and a space that must collect first.
+void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
                        int32_t flags);
+
+// Adds a member that find_property has just failed to find, with the hash
+// and bucket it reported. May collect; obj, key and v are kept. The common
+// case, a short chain and room in the space, is inline: nothing can move.
+inline void object_add_member(VM& vm, value obj, value key, value v, uint32_t hash,
+                              int32_t bucket, int32_t flags) {
+  if (bucket < 0 && object_of(obj)->member_count < member_chain_limit) {
+    value record = try_allocate_unfilled(vm, member_record_size);
+    if (value_is_set(record)) [[likely]] {
+      object_object* o = object_of(obj);
+      link_in_front(&o->members, fill_member_record(record, key, v, flags));
+      ++o->member_count;
+      return;
+    }
+  }
+  add_member_record(vm, obj, key, v, hash, bucket, flags);
+}
 
 // Removes the first member record that answers the key. A constant member
 // raises error_read_only and nothing is removed. True when a member was removed.

@@ -25,6 +25,12 @@ void class_scan(VM& vm, value obj) {
 // A class derived from a native class makes the native kind of object, so
 // that the native constructor has its instance data to fill.
 value object_new(VM& vm, value cls) {
+  // The common class chain, Object-kind links ending in no link at all,
+  // reaches no native class: no need for the search of one.
+  value link = cls;
+  for (int depth = 0; depth < 8 && is_object_kind_ref(link); ++depth) link = object_class(link);
+  if (!is_heap_ref(link) && !is_object_ref(link)) [[likely]]
+    return make_object(vm, cls);
   value made = new_derived_instance(vm, cls);
   return value_is_set(made) ? made : make_object(vm, cls);
 }
@@ -79,11 +85,30 @@ constinit const dispatch math_dispatch = [] {
   return d;
 }();
 
-constinit const dispatch property_tuple_dispatch = [] {
-  dispatch d = record_with_defaults("PropertyTuple", &structure_dispatch, structure_size,
-                                    structure_scan);
+namespace {
+
+// Member records are most of what the collector moves, so their size and
+// scan are fixed here instead of read from the record's field count.
+size_t member_record_footprint(value) { return member_record_size; }
+
+void member_record_scan(VM& vm, value record) {
+  value* f = member_fields(record);
+  f[member_key_field] = gc_move(vm, f[member_key_field]);
+  f[member_value_field] = gc_move(vm, f[member_value_field]);
+  f[member_next_field] = gc_move(vm, f[member_next_field]);
+}
+
+constexpr dispatch member_record(const char* name) {
+  dispatch d = record_with_defaults(name, &structure_dispatch, member_record_footprint,
+                                    member_record_scan);
   d.data_size = member_record_fields;
   return d;
-}();
+}
+
+}  // namespace
+
+constinit const dispatch property_tuple_dispatch = member_record("PropertyTuple");
+
+constinit const dispatch constant_property_tuple_dispatch = member_record("PropertyTuple");
 
 }  // namespace nlv

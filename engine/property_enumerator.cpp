@@ -1,22 +1,8 @@
 #include "engine/property_enumerator.h"
 
-#include "engine/dispatch.h"
-#include "engine/objects.h"
+#include "engine/object.h"
 
 namespace nlv {
-
-namespace {
-
-// Fields of a member record: key, value, next record, flags.
-constexpr int key_field = 0, value_field = 1, next_field = 2;
-
-bool is_member_record(value v) { return value_is_type(v, &property_tuple_dispatch); }
-
-value field(value record, int i) {
-  return structure_fields(object_at<structure_object>(record))[i];
-}
-
-}  // namespace
 
 property_enumerator::property_enumerator(VM& vm, value obj)
     : members_(&vm, object_at<object_object>(obj)->members), cursor_(&vm, undefined_value) {}
@@ -38,7 +24,7 @@ bool property_enumerator::next(value& key, value& v) {
     bucket_ = 0;
     record = table ? next_filled_bucket() : members_.get();
   } else {
-    record = field(cursor_.get(), next_field);
+    record = member_next(cursor_.get());
     if (!is_member_record(record) && table) record = next_filled_bucket();
   }
   if (!is_member_record(record)) {
@@ -47,8 +33,8 @@ bool property_enumerator::next(value& key, value& v) {
     return false;
   }
   cursor_.set(record);
-  key = field(record, key_field);
-  v = field(record, value_field);
+  key = member_key(record);
+  v = member_value(record);
   return true;
 }
 

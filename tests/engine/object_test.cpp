@@ -208,6 +208,25 @@ TEST_F(member_storage, EnumerationInValueModePutsTheKeyInRegisterOne) {
   EXPECT_EQ(object_next(*vm, &position, obj, 1), nothing_value);
 }
 
+// A constant member differs from a plain one only by its record's kind:
+// enumeration, the collector and copies treat both alike and keep the kind.
+TEST_F(member_storage, ConstantMembersAreEnumeratedMovedAndCopiedAsConstants) {
+  ref obj = new_object();
+  add(obj, sym("plain"), int_value(1));
+  add(obj, sym("fixed"), int_value(2), member_constant);
+  add(obj, sym("last"), int_value(3));
+  EXPECT_EQ(keys_of(obj), (std::vector<value>{sym("last"), sym("fixed"), sym("plain")}));
+  vm->collect_garbage();
+  EXPECT_TRUE(member_is_constant(find_property(*vm, obj, sym("fixed"))));
+  EXPECT_FALSE(member_is_constant(find_property(*vm, obj, sym("plain"))));
+  EXPECT_EQ(stored(obj, sym("fixed")), int_value(2));
+  ref copy = hold(clone_object(*vm, obj));
+  EXPECT_EQ(keys_of(copy), (std::vector<value>{sym("plain"), sym("fixed"), sym("last")}));
+  EXPECT_TRUE(member_is_constant(find_property(*vm, copy, sym("fixed"))));
+  EXPECT_EQ(raised([&] { object_set_property(*vm, copy, sym("fixed"), int_value(9)); }),
+            error_read_only);
+}
+
 TEST_F(member_storage, NothingIsStoredAsUndefined) {
   ref obj = new_object();
   add(obj, sym("a"), nothing_value);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/object.h"
 #include "engine/property_enumerator.h"
 #include "tests/engine/heap_fixture.h"
 
@@ -16,17 +17,17 @@ struct enumerator_test : qvtest::vm_test {
     qvtest::vm_test::SetUp();
     make_vm(1 << 16, 1 << 16);
   }
-  // A member record (key, value, next, flags) in front of `next`.
-  value member(int key, value next) {
+  // A member record (key, value, next) in front of `next`; a constant one
+  // with `flags` member_constant.
+  value member(int key, value next, int32_t flags = 0) {
     vm->push(next);
-    value r = vm->allocate(structure_footprint(4));
+    value r = vm->allocate(member_record_size);
     auto* s = object_at<structure_object>(r);
-    s->record = &property_tuple_dispatch;
+    s->record = member_record_type(flags);
     value* f = structure_fields(s);
     f[0] = int_value(key);
     f[1] = int_value(key * 10);
     f[2] = vm->pop();
-    f[3] = int_value(0);
     return r;
   }
   value object_with(value members) {
@@ -69,6 +70,12 @@ TEST_F(enumerator_test, a_chain_is_walked_from_its_head_and_then_again) {
   value chain = member(1, member(2, member(3, undefined_value)));
   property_enumerator e(*vm, object_with(chain));
   EXPECT_EQ(walk(e), "1,2,3,");
+  EXPECT_EQ(walk(e), "1,2,3,");
+}
+
+TEST_F(enumerator_test, constant_members_are_walked_like_plain_ones) {
+  value chain = member(1, member(2, member(3, undefined_value), member_constant), member_constant);
+  property_enumerator e(*vm, object_with(chain));
   EXPECT_EQ(walk(e), "1,2,3,");
 }
 
