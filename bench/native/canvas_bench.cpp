@@ -7,21 +7,13 @@
 #include "graphics/bitmap_surface.h"
 #include "graphics/font_host.h"
 #include "graphics/font_strike.h"
+#include "bench/native/patterned_bitmap.h"
 #include "graphics/sk_canvas.h"
 
 namespace {
 
 constexpr int kWidth = 320, kHeight = 480, kTile = 16, kCols = kWidth / kTile, kRows = 30;
 constexpr const char* kLine = "Score 12345 lives 3";
-
-SkBitmap makeBitmap(int w, int h) {
-  SkBitmap b;
-  b.setConfig(SkBitmap::kARGB_8888_Config, w, h);
-  b.allocPixels();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) *b.getAddr32(x, y) = packARGB(255, unsigned(x), unsigned(y), unsigned(x ^ y) & 0xFF);
-  return b;
-}
 
 SkIRect tileOf(int i) {
   int t = (i * 37) % 256, tx = (t % 16) * kTile, ty = (t / 16) * kTile;

@@ -4,21 +4,13 @@
 // animated cells of the same viewport.
 #include <benchmark/benchmark.h>
 
+#include "bench/native/patterned_bitmap.h"
 #include "graphics/sk_canvas.h"
 #include "physics/tiled_layer.h"
 
 namespace {
 
 constexpr int kFrameWidth = 320, kFrameHeight = 480, kMapSide = 64, kCell = 16;
-
-SkBitmap makeBitmap(int w, int h) {
-  SkBitmap b;
-  b.setConfig(SkBitmap::kARGB_8888_Config, w, h);
-  b.allocPixels();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) *b.getAddr32(x, y) = packARGB(255, unsigned(x), unsigned(y), unsigned(x ^ y) & 0xFF);
-  return b;
-}
 
 // 256 tiles of a 256x256 tile set; 16 animated tiles.
 g2TiledLayer makeMap(const SkBitmap& tiles) {

@@ -60,11 +60,7 @@ class MainWindowTest : public ::testing::Test {
                       u"w.onOrientationChanged = function(v, o) { log(o); };"),
               "");
   }
-  std::string out(const std::function<void()>& act) {
-    size_t before = app.session->text().size();
-    act();
-    return app.session->text().substr(before);
-  }
+  std::string out(const std::function<void()>& act) { return app.printedDuring(act); }
 
   view_app app;
   quorvin::MainWindow* main = nullptr;

@@ -101,11 +101,7 @@ class ScrollViewEventTest : public ::testing::Test {
               "");
     w = app.root();
   }
-  std::string out(const std::function<void()>& act) {
-    size_t before = app.session->text().size();
-    act();
-    return app.session->text().substr(before);
-  }
+  std::string out(const std::function<void()>& act) { return app.printedDuring(act); }
   view_app app;
   SkWindow* w = nullptr;
 };

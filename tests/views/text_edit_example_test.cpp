@@ -19,9 +19,6 @@ namespace {
 
 const std::string kExample = std::string(QV_TEST_DATA) + "/../../../examples/text_edit";
 
-
-
-
 TEST(TextEditExample, PushedEventsEditTheText) {
   installHostBindings();
   temp_folder folder;

@@ -4,6 +4,7 @@
 // application's VM and show what it printed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,13 @@ class view_app {
     size_t at = out.find("Error: ");
     size_t end = out.find('\n', at);
     return out.substr(0, at) + "!" + out.substr(at + 7, end - at - 7);
+  }
+
+  // What the application printed while the action ran.
+  std::string printedDuring(const std::function<void()>& act) {
+    size_t before = session->text().size();
+    act();
+    return session->text().substr(before);
   }
 
   quorvin::Host& host() { return *session->host; }
