@@ -96,6 +96,9 @@ class loader {
   ~loader() = default;
 };
 
+// The most module groups a VM holds.
+constexpr size_t vm_module_group_count = 16;
+
 // The engine state, plain data.
 struct vm_state {
   uint32_t marker;
@@ -138,6 +141,9 @@ struct vm_state {
   gc_callback* callbacks_last;
   uint32_t flags;
   void* user_data;
+  // The host's module groups of this VM by kind (host/module_groups.h); the
+  // engine only starts them null.
+  void* module_groups[vm_module_group_count];
 };
 
 class VM : public loader, public vm_state {

@@ -9,19 +9,12 @@
 
 namespace {
 
-// One entry per slot; classes not built yet stay null and their slots empty.
+#define QV_GRAPHICS_FILL(slot, def) &def,
 constinit const nolvek_class_def* const graphics_classes[GraphicsModule::slot_count] = {
-    &canvas_class,        // Canvas
-    &paint_class,         // Paint
-    &path_class,    // Path
-    &bitmap_class,  // Bitmap
-    &shader_class,        // Shader
-    &typeface_class,      // Typeface
-    &matrix_class,  // Matrix
-    &color_filter_class,  // ColorFilter
-    &mask_filter_class,   // MaskFilter
-    &view3d_class,  // View3D
-};
+    QV_GRAPHICS_CLASSES(QV_GRAPHICS_FILL)};
+#undef QV_GRAPHICS_FILL
+
+std::unique_ptr<ModuleGroup> make_group(nlv::VM& vm, nlv::value) { return makeGraphicsModule(vm); }
 
 }  // namespace
 
@@ -30,31 +23,13 @@ void logCounterLine(std::string_view line) {
   if (Host* host = Host::instance()) host->logMessage(std::string(line).c_str());
 }
 
-void fillGraphicsModule(GraphicsModule& group, nlv::value ns) {
-  for (size_t slot = 0; slot < GraphicsModule::slot_count; ++slot) {
-    if (!graphics_classes[slot]) continue;
-    nolvek_value cls = nolvek::register_class(group.vm(), graphics_classes[slot], ns.bits);
-    group.setClass(slot, nlv::value{cls});
-  }
-}
-
 std::unique_ptr<GraphicsModule> makeGraphicsModule(nlv::VM& vm) {
   auto group = std::make_unique<GraphicsModule>(&vm);
-  fillGraphicsModule(*group, nlv::value{});
+  for (size_t slot = 0; slot < GraphicsModule::slot_count; ++slot) group->define(slot, *graphics_classes[slot], 0);
   return group;
 }
 
-namespace {
-
-bool install_graphics_module() {
-  ModuleFillers& fill = moduleFillers();
-  if (!fill.graphics) fill.graphics = fillGraphicsModule;
+void installGraphicsModule() {
+  installGroup<GraphicsModule>(nullptr, make_group);
   set_counter_log(logCounterLine, true);
-  return true;
 }
-
-}  // namespace
-
-// The symbol the graphics library asks every program that links it to
-// take, which brings this file and its installer along.
-extern "C" const bool qv_graphics_module_installed = install_graphics_module();

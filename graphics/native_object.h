@@ -27,7 +27,7 @@
 #include "core/wstr.h"
 #include "engine/nolvek.h"
 #include "graphics/instance_counter.h"
-#include "host/module_groups.h"
+#include "graphics/graphics_module.h"
 
 namespace graphics_binding {
 

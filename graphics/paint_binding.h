@@ -2,7 +2,7 @@
 // What other bindings need of the Paint class: a Paint object over a paint
 // held elsewhere (a text view's).
 #include "engine/nolvek.h"
-#include "host/module_groups.h"
+#include "graphics/graphics_module.h"
 
 class SkPaint;
 

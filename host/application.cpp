@@ -53,7 +53,6 @@ Application::Application(Host& host, const tool::wstring& manifestPath) : host_(
   author_ = manifest.author;
   orientation_ = manifest.orientation;
   uses_ = manifest.uses;
-  flags_ = moduleFlagsOf(uses_);
   if (id_.is_empty()) {
     report(tool::wstring::format(u"Missing application id for '%s'!", manifestPath.c_str()));
     return;
@@ -77,16 +76,7 @@ Application::Application(Host& host, const tool::wstring& manifestPath) : host_(
 
 Application::~Application() {
   host_.clearApplication();
-  ui_.reset();
-  crypto_.reset();
-  media_.reset();
-  sqlite_.reset();
-  net_.reset();
-  zip_.reset();
-  sensor_.reset();
-  game2d_.reset();
-  box2d_.reset();
-  graphics_.reset();
+  while (!groups_.empty()) groups_.pop_back();
   root_window_ = nullptr;
   destroyVM();
 }
@@ -112,46 +102,8 @@ bool Application::createVM() {
   nlv::value quorvin = nlv::undefined_value;
   try {
     if (defineQuorvinClass) quorvin = defineQuorvinClass(*vm_);
-    ModuleFillers& fill = moduleFillers();
-    nlv::value global{};
-    graphics_ = std::make_unique<GraphicsModule>(vm_);
-    if (fill.graphics) fill.graphics(*graphics_, global);
-    if (flags_.ui) {
-      ui_ = std::make_unique<UiModule>(vm_);
-      if (fill.ui) fill.ui(*ui_, quorvin);
-    }
-    if (flags_.net) {
-      net_ = std::make_unique<NetModule>(vm_);
-      if (fill.net) fill.net(*net_, global);
-    }
-    if (flags_.crypto) {
-      crypto_ = std::make_unique<CryptoModule>(vm_);
-      if (fill.crypto) fill.crypto(*crypto_, global);
-    }
-    if (flags_.media) {
-      media_ = std::make_unique<MediaModule>(vm_);
-      if (fill.media) fill.media(*media_, global);
-    }
-    if (flags_.zip) {
-      zip_ = std::make_unique<ZipModule>(vm_);
-      if (fill.zip) fill.zip(*zip_, global);
-    }
-    if (flags_.sqlite) {
-      sqlite_ = std::make_unique<SqliteModule>(vm_);
-      if (fill.sqlite) fill.sqlite(*sqlite_, global);
-    }
-    if (flags_.sensor) {
-      sensor_ = std::make_unique<SensorModule>(vm_);
-      if (fill.sensor) fill.sensor(*sensor_, global);
-    }
-    if (flags_.game2d) {
-      game2d_ = std::make_unique<Game2dModule>(vm_);
-      if (fill.game2d) fill.game2d(*game2d_, global);
-    }
-    if (flags_.box2d) {
-      box2d_ = std::make_unique<Box2dModule>(vm_);
-      if (fill.box2d) fill.box2d(*box2d_, global);
-    }
+    for (const ModuleInstall& module : installedModules())
+      if (!module.uses || usesGroup(uses_, module.uses)) groups_.push_back(module.make(*vm_, quorvin));
   } catch (const nlv::error_event&) {
     printScriptError(*vm_);
   }

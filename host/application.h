@@ -3,6 +3,7 @@
 // folder and start-up file, creates the VM that runs the scripts and the
 // module groups the manifest allows, and loads and runs the start-up script.
 #include <memory>
+#include <vector>
 
 #include "core/wstr.h"
 #include "host/base/host.h"
@@ -43,22 +44,10 @@ class Application final : public ::Application {
   const tool::wstring& author() const { return author_; }
   const tool::wstring& folder() const { return folder_; }
   int orientation() const { return orientation_; }
-  const ModuleFlags& flags() const { return flags_; }
   nlv::VM* vm() const { return vm_; }
   // Why the application has no VM, for the entry's own report; empty when
   // it has one.
   const tool::wstring& failure() const { return failure_; }
-
-  GraphicsModule* graphicsModule() const { return graphics_.get(); }
-  UiModule* uiModule() const { return ui_.get(); }
-  CryptoModule* cryptoModule() const { return crypto_.get(); }
-  MediaModule* mediaModule() const { return media_.get(); }
-  SqliteModule* sqliteModule() const { return sqlite_.get(); }
-  NetModule* netModule() const { return net_.get(); }
-  ZipModule* zipModule() const { return zip_.get(); }
-  SensorModule* sensorModule() const { return sensor_.get(); }
-  Game2dModule* game2dModule() const { return game2d_.get(); }
-  Box2dModule* box2dModule() const { return box2d_.get(); }
 
   // The application's root window: the first Window the start-up script
   // made; null before. Not owned (its script object owns it).
@@ -75,18 +64,9 @@ class Application final : public ::Application {
   Host& host_;
   nlv::VM* vm_ = nullptr;
   nlv::compiler* own_compiler_ = nullptr;  // made here when the VM had none
-  std::unique_ptr<GraphicsModule> graphics_;
-  std::unique_ptr<UiModule> ui_;
-  std::unique_ptr<CryptoModule> crypto_;
-  std::unique_ptr<MediaModule> media_;
-  std::unique_ptr<SqliteModule> sqlite_;
-  std::unique_ptr<NetModule> net_;
-  std::unique_ptr<ZipModule> zip_;
-  std::unique_ptr<SensorModule> sensor_;
-  std::unique_ptr<Game2dModule> game2d_;
-  std::unique_ptr<Box2dModule> box2d_;
+  // In the order they were made; released in the reverse order, before the VM.
+  std::vector<std::unique_ptr<ModuleGroup>> groups_;
   tool::wstring uses_;
-  ModuleFlags flags_;
   tool::wstring main_;
   tool::wstring id_;
   tool::wstring author_;

@@ -51,7 +51,7 @@ nolvek_class_def facebook_class = {"Facebook", facebook_methods, facebook_proper
 
 }  // namespace
 
-void registerFacebookClass(NetModule& group) {
+void registerFacebookClass(ModuleGroup& group, size_t slot) {
   nolvek_value cls = nolvek::register_class(group.vm(), &facebook_class, 0);
-  group.setClass(NetModule::facebook_slot, nlv::value{cls});
+  group.setClass(slot, nlv::value{cls});
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 // The script class Facebook, registered in the global namespace by the net
 // module group.
-class NetModule;
+class ModuleGroup;
 
-void registerFacebookClass(NetModule& group);
+// Registers Facebook into the group's slot.
+void registerFacebookClass(ModuleGroup& group, size_t slot);

@@ -1,5 +1,5 @@
 #pragma once
 // Installs the host's script classes before the first VM is made: System in
-// every VM, the class "Quorvin", Timer with the UI group and Facebook with
-// the net group.
+// every VM and the class "Quorvin". Timer and Facebook are registered by the
+// modules whose groups hold them (the UI and net modules).
 void installHostBindings();

@@ -107,16 +107,4 @@ int manifestOrientation(const tool::wstring& value, int current) {
   return contains(value, u"right") ? 270 : 90;
 }
 
-ModuleFlags moduleFlagsOf(const tool::wstring& uses) {
-  ModuleFlags f;
-  f.ui = contains(uses, u"ui");
-  f.crypto = contains(uses, u"crypto");
-  f.sqlite = contains(uses, u"sqlite");
-  f.net = contains(uses, u"net");
-  f.media = contains(uses, u"media");
-  f.zip = contains(uses, u"zip");
-  f.sensor = contains(uses, u"sensor");
-  f.game2d = contains(uses, u"game2d");
-  f.box2d = contains(uses, u"box2d");
-  return f;
-}
+bool usesGroup(const tool::wstring& uses, const char16_t* group) { return contains(uses, group); }

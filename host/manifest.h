@@ -24,10 +24,6 @@ void applyManifestText(Manifest& manifest, std::string_view text);
 // 270; a value with neither word keeps the orientation. Case matters.
 int manifestOrientation(const tool::wstring& value, int current);
 
-// The module groups that "uses" allows: each flag is set when its name
-// occurs anywhere in the (lower-cased) value.
-struct ModuleFlags {
-  bool ui = false, crypto = false, media = false, sqlite = false, net = false;
-  bool zip = false, sensor = false, game2d = false, box2d = false;
-};
-ModuleFlags moduleFlagsOf(const tool::wstring& uses);
+// True when the (lower-cased) "uses" value allows the module group: its
+// name occurs anywhere in the value.
+bool usesGroup(const tool::wstring& uses, const char16_t* group);

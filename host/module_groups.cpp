@@ -1,44 +1,24 @@
 #include "host/module_groups.h"
 
-#include <algorithm>
-#include <mutex>
-
+#include "core/qv_assert.h"
 #include "engine/nolvek.h"
 
 namespace {
 
-// Every live group of one kind, so natives find their VM's group.
-template <class Group>
-class group_registry {
- public:
-  void add(Group* g) {
-    std::lock_guard<std::mutex> hold(lock_);
-    groups_.push_back(g);
-  }
-  void remove(Group* g) {
-    std::lock_guard<std::mutex> hold(lock_);
-    groups_.erase(std::remove(groups_.begin(), groups_.end(), g), groups_.end());
-  }
-  Group* find(const nlv::VM* vm) {
-    std::lock_guard<std::mutex> hold(lock_);
-    // The newest group wins should a VM ever get a second one.
-    for (auto it = groups_.rbegin(); it != groups_.rend(); ++it)
-      if ((*it)->vm() == vm) return *it;
-    return nullptr;
-  }
-
- private:
-  std::mutex lock_;
-  std::vector<Group*> groups_;
-};
-
-template <class Group>
-group_registry<Group>& registry() {
-  static group_registry<Group> groups;
-  return groups;
+std::vector<ModuleInstall>& modules() {
+  static std::vector<ModuleInstall> installed;
+  return installed;
 }
 
 }  // namespace
+
+ModuleGroup::ModuleGroup(nlv::VM* vm, size_t kind) : vm_(vm), kind_(kind) {
+  if (kind_ < no_kind) vm_->module_groups[kind_] = this;
+}
+
+ModuleGroup::~ModuleGroup() {
+  if (kind_ < no_kind && vm_->module_groups[kind_] == this) vm_->module_groups[kind_] = nullptr;
+}
 
 nlv::value ModuleGroup::classAt(size_t slot) const {
   return slot < slots_.size() && slots_[slot] ? slots_[slot]->get() : nlv::value{};
@@ -49,9 +29,10 @@ void ModuleGroup::setClass(size_t slot, nlv::value cls) {
   slots_[slot] = std::make_unique<nlv::pinned>(vm_, cls);
 }
 
-ModuleFillers& moduleFillers() {
-  static ModuleFillers fillers;
-  return fillers;
+nolvek_value ModuleGroup::define(size_t slot, const nolvek_class_def& def, nolvek_value ns) {
+  nolvek_value cls = nolvek::register_class(vm_, &def, ns);
+  setClass(slot, nlv::value{cls});
+  return cls;
 }
 
 bool ModuleGroup::instanceIn(nolvek_value v, size_t slot) const {
@@ -67,23 +48,12 @@ nolvek_value ModuleGroup::makeIn(size_t slot, void* native) const {
   return object;
 }
 
-GraphicsModule::GraphicsModule(nlv::VM* vm) : ModuleGroup(vm) { registry<GraphicsModule>().add(this); }
-GraphicsModule::~GraphicsModule() { registry<GraphicsModule>().remove(this); }
-GraphicsModule* GraphicsModule::of(const nlv::VM* vm) { return registry<GraphicsModule>().find(vm); }
-
-bool GraphicsModule::isInstance(nolvek_value v, slot s) const { return instanceIn(v, s); }
-nolvek_value GraphicsModule::newInstance(slot s, void* native) const { return makeIn(s, native); }
-
-Box2dModule::Box2dModule(nlv::VM* vm) : ModuleGroup(vm) { registry<Box2dModule>().add(this); }
-Box2dModule::~Box2dModule() { registry<Box2dModule>().remove(this); }
-Box2dModule* Box2dModule::of(const nlv::VM* vm) { return registry<Box2dModule>().find(vm); }
-
-Box2dModule::slot Box2dModule::jointSlotOf(nolvek_value v) const {
-  for (size_t s = first_joint_slot; s < slot_count; ++s)
-    if (instanceIn(v, s)) return slot(s);
-  return slot_count;
+size_t installModule(const ModuleInstall& module) {
+  for (size_t i = 0; i < modules().size(); ++i)
+    if (modules()[i].make == module.make) return i;
+  QV_ASSERT(modules().size() < ModuleGroup::no_kind);
+  modules().push_back(module);
+  return modules().size() - 1;
 }
 
-Game2dModule::Game2dModule(nlv::VM* vm) : ModuleGroup(vm) { registry<Game2dModule>().add(this); }
-Game2dModule::~Game2dModule() { registry<Game2dModule>().remove(this); }
-Game2dModule* Game2dModule::of(const nlv::VM* vm) { return registry<Game2dModule>().find(vm); }
+const std::vector<ModuleInstall>& installedModules() { return modules(); }

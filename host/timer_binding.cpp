@@ -113,8 +113,8 @@ nolvek_class_def timer_class = {"Timer", timer_methods, timer_properties, nullpt
 
 }  // namespace
 
-void registerTimerClass(UiModule& group) {
+void registerTimerClass(ModuleGroup& group, size_t slot) {
   Timer::clearNativePointer = clear_pointer;
   nolvek_value cls = nolvek::register_class(group.vm(), &timer_class, 0);
-  group.setClass(UiModule::timer_slot, nlv::value{cls});
+  group.setClass(slot, nlv::value{cls});
 }

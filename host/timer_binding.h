@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 // The script class Timer, registered in the global namespace by the UI
 // module group.
-class UiModule;
+class ModuleGroup;
 
-void registerTimerClass(UiModule& group);
+// Registers Timer into the group's slot.
+void registerTimerClass(ModuleGroup& group, size_t slot);

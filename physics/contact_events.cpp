@@ -1,7 +1,7 @@
 #include "physics/contact_events.h"
 
 #include "engine/error.h"
-#include "host/module_groups.h"
+#include "physics/box2d_module.h"
 #include "host/script_errors.h"
 #include "physics/physics_names.h"
 #include "physics/physics_world.h"

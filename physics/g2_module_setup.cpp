@@ -1,11 +1,20 @@
-// Puts the game module's class (g2TiledMap) into every new VM of an
-// application whose manifest uses "game2d", and into the development
-// runner's. Linking the physics library pulls this file in (see
-// CMakeLists.txt), so the filler is in place before the first VM is made.
-#include "host/module_groups.h"
+// The game module's installer: it makes and fills the "game2d" group from
+// the class list of physics/game2d_module.h.
+#include "physics/game2d_module.h"
 #include "physics/tiled_map_binding.h"
 
-extern "C" const bool qv_game2d_classes_installed = [] {
-  moduleFillers().game2d = [](Game2dModule& group, nlv::value ns) { registerTiledMapClass(group, ns.bits); };
-  return true;
-}();
+namespace {
+
+std::unique_ptr<ModuleGroup> make_group(nlv::VM& vm, nlv::value) { return makeGame2dModule(vm); }
+
+}  // namespace
+
+std::unique_ptr<Game2dModule> makeGame2dModule(nlv::VM& vm) {
+  auto group = std::make_unique<Game2dModule>(&vm);
+#define QV_GAME2D_FILL(slot, fn) fn(*group, 0);
+  QV_GAME2D_CLASSES(QV_GAME2D_FILL)
+#undef QV_GAME2D_FILL
+  return group;
+}
+
+void installGame2dModule() { installGroup<Game2dModule>(u"game2d", make_group); }

@@ -285,16 +285,9 @@ nolvek_value do_debug_draw(nolvek_vm* vm) {
   return self;
 }
 
-// Puts the joint classes and members into the group before any group is
-// filled, and the joint records' hooks into the world.
-bool install_joint_side() {
-  const nolvek_class_def* classes[] = {
-      &b2revolute_joint_class,  &b2distance_joint_class, &b2friction_joint_class,
-      &b2gear_joint_class,      &b2prismatic_joint_class, &b2line_joint_class,
-      &b2mouse_joint_class,     &b2pulley_joint_class,    &b2weld_joint_class,
-  };
-  static_assert(std::size(classes) == box2d_joint_class_count);
-  for (size_t i = 0; i < box2d_joint_class_count; ++i) box2dJointClasses[i] = classes[i];
+}  // namespace
+
+void installJointSide() {
   auto install = [](world_extension e, nolvek_method_fn fn) { worldExtensions[size_t(e)] = fn; };
   install(world_extension::doDebugDraw, do_debug_draw);
   install(world_extension::createRevoluteJoint, guarded<create_revolute>);
@@ -309,10 +302,4 @@ bool install_joint_side() {
   install(world_extension::destroyJoint, destroy);
   before_body_teardown = [](PhysicsWorld&, b2Body* body) { destroy_body_joints(body); };
   before_step = [](PhysicsWorld& world, float dt) { joints_before_step(&world, dt); };
-  return true;
 }
-
-}  // namespace
-
-// The symbol the physics library asks every program that links it to take.
-extern "C" const bool qv_physics_joints_installed = install_joint_side();

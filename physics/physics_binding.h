@@ -9,7 +9,7 @@
 
 #include "engine/nolvek.h"
 #include "graphics/native_object.h"
-#include "host/module_groups.h"
+#include "physics/box2d_module.h"
 #include "physics/physics_world.h"
 
 namespace physics_binding {

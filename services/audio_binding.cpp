@@ -3,12 +3,12 @@
 // script objects and their native players (services/audio_player.h).
 #include "engine/native_class.h"
 #include "engine/vm.h"
-#include "host/module_groups.h"
 #include "platform/file_kind.h"
 #include "services/audio_player.h"
 #include "services/binding_support.h"
 #include "services/data_records.h"
 #include "services/sensor_module_class.h"
+#include "services/service_groups.h"
 
 namespace {
 
@@ -168,16 +168,12 @@ nolvek_method_def recorder_methods[] = {
 const nolvek_class_def recorder_class = {"AudioRecorder", recorder_methods, nullptr, nullptr, nullptr, nullptr,
                                          recorder_finalize, nullptr, nullptr, nullptr, 0};
 
-void fill_media(MediaModule& group, nlv::value) {
-  define_group_class(group, MediaModule::audio_player_slot, player_class, data_kind::audio_player);
-  define_group_class(group, MediaModule::audio_recorder_slot, recorder_class, data_kind::audio_recorder);
-}
+#define QV_MEDIA_FILL(slot, def, kind) {&def, kind},
+const device_class media_classes[] = {QV_MEDIA_CLASSES(QV_MEDIA_FILL)};
+#undef QV_MEDIA_FILL
+
+std::unique_ptr<ModuleGroup> make_media(nlv::VM& vm, nlv::value) { return make_device_group<MediaModule>(vm, media_classes); }
 
 }  // namespace
 
-// The symbol the services library asks every program that links it to
-// take, which brings this file and its group filler along.
-extern "C" const bool qv_media_classes_installed = [] {
-  moduleFillers().media = fill_media;
-  return true;
-}();
+void installMediaModule() { installGroup<MediaModule>(u"media", make_media); }

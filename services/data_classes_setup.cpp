@@ -1,56 +1,54 @@
-// Fills the data services' module groups of every new VM that uses them and
-// remembers the class records whose instances hold native objects. Linking
-// the services library pulls this file in (see CMakeLists.txt), so the
-// fillers are in place before the first application is made.
+// The installers of the data services' groups ("crypto", "sqlite", "zip"):
+// each makes and fills its group from its class list and remembers the
+// class records whose instances hold native objects.
+#include <memory>
+
 #include "engine/native_class.h"
-#include "engine/nolvek.h"
 #include "engine/vm.h"
-#include "host/module_groups.h"
 #include "services/data_classes.h"
 #include "services/data_records.h"
+#include "services/service_groups.h"
 
 namespace {
 
-// The classes live in the global namespace whatever namespace the group is
-// given, as every service group's do.
-const nlv::dispatch* define(ModuleGroup& group, size_t slot, const nolvek_class_def& def) {
-  nolvek_value cls = nolvek::register_class(group.vm(), &def, 0);
-  group.setClass(slot, nlv::value{cls});
-  return nlv::type_object_record(*group.vm(), nlv::value{cls});
+#define QV_DATA_FILL(slot, def) &def,
+constinit const nolvek_class_def* const crypto_classes[] = {QV_CRYPTO_CLASSES(QV_DATA_FILL)};
+constinit const nolvek_class_def* const sqlite_classes[] = {QV_SQLITE_CLASSES(QV_DATA_FILL)};
+constinit const nolvek_class_def* const zip_classes[] = {QV_ZIP_CLASSES(QV_DATA_FILL)};
+#undef QV_DATA_FILL
+
+// The group filled in slot order.
+template <class Group, size_t N>
+std::unique_ptr<Group> filled(nlv::VM& vm, const nolvek_class_def* const (&classes)[N]) {
+  static_assert(N == Group::slot_count);
+  auto group = std::make_unique<Group>(&vm);
+  for (size_t slot = 0; slot < N; ++slot) group->define(slot, *classes[slot], 0);
+  return group;
 }
 
-}  // namespace
-
-void fillCryptoModule(CryptoModule& group, nlv::value) {
-  define(group, CryptoModule::md5_slot, md5_class);
-  define(group, CryptoModule::sha1_slot, sha1_class);
-  define(group, CryptoModule::aes_slot, aes_class);
+const nlv::dispatch* record_of(const ModuleGroup& group, size_t slot) {
+  return nlv::type_object_record(*group.vm(), group.classAt(slot));
 }
 
-void fillSqliteModule(SqliteModule& group, nlv::value) {
-  const nlv::dispatch* database = define(group, SqliteModule::database_slot, database_class);
-  const nlv::dispatch* dataset = define(group, SqliteModule::dataset_slot, dataset_class);
+std::unique_ptr<ModuleGroup> make_crypto(nlv::VM& vm, nlv::value) { return filled<CryptoModule>(vm, crypto_classes); }
+
+std::unique_ptr<ModuleGroup> make_sqlite(nlv::VM& vm, nlv::value) {
+  auto group = filled<SqliteModule>(vm, sqlite_classes);
+  const nlv::dispatch* dataset = record_of(*group, SqliteModule::dataset_slot);
   remember_data_record(dataset, data_kind::dataset);
-  remember_data_record(database, data_kind::database, dataset);
+  remember_data_record(record_of(*group, SqliteModule::database_slot), data_kind::database, dataset);
+  return group;
 }
 
-void fillZipModule(ZipModule& group, nlv::value) {
-  remember_data_record(define(group, ZipModule::zip_slot, zip_class), data_kind::zip);
-  remember_data_record(define(group, ZipModule::unzip_slot, unzip_class), data_kind::unzip);
-}
-
-// The symbol the services library asks every program that links it to
-// take, which brings this file and its fillers along.
-namespace {
-
-bool install_data_groups() {
-  ModuleFillers& fill = moduleFillers();
-  fill.crypto = fillCryptoModule;
-  fill.sqlite = fillSqliteModule;
-  fill.zip = fillZipModule;
-  return true;
+std::unique_ptr<ModuleGroup> make_zip(nlv::VM& vm, nlv::value) {
+  auto group = filled<ZipModule>(vm, zip_classes);
+  remember_data_record(record_of(*group, ZipModule::zip_slot), data_kind::zip);
+  remember_data_record(record_of(*group, ZipModule::unzip_slot), data_kind::unzip);
+  return group;
 }
 
 }  // namespace
 
-extern "C" const bool qv_data_classes_installed = install_data_groups();
+void installCryptoModule() { installGroup<CryptoModule>(u"crypto", make_crypto); }
+void installSqliteModule() { installGroup<SqliteModule>(u"sqlite", make_sqlite); }
+void installZipModule() { installGroup<ZipModule>(u"zip", make_zip); }

@@ -3,10 +3,10 @@
 // their drivers (services/sensor_device.h).
 #include "engine/native_class.h"
 #include "engine/vm.h"
-#include "host/module_groups.h"
 #include "services/binding_support.h"
 #include "services/data_records.h"
 #include "services/sensor_module_class.h"
+#include "services/service_groups.h"
 #include "services/sensor_device.h"
 
 namespace {
@@ -173,16 +173,14 @@ nolvek_method_def gps_methods[] = {
 const nolvek_class_def gps_class = {"GPS", gps_methods, nullptr, nullptr, nullptr, nullptr,
                                     gps_finalize, nullptr, nullptr, nullptr, 0};
 
-void fill_sensor(SensorModule& group, nlv::value) {
-  define_group_class(group, SensorModule::sensor_slot, sensor_class, data_kind::sensor);
-  define_group_class(group, SensorModule::gps_slot, gps_class, data_kind::gps);
+#define QV_SENSOR_FILL(slot, def, kind) {&def, kind},
+const device_class sensor_classes[] = {QV_SENSOR_CLASSES(QV_SENSOR_FILL)};
+#undef QV_SENSOR_FILL
+
+std::unique_ptr<ModuleGroup> make_sensor(nlv::VM& vm, nlv::value) {
+  return make_device_group<SensorModule>(vm, sensor_classes);
 }
 
 }  // namespace
 
-// The symbol the services library asks every program that links it to
-// take, which brings this file and its group filler along.
-extern "C" const bool qv_sensor_classes_installed = [] {
-  moduleFillers().sensor = fill_sensor;
-  return true;
-}();
+void installSensorModule() { installGroup<SensorModule>(u"sensor", make_sensor); }

@@ -405,8 +405,8 @@ nolvek_class_def web_client_class = {"WebClient", methods, properties, nullptr, 
 
 }  // namespace
 
-void registerWebClientClass(NetModule& group) {
+void registerWebClientClass(ModuleGroup& group, size_t slot) {
   nolvek_value cls = nolvek::register_class(group.vm(), &web_client_class, 0);
   remember_data_record(nlv::type_object_record(*group.vm(), nlv::value{cls}), data_kind::web_client);
-  group.setClass(NetModule::web_client_slot, nlv::value{cls});
+  group.setClass(slot, nlv::value{cls});
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The script class WebClient, registered in the global namespace by the net
 // module group.
-class NetModule;
+#include <cstddef>
 
-void registerWebClientClass(NetModule& group);
+class ModuleGroup;
+
+// Registers WebClient into the group's slot.
+void registerWebClientClass(ModuleGroup& group, size_t slot);

@@ -1,21 +1,22 @@
-// Puts the net module's classes (WebClient, Facebook) into every new VM of
-// an application whose manifest uses "net". Linking the services library
-// pulls this file in (see CMakeLists.txt), so the filler is in place before
-// the host installs its own, which would leave WebClient out.
+// The net module's installer: it makes and fills the "net" group (WebClient
+// and the host's Facebook) of every new application VM whose manifest uses
+// it.
+#include <memory>
+
 #include "host/facebook_binding.h"
-#include "host/module_groups.h"
+#include "services/service_groups.h"
 #include "services/web_client_binding.h"
 
 namespace {
 
-void fill_net(NetModule& group, nlv::value) {
-  registerWebClientClass(group);
-  registerFacebookClass(group);
+std::unique_ptr<ModuleGroup> make_net(nlv::VM& vm, nlv::value) {
+  auto group = std::make_unique<NetModule>(&vm);
+#define QV_NET_FILL(slot, fn) fn(*group, NetModule::slot##_slot);
+  QV_NET_CLASSES(QV_NET_FILL)
+#undef QV_NET_FILL
+  return group;
 }
 
 }  // namespace
 
-extern "C" const bool qv_web_classes_installed = [] {
-  moduleFillers().net = fill_net;
-  return true;
-}();
+void installNetModule() { installGroup<NetModule>(u"net", make_net); }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "compiler/compile.h"
 #include "compiler/compiler.h"
@@ -24,22 +25,9 @@
 #include "engine/struct.h"
 #include "engine/vm.h"
 #include "host/module_groups.h"
-
-// The installers of the groups a loose script gets. The runner asks for
-// none of the installers its libraries would force on a program (see
-// QV_OWN_INSTALLERS in tools/CMakeLists.txt); naming these links their files,
-// which put the groups' fillers in place before main, and leaves out the
-// groups that need an application together with the shared libraries behind
-// them, which would only lengthen every start.
-extern "C" const bool qv_graphics_module_installed, qv_data_classes_installed, qv_game2d_classes_installed,
-    qv_physics_module_installed, qv_physics_joints_installed;
+#include "tools/installed_modules.h"
 
 namespace {
-
-[[gnu::used]] constinit const bool* const loose_script_installers[] = {
-    &qv_graphics_module_installed, &qv_data_classes_installed,   &qv_game2d_classes_installed,
-    &qv_physics_module_installed,  &qv_physics_joints_installed,
-};
 
 // UTF-8 text onto an open C stream that the runner keeps.
 class console_stream : public nlv::stream {
@@ -124,17 +112,18 @@ int run(nlv::VM& vm, const char* path, mode how) {
   return status;
 }
 
-// A group of the runner's VM, filled when the program links its classes.
-template <class Group>
-std::unique_ptr<Group> filled_group(nlv::VM* vm, void (*fill)(Group&, nlv::value)) {
-  auto group = std::make_unique<Group>(vm);
-  if (fill) fill(*group, nlv::value{});
-  return group;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A loose script has no manifest: it gets the modules that need no
+  // application. Leaving out the others leaves out their code and the shared
+  // libraries behind them (window, sound, web), which would only lengthen
+  // every start.
+#define QV_SKIP(installer)
+#define QV_INSTALL(installer) installer();
+  QV_INSTALLED_MODULES(QV_SKIP, QV_INSTALL)
+#undef QV_SKIP
+#undef QV_INSTALL
   mode how = mode::run;
   if (argc == 3 && std::strcmp(argv[1], "--list") == 0)
     how = mode::list;
@@ -148,16 +137,11 @@ int main(int argc, char** argv) {
   vm->add_ref();
   int status;
   {
-    // A loose script has no manifest: it gets the groups whose classes the
-    // program links and that need no application, in an application's order.
-    ModuleFillers& fill = moduleFillers();
-    auto graphics = filled_group(vm, fill.graphics);
-    auto crypto = filled_group(vm, fill.crypto);
-    auto zip = filled_group(vm, fill.zip);
-    auto sqlite = filled_group(vm, fill.sqlite);
-    auto game2d = filled_group(vm, fill.game2d);
-    auto box2d = filled_group(vm, fill.box2d);
+    // Every installed group, in an application's order, released in reverse.
+    std::vector<std::unique_ptr<ModuleGroup>> groups;
+    for (const ModuleInstall& module : installedModules()) groups.push_back(module.make(*vm, nlv::undefined_value));
     status = run(*vm, argv[argc - 1], how);
+    while (!groups.empty()) groups.pop_back();
   }
   vm->release();
   return status;

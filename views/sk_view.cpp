@@ -5,7 +5,7 @@
 
 #include "host/shell_host.h"
 #include "graphics/canvas_event.h"
-#include "host/module_groups.h"
+#include "graphics/graphics_module.h"
 #include "views/sk_event.h"
 #include "views/view_canvas.h"
 #include "views/view_counters.h"

@@ -7,7 +7,7 @@
 
 #include "graphics/host_fonts.h"
 #include "graphics/paint_binding.h"
-#include "host/module_groups.h"
+#include "graphics/graphics_module.h"
 #include "views/key_names.h"
 #include "views/sk_text_view.h"
 #include "views/text_units.h"

@@ -1,18 +1,12 @@
 #include "views/ui_classes.h"
 
-#include "host/application.h"
-#include "host/shell_host.h"
 #include "views/sk_stack_layout.h"
 #include "views/sk_view.h"
 #include "views/view_counters.h"
 
 namespace ui_classes {
 
-UiModule* group(nolvek_vm*) {
-  quorvin::Host* host = quorvin::Host::instance();
-  quorvin::Application* app = host ? host->app() : nullptr;
-  return app ? app->uiModule() : nullptr;
-}
+UiModule* group(nolvek_vm* vm) { return UiModule::of(vm); }
 
 nolvek_value classOf(nolvek_vm* vm, UiModule::slot slot) {
   UiModule* g = group(vm);

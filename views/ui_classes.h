@@ -1,6 +1,7 @@
 #pragma once
-// The view module's script classes in a VM: their class values (kept by
-// the VM's UI module group), instance tests, and the wrapping of native
+// The view module's script classes in a VM: the UI group (Timer in the
+// global namespace; Window, View, ScrollView, TextView and StackLayout
+// inside the class "Quorvin"), instance tests, and the wrapping of native
 // views and layouts in new script objects.
 #include "engine/nolvek.h"
 #include "host/module_groups.h"
@@ -8,9 +9,33 @@
 class SkView;
 class SkStackViewLayout;
 
+// The UI group's classes in slot order (also their registration order: a
+// derived class after its base): X(slot, register function of ui_classes).
+// A class joins the group with one line here; its slot is NAME_slot.
+#define QV_UI_CLASSES(X)                     \
+  X(timer, registerTimerClass)               \
+  X(window, registerWindowClass)             \
+  X(view, registerViewClass)                 \
+  X(scroll_view, registerScrollViewClass)    \
+  X(text_view, registerTextViewClass)        \
+  X(stack_layout, registerStackLayoutClass)
+
+// The "ui" group of an application.
+class UiModule : public ModuleGroupOf<UiModule> {
+ public:
+#define QV_UI_SLOT(slot, fn) slot##_slot,
+  enum slot : size_t { QV_UI_CLASSES(QV_UI_SLOT) slot_count };
+#undef QV_UI_SLOT
+  using ModuleGroupOf::ModuleGroupOf;
+};
+
+// Gives applications whose manifest uses "ui" the group; the program's
+// installers call it.
+void installUiModule();
+
 namespace ui_classes {
 
-// The UI group of the VM's application, or null.
+// The UI group of the VM, or null.
 UiModule* group(nolvek_vm* vm);
 // The class value of a slot, or 0 when the group or class is missing.
 nolvek_value classOf(nolvek_vm* vm, UiModule::slot slot);
@@ -27,6 +52,8 @@ nolvek_value newView(nolvek_vm* vm, SkView* view);
 // counted as an instance.
 nolvek_value newStackLayout(nolvek_vm* vm, SkStackViewLayout* layout);
 
+// Timer, whose binding is the host's, in the global namespace.
+void registerTimerClass(UiModule& group, nolvek_value ns);
 void registerViewClass(UiModule& group, nolvek_value ns);
 void registerWindowClass(UiModule& group, nolvek_value ns);
 void registerStackLayoutClass(UiModule& group, nolvek_value ns);

@@ -2,7 +2,6 @@
 // of its own (geometry, flags, stretch, focus, detach, draw), and the
 // members every view class shares (views/view_members.h).
 #include "host/shell_host.h"
-#include "host/module_groups.h"
 #include "views/sk_view.h"
 #include "views/ui_classes.h"
 #include "views/view_common_members.h"

@@ -1,13 +1,12 @@
-// Puts the view classes (Window, View, StackLayout, TextView, beside Timer) into the
-// UI module group of every new application VM. Linking the view library
-// pulls this file in (see CMakeLists.txt), so the group's filler is in
-// place before the first application is made.
+// The UI module's installer: it makes and fills the "ui" group of every new
+// application VM whose manifest uses it, from the class list of
+// views/ui_classes.h, and gives Bitmap.fromScreen the application's screen.
+#include <memory>
 #include <string>
 
 #include "graphics/screen_bitmap.h"
 #include "host/application.h"
 #include "host/base/flags.h"
-#include "host/module_groups.h"
 #include "host/shell_host.h"
 #include "host/timer_binding.h"
 #include "views/sk_window.h"
@@ -20,16 +19,17 @@ void counter_line(std::string_view line) {
   if (quorvin::Host* host = quorvin::Host::instance()) host->logMessage(std::string(line).c_str());
 }
 
-void fill_ui(UiModule& group, nolvek_value quorvinClass) {
-  registerTimerClass(group);
+#define QV_UI_FILL(slot, fn) ui_classes::fn,
+constexpr void (*const ui_fill[UiModule::slot_count])(UiModule&, nolvek_value) = {QV_UI_CLASSES(QV_UI_FILL)};
+#undef QV_UI_FILL
+
+std::unique_ptr<ModuleGroup> make_ui(nlv::VM& vm, nlv::value quorvinClass) {
+  auto group = std::make_unique<UiModule>(&vm);
   // The view classes live inside the class "Quorvin" when it exists.
-  nolvek_value ns = quorvinClass && !nolvek::value_is_undefined(quorvinClass) ? quorvinClass : 0;
-  ui_classes::registerWindowClass(group, ns);
-  ui_classes::registerViewClass(group, ns);
-  ui_classes::registerStackLayoutClass(group, ns);
-  ui_classes::registerScrollViewClass(group, ns);
-  ui_classes::registerTextViewClass(group, ns);
+  nolvek_value ns = quorvinClass.bits && !nolvek::value_is_undefined(quorvinClass.bits) ? quorvinClass.bits : 0;
+  for (auto fill : ui_fill) fill(*group, ns);
   set_counter_log(counter_line, verbose != 0);
+  return group;
 }
 
 // What Bitmap.fromScreen copies: the running application's root window
@@ -43,9 +43,11 @@ const SkBitmap* application_screen() {
 
 }  // namespace
 
-// The symbol the view library asks every program that links it to take.
-extern "C" const bool qv_view_classes_installed = [] {
-  moduleFillers().ui = [](UiModule& group, nlv::value quorvinClass) { fill_ui(group, quorvinClass.bits); };
+void ui_classes::registerTimerClass(UiModule& group, nolvek_value) {
+  ::registerTimerClass(group, UiModule::timer_slot);
+}
+
+void installUiModule() {
+  installGroup<UiModule>(u"ui", make_ui);
   setScreenBitmapSource(application_screen);
-  return true;
-}();
+}

@@ -2,7 +2,7 @@
 
 #include "graphics/canvas_event.h"
 #include "host/clock.h"
-#include "host/module_groups.h"
+#include "graphics/graphics_module.h"
 #include "host/shell_host.h"
 #include "views/sk_stack_layout.h"
 #include "views/sk_view.h"

@@ -44,6 +44,8 @@ double script_side() {
   vm->add_ref();
   double sum = 0;
   {
+    installGraphicsModule();
+    installBox2dModule();
     auto graphics = makeGraphicsModule(*vm);
     auto box2d = makeBox2dModule(*vm);
     nlv::compiler* compiler = nlv::create_compiler(vm, 1 << 20, 16384);

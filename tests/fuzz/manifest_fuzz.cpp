@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tool::wstring lowered = m.uses;
   lowered.to_lower();
   if (lowered != m.uses) std::abort();
-  moduleFlagsOf(m.uses);
+  usesGroup(m.uses, u"ui");
   return 0;
 }

@@ -63,7 +63,7 @@ TEST(GraphicsModuleTest, NewMatrixAndNewBitmapWrapTheNativeObject) {
 
 TEST(GraphicsModuleTest, FinalizersFreeAndCountDownWithLogLinesOnlyWhenVerbose) {
   log_host host;
-  set_counter_log(logCounterLine, true);  // as linking the library installs it
+  set_counter_log(logCounterLine, true);  // as installing the module does
   int before = path_instances.count();
   auto line = [](int count) { return "Log-M:\tPath.instances\t" + std::to_string(count) + "\n"; };
   {

@@ -27,7 +27,7 @@ class log_host : public Host {
 
 class graphics_vm : public qv_host_test::script_vm {
  public:
-  graphics_vm() : group(makeGraphicsModule(*vm)) {}
+  graphics_vm() : group((installGraphicsModule(), makeGraphicsModule(*vm))) {}
   ~graphics_vm() { group.reset(); }
 
   // What the script wrote, followed by "error: " and the message of an

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "host/manifest.h"
+#include "tests/host/host_groups.h"
 #include "tests/host/host_session.h"
 
 namespace qv_host_test {
@@ -63,13 +64,11 @@ TEST(ManifestText, OverlongLineGoesOnAsTheNextLine) {
 }
 
 TEST(ManifestFlags, UsesEnablesTheNamedGroupsOnly) {
-  ModuleFlags f = moduleFlagsOf(u"ui, network");
-  EXPECT_TRUE(f.ui);
-  EXPECT_TRUE(f.net);
-  EXPECT_FALSE(f.box2d);
-  ModuleFlags b = moduleFlagsOf(u"box2d");
-  EXPECT_TRUE(b.box2d);
-  EXPECT_FALSE(b.ui);
+  EXPECT_TRUE(usesGroup(u"ui, network", u"ui"));
+  EXPECT_TRUE(usesGroup(u"ui, network", u"net"));
+  EXPECT_FALSE(usesGroup(u"ui, network", u"box2d"));
+  EXPECT_TRUE(usesGroup(u"box2d", u"box2d"));
+  EXPECT_FALSE(usesGroup(u"box2d", u"ui"));
 }
 
 // ---- applications ----
@@ -79,6 +78,7 @@ struct ApplicationTest : ::testing::Test {
 };
 
 TEST_F(ApplicationTest, SourceStartUpFileRunsFromTheApplicationFolder) {
+  installHostClassGroups();
   folder.write("demo.app", "main: main.qv\nuses: ui\norientation: landscape\n");
   folder.write("demo/main.qv", "= \"hello from demo\\n\";\n");
   host_session s(folder, "demo.app");
@@ -86,9 +86,8 @@ TEST_F(ApplicationTest, SourceStartUpFileRunsFromTheApplicationFolder) {
   EXPECT_EQ(utf8(s.host->app()->main()), folder.slash() + "demo/main.qv");
   EXPECT_EQ(utf8(s.host->app()->id()), "demo");
   EXPECT_EQ(std::string(s.host->applicationId().c_str()), "demo");
-  EXPECT_NE(s.host->app()->graphicsModule(), nullptr);
-  EXPECT_NE(s.host->app()->uiModule(), nullptr);
-  EXPECT_EQ(s.host->app()->netModule(), nullptr);
+  EXPECT_NE(TimerGroup::of(s.host->app()->vm()), nullptr);
+  EXPECT_EQ(FacebookGroup::of(s.host->app()->vm()), nullptr);
   EXPECT_EQ(s.host->screenWidth(), 320);  // landscape turns the 240 by 320 screen
   EXPECT_TRUE(s.host->loadApplication());
   EXPECT_EQ(s.text(), "hello from demo\n");

@@ -3,6 +3,7 @@
 #include "host/host_bindings.h"
 #include "host/script_errors.h"
 #include "host/timer.h"
+#include "tests/host/host_groups.h"
 #include "tests/host/host_session.h"
 
 namespace qv_host_test {
@@ -12,6 +13,7 @@ class ScriptClassTest : public ::testing::Test {
  protected:
   ScriptClassTest() {
     installHostBindings();
+    installHostClassGroups();
     folder.write("demo.app", "main: main.qv\nuses: ui, net\n");
     folder.write("demo/main.qv", "var ready = true;\n");
     folder.write("demo/files/a.txt", "aaa");

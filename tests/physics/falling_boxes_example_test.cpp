@@ -12,6 +12,7 @@
 
 #include "../graphics/canvas_test_util.h"
 #include "host/host_bindings.h"
+#include "tests/services/sensor_script_app.h"
 #include "host/main_window.h"
 #include "tests/host/host_session.h"
 #include "views/sk_window.h"
@@ -26,6 +27,7 @@ const std::string kExample = std::string(QV_TEST_DATA) + "/../../../examples/fal
 
 TEST(FallingBoxesExample, HeadlessFramesEndOnTheGoldenImage) {
   installHostBindings();
+  services_testing::installModules();
   temp_folder folder;
   std::filesystem::copy(kExample, folder.path(), std::filesystem::copy_options::recursive);
   manual_clock clock;

@@ -16,7 +16,7 @@ namespace qvtest {
 
 class physics_vm : public graphics_vm {
  public:
-  physics_vm() : box2d(makeBox2dModule(*vm)) {}
+  physics_vm() : box2d((installBox2dModule(), makeBox2dModule(*vm))) {}
   ~physics_vm() { box2d.reset(); }
 
   std::string attempt(const std::u16string& code) {

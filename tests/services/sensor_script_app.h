@@ -1,5 +1,5 @@
-// An application made for one test with the host's bindings and a manifest
-// that uses the given module groups, a clock the test moves by hand, and
+// An application made for one test with the host's bindings and the test
+// program's modules installed (installModules), a manifest that uses the given module groups, a clock the test moves by hand, and
 // helpers that run script text and read what it printed. Shared by the
 // tests of the device classes (sensors, GPS, sound).
 #pragma once
@@ -13,10 +13,15 @@
 
 namespace services_testing {
 
+// Installs the modules whose groups the test program's applications get;
+// each test program that makes a script_app defines it once.
+void installModules();
+
 class script_app {
  public:
   explicit script_app(const std::string& uses) {
     installHostBindings();
+    installModules();
     folder.write("demo.app", "main: main.qv\nuses: " + uses + "\n");
     folder.write("demo/main.qv", "var ready = true;\n");
     session = std::make_unique<qv_host_test::host_session>(folder, "demo.app", &clock);

@@ -6,6 +6,7 @@
 
 #include "host/pending_call.h"
 #include "host/script_errors.h"
+#include "services/service_groups.h"
 #include "tests/host/host_session.h"
 #include "tests/services/web_server.h"
 
@@ -20,6 +21,7 @@ class WebClientScriptTest : public ::testing::Test {
  protected:
   WebClientScriptTest() {
     for (const char* name : {"http_proxy", "ALL_PROXY", "all_proxy"}) unsetenv(name);
+    installNetModule();
     folder.write("demo.app", "main: main.qv\nuses: net\n");
     folder.write("demo/main.qv", "var ready = true;\n");
     session = std::make_unique<host_session>(folder, "demo.app", &clock);

@@ -11,6 +11,7 @@
 #include "host/main_window.h"
 #include "platform/sdl_window.h"
 #include "tests/views/view_app.h"
+#include "tests/views/view_modules.h"
 
 namespace qv_views_test {
 namespace {
@@ -22,6 +23,7 @@ class ExampleAppTest : public ::testing::Test {
  protected:
   ExampleAppTest() {
     installHostBindings();
+    installViewModules();
     std::filesystem::copy(kExample, folder.path(), std::filesystem::copy_options::recursive);
     session = std::make_unique<host_session>(folder, "views.app", &clock);
   }

@@ -16,6 +16,7 @@
 #include "tests/views/view_app.h"
 
 #include "tests/views/desktop_events.h"
+#include "tests/views/view_modules.h"
 
 namespace qv_views_test {
 namespace {
@@ -26,6 +27,7 @@ const std::string kGolden = std::string(QV_TEST_DATA) + "/scroll_list_dragged.pn
 
 TEST(ScrollListExampleTest, SlowDragAndTapSettleOnTheGoldenScreen) {
   installHostBindings();
+  installViewModules();
   temp_folder folder;
   manual_clock clock;
   std::filesystem::copy(kExample, folder.path(), std::filesystem::copy_options::recursive);

@@ -13,6 +13,7 @@
 #include "tests/views/view_app.h"
 
 #include "tests/views/desktop_events.h"
+#include "tests/views/view_modules.h"
 
 namespace qv_views_test {
 namespace {
@@ -21,6 +22,7 @@ const std::string kExample = std::string(QV_TEST_DATA) + "/../../../examples/tex
 
 TEST(TextEditExample, PushedEventsEditTheText) {
   installHostBindings();
+  installViewModules();
   temp_folder folder;
   manual_clock clock;
   std::filesystem::copy(kExample, folder.path(), std::filesystem::copy_options::recursive);

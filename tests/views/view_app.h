@@ -13,6 +13,7 @@
 #include "host/script_errors.h"
 #include "tests/host/host_session.h"
 #include "views/sk_window.h"
+#include "tests/views/view_modules.h"
 
 namespace qv_views_test {
 
@@ -24,6 +25,7 @@ class view_app {
  public:
   explicit view_app(const std::string& orientation = "portrait", const std::string& skin = "") {
     installHostBindings();
+    installViewModules();
     if (!skin.empty()) {
       folder.write("skin.ini", skin);
       folder.write("quorvin.ini", "[skin]\nskin=" + folder.file("skin.ini") + "\n");
