@@ -11,12 +11,16 @@ fence ```output with the expected text: standard output and error together,
 then "[exit N]" when the program's exit code is not 0. A fence
 ```qv file=NAME (or ```qv-app file=NAME) is no example: it is written as
 NAME beside the next example's script (in the app's folder for an app).
+copy=PATH[:NAME] on an example copies the project's file PATH beside its
+script first, as NAME (default: its own name). The run's temporary folder
+reads "FOLDER" in the output, so shown paths stay the same.
 
     python3 tools/docs_check.py BUILD_BIN_FOLDER [FILE.md ...]
 exits 1 when an example differs, naming its file and line.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -47,20 +51,30 @@ def blocks(path):
     return found
 
 
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+
+
 def run(command, cwd, env=None):
     done = subprocess.run(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           timeout=60)
     text = done.stdout.decode("utf-8", "replace") + done.stderr.decode("utf-8", "replace")
     if done.returncode != 0:
         text += "[exit %d]\n" % done.returncode
-    return text
+    return text.replace(cwd, "FOLDER")
 
 
-def run_loose(bin_dir, script, extra):
+def write_files(folder, words, extra):
+    for name, text in extra:
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write(text)
+    if "copy" in words:
+        source, _, name = words["copy"].partition(":")
+        shutil.copyfile(os.path.join(ROOT, source), os.path.join(folder, name or os.path.basename(source)))
+
+
+def run_loose(bin_dir, script, words, extra):
     with tempfile.TemporaryDirectory() as folder:
-        for name, text in extra:
-            with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
-                f.write(text)
+        write_files(folder, words, extra)
         with open(os.path.join(folder, "example.qv"), "w", encoding="utf-8") as f:
             f.write(script)
         return run([os.path.join(bin_dir, "qvrun"), "example.qv"], folder)
@@ -74,9 +88,7 @@ def run_app(bin_dir, script, words, extra):
             f.write("main: main.qv\n")
             if "uses" in words:
                 f.write("uses: %s\n" % words["uses"].replace(",", ", "))
-        for name, text in extra:
-            with open(os.path.join(app, name), "w", encoding="utf-8") as f:
-                f.write(text)
+        write_files(app, words, extra)
         with open(os.path.join(app, "main.qv"), "w", encoding="utf-8") as f:
             f.write(script)
         env = dict(os.environ, QUORVIN_MAX_FRAMES=words.get("frames", "5"), SDL_AUDIODRIVER="dummy")
@@ -101,7 +113,7 @@ def check(bin_dir, path):
             continue
         count += 1
         if mark == "qv":
-            got = run_loose(bin_dir, text, extra)
+            got = run_loose(bin_dir, text, words, extra)
         else:
             got = run_app(bin_dir, text, words, extra)
         extra = []
@@ -117,7 +129,7 @@ def main():
     bin_dir = os.path.abspath(sys.argv[1])
     files = sys.argv[2:]
     if not files:
-        docs = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs")
+        docs = os.path.join(ROOT, "docs")
         files = sorted(os.path.join(docs, f) for f in os.listdir(docs) if f.endswith(".md"))
     total, failures = 0, []
     for path in files:
