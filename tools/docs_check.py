@@ -11,6 +11,7 @@ fence ```output with the expected text: standard output and error together,
 then "[exit N]" when the program's exit code is not 0. A fence
 ```qv file=NAME (or ```qv-app file=NAME) is no example: it is written as
 NAME beside the next example's script (in the app's folder for an app).
+args=A,B on a loose script passes those options to qvrun before the file.
 copy=PATH[:NAME] on an example copies the project's file PATH beside its
 script first, as NAME (default: its own name). The run's temporary folder
 reads "FOLDER" in the output, so shown paths stay the same.
@@ -77,7 +78,8 @@ def run_loose(bin_dir, script, words, extra):
         write_files(folder, words, extra)
         with open(os.path.join(folder, "example.qv"), "w", encoding="utf-8") as f:
             f.write(script)
-        return run([os.path.join(bin_dir, "qvrun"), "example.qv"], folder)
+        options = words["args"].split(",") if "args" in words else []
+        return run([os.path.join(bin_dir, "qvrun")] + options + ["example.qv"], folder)
 
 
 def run_app(bin_dir, script, words, extra):
