@@ -1,7 +1,7 @@
 // The class reference of docs/reference: loads an empty application once
 // with no module group and once with each group in its manifest's "uses:"
 // line, walks the global namespace of each one's VM and writes, per group,
-// the classes and functions that group adds: each class's base, whether
+// the classes, functions and values that group adds: each class's base, whether
 // scripts can construct it, its methods, properties and constants, read
 // from the members registered on the class values themselves.
 //   qv_reference FOLDER     writes FOLDER/README.md and FOLDER/GROUP.md
@@ -68,13 +68,15 @@ struct class_info {
 // One VM's global names: its functions, and its classes (with those inside
 // classes and namespaces, named "Outer.Inner").
 struct globals {
-  std::set<std::string> functions;
+  std::set<std::string> functions, values;
   std::map<std::string, class_info> classes;
 };
 
+// Classes, namespaces and the Math object, whose members are listed like a
+// class's.
 bool is_class_value(nlv::VM& vm, nlv::value v) {
   return nlv::is_class(v) || nlv::heap_record_is(v, &nlv::namespace_dispatch) ||
-         nlv::type_object_record(vm, v) != nullptr;
+         nlv::heap_record_is(v, &nlv::math_dispatch) || nlv::type_object_record(vm, v) != nullptr;
 }
 
 bool is_method_member(nlv::value v) {
@@ -122,6 +124,8 @@ globals read_globals(nlv::VM& vm) {
       out.functions.insert(name);
     else if (is_class_value(vm, v))
       classes.emplace_back(name, std::make_unique<nlv::pinned>(&vm, v));
+    else
+      out.values.insert(name);
   }
   for (auto& [name, held] : classes) read_class(vm, name, held->get(), out, 0);
   return out;
@@ -162,6 +166,7 @@ void write_group(std::ostream& md, const group_info& group, const globals& added
   else
     md << "Classes every app and every loose script gets, with no `uses:` line.\n";
   if (!added.functions.empty()) md << "\nGlobal functions: " << list(added.functions) << ".\n";
+  if (!added.values.empty()) md << "\nGlobal values: " << list(added.values) << ".\n";
   for (const auto& [name, info] : added.classes) {
     md << "\n## " << name << "\n";
     std::string about;
@@ -206,6 +211,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       for (const std::string& f : always.functions) with.functions.erase(f);
+      for (const std::string& v : always.values) with.values.erase(v);
       for (const auto& entry : always.classes) with.classes.erase(entry.first);
     }
     std::string file = std::string(*group.name ? group.name : "always") + ".md";
