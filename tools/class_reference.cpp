@@ -5,7 +5,6 @@
 // scripts can construct it, its methods, properties and constants, read
 // from the members registered on the class values themselves.
 //   qv_reference FOLDER     writes FOLDER/README.md and FOLDER/GROUP.md
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
