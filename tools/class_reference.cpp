@@ -26,6 +26,7 @@
 #include "host/application.h"
 #include "host/host_bindings.h"
 #include "host/shell_host.h"
+#include "tools/installed_modules.h"
 
 namespace {
 
@@ -187,6 +188,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   installHostBindings();
+#define QV_INSTALL(installer) installer();
+  QV_INSTALLED_MODULES(QV_INSTALL, QV_INSTALL)
+#undef QV_INSTALL
   fs::path out = argv[1];
   fs::create_directories(out);
   globals always;

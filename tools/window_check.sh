@@ -95,4 +95,4 @@ xdotool mousemove --window "$wid" 50 70 click 1
 sleep 0.5' '
 grep -q "row 5 marked" run.log || { echo "the tap did not mark row 5"; cat run.log; exit 1; }' \
   "the scroll list dragged without a fling and F12 saved the expected picture"
-check_example star_catcher 1500 ../../services/golden/star_catcher_title.png 0 'for _ in $(seq 50); do grep -q "started" run.log && break; sleep 0.1; done; sleep 0.5' '' "the star catcher showed its title over the tiled map and F12 saved the expected picture"
+check_example star_catcher 1500 ../../examples/golden/star_catcher_title.png 0 'for _ in $(seq 50); do grep -q "started" run.log && break; sleep 0.1; done; sleep 0.5' '' "the star catcher showed its title over the tiled map and F12 saved the expected picture"

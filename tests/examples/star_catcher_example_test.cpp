@@ -17,6 +17,7 @@
 #include "host/main_window.h"
 #include "platform/sdl_window.h"
 #include "tests/host/host_session.h"
+#include "tools/installed_modules.h"
 #include "views/sk_window.h"
 
 namespace {
@@ -44,6 +45,9 @@ DesktopEvent at(DesktopEvent::Kind kind, int x, int y) {
 
 TEST(StarCatcherExample, PlayedHeadlessItEndsOnTheGoldenImage) {
   installHostBindings();
+#define QV_INSTALL(installer) installer();
+  QV_INSTALLED_MODULES(QV_INSTALL, QV_INSTALL)
+#undef QV_INSTALL
   temp_folder folder;
   std::filesystem::copy(kExample, folder.path(), std::filesystem::copy_options::recursive);
   manual_clock clock;
