@@ -5,6 +5,7 @@
 #include "engine/opcodes.h"
 #include "core/utf8.h"
 #include "engine/builtin_classes.h"
+#include "engine/error.h"
 #include "engine/function.h"
 #include "engine/vm.h"
 
@@ -19,6 +20,9 @@ struct cleanup {
   compiler& c;
   ~cleanup() { c.abandon(); }
 };
+
+// Every error that ends a compilation names the place it was raised at.
+void add_place(scope& s, const error_event& e) { compiler_of(s).place_error(e.code); }
 
 value finish(compiler& c, scope& s, bool module) {
   VM& vm = *s.vm;
@@ -61,7 +65,7 @@ void compiler::abandon() {
   nest.clear();
 }
 
-value compile_module(scope& s, bool template_mode, int32_t first_line) {
+value compile_module(scope& s, bool template_mode, int32_t first_line) try {
   compiler& c = compiler_of(s);
   cleanup done{c};
   c.reset();
@@ -75,9 +79,12 @@ value compile_module(scope& s, bool template_mode, int32_t first_line) {
   c.emit_op(op_NOTHING);
   c.emit_op(op_RETURN);
   return finish(c, s, true);
+} catch (const error_event& e) {
+  add_place(s, e);
+  throw;
 }
 
-value compile_function_text(scope& s, std::span<const tool::wstring> argument_names) {
+value compile_function_text(scope& s, std::span<const tool::wstring> argument_names) try {
   compiler& c = compiler_of(s);
   cleanup done{c};
   c.reset();
@@ -93,9 +100,12 @@ value compile_function_text(scope& s, std::span<const tool::wstring> argument_na
   c.parse_module_statements();
   c.emit_op(op_RETURN);
   return finish(c, s, false);
+} catch (const error_event& e) {
+  add_place(s, e);
+  throw;
 }
 
-value compile_data(scope& s) {
+value compile_data(scope& s) try {
   compiler& c = compiler_of(s);
   cleanup done{c};
   c.reset();
@@ -111,6 +121,9 @@ value compile_data(scope& s) {
   int t = c.next_token();
   if (t != ';') c.check(t, tok_eof);
   return finish(c, s, false);
+} catch (const error_event& e) {
+  add_place(s, e);
+  throw;
 }
 
 }  // namespace nlv

@@ -3,7 +3,8 @@
 // call. Each compiles the input attached to the VM's compiler and answers a
 // function to run, or no value at all (all zero) when the input holds no
 // token. A syntax error arrives as error_syntax after the compiler has
-// cleaned up.
+// cleaned up; any other error that ends a compilation carries the input's
+// name and line as the first line of its trace.
 #include <cstdint>
 #include <span>
 

@@ -22,7 +22,13 @@ void compiler::emit_variable(lvalue& d, const char* name) {
   static const struct {
     const char* name;
     int opcode;
-  } keywords[] = {{"true", op_T}, {"false", op_F}, {"null", op_NULL_}, {"undefined", op_UNDEFINED}};
+  } keywords[] = {{"true", op_T},
+                  {"false", op_F},
+                  {"null", op_NULL_},
+                  {"undefined", op_UNDEFINED},
+                  // The name's symbol is the value nothing itself, which no
+                  // literal or variable keeps: it is read as its own value.
+                  {"nothing", op_NOTHING}};
   for (const auto& k : keywords) {
     if (std::string(name) == k.name) {
       d.access = lvalue::keyword;

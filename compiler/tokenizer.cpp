@@ -4,7 +4,11 @@
 #include "compiler/token_names.h"
 #include "core/printf.h"
 #include "engine/error.h"
+#include "engine/roots.h"
 #include "engine/stream.h"
+#include "engine/stream_string.h"
+#include "engine/string_obj.h"
+#include "engine/struct.h"
 #include "engine/vm.h"
 
 namespace nlv {
@@ -143,6 +147,22 @@ void tokenizer::syntax_error(const char* message) {
 
 void tokenizer::warning(const char* message) {
   if (vm && vm->error) stream_printf(*vm->error, u"%s(%d) : warning :%S\n", input_name(), line, message);
+}
+
+void tokenizer::place_error(int code) {
+  value e = vm->registers[0];
+  if (code == error_syntax || !is_error(e)) return;
+  protect1 keep(*vm, &e);
+  try {
+    string_stream place;
+    stream_printf(place, u"\t%s\t%d\n", input_name(), line);
+    value trace = structure_field(e, 2);
+    if (is_string(trace)) place.put_value(*vm, trace);
+    set_structure_field(e, 2, make_string_from_tool(*vm, place.text()));
+  } catch (const error_event&) {
+    // No memory for the longer trace: the error goes on as it was raised.
+  }
+  vm->registers[0] = e;
 }
 
 void tokenizer::expect(int code) { check(next_token(), code); }

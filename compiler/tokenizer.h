@@ -136,6 +136,11 @@ class tokenizer {
   // Writes the message, the input's name and the line to the VM's error
   // stream; compiling goes on.
   void warning(const char* message);
+  // An error that ended a compilation and whose message does not name its
+  // place (any error but a syntax error: "Division by zero" of folding,
+  // "Too much code", ...) gets the input's name and the line as the first
+  // line of its trace, the place a syntax error's message ends with.
+  void place_error(int code);
   void expect(int code);
   void expect_either(int code1, int code2);
   void check(int found, int code);

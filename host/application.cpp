@@ -131,27 +131,27 @@ LoadResult Application::loadFile() {
     host_.writeText(u"Virtual machine not initialised!");
     return LoadResult::not_loaded;
   }
-  if (!loadScriptFile(host_, *vm_, main_)) {
+  LoadResult result = loadScriptFile(host_, *vm_, main_);
+  if (result == LoadResult::not_loaded)
     host_.writeText(tool::wstring::format(u"Error loading file '%s'!", main_.c_str()));
-    return LoadResult::not_loaded;
-  }
-  return LoadResult::loaded;
+  ended_by_error_ = result == LoadResult::ended_by_error;
+  return result;
 }
 
-bool loadScriptFile(Host& host, nlv::VM& vm, const tool::wstring& path) {
+LoadResult loadScriptFile(Host& host, nlv::VM& vm, const tool::wstring& path) {
   if (lower_extension(path) != u".qv") {
     tool::wstring compiled = path;
     if (compiled.is_empty() || compiled[compiled.length() - 1] != u'c') compiled += u'c';
     if (!tool::filesystem::is_file(compiled.c_str())) {
       host.writeText(tool::wstring::format(u"'%s' not found!\n", compiled.c_str()));
-      return false;
+      return LoadResult::not_loaded;
     }
     return loadCompiledFile(vm, compiled);
   }
   nlv::stream* source = nlv::open_file_stream(vm, path.c_str(), u"r8");
   if (!source) {
     host.writeText(tool::wstring::format(u"'%s' not found!\n", path.c_str()));
-    return false;
+    return LoadResult::not_loaded;
   }
   nlv::value module{};
   bool compiled = true;
@@ -163,14 +163,15 @@ bool loadScriptFile(Host& host, nlv::VM& vm, const tool::wstring& path) {
     reportScriptError(vm);
   }
   source->close_and_release();
-  if (!compiled) return false;
-  if (!nlv::value_is_set(module)) return true;  // nothing but blanks and comments
+  if (!compiled) return LoadResult::not_loaded;
+  if (!nlv::value_is_set(module)) return LoadResult::loaded;  // nothing but blanks and comments
   try {
     vm.call_with_argv(nlv::null_value, module, 0, nullptr);
   } catch (const nlv::error_event&) {
     reportScriptError(vm);
+    return LoadResult::ended_by_error;
   }
-  return true;
+  return LoadResult::loaded;
 }
 
 }  // namespace quorvin

@@ -7,6 +7,7 @@
 
 #include "core/wstr.h"
 #include "host/base/host.h"
+#include "host/load_result.h"
 #include "host/manifest.h"
 #include "host/module_groups.h"
 
@@ -19,9 +20,6 @@ namespace quorvin {
 
 class Host;
 class RootWindow;
-
-// How the start-up script's load ended.
-enum class LoadResult { loaded, nothing_to_load, not_loaded };
 
 class Application final : public ::Application {
  public:
@@ -56,6 +54,8 @@ class Application final : public ::Application {
 
   bool createVM();
   LoadResult loadFile();
+  // The start-up script's top-level code ended with an uncaught error.
+  bool endedByError() const { return ended_by_error_; }
   void destroyVM();
 
  private:
@@ -73,15 +73,16 @@ class Application final : public ::Application {
   tool::wstring folder_;
   tool::wstring failure_;
   int orientation_ = 0;
+  bool ended_by_error_ = false;
   RootWindow* root_window_ = nullptr;
 };
 
 // Loads one script file into the VM: a ".qv" source is compiled and run, any
 // other name is loaded as a compiled file (with "c" appended unless it ends
-// in "c"). Script errors while running go to the script's "onError" or the
-// VM's error stream and still count as loaded; a source that does not
-// compile, or a file that cannot be opened or loaded, is not loaded.
-bool loadScriptFile(Host& host, nlv::VM& vm, const tool::wstring& path);
+// in "c"). A source that does not compile, or a file that cannot be opened
+// or loaded, is not loaded. An error that ends the top-level code goes to
+// the script's "onError" or the VM's error stream and gives ended_by_error.
+LoadResult loadScriptFile(Host& host, nlv::VM& vm, const tool::wstring& path);
 
 // The class "Quorvin" (the namespace of the user-interface classes), once
 // the class registry can define it; installed at start-up.

@@ -13,14 +13,20 @@ bool compiledFileBytes(nlv::VM& vm, nlv::value module, std::string& bytes) {
   return nlv::write_compiled_stream(vm, module, out);
 }
 
-bool loadCompiledFile(nlv::VM& vm, const tool::wstring& path) {
+quorvin::LoadResult loadCompiledFile(nlv::VM& vm, const tool::wstring& path) {
+  using quorvin::LoadResult;
+  nlv::value fn;
   try {
-    nlv::value fn;
-    if (!nlv::read_compiled_file(vm.global_scope(), path, &fn)) return false;
-    vm.call_with_argv(nlv::null_value, fn, 0, nullptr);
-    return true;
+    if (!nlv::read_compiled_file(vm.global_scope(), path, &fn)) return LoadResult::not_loaded;
   } catch (const nlv::error_event&) {
     reportScriptError(vm);
-    return false;
+    return LoadResult::not_loaded;
   }
+  try {
+    vm.call_with_argv(nlv::null_value, fn, 0, nullptr);
+  } catch (const nlv::error_event&) {
+    reportScriptError(vm);
+    return LoadResult::ended_by_error;
+  }
+  return LoadResult::loaded;
 }

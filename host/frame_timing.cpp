@@ -7,6 +7,7 @@ void FrameTiming::reset(double now) {
   window_start_ = 0;
   index_ = 0;
   count_ = 0;
+  resetting_pass_ = true;
 }
 
 bool FrameTiming::end(double now, FrameStatistics& stats) {
@@ -38,11 +39,15 @@ bool FrameTiming::end(double now, FrameStatistics& stats) {
     index_ = 0;
     window_start_ = now;
   }
+  last_end_ = now;
+  if (resetting_pass_) {
+    resetting_pass_ = false;
+    return computed;
+  }
   ring_[(index_ + count_) % ring_size] = {render, interval};
   if (count_ < ring_size)
     ++count_;
   else
     index_ = (index_ + 1) % ring_size;
-  last_end_ = now;
   return computed;
 }

@@ -17,6 +17,8 @@ class FrameTiming {
 
   // The first pass: the window starts at 0, so the first end of a frame
   // closes an empty window at once and starts the first real one there.
+  // That pass began before the reset, so it gives no sample: its interval
+  // would be a part of a frame.
   void reset(double now);
   void begin(double now) { frame_start_ = now; }
   // True when a window was closed with samples, so the statistics changed.
@@ -32,5 +34,6 @@ class FrameTiming {
   double frame_start_ = 0;
   int index_ = 0;
   int count_ = 0;
+  bool resetting_pass_ = false;
   sample ring_[ring_size] = {};
 };

@@ -113,6 +113,8 @@ int runProgram(int argc, const char* const* argv) {
   } else if (!host->loadApplication()) {
     report("the start-up script '" + utf8_of(host->app()->main()) + "' could not be loaded");
     status = exit_script_not_loaded;
+  } else if (host->app()->endedByError()) {
+    status = exit_script_failed;
   } else {
     host->runHeadless();
   }

@@ -1,7 +1,9 @@
+// The desktop window: its creation, event translation and presenting.
 #include "platform/sdl_window.h"
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -113,20 +115,37 @@ bool translate(const SDL_Event& e, uint32_t windowID, DesktopEvent& out) {
 
 std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int left, int top, int clientWidth,
                                              int clientHeight, std::string& error) {
+  // The window's surface is a plain memory image that the video driver puts
+  // on the desktop: left to itself SDL would draw it through a 3D renderer,
+  // which loads a GPU driver or Mesa's software one for a picture of a few
+  // hundred pixels. Only a video driver that has no such image (Wayland's)
+  // gets SDL's own choice.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  std::unique_ptr<SdlWindow> w = open(title, left, top, clientWidth, clientHeight, error);
+  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  if (!w) w = open(title, left, top, clientWidth, clientHeight, error);
+  return w;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int left, int top, int clientWidth,
+                                           int clientHeight, std::string& error) {
   if (SDL_InitSubSystem(kSubsystems) != 0) {
     error = SDL_GetError();
     return nullptr;
   }
+  int width = std::max(clientWidth, 1), height = std::max(clientHeight, 1);
+  SDL_Rect desktop;
+  if (SDL_GetDisplayBounds(0, &desktop) == 0) {
+    left = std::max(desktop.x, std::min(left, desktop.x + desktop.w - width));
+    top = std::max(desktop.y, std::min(top, desktop.y + desktop.h - height));
+  }
   std::unique_ptr<SdlWindow> w(new SdlWindow());
-  w->window_ = SDL_CreateWindow(title.c_str(), left, top, clientWidth > 0 ? clientWidth : 1,
-                                clientHeight > 0 ? clientHeight : 1, SDL_WINDOW_SHOWN);
+  w->window_ = SDL_CreateWindow(title.c_str(), left, top, width, height, SDL_WINDOW_SHOWN);
   if (!w->window_) {
     error = SDL_GetError();
     return nullptr;
   }
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
-  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!w->renderer_) {
+  if (!SDL_GetWindowSurface(w->window_)) {
     error = SDL_GetError();
     return nullptr;
   }
@@ -135,8 +154,6 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int left,
 }
 
 SdlWindow::~SdlWindow() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(kSubsystems);
 }
@@ -161,23 +178,41 @@ void SdlWindow::setClientSize(int width, int height) {
 
 void SdlWindow::clientSize(int* width, int* height) const { SDL_GetWindowSize(window_, width, height); }
 
+void SdlWindow::position(int* left, int* top) const { SDL_GetWindowPosition(window_, left, top); }
+
 void SdlWindow::present(const uint32_t* pixels, int width, int height, int rowBytes, int destWidth,
                         int destHeight) {
-  if (!pixels || width <= 0 || height <= 0) return;
-  if (!texture_ || texture_width_ != width || texture_height_ != height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    texture_width_ = texture_ ? width : 0;
-    texture_height_ = texture_ ? height : 0;
-    if (!texture_) return;
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-  }
-  SDL_UpdateTexture(texture_, nullptr, pixels, rowBytes);
-  SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
-  SDL_RenderClear(renderer_);
+  if (!pixels || width <= 0 || height <= 0 || destWidth <= 0 || destHeight <= 0) return;
+  // Made again after every change of the window's size.
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  if (!screen) return;
+  // Read as XRGB words, the picture has no alpha to blend with: its pixels
+  // arrive as they are.
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                            rowBytes, SDL_PIXELFORMAT_RGB888);
+  if (!picture) return;
+  if (destWidth < screen->w || destHeight < screen->h)
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 255));
   SDL_Rect dest{0, 0, destWidth, destHeight};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
-  SDL_RenderPresent(renderer_);
+  if (destWidth == width && destHeight == height)
+    SDL_BlitSurface(picture, nullptr, screen, &dest);
+  else
+    SDL_BlitScaled(picture, nullptr, screen, &dest);
+  SDL_FreeSurface(picture);
+  SDL_UpdateWindowSurface(window_);
+}
+
+bool SdlWindow::clientPixel(int x, int y, uint32_t& rgb) const {
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  if (!screen || x < 0 || y < 0 || x >= screen->w || y >= screen->h) return false;
+  uint32_t word = 0;
+  const uint8_t* row = static_cast<const uint8_t*>(screen->pixels) + size_t(y) * size_t(screen->pitch);
+  std::memcpy(&word, row + size_t(x) * screen->format->BytesPerPixel,
+              std::min<size_t>(sizeof word, screen->format->BytesPerPixel));
+  uint8_t r, g, b;
+  SDL_GetRGB(word, screen->format, &r, &g, &b);
+  rgb = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+  return true;
 }
 
 bool pushDesktopEvent(const DesktopEvent& event) {

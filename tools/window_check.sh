@@ -57,12 +57,17 @@ TAIL
   echo "window check: $message"
 }
 
+# The window shows its picture without any 3D library (OpenGL, Mesa, LLVM).
 check_example views 1500 views_rotated_screenshot.png 0 '
 xdotool key --window "$wid" F11
 for _ in $(seq 100); do grep -q "orientation landscape-left" run.log && break; sleep 0.2; done
-sleep 0.5' '
+sleep 0.5
+if grep -qiE "libGL|libEGL|libLLVM|_dri\.so|libgallium" /proc/$pid/maps; then
+  echo "the window loaded a 3D library:"; grep -iE "libGL|libEGL|libLLVM|_dri\.so|libgallium" /proc/$pid/maps
+  kill $pid; exit 1
+fi' '
 grep -q "orientation landscape-left" run.log || { echo "F11 did not turn the screen"; cat run.log; exit 1; }' \
-  "the window opened, turned with F11 and F12 saved the expected picture"
+  "the window opened without a 3D library, turned with F11 and F12 saved the expected picture"
 
 # A click gives the text view the focus, xdotool types, deletes and moves the
 # caret, then a click on the title takes the focus away, which hides the

@@ -1,6 +1,8 @@
 // The compile operations: modules, templates, function texts and data.
 #include "tests/compiler/compile_fixture.h"
 
+#include <functional>
+
 #include "engine/symbol.h"
 #include "engine/tuple.h"
 
@@ -85,6 +87,37 @@ TEST_F(compile_entry, data_texts_hold_values_only) {
 TEST_F(compile_entry, data_texts_make_no_line_records) {
   nlv::value code = code_of(data("[1,\n2]"));
   EXPECT_EQ(nlv::tuple_get(code, nlv::code_line_table), nlv::undefined_value);
+}
+
+// A list of `count` different integer literals, more than a function holds.
+std::string many_literals(int count) {
+  std::string list = "[0";
+  for (int i = 1; i < count; ++i) list += "," + std::to_string(i);
+  return list + "]";
+}
+
+TEST_F(compile_entry, every_compile_error_names_its_input_and_line) {
+  // The message and the error's trace after each entry failed: errors other
+  // than syntax errors get the place as the first line of their trace.
+  auto failure = [&](const std::function<void()>& compile_it) {
+    try {
+      compile_it();
+    } catch (const nlv::error_event&) {
+      nlv::value e = vm->registers[0];
+      nlv::string_stream trace;
+      trace.put_value(*vm, nlv::structure_field(e, 2));
+      tool::wstring w = trace.text();
+      return thrown_text() + "|" + tool::utf8_string(w.c_str(), w.length()).c_str();
+    }
+    return std::string("compiled");
+  };
+  EXPECT_EQ(failure([&] { compile("x = 1;\ny = 2 / 0;\n"); }), "Division by zero|\ttest.qv\t2\n");
+  EXPECT_EQ(failure([&] { compile("function f() {\n\n  return 7 % (3 - 3);\n}"); }),
+            "Division by zero|\ttest.qv\t3\n");
+  EXPECT_EQ(failure([&] { function_text("a;\nb;\nc = 1 / 0", {}); }), "Division by zero|\ttest.qv\t3\n");
+  EXPECT_EQ(failure([&] { data("\n" + many_literals(70000)); }), "Too many literals|\ttest.qv\t2\n");
+  // A syntax error's message holds the place; its trace gets nothing more.
+  EXPECT_EQ(failure([&] { compile("\nx = ;"); }), "Bad syntax : Expecting a primary expression\n\ttest.qv\t2|");
 }
 
 }  // namespace

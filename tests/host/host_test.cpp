@@ -107,6 +107,31 @@ TEST(FrameTimingTest, SteadyFortyMillisecondFramesGiveTwentyFive) {
   EXPECT_DOUBLE_EQ(stats.avgRender, 40);
 }
 
+// As the main loop calls it: the first pass resets the timing after its
+// work began and ends 3 ms later; then every frame ends 40 ms after the last.
+TEST(FrameTimingTest, TheResettingPassGivesNoSample) {
+  FrameTiming timing;
+  FrameStatistics stats;
+  double now = 5000;
+  timing.reset(now);
+  timing.begin(now);
+  now += 3;
+  EXPECT_FALSE(timing.end(now, stats));
+  int frames = 0;
+  bool computed = false;
+  while (!computed) {
+    now += 37;
+    timing.begin(now);
+    now += 3;
+    computed = timing.end(now, stats);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 38);  // the window closes at the first end 1500 ms after the first
+  EXPECT_DOUBLE_EQ(stats.avgFPS, 25);
+  EXPECT_DOUBLE_EQ(stats.maxFPS, 25);
+  EXPECT_DOUBLE_EQ(stats.minRender, 3);
+}
+
 TEST(FrameTimingTest, OnlyTheWindowsOwnSamplesCount) {
   FrameTiming timing;
   FrameStatistics stats;

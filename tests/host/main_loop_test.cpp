@@ -1,6 +1,7 @@
 // The main loop's pacing and the order of queued calls and timers in a pass.
 #include <functional>
 
+#include "host/base/flags.h"
 #include "host/pending_call.h"
 #include "engine/symbol.h"
 #include "host/timer.h"
@@ -37,6 +38,18 @@ TEST_F(MainLoopTest, EveryPassSleepsTheRestOfFortyMillisecondsAndLongPassesDoNot
   timed_step step(clock, {0, 1, 2, 39, 40, 75});
   session.host->run(step);
   EXPECT_EQ(clock.sleeps, (std::vector<int>{40, 39, 38, 1}));
+}
+
+TEST_F(MainLoopTest, SteadyPassesReportTwentyFiveFramesPerSecond) {
+  unsigned char saved_verbose = verbose;
+  verbose = 1;
+  host_session session(folder, "none.app", &clock);
+  session.host->statsEnabled = true;
+  timed_step step(clock, std::vector<int>(45, 2));
+  session.host->run(step);
+  verbose = saved_verbose;
+  EXPECT_DOUBLE_EQ(session.host->stats().avgFPS, 25);
+  EXPECT_NE(session.text().find("Log-M:\tFPS\t25.00\n"), std::string::npos) << session.text();
 }
 
 TEST_F(MainLoopTest, StepAnsweringZeroEndsTheLoopAtOnce) {

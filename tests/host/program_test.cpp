@@ -67,6 +67,57 @@ TEST_F(ProgramTest, StartUpScriptThatDoesNotCompileFails) {
   EXPECT_NE(err.find("could not be loaded"), std::string::npos);
 }
 
+// A start-up script, the exit code of its run, text its log must hold and
+// text it must not.
+struct ending_case {
+  const char* name;
+  const char* main;
+  int status;
+  const char* logged;
+  const char* not_logged = "after";
+};
+
+void PrintTo(const ending_case& c, std::ostream* os) { *os << c.name; }
+
+const ending_case ending_cases[] = {
+    {"UncaughtErrorEndsTheRun", "= \"before \"; throw \"broken\"; = \"after\";", exit_script_failed,
+     "before broken\n"},
+    {"RunningTimerDoesNotOutliveTheError",
+     "var t = new Timer(10, 3); t.onTick = function() { = \"tick\"; }; t.start(); null.x();", exit_script_failed,
+     "Error:  (null) has no method - x\n", "tick"},
+    {"OnErrorReceivesItAndTheCodeStays",
+     "function onError(e) { = \"handled \" + e.message; }\nthrow new Error(\"late\");", exit_script_failed,
+     "handled late"},
+    {"ErrorsInHandlersAreReportedAndTheRunGoesOn",
+     "var n = 0; var t = new Timer(10, 2);\nt.onTick = function() { n += 1; throw \"tick \" + n; };\nt.start();",
+     exit_ran, "tick 1\ntick 2\n"},
+    {"FoldedDivisionByZeroNamesFileAndLine", "var a = 1;\nvar b = 1 / 0;\n", exit_script_not_loaded,
+     "/demo/main.qv\t2\n"},
+};
+
+class ProgramEnding : public ProgramTest, public ::testing::WithParamInterface<ending_case> {};
+
+TEST_P(ProgramEnding, GivesItsExitCodeAndReports) {
+  folder.write("demo.app", "main: main.qv\nuses: ui\n");
+  folder.write("demo/main.qv", GetParam().main);
+  EXPECT_EQ(run({"/d", folder.path(), "/f", "demo.app", "/w", "nowindow"}), GetParam().status);
+  std::string log = folder.read("console.txt");
+  EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
+  EXPECT_EQ(log.find(GetParam().not_logged), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgramEnding, ::testing::ValuesIn(ending_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramTest, CompiledStartUpFileEndedByAnErrorGivesItsExitCode) {
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qv", "= \"ran \"; throw \"broken\";\n");
+  EXPECT_EQ(run({"/d", folder.path(), "/c", "demo/main.qv"}), compile_succeeded);
+  std::filesystem::remove(folder.file("demo/main.qv"));
+  EXPECT_EQ(run({"/d", folder.path(), "/f", "demo.app", "/w", "nowindow"}), exit_script_failed);
+  EXPECT_EQ(folder.read("console.txt"), "ran broken\n");
+}
+
 TEST_F(ProgramTest, ConsoleTxtIsEmptiedEvenWhenTheConsoleIsChosen) {
   folder.write("console.txt", "old text");
   folder.write("demo.app", "main: main.qv\n");
