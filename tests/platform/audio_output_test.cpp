@@ -38,7 +38,7 @@ TEST_F(AudioOutputTest, OpenDeviceRendersUntilClosedAndOpensAgain) {
   platform::AudioOutput out;
   std::atomic<int> calls{0};
   int rc = out.open({44100, 16, 2}, count_calls, &calls);
-  if (rc == platform::AudioOutput::no_device) GTEST_SKIP() << "no audio driver at all";
+  if (rc == platform::AudioOutput::opened_silent) GTEST_SKIP() << "no audio driver at all";
   ASSERT_EQ(rc, platform::AudioOutput::opened);
   EXPECT_TRUE(out.isOpen());
   // The device's thread calls back within a few buffers; wait for it, bounded.
