@@ -1,16 +1,32 @@
 // The desktop's sound output over the audio library, with its dummy
 // driver where the test machine has no sound card: the formats it refuses,
-// and a device that renders on its own thread until it is closed.
+// a device that renders on its own thread until it is closed, and the
+// silent output that takes its place where no device opens.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/audio_output.h"
 
 namespace {
+
+// An empty file for a configuration path; removed at the end.
+struct temp_config {
+  temp_config() {
+    char name[] = "/tmp/qv_audio_configXXXXXX";
+    int fd = mkstemp(name);
+    if (fd >= 0) close(fd);
+    path = name;
+  }
+  ~temp_config() { std::remove(path.c_str()); }
+  std::string path;
+};
 
 class AudioOutputTest : public ::testing::Test {
  protected:
@@ -55,6 +71,57 @@ TEST_F(AudioOutputTest, OpenDeviceRendersUntilClosedAndOpensAgain) {
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_EQ(calls.load(), after);
   EXPECT_EQ(out.open({44100, 16, 2}, count_calls, &calls), platform::AudioOutput::opened);
+}
+
+// The driver named by SDL_AUDIODRIVER, forced for one test and put back.
+class forced_driver {
+ public:
+  explicit forced_driver(const char* name) {
+    if (const char* old = std::getenv("SDL_AUDIODRIVER")) saved_ = old;
+    setenv("SDL_AUDIODRIVER", name, 1);
+  }
+  ~forced_driver() { setenv("SDL_AUDIODRIVER", saved_.c_str(), 1); }
+
+ private:
+  std::string saved_ = "dummy";
+};
+
+TEST_F(AudioOutputTest, WithoutADeviceRendersSilentlyAtTheDevicesPace) {
+  forced_driver none("no-such-driver");
+  platform::AudioOutput out;
+  std::atomic<int> calls{0};
+  ASSERT_EQ(out.open({44100, 16, 2}, count_calls, &calls), platform::AudioOutput::opened_silent);
+  EXPECT_TRUE(out.isOpen());
+  EXPECT_TRUE(out.isSilent());
+  for (int i = 0; i < 500 && calls.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(calls.load(), 2);
+  out.lock();
+  int held = calls.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(calls.load(), held);
+  out.unlock();
+  out.close();
+  EXPECT_FALSE(out.isOpen());
+  int after = calls.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(calls.load(), after);
+}
+
+// The sound system's library prints its own lines while a driver probes
+// it; a configuration without any device makes it fail the same way on
+// every machine.
+TEST_F(AudioOutputTest, SoundSystemLibraryLinesStayOffTheTerminal) {
+  temp_config empty;
+  forced_driver alsa("alsa");
+  setenv("ALSA_CONFIG_PATH", empty.path.c_str(), 1);
+  platform::AudioOutput out;
+  std::atomic<int> calls{0};
+  testing::internal::CaptureStderr();
+  int rc = out.open({44100, 16, 2}, count_calls, &calls);
+  std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("ALSA_CONFIG_PATH");
+  EXPECT_EQ(rc, platform::AudioOutput::opened_silent);
+  EXPECT_EQ(err, "");
 }
 
 }  // namespace
