@@ -40,6 +40,23 @@ void count_calls(void* user, int16_t* samples, int frames) {
   static_cast<std::atomic<int>*>(user)->fetch_add(1);
 }
 
+// The open output's thread calls back again and again (waited for, bounded),
+// never while the output is locked, and never after it is closed.
+void expect_renders_until_closed(platform::AudioOutput& out, std::atomic<int>& calls) {
+  for (int i = 0; i < 500 && calls.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(calls.load(), 2);
+  out.lock();
+  int held = calls.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(calls.load(), held);
+  out.unlock();
+  out.close();
+  EXPECT_FALSE(out.isOpen());
+  int after = calls.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(calls.load(), after);
+}
+
 TEST_F(AudioOutputTest, RefusesFormatsItCannotRender) {
   platform::AudioOutput out;
   std::atomic<int> calls{0};
@@ -57,19 +74,7 @@ TEST_F(AudioOutputTest, OpenDeviceRendersUntilClosedAndOpensAgain) {
   if (rc == platform::AudioOutput::opened_silent) GTEST_SKIP() << "no audio driver at all";
   ASSERT_EQ(rc, platform::AudioOutput::opened);
   EXPECT_TRUE(out.isOpen());
-  // The device's thread calls back within a few buffers; wait for it, bounded.
-  for (int i = 0; i < 500 && calls.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_GT(calls.load(), 0);
-  out.lock();
-  int held = calls.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_EQ(calls.load(), held);
-  out.unlock();
-  out.close();
-  EXPECT_FALSE(out.isOpen());
-  int after = calls.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_EQ(calls.load(), after);
+  expect_renders_until_closed(out, calls);
   EXPECT_EQ(out.open({44100, 16, 2}, count_calls, &calls), platform::AudioOutput::opened);
 }
 
@@ -93,18 +98,7 @@ TEST_F(AudioOutputTest, WithoutADeviceRendersSilentlyAtTheDevicesPace) {
   ASSERT_EQ(out.open({44100, 16, 2}, count_calls, &calls), platform::AudioOutput::opened_silent);
   EXPECT_TRUE(out.isOpen());
   EXPECT_TRUE(out.isSilent());
-  for (int i = 0; i < 500 && calls.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_GE(calls.load(), 2);
-  out.lock();
-  int held = calls.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_EQ(calls.load(), held);
-  out.unlock();
-  out.close();
-  EXPECT_FALSE(out.isOpen());
-  int after = calls.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_EQ(calls.load(), after);
+  expect_renders_until_closed(out, calls);
 }
 
 // The sound system's library prints its own lines while a driver probes
