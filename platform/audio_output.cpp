@@ -37,7 +37,7 @@ void quieten_alsa() {
 }  // namespace
 
 int AudioOutput::open(const audio_format& format, render_fn render, void* user) {
-  if (device_) return opened;
+  if (isOpen()) return isSilent() ? opened_silent : opened;
   if (format.bits != 16 || (format.channels != 1 && format.channels != 2) || format.rate < lowest_rate ||
       format.rate > highest_rate || !render)
     return unsupported_format;

@@ -43,6 +43,7 @@ class AudioOutput {
   // Opens the default device, or the silent output without one, and starts
   // rendering. The format must be 16-bit with one or two channels and a
   // rate the library takes; the device converts to what the hardware wants.
+  // An output that is open already answers as it opened.
   int open(const audio_format& format, render_fn render, void* user);
   void close();
   bool isOpen() const { return device_ != 0 || silent_.joinable(); }

@@ -98,6 +98,7 @@ TEST_F(AudioOutputTest, WithoutADeviceRendersSilentlyAtTheDevicesPace) {
   ASSERT_EQ(out.open({44100, 16, 2}, count_calls, &calls), platform::AudioOutput::opened_silent);
   EXPECT_TRUE(out.isOpen());
   EXPECT_TRUE(out.isSilent());
+  EXPECT_EQ(out.open({44100, 16, 2}, count_calls, &calls), platform::AudioOutput::opened_silent);  // open already
   expect_renders_until_closed(out, calls);
 }
 
