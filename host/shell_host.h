@@ -145,8 +145,6 @@ class Host final : public ::Host {
   // At most this many passes in the host's whole life, over every loop
   // (0: no limit).
   void limitPasses(int passes) { pass_limit_ = passes; }
-  // True once the application's own loop (Window.run) started.
-  bool appLoopRan() const { return app_loop_ran_; }
   void requestQuit() { quit_requested_ = true; }
   bool quitRequested() const { return quit_requested_; }
   // Called after every pass with the number of passes made so far; a false
@@ -205,7 +203,7 @@ class Host final : public ::Host {
   int pass_limit_ = 0;
   int total_passes_ = 0;
   bool headless_ = false;  // the loop that runs is runHeadless's
-  bool app_loop_ran_ = false;
+  bool app_loop_ran_ = false;  // Window.run started a loop
   bool first_paint_pending_ = true;
   std::unique_ptr<MainWindow> main_window_;
 

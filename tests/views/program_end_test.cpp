@@ -94,6 +94,24 @@ TEST_F(ProgramEndTest, ConsoleAppRunsItsTimersToTheirEnd) {
   EXPECT_EQ(folder.read("console.txt"), "started\ntick\ntick\ntick\n");
 }
 
+// The limit counts the passes of every loop: a second Window.run after the
+// limit makes none (counted per loop, it would make as many again).
+TEST_F(ProgramEndTest, FrameLimitCoversEveryLoopOfTheRun) {
+  folder.write("demo.app", "main: main.qv\nuses: ui\n");
+  folder.write("demo/main.qv",
+               "var window = new Quorvin.Window(\"main\");\n"
+               "var passes = 0;\n"
+               "window.onProcess = function(view) { passes += 1; return passes < 50 ? 1 : 0; };\n"
+               "window.init();\n"
+               "window.run();\n"
+               "window.run();\n"
+               "= \"ended after \" + passes + \"\\n\";\n");
+  setenv("QUORVIN_MAX_FRAMES", "5", 1);
+  std::vector<const char*> argv{"quorvin", "/d", folder.path().c_str(), "/w", "nowindow"};
+  EXPECT_EQ(runProgram(int(argv.size()), argv.data()), exit_ran);
+  EXPECT_EQ(folder.read("console.txt"), "ended after 5\n");
+}
+
 const end_case end_cases[] = {
     {"HeadlessAppEnds", "nowindow", "3", "200", "ended after 3\n"},
     {"WindowAppEnds", "", "3", "200", "ended after 3\n"},
