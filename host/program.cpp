@@ -1,5 +1,6 @@
 #include "host/program.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "host/shell_host.h"
 #include "host/host_bindings.h"
 #include "platform/directory.h"
+#include "platform/stop_signal.h"
 
 namespace {
 
@@ -91,6 +93,9 @@ int runProgram(int argc, const char* const* argv) {
   verbose = trace == "debug";
   noWarnings = trace == "nowarn";
 
+  // Before the window or the sound output starts the audio and video
+  // library, which would take the signals otherwise.
+  catchStopSignals();
   std::string manifest = trimmedOption(options.manifest);
   quorvin::HostConfig config;
   config.baseFolder = base;
@@ -103,10 +108,7 @@ int runProgram(int argc, const char* const* argv) {
     if (!host->createMainWindow(error)) report("cannot open the window (" + error + "); running without one");
   }
   // A fixed number of main-loop passes, for runs that must end by themselves.
-  if (const char* frames = std::getenv("QUORVIN_MAX_FRAMES")) {
-    int limit = std::atoi(frames);
-    if (limit > 0) host->passObserver = [limit](int passes) { return passes < limit; };
-  }
+  if (const char* frames = std::getenv("QUORVIN_MAX_FRAMES")) host->limitPasses(std::max(std::atoi(frames), 0));
   if (!host->app()) {
     report("cannot load the application: " + utf8_of(host->failure()));
     status = exit_no_application;

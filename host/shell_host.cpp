@@ -16,6 +16,7 @@
 #include "host/ticker.h"
 #include "host/timer.h"
 #include "platform/process.h"
+#include "platform/stop_signal.h"
 
 namespace quorvin {
 
@@ -259,9 +260,12 @@ void Host::present() {
 void Host::invalidate(int, int, int, int) {}
 
 void Host::run(LoopStep& step) {
+  if (!headless_) app_loop_ran_ = true;
   quit_requested_ = false;
   int passes = 0;
-  while (!quit_requested_) {
+  for (;;) {
+    if (stopSignalled()) quit_requested_ = true;
+    if (quit_requested_ || (pass_limit_ > 0 && total_passes_ >= pass_limit_)) return;
     if (main_window_) main_window_->handleOneEvent();
     uint64_t pass_start = clock_->now();
     processEvents();
@@ -286,6 +290,7 @@ void Host::run(LoopStep& step) {
     uint64_t elapsed = clock_->now() - pass_start;
     if (elapsed < uint64_t(frame_ms)) clock_->sleep(frame_ms - int(elapsed));
     ++passes;
+    ++total_passes_;
     if (passObserver && !passObserver(passes)) return;
   }
 }
@@ -316,9 +321,11 @@ bool Host::hasWork() {
 }
 
 void Host::runHeadless() {
-  if (!application_ || !hasWork()) return;
+  if (!application_ || app_loop_ran_ || stopSignalled() || !hasWork()) return;
   headless_step step(*this);
+  headless_ = true;
   run(step);
+  headless_ = false;
 }
 
 }  // namespace quorvin

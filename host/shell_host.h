@@ -82,7 +82,9 @@ class Host final : public ::Host {
   // compiled or loaded (nothing to run is not a failure).
   bool loadApplication();
   // Runs a loop without a window after the start-up script while timers
-  // run or calls wait, so a windowless application's timers fire.
+  // run or calls wait, so a console application's timers fire. An
+  // application whose main loop ran (its Window.run returned) has ended:
+  // nothing runs then, nor after a stop signal.
   void runHeadless();
   // True while a timer runs or a call waits.
   bool hasWork();
@@ -135,9 +137,14 @@ class Host final : public ::Host {
   void removeTicker(HostTicker* ticker);
 
   // ---- the main loop ----
-  // Passes until the step answers 0 or quit is requested. Each pass first
-  // takes at most one event of the main window, when there is one.
+  // Passes until the step answers 0, quit is requested, a stop signal
+  // (platform/stop_signal.h) arrived or the pass limit is reached. Each
+  // pass first takes at most one event of the main window, when there is
+  // one.
   void run(LoopStep& step);
+  // At most this many passes in the host's whole life, over every loop
+  // (0: no limit).
+  void limitPasses(int passes) { pass_limit_ = passes; }
   void requestQuit() { quit_requested_ = true; }
   bool quitRequested() const { return quit_requested_; }
   // Called after every pass with the number of passes made so far; a false
@@ -193,6 +200,10 @@ class Host final : public ::Host {
   FrameTiming timing_;
   bool frame_timing_started_ = false;
   bool quit_requested_ = false;
+  int pass_limit_ = 0;
+  int total_passes_ = 0;
+  bool headless_ = false;  // the loop that runs is runHeadless's
+  bool app_loop_ran_ = false;  // Window.run started a loop
   bool first_paint_pending_ = true;
   std::unique_ptr<MainWindow> main_window_;
 

@@ -111,6 +111,29 @@ bool translate(const SDL_Event& e, uint32_t windowID, DesktopEvent& out) {
   }
 }
 
+// The kind of desktop event a waiting SDL event stands for, without taking
+// it; none for events of no use.
+DesktopEvent::Kind waiting_kind(const SDL_Event& e, uint32_t windowID) {
+  if (e.type == pushed_event_type()) return static_cast<const DesktopEvent*>(e.user.data1)->kind;
+  DesktopEvent scratch;
+  return translate(e, windowID, scratch) ? scratch.kind : DesktopEvent::none;
+}
+
+// A pointer move carries the pointer's current place: moves waiting right
+// after it are taken with it and only the latest place is kept (events of
+// no use between them go too), as desktop systems that never queue mouse
+// moves deliver them. Whatever else waits keeps its place in the queue.
+void take_later_moves(uint32_t windowID, DesktopEvent& out) {
+  SDL_Event next;
+  while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    bool pushed = next.type == pushed_event_type();
+    DesktopEvent::Kind kind = waiting_kind(next, windowID);
+    if (kind != DesktopEvent::pointer_moved && (pushed || kind != DesktopEvent::none)) return;
+    if (SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return;
+    if (kind == DesktopEvent::pointer_moved) translate(next, windowID, out);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::create(const std::string& title, int left, int top, int clientWidth,
@@ -163,8 +186,11 @@ bool SdlWindow::pollEvent(DesktopEvent& out) {
   SDL_Event e;
   // Events of no use to the emulator are skipped, so that one pass of the
   // loop handles one event that matters.
-  while (SDL_PollEvent(&e))
-    if (translate(e, id, out)) return true;
+  while (SDL_PollEvent(&e)) {
+    if (!translate(e, id, out)) continue;
+    if (out.kind == DesktopEvent::pointer_moved) take_later_moves(id, out);
+    return true;
+  }
   return false;
 }
 

@@ -27,7 +27,10 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Takes at most one waiting event; false when none waits.
+  // Takes at most one waiting event; false when none waits. A pointer move
+  // comes with the moves waiting right after it, as one move to the latest
+  // place: the pointer's place is a state, not a queue of steps. Presses,
+  // releases, keys and text keep their order and are never merged.
   bool pollEvent(DesktopEvent& out);
   void setTitle(const std::string& title);
   std::string title() const;

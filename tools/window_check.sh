@@ -2,20 +2,23 @@
 # Runs examples in a real X server (Xvfb), driving each with xdotool, and
 # compares the screenshot F12 saves with the example's golden picture:
 # the views example turned with F11, the text editing example after typing,
-# and the scroll list after a slow drag and a tap. Needs a built
-# build/bin/quorvin.
+# and the scroll list after a slow drag and a tap; and it times a fast drag
+# of 200 pointer moves on the views example, which must end within two
+# passes of its release. Needs a built build/bin/quorvin.
 #   bash tools/window_check.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-# check_example NAME FRAMES GOLDEN FUZZ STEPS AFTER MESSAGE
-# Starts quorvin on a copy of examples/NAME for at most FRAMES passes, waits
-# for its window, runs STEPS (shell lines that may use $wid and run.log),
-# presses F12, stops the program, runs AFTER (checks of run.log) and
-# compares the screenshot with GOLDEN, allowing FUZZ per channel.
+# check_example NAME FRAMES GOLDEN FUZZ STEPS AFTER MESSAGE [OPTION...]
+# Starts quorvin on a copy of examples/NAME for at most FRAMES passes, with
+# the OPTIONs after the usual ones, waits for its window, runs STEPS (shell
+# lines that may use $wid and run.log), presses F12, stops the program,
+# runs AFTER (checks of run.log) and compares the screenshot with GOLDEN
+# (none when empty), allowing FUZZ per channel.
 check_example() {
-  local name=$1 frames=$2 golden="$root/tests/views/data/$3" fuzz=$4 steps=$5 after=$6 message=$7
+  local name=$1 frames=$2 golden=${3:+$root/tests/views/data/$3} fuzz=$4 steps=$5 after=$6 message=$7
+  shift 7
   local dir differing
   dir=$(mktemp -d)
   cp -r "examples/$name/." "$dir/"
@@ -24,7 +27,9 @@ check_example() {
 #!/usr/bin/env bash
 set -u
 cd "$1"
-QUORVIN_MAX_FRAMES=$3 "$2" /d "$1" /o console > run.log 2>&1 &
+dir=$1 program=$2 frames=$3
+shift 3
+QUORVIN_MAX_FRAMES=$frames "$program" /d "$dir" /o console "$@" > run.log 2>&1 &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --name '^Quorvin$' | head -1)
 [ -n "$wid" ] || { echo "no window appeared"; kill $pid; exit 1; }
@@ -42,9 +47,14 @@ TAIL
     echo "$after"
   } > "$dir/drive.sh"
   chmod +x "$dir/drive.sh"
-  if ! xvfb-run -a -s "-screen 0 800x900x24" "$dir/drive.sh" "$dir" "$root/build/bin/quorvin" "$frames"; then
+  if ! xvfb-run -a -s "-screen 0 800x900x24" "$dir/drive.sh" "$dir" "$root/build/bin/quorvin" "$frames" "$@"; then
     rm -rf "$dir"
     return 1
+  fi
+  if [ -z "$golden" ]; then
+    rm -rf "$dir"
+    echo "window check: $message"
+    return 0
   fi
   differing=$(compare -metric AE -fuzz "$fuzz" "$dir/screenshot.png" "$golden" null: 2>&1 || true)
   if [ "$differing" != "0" ]; then
@@ -100,4 +110,29 @@ xdotool mousemove --window "$wid" 50 70 click 1
 sleep 0.5' '
 grep -q "row 5 marked" run.log || { echo "the tap did not mark row 5"; cat run.log; exit 1; }' \
   "the scroll list dragged without a fling and F12 saved the expected picture"
+
+# A fast drag: 200 pointer moves sent at once by one xdotool command, then
+# the release. The moves waiting at a pass reach the app as one drag, so
+# the release is handled within two passes (80 ms) of being sent. With
+# "/t debug" every drag the board handles logs an "invalidate.board" line;
+# the release's delay is timed from the moment xdotool sent it, with room
+# for the machine's load.
+check_example views 1500 '' 0 '
+for _ in $(seq 50); do grep -q "started" run.log && break; sleep 0.1; done
+xdotool mousemove --window "$wid" 40 90 mousedown 1
+for _ in $(seq 50); do grep -q "board pressed" run.log && break; sleep 0.02; done
+moves=$(for i in $(seq 200); do echo "mousemove --window $wid $((40 + i % 150)) $((90 + i % 200))"; done)
+xdotool $moves mouseup 1
+sent=$(date +%s%N)
+for _ in $(seq 1000); do grep -q "board released" run.log && break; sleep 0.005; done
+handled=$(date +%s%N)
+echo "release_ms=$(( (handled - sent) / 1000000 ))" > drag.txt' '
+grep -q "board released at 82,36" run.log || { echo "the drag did not end at its last place"; cat run.log; exit 1; }
+. ./drag.txt
+drags=$(sed -n "/board pressed/,/board released/p" run.log | grep -c "invalidate.board")
+drags=$((drags - 1))
+echo "window check: 200 moves reached the board as $drags drags; the release was handled $release_ms ms after it was sent"
+[ "$drags" -lt 20 ] || { echo "the moves were not merged"; exit 1; }
+[ "$release_ms" -lt 400 ] || { echo "the release waited $release_ms ms"; exit 1; }' \
+  "a drag of 200 moves ended within a few passes of its release" /t debug
 check_example star_catcher 1500 ../../examples/golden/star_catcher_title.png 0 'for _ in $(seq 50); do grep -q "started" run.log && break; sleep 0.1; done; sleep 0.5' '' "the star catcher showed its title over the tiled map and F12 saved the expected picture"

@@ -3,6 +3,11 @@
 // is checked sample by sample.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "services/sound_device_sink.h"
 #include "services/sound_kit.h"
 #include "tests/services/sensor_script_app.h"
 #include "tests/services/sound_capture.h"
@@ -195,15 +200,36 @@ TEST_F(AudioPlayerTest, RecorderWarnsOutsideDataAndRecordsNothing) {
   EXPECT_EQ(app.errors(u"try { r.openFile(); } catch (e) { = e; }"), "parameter 0, expecting string");
 }
 
-TEST_F(AudioPlayerTest, PlaysThroughTheDesktopOutputOrReportsThatTheSpeakerFailed) {
-  // Machines without sound (CI) play through the audio library's dummy driver.
+TEST_F(AudioPlayerTest, PlaysThroughTheDesktopOutput) {
+  // Machines without sound (CI) play through the audio library's dummy
+  // driver, or silently where even that is missing.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   SoundKit::speaker().useSink(nullptr);
   // Looping, so a slow machine cannot see the music end before it asks.
   std::string result = app.run(u"var p = new AudioPlayer(); p.openFile(dir + \"tune.mod\"); p.loop(true);"
                                u"try { p.play(); = p.playing; } catch (e) { = e; } p.dispose();");
-  EXPECT_TRUE(result == "1" || result.find("Can not open speaker!") != std::string::npos) << result;
+  EXPECT_EQ(result, "1");
   SoundKit::speaker().close();
+}
+
+// A machine without a sound device plays as a muted phone: play() succeeds,
+// the sound runs its length unheard, and the log says so once.
+TEST_F(AudioPlayerTest, WithoutASoundDeviceSoundsPlaySilentlyAfterOneWarning) {
+  std::string saved = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "dummy";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  SoundKit::speaker().useSink(nullptr);
+  std::string log = app.run(u"var p = new AudioPlayer(); p.openFile(dir + \"short.WAV\"); p.play(); = p.playing;"
+                            u"var q = new AudioPlayer(); q.openFile(dir + \"one.wav\"); q.play(); = q.playing;");
+  EXPECT_EQ(log, std::string("Log-W:\t0\t") + silent_speaker_warning + "\n11");
+  // The quarter second passes on the silent output's own clock.
+  std::string playing = "1";
+  for (int i = 0; i < 500 && playing == "1"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    playing = app.run(u"= p.playing;");
+  }
+  EXPECT_EQ(playing, "0");
+  SoundKit::speaker().close();
+  setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
 
 TEST(AudioModuleTest, ClassesExistOnlyWhereTheManifestUsesMedia) {
