@@ -223,6 +223,8 @@ def main():
     parser.add_argument("--build", default="build", help="the configured build directory (default build)")
     parser.add_argument("--timeout", type=int, default=120, help="seconds per test (default 120)")
     parser.add_argument("--scripts", action="store_true", help="run the script tests too (always for runtime)")
+    parser.add_argument("--labels", default="", help="more test labels to run, comma-separated (tests of this "
+                        "folder's code that live under another folder's label)")
     parser.add_argument("--list", action="store_true", help="list the sampled mutations and plant none")
     parser.add_argument("--no-baseline", action="store_true", help="skip the run of the unchanged tests")
     args = parser.parse_args()
@@ -243,8 +245,9 @@ def main():
         return 0
 
     scripts = args.scripts or folder == "runtime"
-    labels = [folder.replace("/", "_")] + (["script"] if scripts else [])
-    targets = targets_of(folder, args.build, scripts)
+    extra = [label for label in args.labels.split(",") if label]
+    labels = [folder.replace("/", "_")] + (["script"] if scripts else []) + extra
+    targets = targets_of(folder, args.build, scripts) + [label + "_tests" for label in extra]
     if not targets:
         sys.exit(f"mutate: {args.build} has no target for {folder}/")
     # SIGTERM ends the run the way Ctrl+C does, through the restoring blocks
