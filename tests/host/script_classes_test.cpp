@@ -76,6 +76,12 @@ TEST_F(ScriptClassTest, TimerIntervalCountsFromTheEndOfAHandlerThatTakesTime) {
   EXPECT_EQ(counts, "1112223");
 }
 
+TEST_F(ScriptClassTest, UncaughtErrorPrintsItsNameMessageAndStack) {
+  std::string text = run(u"function fail() { throw new Error(\"boom\"); }\nfail();");
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Error: boom");
+  EXPECT_NE(text.find("fail"), std::string::npos) << text;
+}
+
 TEST_F(ScriptClassTest, TimerArgumentsAreChecked) {
   EXPECT_EQ(errors(u"try { new Timer(0); } catch (e) { = e; }"
                    u"try { new Timer(10, 0); } catch (e) { = e; }"
