@@ -224,6 +224,27 @@ TEST_P(FarShapes, FinishAndColourTheEnclosedPixels) {
 INSTANTIATE_TEST_SUITE_P(Shapes, FarShapes, testing::ValuesIn(kFarCases),
                          [](const testing::TestParamInfo<far_case>& i) { return std::string(i.param.name); });
 
+// A quad reaching far beyond the canvas draws as the cubic that is the same
+// curve: a wide parabola whose apex is (8, 8), filled below it. Every
+// coordinate, the cubic's control points too, is exact in floats.
+TEST(FarShapes, VastQuadDrawsAsItsExactCubic) {
+  SkPath quad, cubic;
+  quad.moveTo(-5999992, 6000008);
+  quad.quadTo(8, -5999992, 6000008, 6000008);
+  quad.close();
+  cubic.moveTo(-5999992, 6000008);
+  cubic.cubicTo(-1999992, -1999992, 2000008, -1999992, 6000008, 6000008);
+  cubic.close();
+  SkBitmap a = blank_bitmap(16, 16), b = blank_bitmap(16, 16);
+  SkCanvas ca(a), cb(b);
+  ca.drawPath(quad, red());
+  cb.drawPath(cubic, red());
+  EXPECT_EQ(pixel(a, 8, 12), kRedPM);
+  EXPECT_EQ(pixel(a, 8, 3), kWhite);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(pixel(a, x, y), pixel(b, x, y)) << x << ", " << y;
+}
+
 TEST(FarShapes, VastTextFinishesAndLeavesTheCanvasUsable) {
   use_test_fonts();
   SkBitmap b = blank_bitmap(16, 16);

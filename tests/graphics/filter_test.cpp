@@ -58,6 +58,18 @@ TEST(Lighting, MultipliesAddsAndStaysPremultiplied) {
   EXPECT_EQ(f.filterColor(0xFFFFFFFF), 0xFF80FF40u);
 }
 
+// A colour that is not opaque goes through premultiplication and back: each
+// channel comes back rounded to the nearest level, not cut one below.
+TEST(FilterColor, SemiTransparentColoursRoundBackToTheirChannels) {
+  SkLightingColorFilter identity(0xFFFFFFFF, 0);
+  const SkColor kept[] = {0x80FF8040, 0x80808080, 0x40FFFFFF, 0xFE010203, 0x02FF00FF, 0x01FFFFFF};
+  for (SkColor c : kept) EXPECT_EQ(identity.filterColor(c), c) << std::hex << c;
+  // Red at half alpha grays to 0x2C premultiplied, which is 88.2 of 255.
+  SkGrayScaleColorFilter gray;
+  EXPECT_EQ(gray.filterColor(0x80FF0000), 0x80585858u);
+  EXPECT_EQ(gray.filterColor(0x00FF0000), 0x00000000u);
+}
+
 TEST(Blur, RadiusZeroOrLessMakesNoFilter) {
   EXPECT_EQ(SkBlurMaskFilter::Create(0, SkBlurMaskFilter::kNormal_BlurStyle), nullptr);
   EXPECT_EQ(SkBlurMaskFilter::Create(-3, SkBlurMaskFilter::kNormal_BlurStyle), nullptr);

@@ -38,6 +38,27 @@ TEST(PaintBinding, ASharedPaintOutlivesItsObjectAndChangesShowThrough) {
   shared->unref();
 }
 
+// A paint that tells when it is deleted.
+struct watched_paint final : SkPaint {
+  explicit watched_paint(bool& gone) : gone_(gone) {}
+  ~watched_paint() override { gone_ = true; }
+  bool& gone_;
+};
+
+TEST(PaintBinding, ObjectsOverAPaintNeverDeleteItWhileItsOwnerHoldsIt) {
+  graphics_vm g;
+  bool gone = false;
+  auto* shared = new watched_paint(gone);
+  set_global(g, "a", newPaintObject(*g.group, shared));
+  set_global(g, "b", newPaintObject(*g.group, shared));
+  g.run(u"a = null; b = null;");
+  g.vm->collect_garbage();
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(shared->getRefCnt(), 1);
+  shared->unref();
+  EXPECT_TRUE(gone);
+}
+
 TEST(PaintBinding, ConstructedPaintsAreCountedAndReleased) {
   graphics_vm g;
   int before = paint_instances.count();
@@ -78,6 +99,25 @@ TEST(PaintBinding, AlphaOutOfRangeIsClampedAndWarnedOnlyInDebug) {
   std::vector<std::string> warnings;
   for (const auto& l : host.lines)
     if (l.rfind("Log-W:", 0) == 0) warnings.push_back(l);
+  EXPECT_EQ(warnings, expected);
+}
+
+// The value read back is the one kept, at and one past each end; only the
+// values outside 0..255 warn.
+TEST(PaintBinding, AlphaReadsBackClampedAtAndBeyondEachEnd) {
+  log_host host;
+  graphics_vm g;
+  g.run(u"var p = new Paint();");
+  verbose = 1;
+  std::string seen = g.run(u"var r = []; for (var a in [0, 255, 256, 300, -1, 1, 254]) { p.alpha = a; r.push(p.alpha); } = r.join();");
+  verbose = 0;
+  EXPECT_EQ(seen, "0,255,255,255,0,1,254");
+  std::vector<std::string> warnings;
+  for (const auto& l : host.lines)
+    if (l.rfind("Log-W:", 0) == 0) warnings.push_back(l);
+  std::vector<std::string> expected = {"Log-W:\t0\tAlpha out of range! Value = 256\n",
+                                       "Log-W:\t0\tAlpha out of range! Value = 300\n",
+                                       "Log-W:\t0\tAlpha out of range! Value = -1\n"};
   EXPECT_EQ(warnings, expected);
 }
 

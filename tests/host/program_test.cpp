@@ -128,6 +128,25 @@ TEST_F(ProgramTest, ConsoleTxtIsEmptiedEvenWhenTheConsoleIsChosen) {
   EXPECT_EQ(folder.read("console.txt"), "");
 }
 
+// "/t nowarn" turns off the warning of a file opened for writing outside
+// data://; no option, or another trace, keeps it.
+TEST_F(ProgramTest, TraceNowarnAloneTurnsOffDestinationWarnings) {
+  folder.write("w.app", "main: main.qv\n");
+  folder.write("w/main.qv", "Stream.openFile(\"" + folder.file("out.txt") + "\", \"w\").close();\n");
+  struct trace_case {
+    std::vector<std::string> trace;
+    bool warns;
+  };
+  for (const trace_case& c : {trace_case{{}, true}, trace_case{{"/t", "nowarn"}, false},
+                              trace_case{{"/t", "debug"}, true}, trace_case{{}, true}}) {
+    std::vector<std::string> words{"/d", folder.path(), "/w", "nowindow"};
+    words.insert(words.end(), c.trace.begin(), c.trace.end());
+    EXPECT_EQ(run(words), exit_ran);
+    bool warned = folder.read("console.txt").find("Destination should starts with 'data://'") != std::string::npos;
+    EXPECT_EQ(warned, c.warns) << (c.trace.empty() ? "no trace" : c.trace[1]);
+  }
+}
+
 TEST_F(ProgramTest, UnknownOptionsAreReported) {
   folder.write("demo.app", "main: main.qv\n");
   folder.write("demo/main.qv", "var x = 1;\n");

@@ -61,6 +61,29 @@ TEST_F(ScriptClassTest, TimerTicksThreeTimesInTheLoopAndIsThenDisposed) {
   EXPECT_EQ(session->host->timerCount(), 0u);
 }
 
+// The interval runs from the end of the handler: a handler that takes 60 ms
+// of a 100 ms interval is not called again at the next pass, 40 ms after
+// it ended, but at the first pass 100 ms after it.
+TEST_F(ScriptClassTest, TimerIntervalCountsFromTheEndOfAHandlerThatTakesTime) {
+  EXPECT_EQ(run(u"var n = 0; var t = new Timer(100); t.onTick = function(x) { n += 1; System.sleep(60); };"
+                u"t.start();"),
+            "");
+  std::string counts;
+  for (int pass = 0; pass < 7; ++pass) {
+    session->host->processEvents();
+    clock.time += 40;
+    counts += run(u"= n;");
+  }
+  // Passes at 0, 100, 140, 180 (120 ms after the end at 60), 280, 320, 360.
+  EXPECT_EQ(counts, "1112223");
+}
+
+TEST_F(ScriptClassTest, UncaughtErrorPrintsItsNameMessageAndStack) {
+  std::string text = run(u"function fail() { throw new Error(\"boom\"); }\nfail();");
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Error: boom");
+  EXPECT_NE(text.find("fail"), std::string::npos) << text;
+}
+
 TEST_F(ScriptClassTest, TimerArgumentsAreChecked) {
   EXPECT_EQ(errors(u"try { new Timer(0); } catch (e) { = e; }"
                    u"try { new Timer(10, 0); } catch (e) { = e; }"

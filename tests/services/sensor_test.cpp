@@ -141,6 +141,16 @@ TEST_F(SensorScriptTest, PeriodsOutOfRangeAreBoundedAndNeverBurst) {
   EXPECT_EQ(app.run(u"= n.join(\",\");"), "6,6,6,0");
 }
 
+// Periods below the floor of 10 ms tick as 10 ms does, even when the loop
+// passes every millisecond; at the floor and above it the period is kept.
+TEST_F(SensorScriptTest, PeriodsBelowTheFloorTickAtTheFloor) {
+  app.run(u"var n = []; var periods = [1, 9, 10, 11, 20];"
+          u"for (var i = 0; i < periods.length; i++) { n.push(0); var s = new Sensor(#tilt, periods[i]); s.index = i;"
+          u"  s.onDataReceived = function() { n[this.index] += 1; }; s.start(); }");
+  app.pass_time(100, 1);
+  EXPECT_EQ(app.run(u"= n.join(\",\");"), "10,10,10,9,5");
+}
+
 TEST_F(SensorScriptTest, HandlerErrorIsReportedAndTheSensorKeepsRunning) {
   app.run(u"var n = 0; var s = new Sensor(#tilt, 40);"
           u"s.onDataReceived = function() { n += 1; throw \"bad tick\"; }; s.start();");

@@ -67,6 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         script_case{"w.add(a); = [w.find(\"zz\"), err(function() { return w[5]; }), err(function() { return w[\"q\"]; "
                     "})];",
                     "null,Child with the name/index is not found,Child with the name/index is not found"},
+        script_case{"w.add(a); w.add(b); = [w[1].name, err(function() { return w[2]; }), err(function() { return "
+                    "w[-1]; })];",
+                    "a,Child with the name/index is not found,Child with the name/index is not found"},
+        script_case{"w.add(a); var names = []; for (var v in w) names.push(v.name); = [w[0].name, names, "
+                    "err(function() { return w[1]; })];",
+                    "a,a,Child with the name/index is not found"},
         script_case{"var l, t, r, bt; (l, t, r, bt) = a.getChildrenBounds(); = [l, t, r, bt]; var cw, ch; (cw, ch) = "
                     "a.getChildrenSize(); = [cw, ch];",
                     "undefined,undefined,undefined,undefinedundefined,undefined"},
