@@ -52,14 +52,14 @@ bool stream::put_chars(const char16_t* first, const char16_t* end) {
 
 int stream::read_to_end(tool::array<tool::byte>& out) {
   int c;
-  while ((c = get()) >= 0) out.push(tool::byte(c));
+  while ((c = get()) >= 0) out.push_or_throw(tool::byte(c));
   return c;
 }
 
 bool stream::read(tool::array<tool::byte>& out, int n) {
   int count = 0;
   for (int c; (c = get()) >= 0;) {
-    out.push(tool::byte(c));
+    out.push_or_throw(tool::byte(c));
     if (n >= 0 && ++count >= n) return true;
   }
   return false;
