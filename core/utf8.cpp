@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/alloc_fail.h"
 #include "core/char16.h"
 
 namespace tool {
@@ -78,6 +79,7 @@ bool make_room(T*& data, int& capacity, int length, int n) {
   long long want = (long long)capacity * 3 / 2;
   if (want < length + n) want = length + n;
   if (want > INT_MAX - 1) want = INT_MAX - 1;
+  if (allocation_fails()) return false;
   T* fresh = static_cast<T*>(std::realloc(data, (size_t(want) + 1) * sizeof(T)));
   if (!fresh) return false;
   data = fresh;
