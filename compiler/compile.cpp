@@ -45,9 +45,9 @@ void emit_header(compiler& c, int optional) {
 // Template text before the first "<%" is read as the text after a "%>".
 void start_template(compiler& c) {
   tool::array<char16_t> text;
-  text.push(u'%');
-  text.push(u'>');
-  for (int i = c.read_pos; i < c.line_buffer.size(); ++i) text.push(c.line_buffer[i]);
+  text.push_or_throw(u'%');
+  text.push_or_throw(u'>');
+  for (int i = c.read_pos; i < c.line_buffer.size(); ++i) text.push_or_throw(c.line_buffer[i]);
   c.line_buffer = std::move(text);
   c.read_pos = 0;
   int t = c.next_token();

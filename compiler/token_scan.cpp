@@ -79,8 +79,8 @@ void tokenizer::put_text(int& n, int c, const char* too_long) {
 }
 
 void tokenizer::end_wide_text() {
-  wide_text.push(0);
-  wide_text.set_size(wide_text.size() - 1);  // the NUL stays behind the text
+  wide_text.push_or_throw(0);
+  wide_text.truncate(wide_text.size() - 1);  // the NUL stays behind the text
 }
 
 int tokenizer::scan() {
@@ -265,7 +265,7 @@ int tokenizer::scan_string(int delimiter) {
   wide_text.clear();
   for (int c; (c = read_char()) != delimiter;) {
     if (c < 0) syntax_error("end of file in literal string");
-    wide_text.push(char16_t(c == '\\' ? scan_escape() : c));
+    wide_text.push_or_throw(char16_t(c == '\\' ? scan_escape() : c));
   }
   end_wide_text();
   return tok_string;
@@ -290,12 +290,12 @@ int tokenizer::scan_template() {
     if (c == '<') {
       int n = read_char();
       if (n == '%') break;
-      wide_text.push(u'<');
+      wide_text.push_or_throw(u'<');
       if (n < 0) break;
-      wide_text.push(char16_t(n));
+      wide_text.push_or_throw(char16_t(n));
       continue;
     }
-    wide_text.push(char16_t(c == '\\' ? scan_escape() : c));
+    wide_text.push_or_throw(char16_t(c == '\\' ? scan_escape() : c));
   }
   end_wide_text();
   set_text("%>...<%");
@@ -306,10 +306,10 @@ void tokenizer::scan_regexp() {
   wide_text.clear();
   for (int c; (c = read_char()) != '/';) {
     if (c < 0) syntax_error("end of file in literal regexp");
-    wide_text.push(char16_t(c));
+    wide_text.push_or_throw(char16_t(c));
     if (c == '\\') {
       if ((c = read_char()) < 0) syntax_error("end of file in literal regexp");
-      wide_text.push(char16_t(c));
+      wide_text.push_or_throw(char16_t(c));
     }
   }
   end_wide_text();
@@ -331,7 +331,7 @@ int tokenizer::scan_stringizer(int& depth) {
     if (c == '(') ++depth;
     if (c == ')') --depth;
     if (c == '\r') continue;
-    wide_text.push(char16_t(c == '\\' ? scan_escape() : c));
+    wide_text.push_or_throw(char16_t(c == '\\' ? scan_escape() : c));
   }
 }
 

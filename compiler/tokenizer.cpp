@@ -46,13 +46,13 @@ void tokenizer::attach_input(stream* s) {
     while ((c = input->get()) > 0 && c != '\n') {
     }
     end_of_input = c <= 0;
-    line_buffer.push(0);
+    line_buffer.push_or_throw(0);
     return;
   }
   // The characters taken so far begin the first line, so that every line,
   // the first included, is counted when it is read.
   if (append_line_char(c) && (c != '#' || append_line_char(second))) read_rest_of_line();
-  line_buffer.push(0);
+  line_buffer.push_or_throw(0);
   new_line = true;
 }
 
@@ -63,7 +63,7 @@ bool tokenizer::append_line_char(int c) {
     end_of_input = true;
     return false;
   }
-  line_buffer.push(char16_t(c));
+  line_buffer.push_or_throw(char16_t(c));
   return c != '\n';
 }
 
@@ -80,7 +80,7 @@ bool tokenizer::fill_line() {
   line_buffer.clear();
   read_rest_of_line();
   bool got = line_buffer.size() > 0;
-  line_buffer.push(0);
+  line_buffer.push_or_throw(0);
   read_pos = 0;
   if (!got) return false;
   new_line = true;

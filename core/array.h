@@ -1,6 +1,9 @@
 #pragma once
 // The growable sequence. One pointer wide: capacity and size sit in a header
 // in front of the elements, so an array that never held anything is null.
+// Growth that cannot be had is reported by the result, which must be used;
+// the _or_throw forms, the constructors and copying raise std::bad_alloc
+// instead (a native's entry turns it into the script's out-of-memory error).
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -16,16 +19,18 @@ template <typename T>
 class array {
  public:
   array() = default;
-  explicit array(int n) { set_size(n); }
-  explicit array(slice<T> s) { push(s); }
+  explicit array(int n) {
+    if (!set_size(n)) throw std::bad_alloc();
+  }
+  explicit array(slice<T> s) { push_or_throw(s.start, s.length); }
   array(const array& o) { *this = o; }
   array(array&& o) noexcept : block_(o.block_) { o.block_ = nullptr; }
   ~array() { destroy(); }
 
   array& operator=(const array& o) {
     if (this == &o) return *this;
-    set_size(0);
-    push(o.head(), o.size());
+    truncate(0);
+    push_or_throw(o.head(), o.size());
     return *this;
   }
   array& operator=(array&& o) noexcept {
@@ -62,7 +67,7 @@ class array {
   // Grows by half (at least to n, at first to max(n, 4)); shrinking keeps
   // the storage. Returns false, leaving the array as it was, when the
   // storage cannot be had.
-  bool set_size(int n) {
+  [[nodiscard]] bool set_size(int n) {
     if (n < 0) n = 0;
     int old = size();
     if (n == old) return true;
@@ -76,10 +81,18 @@ class array {
     header()->size = n;
     return true;
   }
-  void clear() { set_size(0); }
+  // Shrinks to n elements (never grows), keeping the storage.
+  void truncate(int n) {
+    if (n < 0) n = 0;
+    int old = size();
+    if (n >= old) return;
+    for (int i = n; i < old; ++i) items()[i].~T();
+    header()->size = n;
+  }
+  void clear() { truncate(0); }
 
   // Index of the new element, or -1 when the array could not grow.
-  int push(const T& v) {
+  [[nodiscard]] int push(const T& v) {
     int n = size();
     if (n == INT_MAX) return -1;
     if (n < capacity()) {
@@ -92,26 +105,32 @@ class array {
     items()[n] = std::move(copy);
     return n;
   }
-  bool push(const T* src, int n) {
+  [[nodiscard]] bool push(const T* src, int n) {
     if (n <= 0) return true;
     int old = size();
     if (n > INT_MAX - old) return false;
     if (src >= begin() && src < end()) {  // appending from itself
-      array copy(slice<T>(src, n));
-      return push(copy.head(), n);
+      array copy;
+      return copy.push(src, n) && push(copy.head(), n);
     }
     if (!set_size(old + n)) return false;
     copy_elements(items() + old, src, n);
     return true;
   }
-  bool push(slice<T> s) { return push(s.start, s.length); }
+  [[nodiscard]] bool push(slice<T> s) { return push(s.start, s.length); }
+  void push_or_throw(const T& v) {
+    if (push(v) < 0) throw std::bad_alloc();
+  }
+  void push_or_throw(const T* src, int n) {
+    if (!push(src, n)) throw std::bad_alloc();
+  }
 
   // The last element, or a new one when empty.
   T pop() {
     int n = size();
     if (n <= 0) return T();
     T v = std::move(items()[n - 1]);
-    set_size(n - 1);
+    truncate(n - 1);
     return v;
   }
   // Pointer arrays leave out alone when empty; others store a new element.
@@ -122,7 +141,7 @@ class array {
       return false;
     }
     out = std::move(items()[n - 1]);
-    set_size(n - 1);
+    truncate(n - 1);
     return true;
   }
 
@@ -132,7 +151,7 @@ class array {
     int n = size();
     T v = std::move(items()[i]);
     for (int k = i; k < n - 1; ++k) items()[k] = std::move(items()[k + 1]);
-    set_size(n - 1);
+    truncate(n - 1);
     return v;
   }
   int index_of(const T& v) const {
@@ -192,7 +211,7 @@ class array {
 
   void destroy() {
     if (!block_) return;
-    set_size(0);
+    truncate(0);
     std::free(block_);
     block_ = nullptr;
   }

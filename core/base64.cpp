@@ -1,5 +1,7 @@
 #include "core/base64.h"
 
+#include <new>
+
 namespace tool {
 
 namespace {
@@ -39,7 +41,7 @@ bool base64_encode(slice<byte> data, array<char>& out) {
 
 string base64(slice<byte> data) {
   if (data.length <= 0) return string();
-  if (data.length > (INT32_MAX / 4) * 3 - 3) return string();
+  if (data.length > (INT32_MAX / 4) * 3 - 3) throw std::bad_alloc();
   string text;
   text.set_length((data.length + 2) / 3 * 4);
   char* out = text.buffer();

@@ -15,7 +15,7 @@ string ansi_from_wide(const char16_t* text, int n) {
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       utf8_append(0x10000 + ((u - 0xD800) << 10) + (text[++i] - 0xDC00u), out);
     } else if (u >= 0xD800 && u <= 0xDFFF) {
-      out.push('?');
+      out.push_or_throw('?');
     } else {
       utf8_append(u, out);
     }

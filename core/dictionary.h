@@ -75,7 +75,7 @@ private:
     int i = entries_.size();
     if (!entries_.set_size(i + 1)) return -1;
     if (!index_.add(h)) {
-      entries_.set_size(i);
+      entries_.truncate(i);
       return -1;
     }
     entries_[i].key = key;

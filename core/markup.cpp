@@ -47,7 +47,7 @@ int scanner::get_token(bool word_mode) {
   int token = in_head_ ? scan_head() : scan_body();
   if (value_.size() > max_value_) too_long_ = true;
   if (!too_long_) return token;
-  value_.set_size(value_.size() < max_value_ ? value_.size() : max_value_);
+  value_.truncate(max_value_);
   return TT_ERROR;
 }
 
@@ -152,7 +152,7 @@ int scanner::scan_until(const char* end, int token) {
     int i = 0;
     while (i < n && value_[len - n + i] == char16_t(end[i])) ++i;
     if (i == n) {
-      value_.set_size(len - n);
+      value_.truncate(len - n);
       return token;
     }
   }

@@ -84,7 +84,7 @@ class scanner {
   static constexpr int closing_mark_room = 3;
   void add(char16_t c) {
     if (value_.size() < max_value_ + closing_mark_room)
-      value_.push(c);
+      value_.push_or_throw(c);
     else
       too_long_ = true;
   }

@@ -52,7 +52,7 @@ public:
     i = values_.push(value);
     if (i < 0) return -1;
     if (!index_.add(h)) {
-      values_.set_size(i);
+      values_.truncate(i);
       return -1;
     }
     return i;

@@ -89,7 +89,7 @@ bool regexp::exec_from(int start) {
   last_index_ = next_start();
   for (int i = 0; i < used_slots_; ++i) {
     if (!slots_[i].start || !slots_[i].end) continue;
-    matches_.set_size(i + 1);
+    if (!matches_.set_size(i + 1)) throw std::bad_alloc();
     matches_[i] = {offset(slots_[i].start), offset(slots_[i].end)};
   }
   return true;
@@ -102,7 +102,7 @@ bool regexp::exec_all(const wstring& text) {
     search_start_ = last_index_;
     if (!search()) break;
     last_index_ = next_start();
-    matches_.push({offset(slots_[0].start), offset(slots_[0].end)});
+    matches_.push_or_throw({offset(slots_[0].start), offset(slots_[0].end)});
   }
   last_index_ = 0;
   return !matches_.is_empty();
@@ -117,7 +117,7 @@ slice<char16_t> regexp::match_text(int i) const {
 void regexp::append_slot_text(array<char16_t>& out, int slot) const {
   const reimpl::match_slot& s = slots_[slot];
   if (!s.start || !s.end) return;
-  out.push(input_.c_str() + offset(s.start), int(s.end - s.start));
+  out.push_or_throw(input_.c_str() + offset(s.start), int(s.end - s.start));
 }
 
 wstring regexp::substitute(slice<char16_t> tmpl) const {
@@ -125,7 +125,7 @@ wstring regexp::substitute(slice<char16_t> tmpl) const {
   for (int i = 0; i < tmpl.length; ++i) {
     char16_t c = tmpl[i];
     if (c != u'$') {
-      out.push(c);
+      out.push_or_throw(c);
       continue;
     }
     if (++i >= tmpl.length) break;  // a dollar at the very end is dropped
@@ -135,7 +135,7 @@ wstring regexp::substitute(slice<char16_t> tmpl) const {
     else if (c >= u'0' && c <= u'9')
       append_slot_text(out, c - u'0');
     else
-      out.push(c);  // "$$" gives one dollar, "$x" the x alone
+      out.push_or_throw(c);  // "$$" gives one dollar, "$x" the x alone
   }
   return wstring(out.head(), out.size());
 }

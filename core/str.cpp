@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "core/alloc_fail.h"
 #include "core/codepage.h"
 #include "core/glob.h"
 #include "core/wstr.h"
@@ -22,15 +24,15 @@ constinit empty_narrow_block empty_block{{0, 0, 0}, {0}};
 
 string_block* empty() { return &empty_block.head; }
 
-// A block for n characters with half as much again spare; null when it
-// cannot be had.
+// A block for n characters with half as much again spare; std::bad_alloc
+// when it cannot be had.
 string_block* make_block(int n) {
   if (n <= 0) return empty();
   long long cap = (long long)n * 3 / 2;
   if (cap > INT_MAX - 64) cap = n;
   size_t bytes = sizeof(string_block) + size_t(cap) + 1;
-  auto* b = static_cast<string_block*>(std::malloc(bytes));
-  if (!b) return nullptr;
+  auto* b = allocation_fails() ? nullptr : static_cast<string_block*>(std::malloc(bytes));
+  if (!b) throw std::bad_alloc();
   new (&b->refs) std::atomic<int32_t>(1);
   b->capacity = int32_t(cap);
   b->length = n;
@@ -154,7 +156,6 @@ void string::set_length(int n, bool keep) {
     return;
   }
   string_block* b = make_block(n);
-  if (!b) return;  // the string stays as it was
   if (keep) std::memcpy(b->chars(), c_str(), size_t(n < length() ? n : length()));
   drop(block_);
   block_ = b;
@@ -169,7 +170,6 @@ void string::make_unique() {
   if (block_->refs.load(std::memory_order_acquire) <= 1) return;
   int n = length();
   string_block* b = make_block(n);
-  if (!b) return;
   std::memcpy(b->chars(), c_str(), size_t(n));
   block_->refs.fetch_sub(1, std::memory_order_acq_rel);  // other holders keep it alive
   block_ = b;
@@ -178,7 +178,7 @@ void string::make_unique() {
 string& string::append(const char* text, int n) {
   if (!text || n <= 0) return *this;
   int old = length();
-  if (n > INT_MAX - old) return *this;
+  if (n > INT_MAX - old) throw std::bad_alloc();
   string keep;
   if (owns(text)) keep = *this;  // the block may be replaced while copying
   set_length(old + n, true);
@@ -197,7 +197,7 @@ string string::operator+(const string& o) const {
   if (is_empty()) return o;
   if (o.is_empty()) return *this;
   string r;
-  if (o.length() > INT_MAX - length()) return r;
+  if (o.length() > INT_MAX - length()) throw std::bad_alloc();
   r.set_length(length() + o.length());
   if (r.length() == length() + o.length()) {
     std::memcpy(r.block_->chars(), c_str(), size_t(length()));

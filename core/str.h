@@ -1,6 +1,10 @@
 #pragma once
 // tool::string: reference-counted 8-bit text with copy on write. The block
 // keeps half its length again as spare room, so appending is amortised.
+// Text that cannot be had (no memory, or longer than INT_MAX) raises
+// std::bad_alloc and leaves the string as it was: a change never stops
+// half-way, and a native's entry turns the exception into the script's
+// out-of-memory error.
 #include <atomic>
 
 #include "core/slice.h"

@@ -204,9 +204,9 @@ void url::normalize_path() {
     const char* end = find(p, e, '/');
     slice<char> seg(p, end);
     if (seg.length == 2 && p[0] == '.' && p[1] == '.') {
-      if (!taken.is_empty()) taken.set_size(taken.size() - 1);
+      if (!taken.is_empty()) taken.truncate(taken.size() - 1);
     } else if (seg.length > 0 && !(seg.length == 1 && p[0] == '.')) {
-      taken.push(seg);
+      taken.push_or_throw(seg);
     }
     p = end + 1;
   }

@@ -46,7 +46,7 @@ string url::escape(const char16_t* text, bool space_to_plus, bool backslash_to_s
     }
     utf8_append(cp, bytes);
   }
-  bytes.push('\0');
+  bytes.push_or_throw('\0');
   return escape(bytes.head(), space_to_plus, backslash_to_slash);
 }
 
@@ -54,15 +54,15 @@ wstring url::unescape(const char* text) {
   array<char> bytes;
   for (const char* p = text; p && *p;) {
     if (p[0] == '%' && p[1] == '%') {
-      bytes.push('%');
+      bytes.push_or_throw('%');
       p += 2;
     } else if (p[0] == '%' && p[1] && p[2]) {
       // Read as strtol in base 16 would: up to the first non-digit.
-      bytes.push(char(parse_long(p + 1, p + 3, nullptr, 16)));
+      bytes.push_or_throw(char(parse_long(p + 1, p + 3, nullptr, 16)));
       p += 3;
     } else {
       // A '%' cut short by the end of the text stays as it is.
-      bytes.push(*p++);
+      bytes.push_or_throw(*p++);
     }
   }
   return utf8_to_wstring(bytes.head(), bytes.size());

@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "core/alloc_fail.h"
 #include "core/char16.h"
 
 namespace tool {
@@ -55,6 +57,17 @@ int encode(uint cp, char* out) {
   return 0;
 }
 
+// The holders' growth failed: the text is dropped (the holder may be in
+// its constructor, where no destructor would free it) and the failure goes
+// out as std::bad_alloc.
+template <typename T>
+[[noreturn]] void give_up(T*& data, int& capacity, int& length) {
+  std::free(data);
+  data = nullptr;
+  capacity = length = 0;
+  throw std::bad_alloc();
+}
+
 // Room for n more items in a holder's buffer, and always one more for the
 // terminator: grows by half, or to what is needed when that is more. False
 // when the room cannot be had.
@@ -66,6 +79,7 @@ bool make_room(T*& data, int& capacity, int length, int n) {
   long long want = (long long)capacity * 3 / 2;
   if (want < length + n) want = length + n;
   if (want > INT_MAX - 1) want = INT_MAX - 1;
+  if (allocation_fails()) return false;
   T* fresh = static_cast<T*>(std::realloc(data, (size_t(want) + 1) * sizeof(T)));
   if (!fresh) return false;
   data = fresh;
@@ -163,7 +177,7 @@ uint utf16_get(slice<char16_t>& units) {
 
 void utf8_append(uint cp, array<char>& out) {
   char b[4];
-  out.push(b, encode(cp, b));
+  out.push_or_throw(b, encode(cp, b));
 }
 
 void utf8_append(const char16_t* units, int n, array<char>& out) {
@@ -176,35 +190,43 @@ string utf8_string(const char16_t* units, int n) {
   return string(out.as_slice());
 }
 
-void utf8_to_utf16(const byte* bytes, int n, array<char16_t>& out) {
-  if (n <= 0 || !bytes) return;
-  out.set_size(n);  // one unit per byte at most: no growth while decoding
-  out.set_size(0);
+bool utf8_to_utf16(const byte* bytes, int n, array<char16_t>& out) {
+  if (n <= 0 || !bytes) return true;
+  // One unit per byte at most: the room is taken once, and the decoding
+  // below writes into it without growing.
+  if (!out.set_size(n)) {
+    out.clear();
+    return false;
+  }
+  char16_t* units = out.head();
+  int k = 0;
   bytes_source src{bytes, n, 0};
   while (src.pos < n) {
     int b = bytes[src.pos];
     if (b < 0x80) {
-      out.push(char16_t(b));
+      units[k++] = char16_t(b);
       ++src.pos;
       continue;
     }
     uint cp = utf8_decode(src);
     if (cp == utf8_stray_byte) continue;
     if (cp == utf8_ill_formed) {
-      out.push(u'?');
+      units[k++] = u'?';
     } else if (cp >= 0x10000) {
-      out.push(high_surrogate(cp));
-      out.push(low_surrogate(cp));
-    } else if (cp != 0xFEFF || out.size() > 0) {
-      out.push(char16_t(cp));
+      units[k++] = high_surrogate(cp);
+      units[k++] = low_surrogate(cp);
+    } else if (cp != 0xFEFF || k > 0) {
+      units[k++] = char16_t(cp);
     }
   }
+  out.truncate(k);
+  return true;
 }
 
 wstring utf8_to_wstring(const char* bytes, int n) {
   if (n <= 0 || !bytes) return wstring();
   array<char16_t> out;
-  utf8_to_utf16(reinterpret_cast<const byte*>(bytes), n, out);
+  if (!utf8_to_utf16(reinterpret_cast<const byte*>(bytes), n, out)) throw std::bad_alloc();
   return wstring(out.head(), out.size());
 }
 
@@ -238,7 +260,8 @@ wide_from_utf8::wide_from_utf8(const char* text, int count)
 wide_from_utf8::~wide_from_utf8() { std::free(data_); }
 
 void wide_from_utf8::append(char16_t u) {
-  if (make_room(data_, capacity_, length_, 1)) data_[length_++] = u;
+  if (!make_room(data_, capacity_, length_, 1)) give_up(data_, capacity_, length_);
+  data_[length_++] = u;
 }
 
 const char16_t* wide_from_utf8::c_str() {
@@ -264,7 +287,7 @@ void utf8_from_wide::convert(const char16_t* text, int n) {
 }
 
 void utf8_from_wide::append(const char* b, int n) {
-  if (!make_room(data_, capacity_, length_, n)) return;
+  if (!make_room(data_, capacity_, length_, n)) give_up(data_, capacity_, length_);
   std::memcpy(data_ + length_, b, size_t(n));
   length_ += n;
 }

@@ -80,13 +80,16 @@ int utf16_get(stream& s);
 // The next code point, joining a surrogate pair; 0 when the slice is empty.
 uint utf16_get(slice<char16_t>& units);
 
+// Text that cannot be had raises std::bad_alloc (a native's entry turns it
+// into the script's out-of-memory error).
 void utf8_append(uint cp, array<char>& out);
 void utf8_append(const char16_t* units, int n, array<char>& out);
 string utf8_string(const char16_t* units, int n);
 
 // Decodes n bytes into out (a leading U+FEFF is dropped; stray bytes are
 // skipped; an ill-formed sequence gives '?'). n = 0 leaves out untouched.
-void utf8_to_utf16(const byte* bytes, int n, array<char16_t>& out);
+// False, with out empty, when room for n units cannot be had.
+[[nodiscard]] bool utf8_to_utf16(const byte* bytes, int n, array<char16_t>& out);
 wstring utf8_to_wstring(const char* bytes, int n);
 
 // Holders for passing text across a call: they convert at construction and

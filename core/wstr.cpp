@@ -4,7 +4,9 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "core/alloc_fail.h"
 #include "core/array.h"
 #include "core/char16.h"
 #include "core/glob.h"
@@ -25,13 +27,13 @@ constinit empty_wide_block empty_block{{0, 0}, {0}};
 
 wstring_block* empty() { return &empty_block.head; }
 
-// A block of exactly n units, terminator set, count 1; null when it cannot
-// be had.
+// A block of exactly n units, terminator set, count 1; std::bad_alloc when
+// it cannot be had.
 wstring_block* make_block(int n) {
   if (n <= 0) return empty();
-  if (size_t(n) > (SIZE_MAX - sizeof(wstring_block)) / 2 - 1) return nullptr;
-  auto* b = static_cast<wstring_block*>(std::malloc(sizeof(wstring_block) + (size_t(n) + 1) * 2));
-  if (!b) return nullptr;
+  if (size_t(n) > (SIZE_MAX - sizeof(wstring_block)) / 2 - 1) throw std::bad_alloc();
+  auto* b = allocation_fails() ? nullptr : static_cast<wstring_block*>(std::malloc(sizeof(wstring_block) + (size_t(n) + 1) * 2));
+  if (!b) throw std::bad_alloc();
   new (&b->refs) std::atomic<int32_t>(1);
   b->length = n;
   b->chars()[n] = 0;
@@ -58,7 +60,6 @@ wstring::wstring(const char16_t* text) : wstring(text, str_length(text)) {}
 wstring::wstring(const char16_t* text, int n) : block_(empty()) {
   if (!text || n <= 0) return;
   wstring_block* b = make_block(n);
-  if (!b) return;
   copy_units(b->chars(), text, n);
   block_ = b;
 }
@@ -115,7 +116,6 @@ wstring& wstring::operator=(char16_t c) {
 char16_t* wstring::alloc(int n) {
   if (n == length() && block_->refs.load(std::memory_order_acquire) <= 1) return block_->chars();
   wstring_block* b = make_block(n);
-  if (!b) b = empty();  // no room: the string becomes empty, never too short
   drop(block_);
   block_ = b;
   return block_->chars();
@@ -129,16 +129,14 @@ void wstring::release() {
 void wstring::make_unique() {
   if (block_->refs.load(std::memory_order_acquire) <= 1) return;
   wstring_block* b = make_block(length());
-  if (!b) return;
   copy_units(b->chars(), c_str(), length());
   block_->refs.fetch_sub(1, std::memory_order_acq_rel);  // other holders keep it alive
   block_ = b;
 }
 
 wstring wstring::concat(slice<char16_t> a, slice<char16_t> b) {
-  if (b.length > INT_MAX - a.length) return wstring();
+  if (b.length > INT_MAX - a.length) throw std::bad_alloc();
   wstring_block* blk = make_block(a.length + b.length);
-  if (!blk) return wstring();
   copy_units(blk->chars(), a.start, a.length);
   copy_units(blk->chars() + a.length, b.start, b.length);
   return wstring(blk);
@@ -245,9 +243,8 @@ wstring& wstring::replace(slice<char16_t> text, int start, int n) {
     if (n > 0) std::memmove(block_->chars() + start, text.start, size_t(n) * 2);
     return *this;
   }
-  if (text.length > INT_MAX - (len - n)) return *this;
+  if (text.length > INT_MAX - (len - n)) throw std::bad_alloc();
   wstring_block* b = make_block(len - n + text.length);
-  if (!b) return *this;
   char16_t* p = b->chars();
   copy_units(p, c_str(), start);
   copy_units(p + start, text.start, text.length);  // text may be our own: the old block is still here
@@ -263,13 +260,13 @@ int wstring::replace_all(slice<char16_t> pattern, slice<char16_t> replacement) {
   int count = 0, done = 0;
   slice<char16_t> all = as_slice();
   for (int i; (i = slice<char16_t>(all.start + done, all.length - done).index_of(pattern)) >= 0;) {
-    out.push(all.start + done, i);
-    out.push(replacement);
+    out.push_or_throw(all.start + done, i);
+    out.push_or_throw(replacement.start, replacement.length);
     done += i + pattern.length;
     ++count;
   }
   if (!count) return 0;
-  out.push(all.start + done, all.length - done);
+  out.push_or_throw(all.start + done, all.length - done);
   *this = wstring(out.head(), out.size());
   return count;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // tool::wstring: reference-counted UTF-16 text. A block is exactly as long
 // as its text, so every change of length takes a new block; build long text
-// in an array<char16_t> instead of appending in a loop.
+// in an array<char16_t> instead of appending in a loop. Text that cannot be
+// had raises std::bad_alloc and leaves the string as it was (a native's
+// entry turns it into the script's out-of-memory error).
 #include <atomic>
 
 #include "core/str.h"

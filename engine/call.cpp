@@ -83,8 +83,7 @@ bool call_native(VM& vm, int argc) {
   native_call_scope scope(vm, argc);
   const native_method* m = native_method_of(vm.sp[argc]);
   value self = argc > 0 ? vm.sp[argc - 1] : undefined_value;
-  value result = m->user_data ? m->handler.with_data(vm, self, m->user_data) : m->handler.plain(vm);
-  vm.registers[0] = result;
+  vm.registers[0] = run_native_handler(vm, m, self);
   scope.finish();
   raise_native_error_if_any(vm);
   return true;

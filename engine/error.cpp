@@ -2,6 +2,8 @@
 // and the raisers with fixed arguments.
 #include "engine/error.h"
 
+#include <new>
+
 #include "engine/objects.h"
 #include "engine/record.h"
 #include "engine/stream.h"
@@ -48,14 +50,18 @@ void raise_error(VM& vm, int code, std::span<const error_arg> args) {
   if (building_errors > 0 && (code == error_no_memory || building_errors >= max_building_depth))
     throw_without_object(vm, code);
   ++building_errors;
+  bool no_room = false;
   try {
     value message = make_string_from_tool(vm, error_message_text(vm, code, args));
     vm.registers[0] = vm.make_error(code, message);
+  } catch (const std::bad_alloc&) {
+    no_room = true;  // the error's text could not be had: raised below as out of memory
   } catch (...) {
     --building_errors;
     throw;
   }
   --building_errors;
+  if (no_room) vm.throw_out_of_memory();
   throw error_event(code);
 }
 

@@ -99,8 +99,15 @@ inline const native_property* native_property_of(value v) {
   return ptr_of<const native_property>(v);
 }
 
-// Calls the handler (with the receiver and user data when the entry has
-// user data); then raises error_native_text with the text the native recorded.
+// Runs the handler alone (with the receiver and user data when the entry
+// has user data). Every native handler, getter and setter is entered this
+// way: an allocation failure inside one (std::bad_alloc from a standard or
+// core container, or a counted block that cannot be had) leaves as the
+// out-of-memory error, raised like any other native error so that the
+// caller's clean-up puts the stack and the try state back.
+value run_native_handler(VM& vm, const native_method* m, value self);
+// Calls the handler; then raises error_native_text with the text the
+// native recorded.
 value call_native_method(VM& vm, value method, value self);
 // False when the entry has no getter (setter); the caller raises its error.
 bool call_native_getter(VM& vm, value prop, value obj, value* out);

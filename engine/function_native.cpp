@@ -1,8 +1,11 @@
 // Native methods and native properties: calling their handlers, the failure
 // text a native leaves behind, and their records.
+#include <new>
+
 #include "core/char16.h"
 #include "engine/error.h"
 #include "engine/function.h"
+#include "engine/heap.h"
 #include "engine/record.h"
 #include "engine/stream.h"
 #include "engine/vm.h"
@@ -28,7 +31,25 @@ constexpr dispatch entry_record(const char* name, const dispatch* self, print_ho
   return d;
 }
 
+// The catch is left before the error is raised, so the failed allocation's
+// exception is gone when the Error object is made.
+template <class Handler>
+decltype(auto) guarded(VM& vm, Handler&& handler) {
+  try {
+    return handler();
+  } catch (const std::bad_alloc&) {
+  } catch (const not_enough_memory_error&) {
+  }
+  vm.throw_out_of_memory();
+}
+
 }  // namespace
+
+value run_native_handler(VM& vm, const native_method* m, value self) {
+  return guarded(vm, [&] {
+    return m->user_data ? m->handler.with_data(vm, self, m->user_data) : m->handler.plain(vm);
+  });
+}
 
 void record_native_error(VM& vm, const char16_t* text) {
   if (vm.native_error.is_empty() && text) vm.native_error = text;
@@ -42,8 +63,7 @@ void raise_native_error_if_any(VM& vm) {
 }
 
 value call_native_method(VM& vm, value method, value self) {
-  const native_method* m = native_method_of(method);
-  value result = m->user_data ? m->handler.with_data(vm, self, m->user_data) : m->handler.plain(vm);
+  value result = run_native_handler(vm, native_method_of(method), self);
   raise_native_error_if_any(vm);
   return result;
 }
@@ -51,7 +71,9 @@ value call_native_method(VM& vm, value method, value self) {
 bool call_native_getter(VM& vm, value prop, value obj, value* out) {
   const native_property* p = native_property_of(prop);
   if (!p->getter.plain) return false;
-  value result = p->user_data ? p->getter.with_data(vm, obj, p->user_data) : p->getter.plain(vm, obj);
+  value result = guarded(vm, [&] {
+    return p->user_data ? p->getter.with_data(vm, obj, p->user_data) : p->getter.plain(vm, obj);
+  });
   raise_native_error_if_any(vm);
   *out = result;
   return true;
@@ -60,10 +82,12 @@ bool call_native_getter(VM& vm, value prop, value obj, value* out) {
 bool call_native_setter(VM& vm, value prop, value obj, value v) {
   const native_property* p = native_property_of(prop);
   if (!p->setter.plain) return false;
-  if (p->user_data)
-    p->setter.with_data(vm, obj, v, p->user_data);
-  else
-    p->setter.plain(vm, obj, v);
+  guarded(vm, [&] {
+    if (p->user_data)
+      p->setter.with_data(vm, obj, v, p->user_data);
+    else
+      p->setter.plain(vm, obj, v);
+  });
   raise_native_error_if_any(vm);
   return true;
 }

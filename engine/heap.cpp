@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/alloc_fail.h"
 #include "core/qv_assert.h"
 #include "engine/error.h"
 #include "engine/objects.h"
@@ -33,7 +34,7 @@ system_allocator& block_allocator() {
 void* VM::alloc_plain_block(size_t size) {
   if (size > SIZE_MAX - block_prefix_size) return nullptr;
   size_t total = size + block_prefix_size;
-  void* raw = block_allocator()(total);
+  void* raw = tool::allocation_fails() ? nullptr : block_allocator()(total);
   if (!raw) return nullptr;
   static_cast<block_prefix*>(raw)->total = total;
   counted_bytes += total;

@@ -324,7 +324,7 @@ bool read_ctx::read_array(value* out, int depth) {
   int32_t n;
   if (!get_count(&n)) return false;
   value array = make_array(vm_, std::min(n, read_chunk));
-  refs_.push(array);
+  refs_.push_or_throw(array);
   vm_.check_stack(1);
   vm_.push(array);
   for (int32_t i = 0; i < n; ++i) {
@@ -350,7 +350,7 @@ bool read_ctx::read_object(value* out, int depth) {
   // system wrote, and making instances from it would run their setters.
   if (!read_at(&cls, depth + 1) || cls != undefined_value || !get_count(&n)) return false;
   value obj = make_object(vm_, undefined_value);
-  refs_.push(obj);
+  refs_.push_or_throw(obj);
   vm_.check_stack(2);
   vm_.push(obj);
   for (int32_t i = 0; i < n; ++i) {
@@ -407,7 +407,7 @@ bool read_ctx::read_string(value* out) {
   for (int32_t i = 0; i < n; ++i) {
     int unit = tool::utf8_get(*in_);
     if (unit < 0) return false;
-    units.push(char16_t(unit));
+    units.push_or_throw(char16_t(unit));
   }
   *out = make_string(vm_, units.size() ? &units[0] : u"", units.size());
   return true;

@@ -1,10 +1,13 @@
 // The base character stream, its readers and writers, and value output.
 #include "engine/stream.h"
 
+#include <new>
+
 #include "core/utf8.h"
 #include "engine/dispatch.h"
 #include "engine/objects.h"
 #include "engine/vector.h"
+#include "engine/vm.h"
 
 namespace nlv {
 
@@ -52,14 +55,14 @@ bool stream::put_chars(const char16_t* first, const char16_t* end) {
 
 int stream::read_to_end(tool::array<tool::byte>& out) {
   int c;
-  while ((c = get()) >= 0) out.push(tool::byte(c));
+  while ((c = get()) >= 0) out.push_or_throw(tool::byte(c));
   return c;
 }
 
 bool stream::read(tool::array<tool::byte>& out, int n) {
   int count = 0;
   for (int c; (c = get()) >= 0;) {
-    out.push(tool::byte(c));
+    out.push_or_throw(tool::byte(c));
     if (n >= 0 && ++count >= n) return true;
   }
   return false;
@@ -76,9 +79,16 @@ bool stream::read_line(char* buffer, int size) {
 
 bool put_value(VM& vm, value v, stream& out) { return out.put_value(vm, v); }
 
+// The interpreter's output and every native print come here: a print hook
+// whose text cannot be had raises the out-of-memory error, as a native does.
 bool call_print_hook(VM& vm, value v, stream& out, uint8_t flag) {
   const dispatch* d = value_class_of(v);
-  return d ? d->print(vm, v, out, flag) : false;
+  if (!d) return false;
+  try {
+    return d->print(vm, v, out, flag);
+  } catch (const std::bad_alloc&) {
+  }
+  vm.throw_out_of_memory();
 }
 
 bool print_value(VM& vm, value v, stream& out) {

@@ -7,7 +7,7 @@ bool folder_content_list::on_entry(const tool::wstring& name, uint32_t flags) {
   item.flags = flags;
   item.name = name;
   item.name.replace(u'\\', u'/');
-  items_.push(item);
+  items_.push_or_throw(item);
   return true;
 }
 

@@ -10,13 +10,14 @@ constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
 }
 
 string_stream::string_stream(int capacity) {
-  if (capacity > 3) buffer_.set_size(capacity), buffer_.set_size(0);
-  buffer_.push(byte_order_mark, 3);
+  // Room taken ahead when it can be had; the text grows as it comes anyway.
+  if (capacity > 3 && buffer_.set_size(capacity)) buffer_.truncate(0);
+  buffer_.push_or_throw(byte_order_mark, 3);
 }
 
 string_stream::string_stream(const char16_t* text, int length) {
   if (!text || length < 0) length = 0;
-  if (length == 0 || text[0] != 0xFEFF) buffer_.push(byte_order_mark, 3);
+  if (length == 0 || text[0] != 0xFEFF) buffer_.push_or_throw(byte_order_mark, 3);
   tool::utf8_append(text, length, buffer_);
 }
 
@@ -33,7 +34,7 @@ bool string_stream::put(int ch) {
 }
 
 bool string_stream::write_byte(tool::byte b) {
-  buffer_.push(char(b));
+  buffer_.push_or_throw(char(b));
   return true;
 }
 

@@ -16,9 +16,6 @@ namespace nlv {
 
 namespace {
 
-// Lengths whose footprint still fits the heap's 32-bit sizes.
-constexpr int32_t max_string_length = (INT32_MAX - 16) / 2;
-
 string_object* allocate_string(VM& vm, int32_t length) {
   if (length < 0 || length > max_string_length) vm.throw_out_of_memory();
   auto* s = object_at<string_object>(vm.allocate(string_footprint(length)));

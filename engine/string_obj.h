@@ -9,6 +9,10 @@
 
 namespace nlv {
 
+// The most units one String holds: longer lengths would not fit the heap's
+// 32-bit object sizes.
+constexpr int32_t max_string_length = (INT32_MAX - 16) / 2;
+
 inline string_object* string_of(value s) { return object_at<string_object>(s); }
 inline int32_t string_length(value s) { return string_of(s)->length; }
 inline char16_t* string_chars(value s) { return string_units(string_of(s)); }

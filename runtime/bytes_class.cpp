@@ -148,8 +148,7 @@ void register_bytes_class(VM& vm) {
 bool read_bytes(VM& vm, stream& s, int32_t count, tool::array<tool::byte>& out) {
   int32_t read = 0;
   for (int c; (c = s.get()) >= 0;) {
-    if (out.size() >= max_loaded_bytes) vm.throw_out_of_memory();
-    out.push(tool::byte(c));
+    if (out.size() >= max_loaded_bytes || out.push(tool::byte(c)) < 0) vm.throw_out_of_memory();
     if (count >= 0 && ++read >= count) return true;
   }
   return false;

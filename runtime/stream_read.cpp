@@ -1,9 +1,7 @@
 // Reading from Streams and moving single characters and raw bytes: getc,
 // putc, readln, read and write. A socket's time-out (-2 from get) is error
 // 27, never a character.
-#include <climits>
-#include <string>
-
+#include "core/array.h"
 #include "engine/bytes.h"
 #include "engine/error.h"
 #include "engine/parse_args.h"
@@ -19,8 +17,6 @@ namespace {
 
 constexpr int end_of_stream = -1;
 constexpr int timed_out = -2;
-// The longest String a line can become.
-constexpr size_t max_line_units = (INT32_MAX - 16) / 2;
 
 // The next character; a time-out raises error 27.
 int next_char(VM& vm, stream& s) {
@@ -30,14 +26,20 @@ int next_char(VM& vm, stream& s) {
 }
 
 // Characters beyond the Basic Multilingual Plane go in as surrogate pairs.
-void append_units(std::u16string& line, int c) {
+// A line grows no longer than one String may be, and stops with the
+// out-of-memory error at that bound or when its room cannot be had: an
+// endless line (a file with no newline, a peer that never sends one) is an
+// error, never an abort.
+void append_units(VM& vm, tool::array<char16_t>& line, int c) {
+  char16_t units[2] = {char16_t(c), 0};
+  int n = 1;
   if (c > 0xFFFF) {
     c -= 0x10000;
-    line += char16_t(0xD800 + (c >> 10));
-    line += char16_t(0xDC00 + (c & 0x3FF));
-  } else {
-    line += char16_t(c);
+    units[0] = char16_t(0xD800 + (c >> 10));
+    units[1] = char16_t(0xDC00 + (c & 0x3FF));
+    n = 2;
   }
+  if (line.size() > max_string_length - n || !line.push(units, n)) vm.throw_out_of_memory();
 }
 
 }  // namespace
@@ -64,15 +66,12 @@ value readln(VM& vm) {
   if (!s) return undefined_value;
   int c = next_char(vm, *s);
   if (c == end_of_stream) return undefined_value;
-  std::u16string line;
-  for (; c >= 0 && c != '\n'; c = next_char(vm, *s)) {
-    if (line.size() >= max_line_units) vm.throw_out_of_memory();
-    append_units(line, c);
-  }
-  size_t first = !line.empty() && line[0] == 0xFEFF ? 1 : 0;
-  size_t end = line.size();
+  tool::array<char16_t> line;
+  for (; c >= 0 && c != '\n'; c = next_char(vm, *s)) append_units(vm, line, c);
+  int first = !line.is_empty() && line[0] == 0xFEFF ? 1 : 0;
+  int end = line.size();
   if (c == '\n' && end > first && line[end - 1] == '\r') --end;
-  return make_string(vm, line.data() + first, int32_t(end - first));
+  return make_string(vm, line.head() + first, end - first);
 }
 
 // read(count): the low byte of each character, up to count characters (to

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/byte_block.h"
+#include "platform/file_kind.h"
 #include "platform/http_parts.h"
 #include "platform/http_transfer.h"
 #include "services/web_errors.h"
@@ -256,7 +257,9 @@ bool WebClient::postFile(const std::string& path, const std::string& inputFile, 
   shared_->state = post_pending;
   // A missing input file is an error, never an empty body.
   auto source = std::make_unique<body_source>();
-  source->file.reset(std::fopen(inputFile.c_str(), "rb"));
+  // Only a regular file: a FIFO would hold the caller's thread while it
+  // waits for a writer, and a device has no size to send.
+  source->file.reset(openRegularFile(inputFile));
   if (!source->file) return refuse_system(web_error::label_output_file);
   if (std::fseek(source->file.get(), 0, SEEK_END) != 0) return refuse_system(web_error::label_file_size);
   long size = std::ftell(source->file.get());

@@ -85,6 +85,8 @@ class WebClient {
   bool getData(const std::string& path, const std::string& outputFile, std::shared_ptr<web_event_sink> sink);
   bool postData(const std::string& path, std::vector<uint8_t> body, const std::string& outputFile,
                 std::shared_ptr<web_event_sink> sink);
+  // The input file must be a regular file (EINVAL otherwise, before any
+  // request is made).
   bool postFile(const std::string& path, const std::string& inputFile, const std::string& outputFile,
                 std::shared_ptr<web_event_sink> sink);
   // Ends the running request as cancelled; "onCancel" follows once the

@@ -5,6 +5,8 @@
 // prints the compiled code instead of running it; `qvrun --compiled
 // FILE.qv` runs the code after a round trip through the compiled-file
 // format, which must not change what the script does.
+// With QV_FAIL_ALLOC=N in the environment the N-th counted allocation of
+// the script's run fails (core/alloc_fail.h; tools/alloc_sweep.sh).
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "compiler/compile.h"
 #include "compiler/compiler.h"
 #include "compiler/disasm.h"
+#include "core/alloc_fail.h"
 #include "core/utf8.h"
 #include "engine/compiled_file.h"
 #include "engine/error.h"
@@ -95,6 +98,11 @@ int run(nlv::VM& vm, const char* path, mode how) {
         std::fputs(nlv::disassemble(vm, nlv::object_at<nlv::function_object>(module)->code).c_str(), stdout);
       } else {
         if (how == mode::compiled) module = through_compiled_file(vm, module, wide_path);
+        // The allocation-failure test (core/alloc_fail.h) counts the run.
+        tool::arm_allocation_failure();
+        struct disarm {
+          ~disarm() { tool::disarm_allocation_failure(); }
+        } done;
         vm.call_with_argv(nlv::null_value, module, 0, nullptr);
       }
     } catch (const nlv::error_event&) {

@@ -19,7 +19,7 @@ TEST(Array, NullArrayGrowsByHalf) {
   array<int> a;
   EXPECT_EQ(a.size(), 0);
   EXPECT_EQ(a.head(), nullptr);
-  a.set_size(0);
+  EXPECT_TRUE(a.set_size(0));
   EXPECT_EQ(a.head(), nullptr);  // nothing allocated for nothing
   std::vector<int> caps;
   for (int i = 0; i < 30; ++i) {
@@ -34,12 +34,12 @@ TEST(Array, GrowthRuleJumpsToRequestedSize) {
   array<int> a(1);
   EXPECT_EQ(a.capacity(), 4);
   array<int> b(4);
-  b.set_size(5);
+  EXPECT_TRUE(b.set_size(5));
   EXPECT_EQ(b.capacity(), 6);
   array<int> c(4);
-  c.set_size(20);
+  EXPECT_TRUE(c.set_size(20));
   EXPECT_EQ(c.capacity(), 20);
-  c.set_size(-5);
+  EXPECT_TRUE(c.set_size(-5));
   EXPECT_EQ(c.size(), 0);
   EXPECT_EQ(c.capacity(), 20);  // shrinking keeps the storage
 }
@@ -47,8 +47,8 @@ TEST(Array, GrowthRuleJumpsToRequestedSize) {
 TEST(Array, NewElementsReadAsTheirKindsNewValue) {
   array<int> a(3);
   a[0] = 7;
-  a.set_size(0);
-  a.set_size(3);
+  EXPECT_TRUE(a.set_size(0));
+  EXPECT_TRUE(a.set_size(3));
   EXPECT_EQ(a[0], 0);
   array<range> r(2);
   EXPECT_EQ(r[1].start, -1);
@@ -60,33 +60,33 @@ TEST(Array, NewElementsReadAsTheirKindsNewValue) {
 TEST(Array, StringElementsAreSharedAndReleased) {
   tool::wstring s(u"shared text");
   array<tool::wstring> a;
-  for (int i = 0; i < 50; ++i) a.push(s);  // several reallocations move them
+  for (int i = 0; i < 50; ++i) a.push_or_throw(s);  // several reallocations move them
   EXPECT_EQ(a[49], s);
   array<tool::wstring> b = a;
   b[0] = u"changed";
   EXPECT_EQ(a[0], s);
-  a.set_size(1);
-  a.set_size(3);
+  EXPECT_TRUE(a.set_size(1));
+  EXPECT_TRUE(a.set_size(3));
   EXPECT_TRUE(a[2].is_empty());
   EXPECT_EQ(a[0], s);
 }
 
 TEST(Array, PushFromItsOwnElements) {
   array<tool::wstring> a;
-  a.push(tool::wstring(u"x"));
-  for (int i = 0; i < 20; ++i) a.push(a[0]);  // the source moves when the array grows
+  a.push_or_throw(tool::wstring(u"x"));
+  for (int i = 0; i < 20; ++i) a.push_or_throw(a[0]);  // the source moves when the array grows
   EXPECT_EQ(a.size(), 21);
   EXPECT_EQ(a[20], u"x");
   array<char> c;
-  c.push("abcd", 4);
-  for (int i = 0; i < 5; ++i) c.push(c.head(), c.size());
+  c.push_or_throw("abcd", 4);
+  for (int i = 0; i < 5; ++i) c.push_or_throw(c.head(), c.size());
   EXPECT_EQ(c.size(), 128);
   EXPECT_EQ(c[127], 'd');
 }
 
 TEST(Array, RemoveAndPop) {
   array<int> a;
-  for (int v : {10, 20, 30}) a.push(v);
+  for (int v : {10, 20, 30}) a.push_or_throw(v);
   EXPECT_EQ(a.remove(0), 10);
   ASSERT_EQ(a.size(), 2);
   EXPECT_EQ(a[0], 20);
@@ -94,7 +94,7 @@ TEST(Array, RemoveAndPop) {
 
   array<char> chars;
   EXPECT_EQ(chars.pop(), 0);
-  chars.push('q');
+  chars.push_or_throw('q');
   EXPECT_EQ(chars.pop(), 'q');
   EXPECT_TRUE(chars.is_empty());
 
@@ -103,8 +103,8 @@ TEST(Array, RemoveAndPop) {
   int* out = &x;
   EXPECT_FALSE(ptrs.pop(out));
   EXPECT_EQ(out, &x);  // left alone
-  ptrs.push(&x);
-  ptrs.push(&y);
+  ptrs.push_or_throw(&x);
+  ptrs.push_or_throw(&y);
   EXPECT_FALSE(ptrs.remove_item(nullptr));
   EXPECT_TRUE(ptrs.remove_item(&x));
   EXPECT_EQ(ptrs.index_of(&y), 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
 #include <string>
 
@@ -36,10 +37,17 @@ TEST(Base64, StreamAndArrayFormsAgree) {
   for (int i = 0; i < 5000; ++i) data += char(i * 7);
   string direct = base64(bytes_of(data));
   array<char> out;
-  out.push("x:", 2);
+  out.push_or_throw("x:", 2);
   ASSERT_TRUE(base64_encode(bytes_of(data), out));
   ASSERT_EQ(out.size(), direct.length() + 2);
   EXPECT_EQ(std::string(out.head() + 2, size_t(direct.length())), direct.c_str());
+}
+
+// Text longer than a string may hold is a failure, never an empty answer
+// (the length is checked before any byte is read).
+TEST(Base64, TextTooLongForAStringThrows) {
+  byte one = 0;
+  EXPECT_THROW(base64(slice<byte>(&one, 1700000000)), std::bad_alloc);
 }
 
 TEST(UniqueId, RandomBase36Text) {

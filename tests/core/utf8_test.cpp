@@ -126,12 +126,12 @@ TEST(Utf8, BulkDecoder) {
   };
   for (auto& c : cases) {
     tool::array<char16_t> out;
-    tool::utf8_to_utf16(reinterpret_cast<const tool::byte*>(c.bytes.data()), int(c.bytes.size()), out);
+    EXPECT_TRUE(tool::utf8_to_utf16(reinterpret_cast<const tool::byte*>(c.bytes.data()), int(c.bytes.size()), out));
     EXPECT_EQ(units_of(out), c.units) << c.bytes;
   }
   tool::array<char16_t> untouched;
-  untouched.push(u'k');
-  tool::utf8_to_utf16(nullptr, 0, untouched);
+  untouched.push_or_throw(u'k');
+  EXPECT_TRUE(tool::utf8_to_utf16(nullptr, 0, untouched));
   EXPECT_EQ(untouched.size(), 1);
 }
 
@@ -214,7 +214,7 @@ TEST_P(Utf8Strict, EveryDecoderAgrees) {
   EXPECT_EQ(from_slice, want) << "slice reader";
 
   tool::array<char16_t> bulk;
-  tool::utf8_to_utf16(bytes, n, bulk);
+  EXPECT_TRUE(tool::utf8_to_utf16(bytes, n, bulk));
   EXPECT_EQ(units_of(bulk), want) << "bulk decoder";
 
   tool::wide_from_utf8 holder(c.bytes.data(), n);

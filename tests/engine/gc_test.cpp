@@ -313,9 +313,9 @@ TEST_F(gc_test, verbose_collections_report_on_the_error_stream) {
 TEST_F(gc_test, a_vector_protector_follows_its_values) {
   tool::array<value> kept;
   vm->push(make_cell(*vm, 1));
-  kept.push(vm->stack_top());
-  kept.push(int_value(4));
-  kept.push(value{});
+  kept.push_or_throw(vm->stack_top());
+  kept.push_or_throw(int_value(4));
+  kept.push_or_throw(value{});
   vector_GC_protector guard(vm, &kept);
   vm->collect_garbage();
   EXPECT_EQ(kept[0], vm->stack_top());

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   tool::array<char16_t> bulk;
-  tool::utf8_to_utf16(data, int(size), bulk);
+  check(tool::utf8_to_utf16(data, int(size), bulk));
   check(bulk.size() <= int(size));
   // A count of 0 means "up to the zero byte": the copy carries one, so the
   // empty input stays inside its buffer.
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tool::utf8_append(cp, again);
   }
   tool::array<char16_t> round;
-  tool::utf8_to_utf16(reinterpret_cast<const tool::byte*>(again.head()), again.size(), round);
+  check(tool::utf8_to_utf16(reinterpret_cast<const tool::byte*>(again.head()), again.size(), round));
   std::vector<char16_t> r(round.begin(), round.end());
   std::vector<char16_t> want = from_stream;
   while (!want.empty() && want[0] == 0xFEFF) want.erase(want.begin());

@@ -1,6 +1,12 @@
-# Runs one script (in the runner MODE, when given) and compares what it
-# wrote with the expected text.
-execute_process(COMMAND ${RUNNER} ${MODE} ${SCRIPT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+# Runs one script (in the runner MODE, when given; under an address-space
+# limit of LIMIT_KB kilobytes, when given) and compares what it wrote with
+# the expected text.
+if(DEFINED LIMIT_KB)
+  execute_process(COMMAND sh -c "ulimit -v ${LIMIT_KB} && exec \"$0\" \"$@\"" ${RUNNER} ${MODE} ${SCRIPT}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+else()
+  execute_process(COMMAND ${RUNNER} ${MODE} ${SCRIPT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+endif()
 file(READ ${EXPECTED} expected)
 set(actual "${out}${err}")
 if(NOT status EQUAL 0)

@@ -3,6 +3,7 @@
 // with their codes and texts, cancelling, and the parts and headers that
 // are refused before anything is sent.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -326,6 +327,23 @@ TEST_F(WebClientTest, MissingInputFileAndUncreatableOutputFailBeforeSending) {
   EXPECT_FALSE(folder.exists("missing.bin"));
   client.getData("/", folder.file("no/such/folder.bin"), sink);
   EXPECT_EQ(client.errorCode(), ENOENT);
+  EXPECT_TRUE(sink->events().empty());
+  EXPECT_TRUE(server.requests().empty());
+}
+
+// A FIFO with no writer would hold the thread that posts it for ever; a
+// folder has no content to send.
+TEST_F(WebClientTest, InputThatIsNoRegularFileIsRefused) {
+  web_server server([](const received_request&, connection& c) { c.send(reply(200, "OK", "")); });
+  qv_host_test::temp_folder folder;
+  ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(folder.file("sub").c_str(), 0700), 0);
+  for (const char* name : {"pipe", "sub"}) {
+    open(client, server);
+    EXPECT_FALSE(client.postFile("/", folder.file(name), "", sink)) << name;
+    EXPECT_EQ(client.state(), WebClient::failed) << name;
+    EXPECT_EQ(client.errorCode(), EINVAL) << name;
+  }
   EXPECT_TRUE(sink->events().empty());
   EXPECT_TRUE(server.requests().empty());
 }

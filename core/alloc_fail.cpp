@@ -1,0 +1,26 @@
+#include "core/alloc_fail.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tool {
+
+long long allocation_countdown = 0;
+
+void arm_allocation_failure() {
+  const char* n = std::getenv("QV_FAIL_ALLOC");
+  long long at = n ? std::atoll(n) : 0;
+  allocation_countdown = at > 0 ? at : 0;
+}
+
+void disarm_allocation_failure() { allocation_countdown = 0; }
+
+bool count_allocation() {
+  if (--allocation_countdown != 0) return false;
+  // Only the one failure: the error it raises and its clean-up run as usual.
+  if (const char* mark = std::getenv("QV_FAIL_ALLOC_MARK"))
+    if (std::FILE* f = std::fopen(mark, "w")) std::fclose(f);
+  return true;
+}
+
+}  // namespace tool
