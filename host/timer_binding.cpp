@@ -4,6 +4,7 @@
 #include "host/timer_binding.h"
 
 #include "engine/nolvek.h"
+#include "host/application.h"
 #include "host/clock.h"
 #include "host/module_groups.h"
 #include "host/shell_host.h"
@@ -13,9 +14,18 @@ namespace {
 
 Timer* timer_of(nolvek_value self) { return nolvek::native_data_ptr<Timer>(self); }
 
-// The running timer of `this`, or null after reporting a disposed object.
+bool is_timer(nolvek_value self) {
+  quorvin::Host* host = quorvin::Host::instance();
+  quorvin::Application* app = host ? host->app() : nullptr;
+  UiModule* ui = app ? app->uiModule() : nullptr;
+  nlv::value cls = ui ? ui->classAt(UiModule::timer_slot) : nlv::value{};
+  return nlv::value_is_set(cls) && nolvek::value_is_instance_of(self, cls.bits);
+}
+
+// The running timer of `this`, or null after reporting a disposed object
+// (or an object of another class).
 Timer* live_timer(nolvek_vm* vm, nolvek_value self) {
-  Timer* t = timer_of(self);
+  Timer* t = is_timer(self) ? timer_of(self) : nullptr;
   if (t && !t->ended()) return t;
   nolvek::raise_error(vm, u"Disposed object exception");
   return nullptr;

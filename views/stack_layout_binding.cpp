@@ -11,7 +11,8 @@ using Pack = SkStackViewLayout::Pack;
 constexpr char16_t kDestroyed[] = u"Object already destroyed";
 
 SkStackViewLayout* live_layout(nolvek_vm* vm, nolvek_value self) {
-  auto* l = self ? nolvek::native_data_ptr<SkStackViewLayout>(self) : nullptr;
+  bool layout = ui_classes::isInstance(vm, self, UiModule::stack_layout_slot);
+  auto* l = layout ? nolvek::native_data_ptr<SkStackViewLayout>(self) : nullptr;
   if (!l) nolvek::raise_error(vm, kDestroyed);
   return l;
 }

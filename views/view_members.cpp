@@ -42,7 +42,8 @@ nolvek_value act_on_this(nolvek_vm* vm, Act act) {
 }  // namespace
 
 SkView* liveView(nolvek_vm* vm, nolvek_value self) {
-  SkView* v = self ? view_of(self) : nullptr;
+  bool view = ui_classes::isViewInstance(vm, self) || ui_classes::isInstance(vm, self, UiModule::window_slot);
+  SkView* v = view ? view_of(self) : nullptr;
   if (!v) nolvek::raise_error(vm, kDestroyed);
   return v;
 }
