@@ -8,6 +8,12 @@
 
 namespace ui_classes {
 
+constinit const nolvek::kit::class_key view_key{};
+constinit const nolvek::kit::class_key window_key{.base = &view_key};
+constinit const nolvek::kit::class_key scroll_view_key{.base = &view_key};
+constinit const nolvek::kit::class_key text_view_key{.base = &view_key};
+constinit const nolvek::kit::class_key stack_layout_key{};
+
 UiModule* group(nolvek_vm*) {
   quorvin::Host* host = quorvin::Host::instance();
   quorvin::Application* app = host ? host->app() : nullptr;

@@ -2,6 +2,7 @@
 // The view module's script classes in a VM: their class values (kept by
 // the VM's UI module group), instance tests, and the wrapping of native
 // views and layouts in new script objects.
+#include "engine/binding_kit.h"
 #include "engine/nolvek.h"
 #include "host/module_groups.h"
 
@@ -9,6 +10,16 @@ class SkView;
 class SkStackViewLayout;
 
 namespace ui_classes {
+
+// The classes' keys (engine/binding_kit.h): View's members take the objects
+// of every view class (Window, ScrollView and TextView are views); each
+// class's own members take only its own. All refuse with "Object already
+// destroyed".
+extern const nolvek::kit::class_key view_key;
+extern const nolvek::kit::class_key window_key;
+extern const nolvek::kit::class_key scroll_view_key;
+extern const nolvek::kit::class_key text_view_key;
+extern const nolvek::kit::class_key stack_layout_key;
 
 // The UI group of the VM's application, or null.
 UiModule* group(nolvek_vm* vm);
