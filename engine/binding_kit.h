@@ -44,6 +44,9 @@
 //   property<K, get, set>(name)  get(nolvek_vm*, T&) -> value; set(nolvek_vm*, T&, value) or none
 //   item_getter<K, f>()        the class definition's get_item: f(nolvek_vm*, T&, key)
 //   iterator<K, f>()           the class definition's iterator: f(nolvek_vm*, T&, position*, mode)
+//   instance_property<K, get, set>(name)  get(nolvek_vm*, T*): the native object, or null for an
+//                              instance without one and for the class itself
+//   native<K, f>()             method<K, f>'s wrapped native alone
 // A key's `base` names a wider key whose members also take this class's
 // objects (a Window is a View to View's members); `alive` can refuse a
 // native object that still exists but is finished (an ended timer).
@@ -284,6 +287,57 @@ template <const class_key& K, auto F>
 constexpr nolvek_iterator_fn iterator() {
   return &detail::iterator_entry<K, F>;
 }
+// ---- instance members and bare entries ----------------------------------------------------
+
+// A property that answers for an object holding nothing: get(nolvek_vm*,
+// T*) -> value, set(nolvek_vm*, T*, value) or none, receive the native
+// object of an instance of K's class, or null for an instance without one
+// and for K's class itself; any other value is refused.
+namespace detail {
+template <class F>
+struct pointer_type;
+template <class T>
+struct pointer_type<nolvek_value (*)(nolvek_vm*, T*)> {
+  using type = T;
+};
+template <class T>
+struct pointer_type<void (*)(nolvek_vm*, T*, nolvek_value)> {
+  using type = T;
+};
+template <const class_key& K>
+void* native_or_null(nolvek_vm* vm, nolvek_value self) {
+  if (is_instance(self, K)) return native_data(self);
+  if (!is_class(vm, self, K)) refuse(K.refused);
+  return nullptr;
+}
+template <const class_key& K, auto F>
+nolvek_value instance_getter_entry(nolvek_vm* vm, nolvek_value self) {
+  using T = typename pointer_type<decltype(F)>::type;
+  return enter(vm, [vm, self] { return F(vm, static_cast<T*>(native_or_null<K>(vm, self))); });
+}
+template <const class_key& K, auto F>
+void instance_setter_entry(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
+  using T = typename pointer_type<decltype(F)>::type;
+  enter(vm, [vm, self, v] {
+    F(vm, static_cast<T*>(native_or_null<K>(vm, self)), v);
+    return nolvek_value(0);
+  });
+}
+}  // namespace detail
+template <const class_key& K, auto Get, auto Set = nullptr>
+constexpr nolvek_prop_def instance_property(const char* name) {
+  nolvek_prop_def p{&nlv::native_property_dispatch, name, {nullptr}, {nullptr}, nullptr};
+  p.getter.plain = &detail::instance_getter_entry<K, Get>;
+  if constexpr (Set != nullptr) p.setter.plain = &detail::instance_setter_entry<K, Set>;
+  return p;
+}
+// The wrapped native of method<K, f> on its own, for a table one module
+// fills for another's class.
+template <const class_key& K, auto F>
+constexpr nolvek_method_fn native() {
+  return &detail::method_entry<K, F>;
+}
+
 // The entries that end each table.
 constexpr nolvek_method_def end_methods() { return nolvek_method_def{}; }
 constexpr nolvek_prop_def end_properties() { return nolvek_prop_def{}; }
