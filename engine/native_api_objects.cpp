@@ -40,6 +40,7 @@ struct api_hooks {
   nolvek_finalizer_fn finalizer;
   nolvek_iterator_fn iterator;
   nolvek_move_fn move_notification;
+  const void* key;
 };
 
 api_hooks& hooks_of(const nlv::dispatch* record) {
@@ -78,6 +79,10 @@ nlv::value api_gc_move(nlv::VM& vm, nlv::value v) {
   if (moved != v) hooks_of(d).move_notification(word, moved.bits);
   return moved;
 }
+
+// The new-instance hook of every record the API defines, by which such a
+// record is told from the others (only those carry api_hooks behind them).
+nlv::value api_new_instance(nlv::VM& vm, nlv::value cls) { return nlv::native_new_instance(vm, cls); }
 
 nlv::dispatch* define_in_current_namespace(nlv::VM& vm, const nolvek_class_def* def,
                                            const nlv::dispatch* base) {
@@ -139,7 +144,8 @@ value_t define_class(nolvek_vm* vm, const nolvek_class_def* def, value_t ns) {
   }
   if (!record) return 0;
   api_hooks& hooks = hooks_of(record);
-  hooks = {def->get_item, def->set_item, def->finalizer, def->iterator, def->move_notification};
+  hooks = {def->get_item, def->set_item, def->finalizer, def->iterator, def->move_notification, def->key};
+  record->new_instance = api_new_instance;
   if (hooks.get_item) record->get_item = api_get_item;
   if (hooks.set_item) record->set_item = api_set_item;
   if (hooks.finalizer) record->finalizer = api_finalizer;
@@ -241,3 +247,11 @@ bool get_next_key_value(nolvek_vm* vm, value_t* coll, value_t* pos, value_t* key
 }
 
 }  // namespace nolvek
+
+namespace nlv {
+
+const void* api_class_key(const dispatch* d) {
+  return d && d->new_instance == nolvek::api_new_instance ? nolvek::hooks_of(d).key : nullptr;
+}
+
+}  // namespace nlv

@@ -50,6 +50,10 @@ bool is_type_record(const dispatch* d);
 // The record a `Type` object stands for; null for any other value.
 const dispatch* type_object_record(VM& vm, value v);
 
+// The key a class defined through the native API was given
+// (nolvek_class_def::key), or null for every other record.
+const void* api_class_key(const dispatch* d);
+
 // Whether the record or one of its native bases is `target` or has it as
 // its base kind.
 bool record_derives_from(const dispatch* d, const dispatch* target);

@@ -176,14 +176,20 @@ nolvek_pvalue* nolvek_pvalue_with(nolvek_vm* vm, nolvek_value v);
 
 // Reads a native call's arguments from `this` (0), past `!next` (1), to the
 // script's arguments (2 and up). Reads chain and advance the position.
+// What an argument reader or a receiver check throws: the message the call
+// fails with (engine/binding_kit.h's builders raise it).
+class refusal {
+ public:
+  // "parameter %d, expecting %s", the first script argument being 0.
+  refusal(int position, const char* expected);
+  // The message itself (cut at 511 units).
+  explicit refusal(const char16_t* message);
+  char16_t text[512];
+};
+
 class args {
  public:
-  class error {
-   public:
-    error(int position, const char* expected);
-    // "parameter %d, expecting %s", the first script argument being 0.
-    char16_t text[512];
-  };
+  using error = refusal;
 
   explicit args(nolvek_vm* vm) : vm_(vm), count_(native_api()->get_arg_count(vm)) {}
 
@@ -210,7 +216,6 @@ class args {
 
  private:
   bool absent() const { return optional_ && position_ >= count_; }
-  [[noreturn]] void refuse(const char* expected) const;
 
   nolvek_vm* vm_;
   uint32_t position_ = 0;

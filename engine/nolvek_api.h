@@ -114,7 +114,8 @@ typedef struct nolvek_class_def {
   nolvek_finalizer_fn finalizer;        /* or null */
   nolvek_iterator_fn iterator;          /* or null */
   nolvek_move_fn move_notification;     /* or null */
-  void* spare;
+  const void* key; /* or null: the class's identity, compared by address by
+                    * receiver checks (engine/binding_kit.h) */
   nolvek_value base_class; /* the `Type` object of a native base class, or 0 */
 } nolvek_class_def;
 

@@ -1,5 +1,6 @@
 // Pinned holders made on their own, and the argument reader.
 #include "core/printf.h"
+#include "engine/binding_kit.h"
 #include "engine/nolvek.h"
 
 void nolvek_pvalue::dispose() {
@@ -16,7 +17,7 @@ nolvek_pvalue* nolvek_pvalue_with(nolvek_vm* vm, nolvek_value v) {
   return holder;
 }
 
-args::error::error(int position, const char* expected) {
+refusal::refusal(int position, const char* expected) {
   char narrow[128];
   tool::snprintf(narrow, sizeof narrow, "parameter %d, expecting %s", position, expected);
   int i = 0;
@@ -24,8 +25,13 @@ args::error::error(int position, const char* expected) {
   text[i] = 0;
 }
 
-void args::refuse(const char* expected) const { throw error(int(position_) - 2, expected); }
+refusal::refusal(const char16_t* message) {
+  int i = 0;
+  for (; message && message[i] && i < 511; ++i) text[i] = message[i];
+  text[i] = 0;
+}
 
+// The readers are the binding kit's.
 args& args::read_value(nolvek_value& out) {
   if (absent()) return *this;
   out = get(position_++);
@@ -34,31 +40,28 @@ args& args::read_value(nolvek_value& out) {
 
 args& args::read_int(int& out) {
   if (absent()) return *this;
-  if (!native_api()->get_int_value(get(position_), &out)) refuse("integer");
+  out = kit::read_integer(get(position_), int(position_) - 2);
   ++position_;
   return *this;
 }
 
 args& args::read_float(double& out) {
   if (absent()) return *this;
-  if (!native_api()->get_float_value(get(position_), &out)) refuse("float");
+  out = kit::read_number(get(position_), int(position_) - 2);
   ++position_;
   return *this;
 }
 
 args& args::read_bool(bool& out) {
   if (absent()) return *this;
-  if (!native_api()->get_bool_value(get(position_), &out)) refuse("boolean");
+  out = kit::read_boolean(get(position_), int(position_) - 2);
   ++position_;
   return *this;
 }
 
 args& args::read_string(tool::wstring& out) {
   if (absent()) return *this;
-  const char16_t* chars = nullptr;
-  uint32_t length = 0;
-  if (!native_api()->get_string_value(get(position_), &chars, &length)) refuse("string");
-  out = tool::wstring(chars, int(length));
+  out = kit::read_text(get(position_), int(position_) - 2);
   ++position_;
   return *this;
 }

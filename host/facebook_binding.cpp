@@ -2,32 +2,27 @@
 // method does nothing and answers the object, so calls chain.
 #include "host/facebook_binding.h"
 
+#include "engine/binding_kit.h"
 #include "engine/nolvek.h"
 #include "host/facebook.h"
 #include "host/module_groups.h"
 
 namespace {
 
-nolvek_value construct(nolvek_vm* vm) {
-  try {
-    nolvek_value self = 0;
-    tool::wstring application_id;
-    nolvek::args(vm).read_value(self).skip().read_string(application_id);
-    nolvek::put_native_data(self, new Facebook);
-    return self;
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
-  }
+namespace kit = nolvek::kit;
+
+constinit const kit::class_key facebook_key{};
+
+nolvek_value construct(kit::call& c) {
+  c.text(0);  // the application's id, unused
+  nolvek::put_native_data(c.self(), new Facebook);
+  return c.self();
 }
 
-nolvek_value is_available(nolvek_vm*) { return nolvek::make_bool(Facebook::isAvailable()); }
+nolvek_value is_available(kit::call&) { return nolvek::make_bool(Facebook::isAvailable()); }
 
 // login, logout, request and showDialog: any arguments, no effect.
-nolvek_value chain(nolvek_vm* vm) {
-  nolvek_value self = nolvek::args(vm).get(0);
-  if (!nolvek::native_data(self)) return nolvek::fail(vm, u"Object already destroyed");
-  return self;
-}
+nolvek_value chain(kit::call& c, Facebook&) { return c.self(); }
 
 // An object whose constructor failed has no native object: nothing to do
 // (an error raised here would surface in some unrelated later call).
@@ -38,16 +33,19 @@ void finalize(nolvek_vm*, nolvek_value self) {
 }
 
 nolvek_method_def facebook_methods[] = {
-    nolvek::method("this", construct),  nolvek::method("isAvailable", is_available),
-    nolvek::method("login", chain),     nolvek::method("logout", chain),
-    nolvek::method("request", chain),   nolvek::method("showDialog", chain),
-    nolvek::end_methods(),
+    kit::constructor<facebook_key, construct>("this"), kit::constructor<facebook_key, is_available>("isAvailable"),
+    kit::method<facebook_key, chain>("login"),         kit::method<facebook_key, chain>("logout"),
+    kit::method<facebook_key, chain>("request"),       kit::method<facebook_key, chain>("showDialog"),
+    kit::end_methods(),
 };
 
-nolvek_prop_def facebook_properties[] = {nolvek::end_properties()};
+nolvek_prop_def facebook_properties[] = {kit::end_properties()};
 
-nolvek_class_def facebook_class = {"Facebook", facebook_methods, facebook_properties, nullptr, nullptr, nullptr,
-                                   finalize, nullptr, nullptr, nullptr, 0};
+nolvek_class_def facebook_class{.name = "Facebook",
+                                .methods = facebook_methods,
+                                .properties = facebook_properties,
+                                .finalizer = finalize,
+                                .key = &facebook_key};
 
 }  // namespace
 

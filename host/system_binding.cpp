@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/os_name.h"
+#include "engine/binding_kit.h"
 #include "engine/builtin_classes.h"
 #include "engine/dispatch.h"
 #include "engine/error.h"
@@ -268,48 +269,50 @@ value get_is_debug(VM&, value) { return make_bool(host() ? host()->isDebug() : f
 
 // ---- tables -------------------------------------------------------------------
 
+namespace kit = nolvek::kit;
+
 nlv::native_method methods[] = {
-    {&nlv::native_function_dispatch, "messageBox", {.plain = message_box}, nullptr},
-    {&nlv::native_function_dispatch, "scanFiles", {.plain = scan_files}, nullptr},
-    {&nlv::native_function_dispatch, "sleep", {.plain = sleep_ms}, nullptr},
-    {&nlv::native_function_dispatch, "home", {.plain = home}, nullptr},
-    {&nlv::native_function_dispatch, "path", {.plain = path}, nullptr},
-    {&nlv::native_function_dispatch, "exec", {.plain = exec}, nullptr},
-    {&nlv::native_function_dispatch, "isFile", {.plain = is_file}, nullptr},
-    {&nlv::native_function_dispatch, "isDir", {.plain = is_dir}, nullptr},
-    {&nlv::native_function_dispatch, "deleteFile", {.plain = delete_file}, nullptr},
-    {&nlv::native_function_dispatch, "deleteDir", {.plain = delete_dir}, nullptr},
-    {&nlv::native_function_dispatch, "copyFile", {.plain = copy_file}, nullptr},
-    {&nlv::native_function_dispatch, "getFileSize", {.plain = file_size}, nullptr},
-    {&nlv::native_function_dispatch, "createDir", {.plain = create_dir}, nullptr},
-    {&nlv::native_function_dispatch, "resetApplicationData", {.plain = reset_application_data}, nullptr},
-    {&nlv::native_function_dispatch, "requestKeyboard", {.plain = request_keyboard}, nullptr},
-    {&nlv::native_function_dispatch, "hideKeyboard", {.plain = hide_keyboard}, nullptr},
-    {&nlv::native_function_dispatch, "emulator", {.plain = emulator}, nullptr},
-    {nullptr, nullptr, {.plain = nullptr}, nullptr},
+    kit::method("messageBox", message_box),
+    kit::method("scanFiles", scan_files),
+    kit::method("sleep", sleep_ms),
+    kit::method("home", home),
+    kit::method("path", path),
+    kit::method("exec", exec),
+    kit::method("isFile", is_file),
+    kit::method("isDir", is_dir),
+    kit::method("deleteFile", delete_file),
+    kit::method("deleteDir", delete_dir),
+    kit::method("copyFile", copy_file),
+    kit::method("getFileSize", file_size),
+    kit::method("createDir", create_dir),
+    kit::method("resetApplicationData", reset_application_data),
+    kit::method("requestKeyboard", request_keyboard),
+    kit::method("hideKeyboard", hide_keyboard),
+    kit::method("emulator", emulator),
+    {},
 };
 
 nlv::native_property properties[] = {
-    {&nlv::native_property_dispatch, "language", {.plain = get_language}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "country", {.plain = get_country}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "tick", {.plain = get_tick}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "avgFPS", {.plain = get_stat<&FrameStatistics::avgFPS>}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "minFPS", {.plain = get_stat<&FrameStatistics::minFPS>}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "maxFPS", {.plain = get_stat<&FrameStatistics::maxFPS>}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "avgRender", {.plain = get_stat<&FrameStatistics::avgRender>}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "minRender", {.plain = get_stat<&FrameStatistics::minRender>}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "maxRender", {.plain = get_stat<&FrameStatistics::maxRender>}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "width", {.plain = get_width}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "height", {.plain = get_height}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "publicKey", {.plain = get_public_key}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "deviceId", {.plain = get_device_id}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "applicationId", {.plain = get_application_id}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "OSName", {.plain = get_os_name}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "OSVersion", {.plain = get_os_version}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "dirSep", {.plain = get_dir_sep}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "IS_TABLET", {.plain = get_is_tablet}, {.plain = nullptr}, nullptr},
-    {&nlv::native_property_dispatch, "IS_DEBUG", {.plain = get_is_debug}, {.plain = nullptr}, nullptr},
-    {nullptr, nullptr, {.plain = nullptr}, {.plain = nullptr}, nullptr},
+    kit::property("language", get_language),
+    kit::property("country", get_country),
+    kit::property("tick", get_tick),
+    kit::property("avgFPS", get_stat<&FrameStatistics::avgFPS>),
+    kit::property("minFPS", get_stat<&FrameStatistics::minFPS>),
+    kit::property("maxFPS", get_stat<&FrameStatistics::maxFPS>),
+    kit::property("avgRender", get_stat<&FrameStatistics::avgRender>),
+    kit::property("minRender", get_stat<&FrameStatistics::minRender>),
+    kit::property("maxRender", get_stat<&FrameStatistics::maxRender>),
+    kit::property("width", get_width),
+    kit::property("height", get_height),
+    kit::property("publicKey", get_public_key),
+    kit::property("deviceId", get_device_id),
+    kit::property("applicationId", get_application_id),
+    kit::property("OSName", get_os_name),
+    kit::property("OSVersion", get_os_version),
+    kit::property("dirSep", get_dir_sep),
+    kit::property("IS_TABLET", get_is_tablet),
+    kit::property("IS_DEBUG", get_is_debug),
+    {},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // native timers in the host's list.
 #include "host/timer_binding.h"
 
+#include "engine/binding_kit.h"
 #include "engine/nolvek.h"
 #include "host/clock.h"
 #include "host/module_groups.h"
@@ -11,81 +12,57 @@
 
 namespace {
 
+namespace kit = nolvek::kit;
+
 Timer* timer_of(nolvek_value self) { return nolvek::native_data_ptr<Timer>(self); }
 
-// The running timer of `this`, or null after reporting a disposed object.
-Timer* live_timer(nolvek_vm* vm, nolvek_value self) {
-  Timer* t = timer_of(self);
-  if (t && !t->ended()) return t;
-  nolvek::raise_error(vm, u"Disposed object exception");
-  return nullptr;
-}
+// A timer that has ended counts as disposed.
+bool running(void* native) { return !static_cast<Timer*>(native)->ended(); }
 
-nolvek_value construct(nolvek_vm* vm) {
-  try {
-    nolvek_value self = 0, repeat = nolvek::make_bool(true);
-    int interval = 0;
-    nolvek::args(vm).read_value(self).skip().read_int(interval).optional().read_value(repeat);
-    if (interval <= 0) return nolvek::fail(vm, u"Invalid interval");
-    int limit;
-    if (nolvek::value_is_true(repeat)) {
-      limit = 0;
-    } else if (nolvek::value_is_false(repeat)) {
-      limit = 1;
-    } else if (nolvek::value_is_int(repeat)) {
-      limit = nolvek::value_to_int(repeat, 0);
-      if (limit <= 0) return nolvek::fail(vm, u"Invalid value");
-    } else {
-      return nolvek::fail(vm, u"Boolean or Integer expected");
-    }
-    quorvin::Host* host = quorvin::Host::instance();
-    if (!host) return nolvek::fail(vm, u"UI envirment is not created!");
-    auto* t = new Timer(interval, limit);
-    t->bind(vm, nlv::value{self});
-    nolvek::put_native_data(self, t);
-    host->addTimer(t);
-    return self;
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
+constinit const kit::class_key timer_key{.refused = kit::message::disposed, .alive = running};
+
+nolvek_value construct(kit::call& c) {
+  nolvek_value self = c.self();
+  int interval = c.integer(0);
+  nolvek_value repeat = c.has(1) ? c.value(1) : nolvek::make_bool(true);
+  if (interval <= 0) kit::refuse(u"Invalid interval");
+  int limit;
+  if (nolvek::value_is_true(repeat)) {
+    limit = 0;
+  } else if (nolvek::value_is_false(repeat)) {
+    limit = 1;
+  } else if (nolvek::value_is_int(repeat)) {
+    limit = nolvek::value_to_int(repeat, 0);
+    if (limit <= 0) kit::refuse(u"Invalid value");
+  } else {
+    kit::refuse(u"Boolean or Integer expected");
   }
-}
-
-nolvek_value start(nolvek_vm* vm) {
-  try {
-    nolvek_value self = 0;
-    int delay = 0;
-    nolvek::args(vm).read_value(self).skip().optional().read_int(delay);
-    Timer* t = live_timer(vm, self);
-    if (!t) return nolvek::make_undefined();
-    quorvin::Host* host = quorvin::Host::instance();
-    t->start(delay, host ? host->clock().now() : 0);
-    return self;
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
-  }
-}
-
-nolvek_value stop(nolvek_vm* vm) {
-  nolvek_value self = nolvek::args(vm).get(0);
-  Timer* t = live_timer(vm, self);
-  if (!t) return nolvek::make_undefined();
-  t->stop();
+  quorvin::Host* host = quorvin::Host::instance();
+  if (!host) kit::refuse(u"UI envirment is not created!");
+  auto* t = new Timer(interval, limit);
+  t->bind(c.vm(), nlv::value{self});
+  nolvek::put_native_data(self, t);
+  host->addTimer(t);
   return self;
 }
 
-nolvek_value dispose(nolvek_vm* vm) {
-  try {
-    nolvek_value self = 0;
-    int ignored = 0;
-    nolvek::args(vm).read_value(self).skip().optional().read_int(ignored);
-    Timer* t = live_timer(vm, self);
-    if (!t) return nolvek::make_undefined();
-    // The host deletes the ended timer in its next pass.
-    t->unbind();
-    return self;
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
-  }
+nolvek_value start(kit::call& c, Timer& t) {
+  int delay = c.integer(0, 0);
+  quorvin::Host* host = quorvin::Host::instance();
+  t.start(delay, host ? host->clock().now() : 0);
+  return c.self();
+}
+
+nolvek_value stop(kit::call& c, Timer& t) {
+  t.stop();
+  return c.self();
+}
+
+nolvek_value dispose(kit::call& c, Timer& t) {
+  c.integer(0, 0);  // an optional integer, ignored
+  // The host deletes the ended timer in its next pass.
+  t.unbind();
+  return c.self();
 }
 
 // Reached only for an object whose timer is still bound when its VM goes:
@@ -102,14 +79,14 @@ void finalize(nolvek_vm*, nolvek_value self) {
 void clear_pointer(nlv::VM&, nlv::value object) { nolvek::put_native_data(object.bits, nullptr); }
 
 nolvek_method_def timer_methods[] = {
-    nolvek::method("this", construct), nolvek::method("start", start), nolvek::method("stop", stop),
-    nolvek::method("dispose", dispose), nolvek::end_methods(),
+    kit::constructor<timer_key, construct>("this"), kit::method<timer_key, start>("start"),
+    kit::method<timer_key, stop>("stop"), kit::method<timer_key, dispose>("dispose"), kit::end_methods(),
 };
 
-nolvek_prop_def timer_properties[] = {nolvek::end_properties()};
+nolvek_prop_def timer_properties[] = {kit::end_properties()};
 
-nolvek_class_def timer_class = {"Timer", timer_methods, timer_properties, nullptr, nullptr, nullptr,
-                                finalize, nullptr, nullptr, nullptr, 0};
+nolvek_class_def timer_class{
+    .name = "Timer", .methods = timer_methods, .properties = timer_properties, .finalizer = finalize, .key = &timer_key};
 
 }  // namespace
 

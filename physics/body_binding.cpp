@@ -1,8 +1,11 @@
 // The script class b2Body: one rigid body of a world. Objects come only from
-// b2World.createBody; each member reads its numbers, checks that the object
-// still holds its body, and makes one library call. Numbers that change the
+// b2World.createBody; each member takes its body from the kit (any other
+// receiver, or an object whose body is gone, is refused with "Disposed
+// object exception"), reads its numbers and makes one library call. Numbers that change the
 // body must be finite (the library asserts on the others); changes that the
 // library refuses while the world steps are skipped or refused here first.
+#include <array>
+
 #include "physics/box2d_module.h"
 #include "physics/physics_binding.h"
 #include "physics/physics_names.h"
@@ -12,24 +15,19 @@ namespace {
 using namespace physics_binding;
 namespace names = physics_names;
 
-// `this`, N numbers and the body they are for.
+// A member's call: its first N numbers, then its body. A reading error
+// comes before the body's refusal (even on a destroyed body), which comes
+// before the finite check the changing members ask for.
 template <size_t N>
 struct body_call {
-  nolvek_value self = 0;
-  double a[N ? N : 1] = {};
+  std::array<double, N> a{};
   b2Body* body = nullptr;
 
-  // Reads the call; false after an error (reader, disposed or a number
-  // that is not finite when `finite` is asked for).
-  bool read(nolvek_vm* vm, bool finite) {
-    nolvek::args in(vm);
-    in.read_value(self).skip();
-    for (size_t i = 0; i < N; ++i) in.read_float(a[i]);
-    body = body_of(vm, self);
-    if (!body) return false;
-    for (size_t i = 0; finite && i < N; ++i)
-      if (!finite_or_fail(vm, {a[i]})) return false;
-    return true;
+  body_call(kit::call& c, bool finite) {
+    for (size_t i = 0; i < N; ++i) a[i] = c.number(uint32_t(i));
+    body = &kit::receiver<b2Body>(c.self(), body_key);
+    if (finite)
+      for (double v : a) require_finite({v});
   }
   b2Vec2 vec(size_t i) const { return b2Vec2(narrow(a[i]), narrow(a[i + 1])); }
 };
@@ -39,50 +37,46 @@ PhysicsWorld& world_of_body(const b2Body& body) {
 }
 
 // ---- members by shape ----
+// Each is an instance member of the kit (constructor<>: the class checked,
+// the native object not yet) that takes its body through body_call.
 
 template <b2Vec2 (*Query)(const b2Body&)>
-nolvek_value vector_query(nolvek_vm* vm) {
-  body_call<0> c;
-  if (!c.read(vm, false)) return nolvek::make_undefined();
-  return two_results(vm, Query(*c.body));
+nolvek_value vector_query(kit::call& c) {
+  body_call<0> b(c, false);
+  return two_results(c.vm(), Query(*b.body));
 }
 
 template <b2Vec2 (*Query)(const b2Body&, b2Vec2)>
-nolvek_value vector_of_point(nolvek_vm* vm) {
-  body_call<2> c;
-  if (!c.read(vm, false)) return nolvek::make_undefined();
-  return two_results(vm, Query(*c.body, c.vec(0)));
+nolvek_value vector_of_point(kit::call& c) {
+  body_call<2> b(c, false);
+  return two_results(c.vm(), Query(*b.body, b.vec(0)));
 }
 
 template <float (*Query)(const b2Body&)>
-nolvek_value number_query(nolvek_vm* vm) {
-  body_call<0> c;
-  if (!c.read(vm, false)) return nolvek::make_undefined();
-  return float_result(Query(*c.body));
+nolvek_value number_query(kit::call& c) {
+  body_call<0> b(c, false);
+  return float_result(Query(*b.body));
 }
 
 template <void (*Change)(b2Body&, float)>
-nolvek_value change_number(nolvek_vm* vm) {
-  body_call<1> c;
-  if (!c.read(vm, true)) return nolvek::make_undefined();
-  Change(*c.body, narrow(c.a[0]));
-  return c.self;
+nolvek_value change_number(kit::call& c) {
+  body_call<1> b(c, true);
+  Change(*b.body, narrow(b.a[0]));
+  return c.self();
 }
 
 template <void (*Change)(b2Body&, b2Vec2)>
-nolvek_value change_vector(nolvek_vm* vm) {
-  body_call<2> c;
-  if (!c.read(vm, true)) return nolvek::make_undefined();
-  Change(*c.body, c.vec(0));
-  return c.self;
+nolvek_value change_vector(kit::call& c) {
+  body_call<2> b(c, true);
+  Change(*b.body, b.vec(0));
+  return c.self();
 }
 
 template <void (*Change)(b2Body&, b2Vec2, b2Vec2)>
-nolvek_value change_at_point(nolvek_vm* vm) {
-  body_call<4> c;
-  if (!c.read(vm, true)) return nolvek::make_undefined();
-  Change(*c.body, c.vec(0), c.vec(2));
-  return c.self;
+nolvek_value change_at_point(kit::call& c) {
+  body_call<4> b(c, true);
+  Change(*b.body, b.vec(0), b.vec(2));
+  return c.self();
 }
 
 // The library leaves a body where it is while its world steps (and 2.4
@@ -92,11 +86,10 @@ void place(b2Body& body, b2Vec2 position, float angle) {
   body.SetTransform(position, angle);
 }
 
-nolvek_value set_transform(nolvek_vm* vm) {
-  body_call<3> c;
-  if (!c.read(vm, true)) return nolvek::make_undefined();
-  place(*c.body, c.vec(0), narrow(c.a[2]));
-  return c.self;
+nolvek_value set_transform(kit::call& c) {
+  body_call<3> b(c, true);
+  place(*b.body, b.vec(0), narrow(b.a[2]));
+  return c.self();
 }
 
 // ---- the library calls ----
@@ -130,14 +123,13 @@ void set_angular_damping(b2Body& b, float d) { b.SetAngularDamping(d); }
 // ---- properties ----
 
 template <bool (*Get)(const b2Body&)>
-nolvek_value flag_getter(nolvek_vm* vm, nolvek_value self) {
-  b2Body* body = body_of(vm, self);
-  return body ? nolvek::make_bool(Get(*body)) : nolvek::make_undefined();
+nolvek_value flag_getter(nolvek_vm*, b2Body& body) {
+  return nolvek::make_bool(Get(body));
 }
 
-template <void (*Set)(nolvek_vm*, b2Body&, bool)>
-void flag_setter(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
-  if (b2Body* body = body_of(vm, self)) Set(vm, *body, nolvek::value_is_true(v));
+template <void (*Set)(b2Body&, bool)>
+void flag_setter(nolvek_vm*, b2Body& body, nolvek_value v) {
+  Set(body, nolvek::value_is_true(v));
 }
 
 bool is_fixed_rotation(const b2Body& b) { return b.IsFixedRotation(); }
@@ -146,82 +138,74 @@ bool is_awake(const b2Body& b) { return b.IsAwake(); }
 bool is_active(const b2Body& b) { return b2compat::is_active(b); }
 bool is_sleeping_allowed(const b2Body& b) { return b.IsSleepingAllowed(); }
 
-void set_fixed_rotation(nolvek_vm*, b2Body& b, bool on) {
+void set_fixed_rotation(b2Body& b, bool on) {
   b.SetFixedRotation(on);
   b2compat::keep_positive_mass(b);
 }
-void set_bullet(nolvek_vm*, b2Body& b, bool on) { b.SetBullet(on); }
-void set_awake(nolvek_vm*, b2Body& b, bool on) { b.SetAwake(on); }
-void set_sleeping_allowed(nolvek_vm*, b2Body& b, bool on) { b.SetSleepingAllowed(on); }
+void set_bullet(b2Body& b, bool on) { b.SetBullet(on); }
+void set_awake(b2Body& b, bool on) { b.SetAwake(on); }
+void set_sleeping_allowed(b2Body& b, bool on) { b.SetSleepingAllowed(on); }
 // Switching a body off ends its contacts: never while the world steps or a
 // teardown walks contacts.
-void set_active(nolvek_vm* vm, b2Body& b, bool on) {
-  if (!world_of_body(b).reportingChange([&] { b2compat::set_active(b, on); })) fail(vm, names::kWorldLocked);
+void set_active(b2Body& b, bool on) {
+  if (!world_of_body(b).reportingChange([&] { b2compat::set_active(b, on); })) kit::refuse(names::kWorldLocked);
 }
 
-nolvek_value get_body_type(nolvek_vm* vm, nolvek_value self) {
-  b2Body* body = body_of(vm, self);
-  return body ? graphics_binding::symbol_of(names::kBodyTypes, int(body->GetType())) : nolvek::make_undefined();
-}
+nolvek_value get_body_type(nolvek_vm*, b2Body& body) { return kit::symbol(names::kBodyTypes, int(body.GetType())); }
 
-void set_body_type(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
-  if (!nolvek::value_is_symbol(v)) {
-    fail(vm, names::kSymbolExpected);
-    return;
-  }
-  b2Body* body = body_of(vm, self);
-  if (!body) return;
-  int kind = graphics_binding::symbol_choice(vm, v, names::kBodyTypes, names::kSymbolExpected, names::kUnknownBodyType);
-  if (kind < 0) return;
+void set_body_type(nolvek_vm*, b2Body& body, nolvek_value v) {
+  int kind = kit::choice(v, names::kBodyTypes, kit::message::symbol_expected, names::kUnknownBodyType);
   // A new type ends the body's contacts, like switching it off; a handler
   // may ask for the body's own end meanwhile.
-  bool changed = world_of_body(*body).reportingChange([&] {
-    body->SetType(b2BodyType(kind));
-    b2compat::keep_positive_mass(*body);
+  bool changed = world_of_body(body).reportingChange([&] {
+    body.SetType(b2BodyType(kind));
+    b2compat::keep_positive_mass(body);
   });
-  if (!changed) fail(vm, names::kWorldLocked);
+  if (!changed) kit::refuse(names::kWorldLocked);
 }
 
 nolvek_method_def body_methods[] = {
-    nolvek::method("applyForce", guarded<change_at_point<apply_force>>),
-    nolvek::method("applyTorque", guarded<change_number<apply_torque>>),
-    nolvek::method("getPosition", guarded<vector_query<position>>),
-    nolvek::method("setPosition", guarded<change_vector<set_position>>),
-    nolvek::method("getAngle", guarded<number_query<angle>>),
-    nolvek::method("setAngle", guarded<change_number<set_angle>>),
-    nolvek::method("setTransform", guarded<set_transform>),
-    nolvek::method("getLocalCenter", guarded<vector_query<local_center>>),
-    nolvek::method("getLocalPoint", guarded<vector_of_point<local_point>>),
-    nolvek::method("getLocalVector", guarded<vector_of_point<local_vector>>),
-    nolvek::method("getMass", guarded<number_query<mass>>),
-    nolvek::method("getInertia", guarded<number_query<inertia>>),
-    nolvek::method("getWorldCenter", guarded<vector_query<world_center>>),
-    nolvek::method("getWorldPoint", guarded<vector_of_point<world_point>>),
-    nolvek::method("getWorldVector", guarded<vector_of_point<world_vector>>),
-    nolvek::method("applyLinearImpulse", guarded<change_at_point<apply_linear_impulse>>),
-    nolvek::method("applyAngularImpulse", guarded<change_number<apply_angular_impulse>>),
-    nolvek::method("setLinearVelocity", guarded<change_vector<set_linear_velocity>>),
-    nolvek::method("getLinearVelocity", guarded<vector_query<linear_velocity>>),
-    nolvek::method("setLinearDamping", guarded<change_number<set_linear_damping>>),
-    nolvek::method("getLinearDamping", guarded<number_query<linear_damping>>),
-    nolvek::method("setAngularDamping", guarded<change_number<set_angular_damping>>),
-    nolvek::method("getAngularDamping", guarded<number_query<angular_damping>>),
-    nolvek::method("getLinearVelocityFromLocalPoint", guarded<vector_of_point<velocity_at_local>>),
-    nolvek::method("getLinearVelocityFromWorldPoint", guarded<vector_of_point<velocity_at_world>>),
-    nolvek::end_methods(),
+    kit::constructor<body_key, change_at_point<apply_force>>("applyForce"),
+    kit::constructor<body_key, change_number<apply_torque>>("applyTorque"),
+    kit::constructor<body_key, vector_query<position>>("getPosition"),
+    kit::constructor<body_key, change_vector<set_position>>("setPosition"),
+    kit::constructor<body_key, number_query<angle>>("getAngle"),
+    kit::constructor<body_key, change_number<set_angle>>("setAngle"),
+    kit::constructor<body_key, set_transform>("setTransform"),
+    kit::constructor<body_key, vector_query<local_center>>("getLocalCenter"),
+    kit::constructor<body_key, vector_of_point<local_point>>("getLocalPoint"),
+    kit::constructor<body_key, vector_of_point<local_vector>>("getLocalVector"),
+    kit::constructor<body_key, number_query<mass>>("getMass"),
+    kit::constructor<body_key, number_query<inertia>>("getInertia"),
+    kit::constructor<body_key, vector_query<world_center>>("getWorldCenter"),
+    kit::constructor<body_key, vector_of_point<world_point>>("getWorldPoint"),
+    kit::constructor<body_key, vector_of_point<world_vector>>("getWorldVector"),
+    kit::constructor<body_key, change_at_point<apply_linear_impulse>>("applyLinearImpulse"),
+    kit::constructor<body_key, change_number<apply_angular_impulse>>("applyAngularImpulse"),
+    kit::constructor<body_key, change_vector<set_linear_velocity>>("setLinearVelocity"),
+    kit::constructor<body_key, vector_query<linear_velocity>>("getLinearVelocity"),
+    kit::constructor<body_key, change_number<set_linear_damping>>("setLinearDamping"),
+    kit::constructor<body_key, number_query<linear_damping>>("getLinearDamping"),
+    kit::constructor<body_key, change_number<set_angular_damping>>("setAngularDamping"),
+    kit::constructor<body_key, number_query<angular_damping>>("getAngularDamping"),
+    kit::constructor<body_key, vector_of_point<velocity_at_local>>("getLinearVelocityFromLocalPoint"),
+    kit::constructor<body_key, vector_of_point<velocity_at_world>>("getLinearVelocityFromWorldPoint"),
+    kit::end_methods(),
 };
 
 nolvek_prop_def body_properties[] = {
-    nolvek::property("bodyType", get_body_type, set_body_type),
-    nolvek::property("fixedRotation", flag_getter<is_fixed_rotation>, flag_setter<set_fixed_rotation>),
-    nolvek::property("bullet", flag_getter<is_bullet>, flag_setter<set_bullet>),
-    nolvek::property("awake", flag_getter<is_awake>, flag_setter<set_awake>),
-    nolvek::property("active", flag_getter<is_active>, flag_setter<set_active>),
-    nolvek::property("sleepingAllowed", flag_getter<is_sleeping_allowed>, flag_setter<set_sleeping_allowed>),
-    nolvek::end_properties(),
+    kit::property<body_key, get_body_type, set_body_type>("bodyType"),
+    kit::property<body_key, flag_getter<is_fixed_rotation>, flag_setter<set_fixed_rotation>>("fixedRotation"),
+    kit::property<body_key, flag_getter<is_bullet>, flag_setter<set_bullet>>("bullet"),
+    kit::property<body_key, flag_getter<is_awake>, flag_setter<set_awake>>("awake"),
+    kit::property<body_key, flag_getter<is_active>, flag_setter<set_active>>("active"),
+    kit::property<body_key, flag_getter<is_sleeping_allowed>, flag_setter<set_sleeping_allowed>>("sleepingAllowed"),
+    kit::end_properties(),
 };
 
 }  // namespace
 
-const nolvek_class_def b2body_class = {"b2Body", body_methods, body_properties, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, nullptr, nullptr, 0};
+const nolvek_class_def b2body_class{.name = "b2Body",
+                                   .methods = body_methods,
+                                   .properties = body_properties,
+                                   .key = &physics_binding::body_key};

@@ -5,6 +5,8 @@
 // "Disposed object exception" and changes nothing. Numbers cross as 32-bit
 // floats; assigned values of another type count as 0 (numbers) or false
 // (booleans); values Box2D cannot take are refused with their message.
+// Each class has its own key (physics/physics_binding.h): a member of one
+// joint class refuses the objects of the others.
 #include "physics/joint_binding.h"
 
 #include "physics/joint_members.h"
@@ -13,175 +15,128 @@
 namespace {
 
 using namespace physics_binding;
-using slot = Box2dModule::slot;
 
-constexpr slot revolute = Box2dModule::revolute_joint_slot;
-constexpr slot distance = Box2dModule::distance_joint_slot;
-constexpr slot friction = Box2dModule::friction_joint_slot;
-constexpr slot gear = Box2dModule::gear_joint_slot;
-constexpr slot prismatic = Box2dModule::prismatic_joint_slot;
-constexpr slot line = Box2dModule::line_joint_slot;
-constexpr slot mouse = Box2dModule::mouse_joint_slot;
-constexpr slot pulley = Box2dModule::pulley_joint_slot;
+// Every member takes its record from the kit: any other receiver, an
+// object that never had a joint, or one whose joint has gone is refused
+// with "Disposed object exception".
 
-// The record of a live joint behind an instance of the slot's class, or
-// null after raising "Disposed object exception".
-b2JointEx* live_record(nolvek_vm* vm, nolvek_value self, slot s) {
-  auto* ex = static_cast<b2JointEx*>(native_in(vm, self, s));
-  if (ex && !ex->joint()) {
-    fail(vm, joint_refusal_text(joint_refusal::disposed));
-    return nullptr;
-  }
-  return ex;
+template <joint_number M>
+nolvek_value get_number(nolvek_vm*, b2JointEx& ex) {
+  return float_result(joint_get(ex, M));
 }
 
-// Raises the refusal's message, if any.
-void report(nolvek_vm* vm, joint_refusal refusal) {
-  if (refusal != joint_refusal::none) fail(vm, joint_refusal_text(refusal));
+template <joint_number M>
+void set_number(nolvek_vm*, b2JointEx& ex, nolvek_value v) {
+  report(joint_set(ex, M, narrow(nolvek::value_to_float(v, 0))));
 }
 
-template <slot S, joint_number M>
-nolvek_value get_number(nolvek_vm* vm, nolvek_value self) {
-  b2JointEx* ex = live_record(vm, self, S);
-  return ex ? float_result(joint_get(*ex, M)) : nolvek::make_undefined();
+template <joint_flag F>
+nolvek_value get_flag(nolvek_vm*, b2JointEx& ex) {
+  return nolvek::make_bool(joint_get(ex, F));
 }
 
-template <slot S, joint_number M>
-void set_number(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
-  if (b2JointEx* ex = live_record(vm, self, S)) report(vm, joint_set(*ex, M, narrow(nolvek::value_to_float(v, 0))));
+template <joint_flag F>
+void set_flag(nolvek_vm*, b2JointEx& ex, nolvek_value v) {
+  joint_set(ex, F, nolvek::value_is_true(v));
 }
 
-template <slot S, joint_flag F>
-nolvek_value get_flag(nolvek_vm* vm, nolvek_value self) {
-  b2JointEx* ex = live_record(vm, self, S);
-  return ex ? nolvek::make_bool(joint_get(*ex, F)) : nolvek::make_undefined();
-}
-
-template <slot S, joint_flag F>
-void set_flag(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
-  if (b2JointEx* ex = live_record(vm, self, S)) joint_set(*ex, F, nolvek::value_is_true(v));
-}
-
-template <slot S, joint_number M>
+template <const kit::class_key& K, joint_number M>
 constexpr nolvek_prop_def number(const char* name) {
-  return nolvek::property(name, get_number<S, M>, set_number<S, M>);
+  return kit::property<K, get_number<M>, set_number<M>>(name);
 }
-template <slot S, joint_flag F>
+template <const kit::class_key& K, joint_flag F>
 constexpr nolvek_prop_def flag(const char* name) {
-  return nolvek::property(name, get_flag<S, F>, set_flag<S, F>);
+  return kit::property<K, get_flag<F>, set_flag<F>>(name);
 }
 
-template <slot S>
-nolvek_value get_limits(nolvek_vm* vm) {
-  nolvek_value self = nolvek::args(vm).get(0);
-  b2JointEx* ex = live_record(vm, self, S);
-  if (!ex) return nolvek::make_undefined();
-  return two_results(vm, {joint_get(*ex, joint_number::lowerLimit), joint_get(*ex, joint_number::upperLimit)});
+nolvek_value get_limits(kit::call& c, b2JointEx& ex) {
+  return two_results(c.vm(), {joint_get(ex, joint_number::lowerLimit), joint_get(ex, joint_number::upperLimit)});
 }
 
-template <slot S>
-nolvek_value set_limits(nolvek_vm* vm) {
-  nolvek_value self = 0;
-  double lower = 0, upper = 0;
-  nolvek::args(vm).read_value(self).skip().read_float(lower).read_float(upper);
-  b2JointEx* ex = live_record(vm, self, S);
-  if (!ex) return nolvek::make_undefined();
-  joint_refusal refusal = set_joint_limits(*ex, narrow(lower), narrow(upper));
-  if (refusal != joint_refusal::none) return fail(vm, joint_refusal_text(refusal));
-  return self;
+nolvek_value set_limits(kit::call& c, b2JointEx& ex) {
+  double lower = c.number(0), upper = c.number(1);
+  report(set_joint_limits(ex, narrow(lower), narrow(upper)));
+  return c.self();
 }
 
 // The limit and motor members the revolute, prismatic and line joints
 // share; the revolute joint's motor reads and sets a torque.
-template <slot S>
+template <const kit::class_key& K>
 nolvek_method_def limit_methods[] = {
-    nolvek::method("getLimits", get_limits<S>),
-    nolvek::method("setLimits", guarded<set_limits<S>>),
-    nolvek::end_methods(),
+    kit::method<K, get_limits>("getLimits"),
+    kit::method<K, set_limits>("setLimits"),
+    kit::end_methods(),
 };
 
-template <slot S>
+template <const kit::class_key& K>
 nolvek_prop_def limit_properties[] = {
-    number<S, joint_number::lowerLimit>("lowerLimit"),
-    number<S, joint_number::upperLimit>("upperLimit"),
-    flag<S, joint_flag::enableLimit>("enableLimit"),
-    flag<S, joint_flag::enableMotor>("enableMotor"),
-    number<S, joint_number::motorSpeed>("motorSpeed"),
-    number<S, joint_number::motorForce>(S == revolute ? "motorTorque" : "motorForce"),
-    nolvek::end_properties(),
+    number<K, joint_number::lowerLimit>("lowerLimit"),
+    number<K, joint_number::upperLimit>("upperLimit"),
+    flag<K, joint_flag::enableLimit>("enableLimit"),
+    flag<K, joint_flag::enableMotor>("enableMotor"),
+    number<K, joint_number::motorSpeed>("motorSpeed"),
+    number<K, joint_number::motorForce>(&K == &revolute_joint_key ? "motorTorque" : "motorForce"),
+    kit::end_properties(),
 };
 
 nolvek_prop_def distance_properties[] = {
-    number<distance, joint_number::length>("length"),
-    number<distance, joint_number::frequencyHz>("frequencyHz"),
-    number<distance, joint_number::dampingRatio>("dampingRatio"),
-    nolvek::end_properties(),
+    number<distance_joint_key, joint_number::length>("length"),
+    number<distance_joint_key, joint_number::frequencyHz>("frequencyHz"),
+    number<distance_joint_key, joint_number::dampingRatio>("dampingRatio"),
+    kit::end_properties(),
 };
 
 nolvek_prop_def friction_properties[] = {
-    number<friction, joint_number::maxForce>("maxForce"),
-    number<friction, joint_number::maxTorque>("maxTorque"),
-    nolvek::end_properties(),
+    number<friction_joint_key, joint_number::maxForce>("maxForce"),
+    number<friction_joint_key, joint_number::maxTorque>("maxTorque"),
+    kit::end_properties(),
 };
 
 nolvek_prop_def gear_properties[] = {
-    number<gear, joint_number::ratio>("ratio"),
-    nolvek::end_properties(),
+    number<gear_joint_key, joint_number::ratio>("ratio"),
+    kit::end_properties(),
 };
 
-nolvek_value get_target(nolvek_vm* vm) {
-  b2JointEx* ex = live_record(vm, nolvek::args(vm).get(0), mouse);
-  return ex ? two_results(vm, mouse_target(*ex)) : nolvek::make_undefined();
-}
+nolvek_value get_target(kit::call& c, b2JointEx& ex) { return two_results(c.vm(), mouse_target(ex)); }
 
-nolvek_value set_target(nolvek_vm* vm) {
-  nolvek_value self = 0;
-  double x = 0, y = 0;
-  nolvek::args(vm).read_value(self).skip().read_float(x).read_float(y);
-  b2JointEx* ex = live_record(vm, self, mouse);
-  if (!ex) return nolvek::make_undefined();
-  joint_refusal refusal = set_mouse_target(*ex, {narrow(x), narrow(y)});
-  if (refusal != joint_refusal::none) return fail(vm, joint_refusal_text(refusal));
-  return self;
+nolvek_value set_target(kit::call& c, b2JointEx& ex) {
+  double x = c.number(0), y = c.number(1);
+  report(set_mouse_target(ex, {narrow(x), narrow(y)}));
+  return c.self();
 }
 
 nolvek_method_def mouse_methods[] = {
-    nolvek::method("getTarget", get_target),
-    nolvek::method("setTarget", guarded<set_target>),
-    nolvek::end_methods(),
+    kit::method<mouse_joint_key, get_target>("getTarget"),
+    kit::method<mouse_joint_key, set_target>("setTarget"),
+    kit::end_methods(),
 };
 
 nolvek_prop_def mouse_properties[] = {
-    number<mouse, joint_number::dampingRatio>("dampingRatio"),
-    number<mouse, joint_number::frequencyHz>("frequency"),
-    number<mouse, joint_number::maxForce>("maxForce"),
-    nolvek::end_properties(),
+    number<mouse_joint_key, joint_number::dampingRatio>("dampingRatio"),
+    number<mouse_joint_key, joint_number::frequencyHz>("frequency"),
+    number<mouse_joint_key, joint_number::maxForce>("maxForce"),
+    kit::end_properties(),
 };
 
 template <int Side>
-nolvek_value ground_anchor(nolvek_vm* vm) {
-  b2JointEx* ex = live_record(vm, nolvek::args(vm).get(0), pulley);
-  return ex ? two_results(vm, pulley_ground_anchor(*ex, Side)) : nolvek::make_undefined();
+nolvek_value ground_anchor(kit::call& c, b2JointEx& ex) {
+  return two_results(c.vm(), pulley_ground_anchor(ex, Side));
 }
 
 template <int Side>
-nolvek_value side_length(nolvek_vm* vm) {
-  b2JointEx* ex = live_record(vm, nolvek::args(vm).get(0), pulley);
-  return ex ? float_result(pulley_length(*ex, Side)) : nolvek::make_undefined();
+nolvek_value side_length(kit::call&, b2JointEx& ex) {
+  return float_result(pulley_length(ex, Side));
 }
 
-nolvek_value ratio(nolvek_vm* vm) {
-  b2JointEx* ex = live_record(vm, nolvek::args(vm).get(0), pulley);
-  return ex ? float_result(pulley_ratio(*ex)) : nolvek::make_undefined();
-}
+nolvek_value ratio(kit::call&, b2JointEx& ex) { return float_result(pulley_ratio(ex)); }
 
 nolvek_method_def pulley_methods[] = {
-    nolvek::method("getGroundAnchorA", ground_anchor<0>),
-    nolvek::method("getGroundAnchorB", ground_anchor<1>),
-    nolvek::method("getLength1", side_length<0>),
-    nolvek::method("getLength2", side_length<1>),
-    nolvek::method("getRatio", ratio),
-    nolvek::end_methods(),
+    kit::method<pulley_joint_key, ground_anchor<0>>("getGroundAnchorA"),
+    kit::method<pulley_joint_key, ground_anchor<1>>("getGroundAnchorB"),
+    kit::method<pulley_joint_key, side_length<0>>("getLength1"),
+    kit::method<pulley_joint_key, side_length<1>>("getLength2"),
+    kit::method<pulley_joint_key, ratio>("getRatio"),
+    kit::end_methods(),
 };
 
 // The object's share of its record goes; the joint stays with its world.
@@ -191,20 +146,27 @@ void finalize(nolvek_vm*, nolvek_value self) {
   if (ex) ex->release();
 }
 
-constexpr nolvek_class_def joint_class(const char* name, nolvek_method_def* methods, nolvek_prop_def* properties) {
-  return {name, methods, properties, nullptr, nullptr, nullptr, finalize, nullptr, nullptr, nullptr, 0};
+constexpr nolvek_class_def joint_class(const char* name, const kit::class_key& key, nolvek_method_def* methods,
+                                       nolvek_prop_def* properties) {
+  return {.name = name, .methods = methods, .properties = properties, .finalizer = finalize, .key = &key};
 }
 
 }  // namespace
 
-const nolvek_class_def b2revolute_joint_class =
-    joint_class("b2RevoluteJoint", limit_methods<revolute>, limit_properties<revolute>);
-const nolvek_class_def b2distance_joint_class = joint_class("b2DistanceJoint", nullptr, distance_properties);
-const nolvek_class_def b2friction_joint_class = joint_class("b2FrictionJoint", nullptr, friction_properties);
-const nolvek_class_def b2gear_joint_class = joint_class("b2GearJoint", nullptr, gear_properties);
-const nolvek_class_def b2prismatic_joint_class =
-    joint_class("b2PrismaticJoint", limit_methods<prismatic>, limit_properties<prismatic>);
-const nolvek_class_def b2line_joint_class = joint_class("b2LineJoint", limit_methods<line>, limit_properties<line>);
-const nolvek_class_def b2mouse_joint_class = joint_class("b2MouseJoint", mouse_methods, mouse_properties);
-const nolvek_class_def b2pulley_joint_class = joint_class("b2PulleyJoint", pulley_methods, nullptr);
-const nolvek_class_def b2weld_joint_class = joint_class("b2WeldJoint", nullptr, nullptr);
+const nolvek_class_def b2revolute_joint_class = joint_class("b2RevoluteJoint", revolute_joint_key,
+                                                            limit_methods<revolute_joint_key>,
+                                                            limit_properties<revolute_joint_key>);
+const nolvek_class_def b2distance_joint_class =
+    joint_class("b2DistanceJoint", distance_joint_key, nullptr, distance_properties);
+const nolvek_class_def b2friction_joint_class =
+    joint_class("b2FrictionJoint", friction_joint_key, nullptr, friction_properties);
+const nolvek_class_def b2gear_joint_class = joint_class("b2GearJoint", gear_joint_key, nullptr, gear_properties);
+const nolvek_class_def b2prismatic_joint_class = joint_class("b2PrismaticJoint", prismatic_joint_key,
+                                                             limit_methods<prismatic_joint_key>,
+                                                             limit_properties<prismatic_joint_key>);
+const nolvek_class_def b2line_joint_class =
+    joint_class("b2LineJoint", line_joint_key, limit_methods<line_joint_key>, limit_properties<line_joint_key>);
+const nolvek_class_def b2mouse_joint_class =
+    joint_class("b2MouseJoint", mouse_joint_key, mouse_methods, mouse_properties);
+const nolvek_class_def b2pulley_joint_class = joint_class("b2PulleyJoint", pulley_joint_key, pulley_methods, nullptr);
+const nolvek_class_def b2weld_joint_class = joint_class("b2WeldJoint", weld_joint_key, nullptr, nullptr);

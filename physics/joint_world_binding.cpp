@@ -1,12 +1,14 @@
 // The world's joint members (the nine creators and destroyJoint) and its
 // debug drawing.
 //
-// A creator reads its arguments first (reading errors), then the options
-// object's keys (a key is taken when it holds a number, or true or false
+// Each is a world member through the kit (any other receiver is refused
+// with "Disposed object exception"). A creator reads its arguments first
+// (reading errors), then the options object's keys (a key is taken when it holds a number, or true or false
 // for the boolean ones; anything else leaves Box2D's default), then takes
 // the world and tests the bodies and joints. Reading the options may run
-// scripts (getters), so `this`, the bodies and the joints are read from the
-// arguments only afterwards, and nothing native is held across it. While the
+// scripts (getters), so the bodies and the joints are read from the
+// arguments only afterwards, and nothing native but the world (which no
+// script can end while its object is the call's `this`) is held across it. While the
 // world steps, or a body's teardown reports its ended contacts, the creator
 // answers a joint object that holds no joint.
 #include <initializer_list>
@@ -21,26 +23,24 @@
 #include "physics/joint_binding.h"
 #include "physics/joint_create.h"
 #include "physics/physics_binding.h"
+#include "physics/physics_names.h"
 
 namespace {
 
 using namespace physics_binding;
+namespace names = physics_names;
 using slot = Box2dModule::slot;
 
-const char* const kBodyExpected = "Instance of Body expected";
-const char* const kJointExpected = "Instance of Joint expected";
-
-// The options argument at its position, read afresh for every key: a
-// getter run by an earlier key may have moved it.
+// The options argument at its script position, read afresh for every key:
+// a getter run by an earlier key may have moved it.
 struct options_at {
-  nolvek_vm* vm;
+  kit::call& c;
   uint32_t position;
 
   nolvek_value fetch(const char* key) const {
-    nolvek::args in(vm);
-    nolvek_value options = position < in.count() ? in.get(position) : 0;
+    nolvek_value options = c.value(position);
     if (!options || !nolvek::value_is_object(options)) return nolvek::make_undefined();
-    return nolvek::fetch_prop_by_name(vm, options, key);
+    return nolvek::fetch_prop_by_name(c.vm(), options, key);
   }
   void read(const char* key, float& out) const {
     nolvek_value v = fetch(key);
@@ -60,8 +60,8 @@ struct options_at {
 // Reads the keys, in order, from an options argument that is an object;
 // any other value, or none, leaves every default.
 template <class... Fields>
-void options_of(nolvek_vm* vm, uint32_t position, std::pair<const char*, Fields&>... keys) {
-  options_at options{vm, position};
+void options_of(kit::call& c, uint32_t position, std::pair<const char*, Fields&>... keys) {
+  options_at options{c, position};
   (options.read(keys.first, keys.second), ...);
 }
 
@@ -70,50 +70,37 @@ std::pair<const char*, T&> key(const char* name, T& field) {
   return {name, field};
 }
 
-// The world of `this` and the two bodies, taken from the arguments after
-// the options were read: the bodies at argument positions 2 and 3.
+// The two bodies, taken from the arguments (script positions 0 and 1)
+// after the options were read; a body whose object holds none is left null
+// for the creator to refuse.
 struct joint_place {
   PhysicsWorld* world = nullptr;
   b2Body* a = nullptr;
   b2Body* b = nullptr;
 
-  // False after raising the error.
-  bool take(nolvek_vm* vm) {
-    nolvek::args in(vm);
-    world = world_of(vm, in.get(0));
-    if (!world) return false;
-    Box2dModule* group = group_of(vm);
-    for (auto [position, body] : {std::pair{2u, &a}, std::pair{3u, &b}}) {
-      nolvek_value v = position < in.count() ? in.get(position) : 0;
-      if (!v || !group->isBody(v)) {
-        fail(vm, kBodyExpected);
-        return false;
-      }
+  joint_place(kit::call& c, PhysicsWorld& w) : world(&w) {
+    for (auto [position, body] : {std::pair{0u, &a}, std::pair{1u, &b}}) {
+      nolvek_value v = c.value(position);
+      if (!kit::is_instance(v, body_key)) kit::refuse(names::kBodyExpected);
       *body = static_cast<b2Body*>(nolvek::native_data(v));
     }
-    return true;
   }
 };
 
-// The joint object at the argument position: false after raising
-// "Instance of Joint expected" for any other value. Its record is null for
-// an object a script made itself, which holds no joint.
-bool joint_argument(nolvek_vm* vm, uint32_t position, b2JointEx** record) {
-  nolvek::args in(vm);
-  nolvek_value v = position < in.count() ? in.get(position) : 0;
-  if (!v || !group_of(vm)->isJoint(v)) {
-    fail(vm, kJointExpected);
-    return false;
-  }
-  *record = nolvek::native_data_ptr<b2JointEx>(v);
-  return true;
+// The joint object at the script position: refuses "Instance of Joint
+// expected" for any other value. Its record is null for an object a script
+// made itself, which holds no joint.
+b2JointEx* joint_argument(kit::call& c, uint32_t position) {
+  nolvek_value v = c.value(position);
+  if (!kit::is_instance(v, joint_key)) kit::refuse(names::kJointExpected);
+  return nolvek::native_data_ptr<b2JointEx>(v);
 }
 
-// The new joint object for a creator's answer; null after raising.
+// The new joint object for a creator's answer.
 nolvek_value joint_object(nolvek_vm* vm, joint_made made, slot s) {
-  if (made.refusal == joint_refusal::raised) return nolvek::make_undefined();
-  if (made.refusal != joint_refusal::none) return fail(vm, joint_refusal_text(made.refusal));
-  nolvek_value object = group_of(vm)->newInstance(s, made.joint);
+  report(made.refusal);
+  if (!made.joint) return nolvek::make_undefined();
+  nolvek_value object = Box2dModule::of(vm)->newInstance(s, made.joint);
   if (!object || nolvek::value_is_undefined(object)) {
     destroy_joint(made.joint);
     made.joint->release();
@@ -124,182 +111,152 @@ nolvek_value joint_object(nolvek_vm* vm, joint_made made, slot s) {
 
 // The creators' shared tail: the place, then the joint.
 template <class Make>
-nolvek_value create(nolvek_vm* vm, slot s, Make make) {
-  joint_place place;
-  if (!place.take(vm)) return nolvek::make_undefined();
-  return joint_object(vm, make(place), s);
+nolvek_value create(kit::call& c, PhysicsWorld& world, slot s, Make make) {
+  joint_place place(c, world);
+  return joint_object(c.vm(), make(place), s);
 }
 
-nolvek_value create_revolute(nolvek_vm* vm) {
-  double x = 0, y = 0;
-  bool collide = false;
-  nolvek::args(vm).skip().skip().skip().skip().read_float(x).read_float(y).optional().skip().read_bool(
-      collide);
+b2Vec2 point(double x, double y) { return {narrow(x), narrow(y)}; }
+
+nolvek_value create_revolute(kit::call& c, PhysicsWorld& world) {
+  double x = c.number(2), y = c.number(3);
+  bool collide = c.boolean(5, false);
   revolute_options o;
-  options_of(vm, 6, key("lowerAngle", o.lowerAngle), key("upperAngle", o.upperAngle),
+  options_of(c, 4, key("lowerAngle", o.lowerAngle), key("upperAngle", o.upperAngle),
              key("enableLimit", o.enableLimit), key("maxMotorTorque", o.maxMotorTorque),
              key("motorSpeed", o.motorSpeed), key("enableMotor", o.enableMotor));
-  return create(vm, Box2dModule::revolute_joint_slot, [&](joint_place& p) {
-    return create_revolute_joint(p.world, p.a, p.b, {narrow(x), narrow(y)}, o, collide, p.world->locked());
+  return create(c, world, Box2dModule::revolute_joint_slot, [&](joint_place& p) {
+    return create_revolute_joint(p.world, p.a, p.b, point(x, y), o, collide, p.world->locked());
   });
 }
 
-nolvek_value create_distance(nolvek_vm* vm) {
-  double ax = 0, ay = 0, bx = 0, by = 0;
-  bool collide = false;
-  nolvek::args(vm)
-      .skip().skip().skip().skip()
-      .read_float(ax).read_float(ay).read_float(bx).read_float(by)
-      .optional().skip().read_bool(collide);
+nolvek_value create_distance(kit::call& c, PhysicsWorld& world) {
+  double ax = c.number(2), ay = c.number(3), bx = c.number(4), by = c.number(5);
+  bool collide = c.boolean(7, false);
   distance_options o;
   std::optional<float> length;
-  options_of(vm, 8, key("distanceLength", length), key("frequencyHz", o.frequencyHz),
+  options_of(c, 6, key("distanceLength", length), key("frequencyHz", o.frequencyHz),
              key("dampingRatio", o.dampingRatio));
   if (length) {
     o.hasLength = true;
     o.length = *length;
   }
-  return create(vm, Box2dModule::distance_joint_slot, [&](joint_place& p) {
-    return create_distance_joint(p.world, p.a, p.b, {narrow(ax), narrow(ay)}, {narrow(bx), narrow(by)}, o, collide,
-                                 p.world->locked());
+  return create(c, world, Box2dModule::distance_joint_slot, [&](joint_place& p) {
+    return create_distance_joint(p.world, p.a, p.b, point(ax, ay), point(bx, by), o, collide, p.world->locked());
   });
 }
 
-nolvek_value create_friction(nolvek_vm* vm) {
-  double x = 0, y = 0;
-  bool collide = false;
-  nolvek::args(vm).skip().skip().skip().skip().read_float(x).read_float(y).optional().skip().read_bool(
-      collide);
+nolvek_value create_friction(kit::call& c, PhysicsWorld& world) {
+  double x = c.number(2), y = c.number(3);
+  bool collide = c.boolean(5, false);
   friction_options o;
-  options_of(vm, 6, key("maxForce", o.maxForce), key("maxTorque", o.maxTorque));
-  return create(vm, Box2dModule::friction_joint_slot, [&](joint_place& p) {
-    return create_friction_joint(p.world, p.a, p.b, {narrow(x), narrow(y)}, o, collide, p.world->locked());
+  options_of(c, 4, key("maxForce", o.maxForce), key("maxTorque", o.maxTorque));
+  return create(c, world, Box2dModule::friction_joint_slot, [&](joint_place& p) {
+    return create_friction_joint(p.world, p.a, p.b, point(x, y), o, collide, p.world->locked());
   });
 }
 
-nolvek_value create_gear(nolvek_vm* vm) {
-  double ratio = 0;
-  bool collide = false;
-  nolvek::args(vm).skip().skip().skip().skip().skip().skip().read_float(ratio).optional().read_bool(collide);
-  return create(vm, Box2dModule::gear_joint_slot, [&](joint_place& p) -> joint_made {
-    b2JointEx *joint1 = nullptr, *joint2 = nullptr;
-    if (!joint_argument(vm, 4, &joint1) || !joint_argument(vm, 5, &joint2)) return {nullptr, joint_refusal::raised};
+nolvek_value create_gear(kit::call& c, PhysicsWorld& world) {
+  double ratio = c.number(4);
+  bool collide = c.boolean(5, false);
+  return create(c, world, Box2dModule::gear_joint_slot, [&](joint_place& p) {
+    b2JointEx* joint1 = joint_argument(c, 2);
+    b2JointEx* joint2 = joint_argument(c, 3);
     return create_gear_joint(p.world, p.a, p.b, joint1, joint2, narrow(ratio), collide, p.world->locked());
   });
 }
 
 // The prismatic and line joints read the same keys.
-void translation_options_of(nolvek_vm* vm, uint32_t position, translation_options& o) {
-  options_of(vm, position, key("lowerTranslation", o.lowerTranslation), key("upperTranslation", o.upperTranslation),
+void translation_options_of(kit::call& c, uint32_t position, translation_options& o) {
+  options_of(c, position, key("lowerTranslation", o.lowerTranslation), key("upperTranslation", o.upperTranslation),
              key("enableLimit", o.enableLimit), key("maxMotorForce", o.maxMotorForce),
              key("motorSpeed", o.motorSpeed), key("enableMotor", o.enableMotor));
 }
 
-nolvek_value create_prismatic(nolvek_vm* vm) {
-  double x = 0, y = 0, axisX = 0, axisY = 0, referenceAngle = 0;
-  bool collide = false;
-  nolvek::args(vm)
-      .skip().skip().skip().skip()
-      .read_float(x).read_float(y).read_float(axisX).read_float(axisY).read_float(referenceAngle)
-      .optional().skip().read_bool(collide);
+nolvek_value create_prismatic(kit::call& c, PhysicsWorld& world) {
+  double x = c.number(2), y = c.number(3), axisX = c.number(4), axisY = c.number(5);
+  double referenceAngle = c.number(6);
+  bool collide = c.boolean(8, false);
   translation_options o;
-  translation_options_of(vm, 9, o);
-  return create(vm, Box2dModule::prismatic_joint_slot, [&](joint_place& p) {
-    return create_prismatic_joint(p.world, p.a, p.b, {narrow(x), narrow(y)}, {narrow(axisX), narrow(axisY)},
-                                  narrow(referenceAngle), o, collide, p.world->locked());
+  translation_options_of(c, 7, o);
+  return create(c, world, Box2dModule::prismatic_joint_slot, [&](joint_place& p) {
+    return create_prismatic_joint(p.world, p.a, p.b, point(x, y), point(axisX, axisY), narrow(referenceAngle), o,
+                                  collide, p.world->locked());
   });
 }
 
-nolvek_value create_line(nolvek_vm* vm) {
-  double x = 0, y = 0, axisX = 0, axisY = 0;
-  bool collide = false;
-  nolvek::args(vm)
-      .skip().skip().skip().skip()
-      .read_float(x).read_float(y).read_float(axisX).read_float(axisY)
-      .optional().skip().read_bool(collide);
+nolvek_value create_line(kit::call& c, PhysicsWorld& world) {
+  double x = c.number(2), y = c.number(3), axisX = c.number(4), axisY = c.number(5);
+  bool collide = c.boolean(7, false);
   translation_options o;
-  translation_options_of(vm, 8, o);
-  return create(vm, Box2dModule::line_joint_slot, [&](joint_place& p) {
-    return create_line_joint(p.world, p.a, p.b, {narrow(x), narrow(y)}, {narrow(axisX), narrow(axisY)}, o, collide,
-                             p.world->locked());
+  translation_options_of(c, 6, o);
+  return create(c, world, Box2dModule::line_joint_slot, [&](joint_place& p) {
+    return create_line_joint(p.world, p.a, p.b, point(x, y), point(axisX, axisY), o, collide, p.world->locked());
   });
 }
 
-nolvek_value create_mouse(nolvek_vm* vm) {
-  bool collide = false;
-  nolvek::args(vm).skip().skip().optional().skip().skip().skip().read_bool(collide);
+nolvek_value create_mouse(kit::call& c, PhysicsWorld& world) {
+  bool collide = c.boolean(3, false);
   mouse_options o;
-  options_of(vm, 4, key("maxForce", o.maxForce), key("frequencyHz", o.frequencyHz),
+  options_of(c, 2, key("maxForce", o.maxForce), key("frequencyHz", o.frequencyHz),
              key("dampingRatio", o.dampingRatio), key("targetX", o.target.x), key("targetY", o.target.y));
-  return create(vm, Box2dModule::mouse_joint_slot, [&](joint_place& p) {
+  return create(c, world, Box2dModule::mouse_joint_slot, [&](joint_place& p) {
     return create_mouse_joint(p.world, p.a, p.b, o, collide, p.world->locked());
   });
 }
 
-nolvek_value create_pulley(nolvek_vm* vm) {
+nolvek_value create_pulley(kit::call& c, PhysicsWorld& world) {
   double v[9] = {};
-  bool collide = false;
-  nolvek::args in(vm);
-  in.skip().skip().skip().skip();
-  for (double& d : v) in.read_float(d);
-  in.optional().read_bool(collide);
-  auto point = [&](int i) { return b2Vec2(narrow(v[i]), narrow(v[i + 1])); };
-  return create(vm, Box2dModule::pulley_joint_slot, [&](joint_place& p) {
-    return create_pulley_joint(p.world, p.a, p.b, point(0), point(2), point(4), point(6), narrow(v[8]), collide,
+  for (uint32_t i = 0; i < 9; ++i) v[i] = c.number(2 + i);
+  bool collide = c.boolean(11, false);
+  auto at = [&](int i) { return point(v[i], v[i + 1]); };
+  return create(c, world, Box2dModule::pulley_joint_slot, [&](joint_place& p) {
+    return create_pulley_joint(p.world, p.a, p.b, at(0), at(2), at(4), at(6), narrow(v[8]), collide,
                                p.world->locked());
   });
 }
 
-nolvek_value create_weld(nolvek_vm* vm) {
-  double x = 0, y = 0;
-  bool collide = false;
-  nolvek::args(vm).skip().skip().skip().skip().read_float(x).read_float(y).optional().read_bool(collide);
-  return create(vm, Box2dModule::weld_joint_slot, [&](joint_place& p) {
-    return create_weld_joint(p.world, p.a, p.b, {narrow(x), narrow(y)}, collide, p.world->locked());
+nolvek_value create_weld(kit::call& c, PhysicsWorld& world) {
+  double x = c.number(2), y = c.number(3);
+  bool collide = c.boolean(4, false);
+  return create(c, world, Box2dModule::weld_joint_slot, [&](joint_place& p) {
+    return create_weld_joint(p.world, p.a, p.b, point(x, y), collide, p.world->locked());
   });
 }
 
-nolvek_value destroy(nolvek_vm* vm) {
-  nolvek::args in(vm);
-  PhysicsWorld* world = world_of(vm, in.get(0));
-  if (!world) return nolvek::make_undefined();
-  b2JointEx* ex = nullptr;
-  if (!joint_argument(vm, 2, &ex)) return nolvek::make_undefined();
+nolvek_value destroy(kit::call& c, PhysicsWorld& world) {
+  b2JointEx* ex = joint_argument(c, 0);
   if (!ex || !ex->joint()) return nolvek::make_undefined();
   // A joint of another world would be unlinked from the wrong lists.
-  if (ex->world() != world) return fail(vm, kJointExpected);
-  if (!world->locked()) destroy_joint(ex);
+  if (ex->world() != &world) kit::refuse(names::kJointExpected);
+  if (!world.locked()) destroy_joint(ex);
   return nolvek::make_undefined();
 }
 
-nolvek_value do_debug_draw(nolvek_vm* vm) {
-  nolvek::args in(vm);
-  nolvek_value self = in.get(0);
-  nolvek_value canvas = in.count() > 2 ? in.get(2) : 0;
-  GraphicsModule* graphics = GraphicsModule::of(vm);
-  if (!canvas || !graphics || !graphics->isCanvas(canvas)) return fail(vm, "Instance of Canvas expected");
-  PhysicsWorld* world = world_of(vm, self);
-  if (!world) return nolvek::make_undefined();
-  physics_debug_draw().draw_world(world, canvasForScripts(nolvek::native_data(canvas)), world->scale,
+nolvek_value do_debug_draw(kit::call& c, PhysicsWorld& world) {
+  nolvek_value canvas = c.value(0);
+  GraphicsModule* graphics = GraphicsModule::of(c.vm());
+  if (!graphics || !graphics->isCanvas(canvas)) kit::refuse(names::kCanvasExpected);
+  physics_debug_draw().draw_world(&world, canvasForScripts(nolvek::native_data(canvas)), world.scale,
                                   float(display_height()));
-  return self;
+  return c.self();
 }
 
 }  // namespace
 
 void installJointSide() {
   auto install = [](world_extension e, nolvek_method_fn fn) { worldExtensions[size_t(e)] = fn; };
-  install(world_extension::doDebugDraw, do_debug_draw);
-  install(world_extension::createRevoluteJoint, guarded<create_revolute>);
-  install(world_extension::createDistanceJoint, guarded<create_distance>);
-  install(world_extension::createFrictionJoint, guarded<create_friction>);
-  install(world_extension::createGearJoint, guarded<create_gear>);
-  install(world_extension::createPrismaticJoint, guarded<create_prismatic>);
-  install(world_extension::createLineJoint, guarded<create_line>);
-  install(world_extension::createMouseJoint, guarded<create_mouse>);
-  install(world_extension::createPulleyJoint, guarded<create_pulley>);
-  install(world_extension::createWeldJoint, guarded<create_weld>);
-  install(world_extension::destroyJoint, destroy);
+  install(world_extension::doDebugDraw, kit::native<world_key, do_debug_draw>());
+  install(world_extension::createRevoluteJoint, kit::native<world_key, create_revolute>());
+  install(world_extension::createDistanceJoint, kit::native<world_key, create_distance>());
+  install(world_extension::createFrictionJoint, kit::native<world_key, create_friction>());
+  install(world_extension::createGearJoint, kit::native<world_key, create_gear>());
+  install(world_extension::createPrismaticJoint, kit::native<world_key, create_prismatic>());
+  install(world_extension::createLineJoint, kit::native<world_key, create_line>());
+  install(world_extension::createMouseJoint, kit::native<world_key, create_mouse>());
+  install(world_extension::createPulleyJoint, kit::native<world_key, create_pulley>());
+  install(world_extension::createWeldJoint, kit::native<world_key, create_weld>());
+  install(world_extension::destroyJoint, kit::native<world_key, destroy>());
   before_body_teardown = [](PhysicsWorld&, b2Body* body) { destroy_body_joints(body); };
   before_step = [](PhysicsWorld& world, float dt) { joints_before_step(&world, dt); };
 }

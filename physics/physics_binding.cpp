@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "engine/stream.h"
 #include "engine/vm.h"
@@ -11,22 +12,40 @@
 
 namespace physics_binding {
 
-void* native_in(nolvek_vm* vm, nolvek_value self, Box2dModule::slot slot) {
-  Box2dModule* group = group_of(vm);
-  void* native = group && group->isInstance(self, slot) ? nolvek::native_data(self) : nullptr;
-  if (!native) fail(vm, physics_names::kDisposed);
-  return native;
+constinit const kit::class_key world_key{.refused = kit::message::disposed};
+constinit const kit::class_key body_key{.refused = kit::message::disposed};
+constinit const kit::class_key contact_key{.refused = kit::message::disposed};
+constinit const kit::class_key shape_key{.refused = kit::message::disposed};
+constinit const kit::class_key circle_shape_key{.refused = kit::message::disposed, .base = &shape_key};
+constinit const kit::class_key polygon_shape_key{.refused = kit::message::disposed, .base = &shape_key};
+namespace {
+bool has_joint(void* record) { return static_cast<b2JointEx*>(record)->joint() != nullptr; }
+}  // namespace
+
+constinit const kit::class_key joint_key{.refused = kit::message::disposed};
+constinit const kit::class_key revolute_joint_key{.refused = kit::message::disposed, .base = &joint_key, .alive = has_joint};
+constinit const kit::class_key distance_joint_key{.refused = kit::message::disposed, .base = &joint_key, .alive = has_joint};
+constinit const kit::class_key friction_joint_key{.refused = kit::message::disposed, .base = &joint_key, .alive = has_joint};
+constinit const kit::class_key gear_joint_key{.refused = kit::message::disposed, .base = &joint_key, .alive = has_joint};
+constinit const kit::class_key prismatic_joint_key{.refused = kit::message::disposed, .base = &joint_key, .alive = has_joint};
+constinit const kit::class_key line_joint_key{.refused = kit::message::disposed, .base = &joint_key, .alive = has_joint};
+constinit const kit::class_key mouse_joint_key{.refused = kit::message::disposed, .base = &joint_key, .alive = has_joint};
+constinit const kit::class_key pulley_joint_key{.refused = kit::message::disposed, .base = &joint_key, .alive = has_joint};
+constinit const kit::class_key weld_joint_key{.refused = kit::message::disposed, .base = &joint_key, .alive = has_joint};
+
+void report(joint_refusal refusal) {
+  const char* text = joint_refusal_text(refusal);
+  if (!text) return;
+  // The texts are ASCII.
+  char16_t wide[128] = {};
+  for (size_t i = 0; text[i] && i + 1 < std::size(wide); ++i) wide[i] = char16_t(text[i]);
+  kit::refuse(wide);
 }
 
-bool finite_or_fail(nolvek_vm* vm, std::initializer_list<double> values) {
-  for (double v : values) {
-    // What the library stores is the narrowed value, which may overflow.
-    if (!std::isfinite(narrow(v))) {
-      fail(vm, physics_names::kNotFinite);
-      return false;
-    }
-  }
-  return true;
+void require_finite(std::initializer_list<double> values) {
+  // What the library stores is the narrowed value, which may overflow.
+  for (double v : values)
+    if (!std::isfinite(narrow(v))) kit::refuse(physics_names::kNotFinite);
 }
 
 nolvek_value two_results(nolvek_vm* vm, b2Vec2 v) {

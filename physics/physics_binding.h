@@ -1,40 +1,49 @@
 #pragma once
-// The shape every physics binding shares, over the graphics bindings'
-// (graphics/native_object.h): methods are entered through guarded<f>, read
-// `this` and their arguments with nolvek::args, then fetch their native
-// object; an object holding none answers "Disposed object exception".
-// Numbers cross as 32-bit floats; a point result is two results, x as
-// extra result 1 and y returned.
+// What the physics bindings share over the binding kit
+// (engine/binding_kit.h): the classes' keys, every one refusing a foreign
+// receiver or an object without its native object with "Disposed object
+// exception"; the finite-number check; the point result. Numbers cross as
+// 32-bit floats; a point result is two results, x as extra result 1 and y
+// returned.
 #include <initializer_list>
 
-#include "engine/nolvek.h"
-#include "graphics/native_object.h"
+#include "engine/binding_kit.h"
 #include "physics/box2d_module.h"
+#include "physics/joint_create.h"
 #include "physics/physics_world.h"
 
 namespace physics_binding {
 
-using graphics_binding::fail;
-using graphics_binding::guarded;
+namespace kit = nolvek::kit;
 
-// The VM's group; null only for a VM made without it.
-inline Box2dModule* group_of(nolvek_vm* vm) { return Box2dModule::of(vm); }
+extern const kit::class_key world_key;
+extern const kit::class_key body_key;
+extern const kit::class_key contact_key;
+// Circles and polygons are shapes to the members that take any shape.
+extern const kit::class_key shape_key;
+extern const kit::class_key circle_shape_key;
+extern const kit::class_key polygon_shape_key;
+// Every joint class is a joint to the members that take any joint; a
+// joint class's members refuse an object whose joint has gone.
+extern const kit::class_key joint_key;
+extern const kit::class_key revolute_joint_key;
+extern const kit::class_key distance_joint_key;
+extern const kit::class_key friction_joint_key;
+extern const kit::class_key gear_joint_key;
+extern const kit::class_key prismatic_joint_key;
+extern const kit::class_key line_joint_key;
+extern const kit::class_key mouse_joint_key;
+extern const kit::class_key pulley_joint_key;
+extern const kit::class_key weld_joint_key;
 
-// The native object of an instance of the slot's class, or null after
-// raising "Disposed object exception".
-void* native_in(nolvek_vm* vm, nolvek_value self, Box2dModule::slot slot);
-inline PhysicsWorld* world_of(nolvek_vm* vm, nolvek_value self) {
-  return static_cast<PhysicsWorld*>(native_in(vm, self, Box2dModule::world_slot));
-}
-inline b2Body* body_of(nolvek_vm* vm, nolvek_value self) {
-  return static_cast<b2Body*>(native_in(vm, self, Box2dModule::body_slot));
-}
+// Refuses with the refusal's message; does nothing for none.
+void report(joint_refusal refusal);
 
 // The argument read as a float, narrowed to 32 bits.
 inline float narrow(double v) { return static_cast<float>(v); }
-// True for numbers the library accepts; raises "Finite number expected"
-// and answers false for the others (the library asserts on them).
-bool finite_or_fail(nolvek_vm* vm, std::initializer_list<double> values);
+// Refuses "Finite number expected" unless every value stays finite once
+// narrowed (the library asserts on the others).
+void require_finite(std::initializer_list<double> values);
 
 // Two results: x as extra result 1, y returned.
 nolvek_value two_results(nolvek_vm* vm, b2Vec2 v);

@@ -13,64 +13,52 @@ namespace {
 using namespace physics_binding;
 namespace names = physics_names;
 
-nolvek_value circle_construct(nolvek_vm* vm) {
-  nolvek_value self = 0;
-  double radius = 0;
-  nolvek::args(vm).read_value(self).skip().read_float(radius);
-  Box2dModule* group = group_of(vm);
-  if (!group || !group->isInstance(self, Box2dModule::circle_shape_slot)) return fail(vm, names::kDisposed);
-  if (!finite_or_fail(vm, {radius})) return nolvek::make_undefined();
+// An instance of the class, shape or not: a constructor called again
+// replaces the shape.
+nolvek_value circle_construct(kit::call& c) {
+  double radius = c.number(0);
+  require_finite({radius});
+  nolvek_value self = c.self();
   auto* shape = new b2CircleShape();
   shape->m_radius = narrow(radius);
   shape->m_p.SetZero();
-  // A constructor called again replaces the shape.
   delete nolvek::native_data_ptr<b2Shape>(self);
   nolvek::put_native_data(self, shape);
   return self;
 }
 
-// The call's position of the centre argument (after `this` and the callee,
-// the two half extents).
-constexpr uint32_t centre_position = 4;
+// The script position of the centre argument (after the two half extents).
+constexpr uint32_t centre_position = 2;
 
-// A centre member as a number, or nothing after raising `missing`. The
-// centre is taken from the call each time: a member's getter may run a
-// script that moves it.
-bool centre_member(nolvek_vm* vm, const char* name, const char* missing, double* out) {
-  nolvek_value centre = nolvek::args(vm).get(centre_position);
-  nolvek_value v = nolvek::value_is_object(centre) ? nolvek::fetch_prop_by_name(vm, centre, name) : 0;
-  if (!v || !nolvek::value_is_number(v)) {
-    fail(vm, missing);
-    return false;
-  }
-  *out = nolvek::value_to_float(v, 0);
-  return true;
+// A centre member as a number; refuses `missing` otherwise. The centre is
+// taken from the call each time: a member's getter may run a script that
+// moves it.
+double centre_member(kit::call& c, const char* name, const char16_t* missing) {
+  nolvek_value centre = c.value(centre_position);
+  nolvek_value v = nolvek::value_is_object(centre) ? nolvek::fetch_prop_by_name(c.vm(), centre, name) : 0;
+  if (!v || !nolvek::value_is_number(v)) kit::refuse(missing);
+  return nolvek::value_to_float(v, 0);
 }
 
-nolvek_value polygon_from_rect(nolvek_vm* vm) {
+// Called on b2PolygonShape or a class derived from it.
+nolvek_value polygon_from_rect(kit::call& c) {
+  nolvek_vm* vm = c.vm();
   nolvek::pinned cls(vm);
-  double half_width = 0, half_height = 0, angle = 0;
-  nolvek_value centre = 0;
-  nolvek::args(vm)
-      .read_pinned(cls)
-      .skip()
-      .read_float(half_width)
-      .read_float(half_height)
-      .optional()
-      .read_value(centre)
-      .read_float(angle);
+  cls.set(c.self());
+  double half_width = c.number(0), half_height = c.number(1);
+  nolvek_value centre = c.value(centre_position);
+  double angle = c.number(3, 0);
   double x = 0, y = 0;
   bool centred = centre && !nolvek::value_is_undefined(centre);
-  if (centred && (!centre_member(vm, "x", names::kNumberRequiredX, &x) ||
-                  !centre_member(vm, "y", names::kNumberRequiredY, &y)))
-    return nolvek::make_undefined();
-  if (!finite_or_fail(vm, {half_width, half_height, x, y, angle})) return nolvek::make_undefined();
-  Box2dModule* group = group_of(vm);
-  if (!group || !nolvek::native_api()->is_class(vm, cls.get())) return nolvek::make_null();
+  if (centred) {
+    x = centre_member(c, "x", names::kNumberRequiredX);
+    y = centre_member(c, "y", names::kNumberRequiredY);
+  }
+  require_finite({half_width, half_height, x, y, angle});
   // An object of another class must never hold a shape: its own finalizer
   // would free it as something else.
   nolvek_value object = nolvek::new_instance(vm, cls.get());
-  if (!group->isInstance(object, Box2dModule::polygon_shape_slot)) return nolvek::make_null();
+  if (!kit::is_instance(object, polygon_shape_key)) return nolvek::make_null();
   auto* shape = new b2PolygonShape();
   if (centred)
     shape->SetAsBox(narrow(half_width), narrow(half_height), b2Vec2(narrow(x), narrow(y)), narrow(angle));
@@ -91,18 +79,22 @@ void shape_finalize(nolvek_vm*, nolvek_value self) {
 }
 
 nolvek_method_def circle_methods[] = {
-    nolvek::method("this", guarded<circle_construct>),
-    nolvek::end_methods(),
+    kit::constructor<circle_shape_key, circle_construct>("this"),
+    kit::end_methods(),
 };
 
 nolvek_method_def polygon_methods[] = {
-    nolvek::method("fromRect", guarded<polygon_from_rect>),
-    nolvek::end_methods(),
+    kit::class_method<polygon_shape_key, polygon_from_rect>("fromRect"),
+    kit::end_methods(),
 };
 
 }  // namespace
 
-const nolvek_class_def b2circle_shape_class = {"b2CircleShape", circle_methods, nullptr, nullptr, nullptr, nullptr,
-                                               shape_finalize, nullptr, nullptr, nullptr, 0};
-const nolvek_class_def b2polygon_shape_class = {"b2PolygonShape", polygon_methods, nullptr, nullptr, nullptr, nullptr,
-                                                shape_finalize, nullptr, nullptr, nullptr, 0};
+const nolvek_class_def b2circle_shape_class{.name = "b2CircleShape",
+                                           .methods = circle_methods,
+                                           .finalizer = shape_finalize,
+                                           .key = &physics_binding::circle_shape_key};
+const nolvek_class_def b2polygon_shape_class{.name = "b2PolygonShape",
+                                            .methods = polygon_methods,
+                                            .finalizer = shape_finalize,
+                                            .key = &physics_binding::polygon_shape_key};

@@ -3,16 +3,17 @@
 // animated-tile members change it, `doDraw` draws a viewport onto a Canvas
 // and `endUpdate` invalidates, on a View or ScrollView, the cells of a
 // viewport that show an animated tile changed since the last update.
-// Numbers are integers read with the argument reader. Each member reads all
-// its arguments, then finds its layer (refused with "Object already
-// destroyed" when the object holds none), then tests the arguments; the
-// first failure ends the member with nothing changed. Members with nothing
-// to answer return `this`; the properties `columns` and `rows` answer
-// undefined for an object without a layer.
+// Numbers are integers read with the kit's readers. Each member takes its
+// layer from the kit (any receiver that is no map, or a map holding none,
+// is refused with "Object already destroyed"), reads its arguments, then
+// tests them; the first failure ends the member with nothing changed.
+// Members with nothing to answer return `this`; the properties `columns`
+// and `rows` answer undefined for a map without a layer.
 #include "physics/tiled_map_binding.h"
 
 #include "graphics/canvas_event.h"
-#include "graphics/native_object.h"
+#include "engine/binding_kit.h"
+#include "graphics/graphics_module.h"
 #include "graphics/sk_canvas.h"
 #include "physics/tiled_layer.h"
 #include "physics/tiled_names.h"
@@ -21,157 +22,122 @@
 
 namespace {
 
-using graphics_binding::fail;
-using graphics_binding::guarded;
+namespace kit = nolvek::kit;
 using Viewport = g2TiledLayer::Viewport;
 
-// The layer of self when self is a map that holds one; null otherwise.
-g2TiledLayer* layer_or_null(nolvek_vm* vm, nolvek_value self) {
-  Game2dModule* group = Game2dModule::of(vm);
-  return group && group->isTiledMap(self) ? nolvek::native_data_ptr<g2TiledLayer>(self) : nullptr;
+constinit const kit::class_key tiled_map_key{.refused = kit::message::object_destroyed};
+
+// The native object of an argument that must be an instance of the
+// graphics slot's class: refuses `not_instance` for any other value and
+// "Object already destroyed" for one without its native object.
+void* graphics_argument(kit::call& c, nolvek_value v, GraphicsModule::slot slot, const char16_t* not_instance) {
+  GraphicsModule* group = GraphicsModule::of(c.vm());
+  if (!group || !group->isInstance(v, slot)) kit::refuse(not_instance);
+  void* native = nolvek::native_data(v);
+  if (!native) kit::refuse(kit::message::object_destroyed);
+  return native;
 }
 
-// The layer of self, or null after raising "Object already destroyed".
-g2TiledLayer* layer_of(nolvek_vm* vm, nolvek_value self) {
-  g2TiledLayer* layer = layer_or_null(vm, self);
-  if (!layer) graphics_binding::fail_destroyed(vm);
-  return layer;
+const SkBitmap& tile_set_of(kit::call& c, nolvek_value image, const char16_t* not_bitmap) {
+  return *static_cast<SkBitmap*>(graphics_argument(c, image, GraphicsModule::bitmap_slot, not_bitmap));
 }
 
-// The tile set of an image argument, or null after raising not_bitmap (or
-// "Object already destroyed" for a Bitmap without its bitmap).
-const SkBitmap* tile_set_of(nolvek_vm* vm, nolvek_value image, const char* not_bitmap) {
-  return graphics_binding::argument_of<SkBitmap>(vm, image, GraphicsModule::bitmap_slot, not_bitmap);
+// Refuses a cell size no map can have.
+void require_cell_size(int cellWidth, int cellHeight) {
+  if (!g2TiledLayer::cellSizeAllowed(cellWidth, cellHeight)) kit::refuse(tiled_names::kCellSizeOutOfRange);
 }
 
-// False after raising the message of a cell size no map can have.
-bool cell_size_allowed(nolvek_vm* vm, int cellWidth, int cellHeight) {
-  if (g2TiledLayer::cellSizeAllowed(cellWidth, cellHeight)) return true;
-  fail(vm, tiled_names::kCellSizeOutOfRange);
-  return false;
-}
-
-nolvek_value construct(nolvek_vm* vm) {
-  nolvek_value self = 0, image = 0;
-  int columns = 0, rows = 0, cellWidth = 0, cellHeight = 0;
-  nolvek::args(vm).read_value(self).skip().read_int(columns).read_int(rows).read_value(image).read_int(cellWidth).read_int(
-      cellHeight);
-  Game2dModule* group = Game2dModule::of(vm);
-  if (!group || !group->isTiledMap(self)) {
-    graphics_binding::fail_destroyed(vm);
-    return nolvek::make_undefined();
-  }
-  const SkBitmap* tiles = tile_set_of(vm, image, tiled_names::kImageExpected);
-  if (!tiles) return nolvek::make_undefined();
-  if (!g2TiledLayer::gridSizeAllowed(columns, rows)) return fail(vm, tiled_names::kMapSizeOutOfRange);
-  if (!cell_size_allowed(vm, cellWidth, cellHeight)) return nolvek::make_undefined();
-  auto* layer = new g2TiledLayer(columns, rows, *tiles, cellWidth, cellHeight);
-  // Constructing again replaces the grid.
+// An instance of the class, layer or not: constructing again replaces the
+// grid.
+nolvek_value construct(kit::call& c) {
+  int columns = c.integer(0), rows = c.integer(1);
+  nolvek_value image = c.value(2);
+  int cellWidth = c.integer(3), cellHeight = c.integer(4);
+  const SkBitmap& tiles = tile_set_of(c, image, tiled_names::kImageExpected);
+  if (!g2TiledLayer::gridSizeAllowed(columns, rows)) kit::refuse(tiled_names::kMapSizeOutOfRange);
+  require_cell_size(cellWidth, cellHeight);
+  nolvek_value self = c.self();
+  auto* layer = new g2TiledLayer(columns, rows, tiles, cellWidth, cellHeight);
   delete nolvek::native_data_ptr<g2TiledLayer>(self);
   nolvek::put_native_data(self, layer);
   return self;
 }
 
-nolvek_value do_draw(nolvek_vm* vm) {
-  nolvek_value self = 0, canvas_value = 0;
-  Viewport viewport{};
-  nolvek::args(vm).read_value(self).skip().read_value(canvas_value).read_int(viewport.x).read_int(viewport.y).read_int(
-      viewport.width).read_int(viewport.height);
-  g2TiledLayer* layer = layer_of(vm, self);
-  if (!layer) return nolvek::make_undefined();
-  void* native = graphics_binding::argument_object(vm, canvas_value, GraphicsModule::canvas_slot,
-                                                   tiled_names::kCanvasExpected);
-  if (!native) return nolvek::make_undefined();
-  SkCanvas* canvas = canvasForScripts(native);
-  if (!canvas) {
-    graphics_binding::fail_destroyed(vm);
-    return nolvek::make_undefined();
-  }
-  layer->draw(*canvas, viewport);
-  return self;
+Viewport viewport_at(kit::call& c, uint32_t first) {
+  return Viewport{.x = c.integer(first), .y = c.integer(first + 1), .width = c.integer(first + 2),
+                  .height = c.integer(first + 3)};
 }
 
-nolvek_value set_static_tile_set(nolvek_vm* vm) {
-  nolvek_value self = 0, image = 0;
-  int cellWidth = 0, cellHeight = 0;
-  nolvek::args(vm).read_value(self).skip().read_value(image).read_int(cellWidth).read_int(cellHeight);
-  g2TiledLayer* layer = layer_of(vm, self);
-  if (!layer) return nolvek::make_undefined();
-  const SkBitmap* tiles = tile_set_of(vm, image, tiled_names::kBitmapExpected);
-  if (!tiles || !cell_size_allowed(vm, cellWidth, cellHeight)) return nolvek::make_undefined();
-  layer->setStaticTileSet(*tiles, cellWidth, cellHeight);
-  return self;
+nolvek_value do_draw(kit::call& c, g2TiledLayer& layer) {
+  nolvek_value canvas_value = c.value(0);
+  Viewport viewport = viewport_at(c, 1);
+  SkCanvas* canvas =
+      canvasForScripts(graphics_argument(c, canvas_value, GraphicsModule::canvas_slot, tiled_names::kCanvasExpected));
+  if (!canvas) kit::refuse(kit::message::object_destroyed);
+  layer.draw(*canvas, viewport);
+  return c.self();
 }
 
-nolvek_value fill_cells(nolvek_vm* vm) {
-  nolvek_value self = 0;
-  int column = 0, row = 0, columns = 0, rows = 0, value = 0;
-  nolvek::args(vm).read_value(self).skip().read_int(column).read_int(row).read_int(columns).read_int(rows).read_int(
-      value);
-  g2TiledLayer* layer = layer_of(vm, self);
-  if (!layer) return nolvek::make_undefined();
-  layer->fillCells(column, row, columns, rows, value);
-  return self;
+nolvek_value set_static_tile_set(kit::call& c, g2TiledLayer& layer) {
+  nolvek_value image = c.value(0);
+  int cellWidth = c.integer(1), cellHeight = c.integer(2);
+  const SkBitmap& tiles = tile_set_of(c, image, tiled_names::kBitmapExpected);
+  require_cell_size(cellWidth, cellHeight);
+  layer.setStaticTileSet(tiles, cellWidth, cellHeight);
+  return c.self();
 }
 
-nolvek_value set_cell(nolvek_vm* vm) {
-  nolvek_value self = 0;
-  int column = 0, row = 0, value = 0;
-  nolvek::args(vm).read_value(self).skip().read_int(column).read_int(row).read_int(value);
-  g2TiledLayer* layer = layer_of(vm, self);
-  if (!layer) return nolvek::make_undefined();
-  if (!layer->contains(column, row)) return fail(vm, tiled_names::kCellOutOfRange);
-  layer->setCell(column, row, value);
-  return self;
+nolvek_value fill_cells(kit::call& c, g2TiledLayer& layer) {
+  int column = c.integer(0), row = c.integer(1), columns = c.integer(2), rows = c.integer(3), value = c.integer(4);
+  layer.fillCells(column, row, columns, rows, value);
+  return c.self();
 }
 
-nolvek_value get_cell(nolvek_vm* vm) {
-  nolvek_value self = 0;
-  int column = 0, row = 0;
-  nolvek::args(vm).read_value(self).skip().read_int(column).read_int(row);
-  g2TiledLayer* layer = layer_of(vm, self);
-  if (!layer) return nolvek::make_undefined();
-  if (!layer->contains(column, row)) return fail(vm, tiled_names::kCellOutOfRange);
-  return nolvek::make_int(layer->cell(column, row));
+// Refuses a cell outside the grid.
+void require_cell(const g2TiledLayer& layer, int column, int row) {
+  if (!layer.contains(column, row)) kit::refuse(tiled_names::kCellOutOfRange);
 }
 
-nolvek_value create_animated_tile(nolvek_vm* vm) {
-  nolvek_value self = 0;
-  int tile = 0;
-  nolvek::args(vm).read_value(self).skip().read_int(tile);
-  g2TiledLayer* layer = layer_of(vm, self);
-  if (!layer) return nolvek::make_undefined();
-  if (!layer->canAddAnimatedTile()) return fail(vm, tiled_names::kTooManyAnimatedTiles);
-  return nolvek::make_int(layer->createAnimatedTile(tile));
+nolvek_value set_cell(kit::call& c, g2TiledLayer& layer) {
+  int column = c.integer(0), row = c.integer(1), value = c.integer(2);
+  require_cell(layer, column, row);
+  layer.setCell(column, row, value);
+  return c.self();
 }
 
-nolvek_value get_animated_tile(nolvek_vm* vm) {
-  nolvek_value self = 0;
-  int ref = 0;
-  nolvek::args(vm).read_value(self).skip().read_int(ref);
-  g2TiledLayer* layer = layer_of(vm, self);
-  if (!layer) return nolvek::make_undefined();
-  if (!layer->isAnimatedRef(ref)) return fail(vm, tiled_names::kAnimatedTileOutOfRange);
-  return nolvek::make_int(layer->animatedTile(ref));
+nolvek_value get_cell(kit::call& c, g2TiledLayer& layer) {
+  int column = c.integer(0), row = c.integer(1);
+  require_cell(layer, column, row);
+  return nolvek::make_int(layer.cell(column, row));
 }
 
-nolvek_value set_animated_tile(nolvek_vm* vm) {
-  nolvek_value self = 0;
-  int ref = 0, tile = 0;
-  nolvek::args(vm).read_value(self).skip().read_int(ref).read_int(tile);
-  g2TiledLayer* layer = layer_of(vm, self);
-  if (!layer) return nolvek::make_undefined();
-  if (!layer->isAnimatedRef(ref)) return fail(vm, tiled_names::kAnimatedTileOutOfRange);
-  layer->setAnimatedTile(ref, tile);
-  return self;
+nolvek_value create_animated_tile(kit::call& c, g2TiledLayer& layer) {
+  int tile = c.integer(0);
+  if (!layer.canAddAnimatedTile()) kit::refuse(tiled_names::kTooManyAnimatedTiles);
+  return nolvek::make_int(layer.createAnimatedTile(tile));
 }
 
-nolvek_value begin_update(nolvek_vm* vm) {
-  nolvek_value self = nolvek::args(vm).get(0);
-  g2TiledLayer* layer = layer_of(vm, self);
-  if (!layer) return nolvek::make_undefined();
-  layer->beginUpdate();
-  return self;
+// Refuses a reference to an animated tile that does not exist.
+void require_animated(const g2TiledLayer& layer, int ref) {
+  if (!layer.isAnimatedRef(ref)) kit::refuse(tiled_names::kAnimatedTileOutOfRange);
+}
+
+nolvek_value get_animated_tile(kit::call& c, g2TiledLayer& layer) {
+  int ref = c.integer(0);
+  require_animated(layer, ref);
+  return nolvek::make_int(layer.animatedTile(ref));
+}
+
+nolvek_value set_animated_tile(kit::call& c, g2TiledLayer& layer) {
+  int ref = c.integer(0), tile = c.integer(1);
+  require_animated(layer, ref);
+  layer.setAnimatedTile(ref, tile);
+  return c.self();
+}
+
+nolvek_value begin_update(kit::call& c, g2TiledLayer& layer) {
+  layer.beginUpdate();
+  return c.self();
 }
 
 // A View or a ScrollView of the application's user-interface group. Without
@@ -181,32 +147,20 @@ bool is_view(nolvek_vm* vm, nolvek_value v) {
   return ui_classes::isInstance(vm, v, UiModule::view_slot) || ui_classes::isInstance(vm, v, UiModule::scroll_view_slot);
 }
 
-nolvek_value end_update(nolvek_vm* vm) {
-  nolvek_value self = 0, view_value = 0;
-  Viewport viewport{};
-  nolvek::args(vm).read_value(self).skip().read_value(view_value).read_int(viewport.x).read_int(viewport.y).read_int(
-      viewport.width).read_int(viewport.height);
-  g2TiledLayer* layer = layer_of(vm, self);
-  if (!layer) return nolvek::make_undefined();
-  if (!is_view(vm, view_value)) return fail(vm, tiled_names::kViewExpected);
+nolvek_value end_update(kit::call& c, g2TiledLayer& layer) {
+  nolvek_value view_value = c.value(0);
+  Viewport viewport = viewport_at(c, 1);
+  if (!is_view(c.vm(), view_value)) kit::refuse(tiled_names::kViewExpected);
   SkView* view = nolvek::native_data_ptr<SkView>(view_value);
-  if (!view) {
-    graphics_binding::fail_destroyed(vm);
-    return nolvek::make_undefined();
-  }
+  if (!view) kit::refuse(kit::message::object_destroyed);
   sk_sp<SkView> keep = sk_ref_sp(view);
-  layer->endUpdate(viewport, [view](const SkRect& cell) { view->invalidate(&cell, false); });
-  return self;
+  layer.endUpdate(viewport, [view](const SkRect& cell) { view->invalidate(&cell, false); });
+  return c.self();
 }
 
-nolvek_value get_columns(nolvek_vm* vm, nolvek_value self) {
-  g2TiledLayer* layer = layer_or_null(vm, self);
-  return layer ? nolvek::make_int(layer->columns()) : nolvek::make_undefined();
-}
-
-nolvek_value get_rows(nolvek_vm* vm, nolvek_value self) {
-  g2TiledLayer* layer = layer_or_null(vm, self);
-  return layer ? nolvek::make_int(layer->rows()) : nolvek::make_undefined();
+template <int (g2TiledLayer::*Count)() const>
+nolvek_value get_count(nolvek_vm*, g2TiledLayer* layer) {
+  return layer ? nolvek::make_int((layer->*Count)()) : nolvek::make_undefined();
 }
 
 // Only the class's own instances reach it, also after the group is gone
@@ -221,28 +175,31 @@ void finalize(nolvek_vm*, nolvek_value self) {
 }
 
 nolvek_method_def methods[] = {
-    nolvek::method("this", guarded<construct>),
-    nolvek::method("doDraw", guarded<do_draw>),
-    nolvek::method("setStaticTileSet", guarded<set_static_tile_set>),
-    nolvek::method("fillCells", guarded<fill_cells>),
-    nolvek::method("setCell", guarded<set_cell>),
-    nolvek::method("getCell", guarded<get_cell>),
-    nolvek::method("createAnimatedTile", guarded<create_animated_tile>),
-    nolvek::method("getAnimatedTile", guarded<get_animated_tile>),
-    nolvek::method("setAnimatedTile", guarded<set_animated_tile>),
-    nolvek::method("beginUpdate", begin_update),
-    nolvek::method("endUpdate", guarded<end_update>),
-    nolvek::end_methods(),
+    kit::constructor<tiled_map_key, construct>("this"),
+    kit::method<tiled_map_key, do_draw>("doDraw"),
+    kit::method<tiled_map_key, set_static_tile_set>("setStaticTileSet"),
+    kit::method<tiled_map_key, fill_cells>("fillCells"),
+    kit::method<tiled_map_key, set_cell>("setCell"),
+    kit::method<tiled_map_key, get_cell>("getCell"),
+    kit::method<tiled_map_key, create_animated_tile>("createAnimatedTile"),
+    kit::method<tiled_map_key, get_animated_tile>("getAnimatedTile"),
+    kit::method<tiled_map_key, set_animated_tile>("setAnimatedTile"),
+    kit::method<tiled_map_key, begin_update>("beginUpdate"),
+    kit::method<tiled_map_key, end_update>("endUpdate"),
+    kit::end_methods(),
 };
 
 nolvek_prop_def properties[] = {
-    nolvek::property("columns", get_columns),
-    nolvek::property("rows", get_rows),
-    nolvek::end_properties(),
+    kit::instance_property<tiled_map_key, get_count<&g2TiledLayer::columns>>("columns"),
+    kit::instance_property<tiled_map_key, get_count<&g2TiledLayer::rows>>("rows"),
+    kit::end_properties(),
 };
 
-nolvek_class_def tiled_map_class = {"g2TiledMap", methods, properties, nullptr, nullptr, nullptr,
-                                    finalize,     nullptr, nullptr,    nullptr, 0};
+nolvek_class_def tiled_map_class{.name = "g2TiledMap",
+                                 .methods = methods,
+                                 .properties = properties,
+                                 .finalizer = finalize,
+                                 .key = &tiled_map_key};
 
 }  // namespace
 

@@ -5,15 +5,15 @@
 // animated tiles that do not exist, sizes that cannot make a map).
 namespace tiled_names {
 
-inline constexpr char kImageExpected[] = "Instance of Image expected";
-inline constexpr char kBitmapExpected[] = "Instance of Bitmap expected";
-inline constexpr char kCanvasExpected[] = "Instance of Canvas expected";
-inline constexpr char kViewExpected[] = "Instance of View expected";
+inline constexpr char16_t kImageExpected[] = u"Instance of Image expected";
+inline constexpr char16_t kBitmapExpected[] = u"Instance of Bitmap expected";
+inline constexpr char16_t kCanvasExpected[] = u"Instance of Canvas expected";
+inline constexpr char16_t kViewExpected[] = u"Instance of View expected";
 
-inline constexpr char kMapSizeOutOfRange[] = "Map size out of range";
-inline constexpr char kCellSizeOutOfRange[] = "Cell size out of range";
-inline constexpr char kCellOutOfRange[] = "Cell out of range";
-inline constexpr char kAnimatedTileOutOfRange[] = "Animated tile out of range";
-inline constexpr char kTooManyAnimatedTiles[] = "Too many animated tiles";
+inline constexpr char16_t kMapSizeOutOfRange[] = u"Map size out of range";
+inline constexpr char16_t kCellSizeOutOfRange[] = u"Cell size out of range";
+inline constexpr char16_t kCellOutOfRange[] = u"Cell out of range";
+inline constexpr char16_t kAnimatedTileOutOfRange[] = u"Animated tile out of range";
+inline constexpr char16_t kTooManyAnimatedTiles[] = u"Too many animated tiles";
 
 }  // namespace tiled_names

@@ -6,102 +6,55 @@
 
 namespace {
 
+namespace kit = nolvek::kit;
+using ui_classes::stack_layout_key;
 using Pack = SkStackViewLayout::Pack;
 
-constexpr char16_t kDestroyed[] = u"Object already destroyed";
-
-SkStackViewLayout* live_layout(nolvek_vm* vm, nolvek_value self) {
-  auto* l = self ? nolvek::native_data_ptr<SkStackViewLayout>(self) : nullptr;
-  if (!l) nolvek::raise_error(vm, kDestroyed);
-  return l;
-}
-
-// Symbol names of the pack and align rules, by value.
+// Symbol names of the pack and align rules, by value; packing takes the
+// first three.
 constinit const char* const pack_names[] = {"start", "center", "end", "stretch"};
+constinit const char* const orientation_names[] = {"horz", "vert"};
 
-// The rule a symbol names, or -1; `limit` rules are accepted.
-int rule_of(nolvek_value v, int limit) {
-  tool::string name = nolvek::value_symbol_name(v);
-  for (int i = 0; i < limit; ++i)
-    if (name == pack_names[i]) return i;
-  return -1;
-}
-
-nolvek_value construct(nolvek_vm* vm) {
-  nolvek_value self = nolvek::args(vm).get(0);
+nolvek_value construct(kit::call& c) {
+  nolvek_value self = c.self();
   nolvek::put_native_data(self, new SkStackViewLayout());
   stack_layout_instances.up();
   return self;
 }
 
-nolvek_value set_margin(nolvek_vm* vm) {
-  try {
-    nolvek_value self = 0;
-    int m[4] = {0, 0, 0, 0};
-    nolvek::args(vm).read_value(self).skip().read_int(m[0]).read_int(m[1]).read_int(m[2]).read_int(m[3]);
-    SkStackViewLayout* l = live_layout(vm, self);
-    if (!l) return nolvek::make_undefined();
-    l->setMargin(SkRect::MakeLTRB(SkScalar(m[0]), SkScalar(m[1]), SkScalar(m[2]), SkScalar(m[3])));
-    return self;
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
-  }
+nolvek_value set_margin(kit::call& c, SkStackViewLayout& l) {
+  int m[4] = {c.integer(0), c.integer(1), c.integer(2), c.integer(3)};
+  l.setMargin(SkRect::MakeLTRB(SkScalar(m[0]), SkScalar(m[1]), SkScalar(m[2]), SkScalar(m[3])));
+  return c.self();
 }
 
-nolvek_value get_orientation(nolvek_vm* vm, nolvek_value self) {
-  SkStackViewLayout* l = live_layout(vm, self);
-  if (!l) return nolvek::make_undefined();
-  return nolvek::make_symbol(l->getOrient() == SkStackViewLayout::kHorizontal ? "horz" : "vert");
+nolvek_value get_orientation(nolvek_vm*, SkStackViewLayout& l) {
+  return kit::symbol(orientation_names, l.getOrient() == SkStackViewLayout::kHorizontal ? 0 : 1);
 }
 
-void set_orientation(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
-  SkStackViewLayout* l = live_layout(vm, self);
-  if (!l) return;
-  if (!nolvek::value_is_symbol(v)) return nolvek::raise_error(vm, u"Symbol expected");
-  tool::string name = nolvek::value_symbol_name(v);
-  if (name == "horz")
-    l->setOrient(SkStackViewLayout::kHorizontal);
-  else if (name == "vert")
-    l->setOrient(SkStackViewLayout::kVertical);
-  else
-    nolvek::raise_error(vm, u"Unknown orientation");
+void set_orientation(nolvek_vm*, SkStackViewLayout& l, nolvek_value v) {
+  int o = kit::choice(v, orientation_names, kit::message::symbol_expected, kit::message::unknown_orientation);
+  l.setOrient(o == 0 ? SkStackViewLayout::kHorizontal : SkStackViewLayout::kVertical);
 }
 
-nolvek_value get_pack(nolvek_vm* vm, nolvek_value self) {
-  SkStackViewLayout* l = live_layout(vm, self);
-  return l ? nolvek::make_symbol(pack_names[l->getPack()]) : nolvek::make_undefined();
+nolvek_value get_pack(nolvek_vm*, SkStackViewLayout& l) { return kit::symbol(pack_names, l.getPack()); }
+
+void set_pack(nolvek_vm*, SkStackViewLayout& l, nolvek_value v) {
+  l.setPack(Pack(kit::choice(v, std::span(pack_names).first(3), kit::message::symbol_expected, u"Unknown pack")));
 }
 
-void set_pack(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
-  SkStackViewLayout* l = live_layout(vm, self);
-  if (!l) return;
-  if (!nolvek::value_is_symbol(v)) return nolvek::raise_error(vm, u"Symbol expected");
-  int rule = rule_of(v, 3);
-  if (rule < 0) return nolvek::raise_error(vm, u"Unknown pack");
-  l->setPack(Pack(rule));
+nolvek_value get_align(nolvek_vm*, SkStackViewLayout& l) { return kit::symbol(pack_names, l.getAlign()); }
+
+void set_align(nolvek_vm*, SkStackViewLayout& l, nolvek_value v) {
+  l.setAlign(Pack(kit::choice(v, pack_names, kit::message::symbol_required, kit::message::unknown_style)));
 }
 
-nolvek_value get_align(nolvek_vm* vm, nolvek_value self) {
-  SkStackViewLayout* l = live_layout(vm, self);
-  return l ? nolvek::make_symbol(pack_names[l->getAlign()]) : nolvek::make_undefined();
+nolvek_value get_spacer(nolvek_vm*, SkStackViewLayout& l) {
+  return nolvek::make_int(SkScalarRoundToInt(l.getSpacer()));
 }
 
-void set_align(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
-  SkStackViewLayout* l = live_layout(vm, self);
-  if (!l) return;
-  if (!nolvek::value_is_symbol(v)) return nolvek::raise_error(vm, u"Symbol required!");
-  int rule = rule_of(v, 4);
-  if (rule < 0) return nolvek::raise_error(vm, u"Unknown style!");
-  l->setAlign(Pack(rule));
-}
-
-nolvek_value get_spacer(nolvek_vm* vm, nolvek_value self) {
-  SkStackViewLayout* l = live_layout(vm, self);
-  return l ? nolvek::make_int(SkScalarRoundToInt(l->getSpacer())) : nolvek::make_undefined();
-}
-
-void set_spacer(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
-  if (SkStackViewLayout* l = live_layout(vm, self)) l->setSpacer(SkScalar(nolvek::value_to_int(v, 0)));
+void set_spacer(nolvek_vm*, SkStackViewLayout& l, nolvek_value v) {
+  l.setSpacer(SkScalar(nolvek::value_to_int(v, 0)));
 }
 
 // Never reports: an object without a layout simply has nothing to release.
@@ -114,21 +67,24 @@ void finalize(nolvek_vm*, nolvek_value self) {
 }
 
 nolvek_method_def methods[] = {
-    nolvek::method("this", construct),
-    nolvek::method("setMargin", set_margin),
-    nolvek::end_methods(),
+    kit::constructor<stack_layout_key, construct>("this"),
+    kit::method<stack_layout_key, set_margin>("setMargin"),
+    kit::end_methods(),
 };
 
 nolvek_prop_def properties[] = {
-    nolvek::property("orientation", get_orientation, set_orientation),
-    nolvek::property("pack", get_pack, set_pack),
-    nolvek::property("align", get_align, set_align),
-    nolvek::property("spacer", get_spacer, set_spacer),
-    nolvek::end_properties(),
+    kit::property<stack_layout_key, get_orientation, set_orientation>("orientation"),
+    kit::property<stack_layout_key, get_pack, set_pack>("pack"),
+    kit::property<stack_layout_key, get_align, set_align>("align"),
+    kit::property<stack_layout_key, get_spacer, set_spacer>("spacer"),
+    kit::end_properties(),
 };
 
-nolvek_class_def stack_layout_class = {"StackLayout", methods, properties, nullptr, nullptr, nullptr,
-                                       finalize,      nullptr, nullptr,    nullptr, 0};
+nolvek_class_def stack_layout_class{.name = "StackLayout",
+                                    .methods = methods,
+                                    .properties = properties,
+                                    .finalizer = finalize,
+                                    .key = &stack_layout_key};
 
 }  // namespace
 

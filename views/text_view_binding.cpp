@@ -17,6 +17,9 @@
 
 namespace {
 
+namespace kit = nolvek::kit;
+using ui_classes::text_view_key;
+using ui_classes::view_key;
 using view_members::get_flag;
 using view_members::get_scalar;
 using view_members::set_flag;
@@ -33,153 +36,98 @@ constinit const char* const horz_align_names[] = {"left", "center", "right"};
 // "center" is a second name of the middle.
 constinit const char* const vert_align_names[] = {"top", "middle", "bottom", "center"};
 
-// The live text view of an object; the fonts are made ready for its text
-// work first.
-SkTextView* liveText(nolvek_vm* vm, nolvek_value self) {
-  auto* v = static_cast<SkTextView*>(view_members::liveView(vm, self));
-  if (v) useHostFonts();
-  return v;
+// The text view of a TextView object (held as its SkView); the fonts are
+// made ready for its text work first.
+SkTextView& text_of(SkView& v) {
+  useHostFonts();
+  return static_cast<SkTextView&>(v);
 }
 
-nolvek_value self_of(nolvek_vm* vm) { return nolvek::args(vm).get(0); }
-
-// The index of the symbol's name in names; -1 after the refusal with the
-// class's message for a value that is no symbol or for another name.
-template <size_t N>
-int read_symbol(nolvek_vm* vm, nolvek_value value, const char* const (&names)[N], const char16_t* notSymbol,
-                const char16_t* unknown) {
-  if (!nolvek::value_is_symbol(value)) {
-    nolvek::raise_error(vm, notSymbol);
-    return -1;
-  }
-  tool::string name = nolvek::value_symbol_name(value);
-  for (size_t i = 0; i < N; ++i)
-    if (name == names[i]) return int(i);
-  nolvek::raise_error(vm, unknown);
-  return -1;
+nolvek_value construct(kit::call& c) {
+  nolvek_value self = c.self();
+  tool::wstring name = c.text(0, tool::wstring());
+  auto* v = new SkTextView();
+  v->setVisible(true);
+  v->setDoubleBuffer(true);
+  v->setOpaque(false);
+  v->setAutoSize(SkTextView::kWidth_AutoSize);
+  v->setName(name);
+  v->bindScriptObject(c.vm(), self);
+  v->scriptObjectHoldsRef = true;
+  nolvek::put_native_data(self, v);
+  text_view_instances.up();
+  return self;
 }
 
-nolvek_value construct(nolvek_vm* vm) {
-  try {
-    nolvek_value self = 0;
-    tool::wstring name;
-    nolvek::args(vm).read_value(self).skip().optional().read_string(name);
-    auto* v = new SkTextView();
-    v->setVisible(true);
-    v->setDoubleBuffer(true);
-    v->setOpaque(false);
-    v->setAutoSize(SkTextView::kWidth_AutoSize);
-    v->setName(name);
-    v->bindScriptObject(vm, self);
-    v->scriptObjectHoldsRef = true;
-    nolvek::put_native_data(self, v);
-    text_view_instances.up();
-    return self;
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
-  }
-}
-
-nolvek_value do_cursor_key(nolvek_vm* vm) {
-  nolvek_value key = nolvek::args(vm).get(2);
-  if (!key || !nolvek::value_is_symbol(key)) return nolvek::fail(vm, u"Symbol expected");
+nolvek_value do_cursor_key(kit::call& c, SkView& view) {
+  nolvek_value key = c.value(0);
+  if (!key || !nolvek::value_is_symbol(key)) kit::refuse(kit::message::symbol_expected);
   tool::string name = nolvek::value_symbol_name(key);
   int code = 0;
-  for (int c = key_codes::first; c <= kLastCursorKey && !code; ++c)
-    if (name == keySymbolName(c)) code = c;
-  if (!code) return nolvek::fail(vm, u"Unknown key");
-  SkTextView* v = liveText(vm, self_of(vm));
-  if (!v) return nolvek::make_undefined();
-  sk_sp<SkView> keep = sk_ref_sp<SkView>(v);
-  v->moveCursor(code);
-  return self_of(vm);
+  for (int k = key_codes::first; k <= kLastCursorKey && !code; ++k)
+    if (name == keySymbolName(k)) code = k;
+  if (!code) kit::refuse(u"Unknown key");
+  SkTextView& v = text_of(view);
+  sk_sp<SkView> keep = sk_ref_sp<SkView>(&v);
+  v.moveCursor(code);
+  return c.self();
 }
 
-nolvek_value get(nolvek_vm* vm) {
-  return liveText(vm, self_of(vm)) ? nolvek::make_int(0) : nolvek::make_undefined();
+nolvek_value get(kit::call&, SkView& v) {
+  text_of(v);
+  return nolvek::make_int(0);
 }
 
 // insert and replace: a character code above 31 goes to the edit.
 template <bool (SkTextView::*Edit)(int)>
-nolvek_value edit_with_code(nolvek_vm* vm) {
-  try {
-    nolvek_value self = 0;
-    int code = 0;
-    nolvek::args(vm).read_value(self).skip().read_int(code);
-    SkTextView* v = liveText(vm, self);
-    if (!v) return nolvek::make_undefined();
-    sk_sp<SkView> keep = sk_ref_sp<SkView>(v);
-    if (code > 31) (v->*Edit)(code);
-    return self;
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
-  }
+nolvek_value edit_with_code(kit::call& c, SkView& view) {
+  int code = c.integer(0);
+  SkTextView& v = text_of(view);
+  sk_sp<SkView> keep = sk_ref_sp<SkView>(&v);
+  if (code > 31) (v.*Edit)(code);
+  return c.self();
 }
 
-nolvek_value backspace(nolvek_vm* vm) {
-  try {
-    nolvek_value self = 0;
-    bool flag = true;
-    nolvek::args(vm).read_value(self).skip().optional().read_bool(flag);
-    SkTextView* v = liveText(vm, self);
-    if (!v) return nolvek::make_undefined();
-    sk_sp<SkView> keep = sk_ref_sp<SkView>(v);
-    v->backspace(flag);
-    return self;
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
-  }
+nolvek_value backspace(kit::call& c, SkView& view) {
+  bool flag = c.boolean(0, true);
+  SkTextView& v = text_of(view);
+  sk_sp<SkView> keep = sk_ref_sp<SkView>(&v);
+  v.backspace(flag);
+  return c.self();
 }
 
 // ---- properties ----
 
-nolvek_value get_read_only(nolvek_vm* vm, nolvek_value self) {
-  SkTextView* v = liveText(vm, self);
-  return v ? nolvek::make_bool(v->isReadOnly()) : nolvek::make_undefined();
+nolvek_value get_read_only(nolvek_vm*, SkView& v) { return nolvek::make_bool(text_of(v).isReadOnly()); }
+
+void set_read_only(nolvek_vm*, SkView& v, nolvek_value value) { text_of(v).setReadOnly(nolvek::value_is_true(value)); }
+
+nolvek_value get_multi_line(nolvek_vm*, SkView& v) { return nolvek::make_bool(text_of(v).isMultiLine()); }
+
+void set_multi_line(nolvek_vm*, SkView& view, nolvek_value value) {
+  SkTextView& v = text_of(view);
+  sk_sp<SkView> keep = sk_ref_sp<SkView>(&v);
+  v.setMultiLine(nolvek::value_is_true(value));
 }
 
-void set_read_only(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
-  if (SkTextView* v = liveText(vm, self)) v->setReadOnly(nolvek::value_is_true(value));
+nolvek_value get_auto_size(nolvek_vm*, SkView& v) { return kit::symbol(auto_size_names, text_of(v).getAutoSize()); }
+
+void set_auto_size(nolvek_vm*, SkView& view, nolvek_value value) {
+  SkTextView& v = text_of(view);
+  int mode = kit::choice(value, auto_size_names, u"Symbol required", u"Unknown autoSize");
+  sk_sp<SkView> keep = sk_ref_sp<SkView>(&v);
+  v.setAutoSize(mode);
+  v.applyAutoSize();
 }
 
-nolvek_value get_multi_line(nolvek_vm* vm, nolvek_value self) {
-  SkTextView* v = liveText(vm, self);
-  return v ? nolvek::make_bool(v->isMultiLine()) : nolvek::make_undefined();
-}
-
-void set_multi_line(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
-  SkTextView* v = liveText(vm, self);
-  if (!v) return;
-  sk_sp<SkView> keep = sk_ref_sp<SkView>(v);
-  v->setMultiLine(nolvek::value_is_true(value));
-}
-
-nolvek_value get_auto_size(nolvek_vm* vm, nolvek_value self) {
-  SkTextView* v = liveText(vm, self);
-  return v ? nolvek::make_symbol(auto_size_names[v->getAutoSize()]) : nolvek::make_undefined();
-}
-
-void set_auto_size(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
-  SkTextView* v = liveText(vm, self);
-  if (!v) return;
-  int mode = read_symbol(vm, value, auto_size_names, u"Symbol required", u"Unknown autoSize");
-  if (mode < 0) return;
-  sk_sp<SkView> keep = sk_ref_sp<SkView>(v);
-  v->setAutoSize(mode);
-  v->applyAutoSize();
-}
-
-nolvek_value get_text(nolvek_vm* vm, nolvek_value self) {
-  SkTextView* v = liveText(vm, self);
-  if (!v) return nolvek::make_undefined();
-  const std::string& text = v->getText();
+nolvek_value get_text(nolvek_vm* vm, SkView& view) {
+  const std::string& text = text_of(view).getText();
   std::u16string units = text_units::fromUtf8(text.data(), text.size());
   return nolvek::make_string(vm, units.c_str(), uint32_t(units.size()));
 }
 
-void set_text(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
-  SkTextView* v = liveText(vm, self);
-  if (!v) return;
+void set_text(nolvek_vm*, SkView& view, nolvek_value value) {
+  SkTextView& v = text_of(view);
   std::u16string units;
   if (value && nolvek::value_is_string(value)) {
     tool::wstring text = nolvek::value_to_wstring(value);
@@ -187,90 +135,72 @@ void set_text(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
     // The stored text ends at the first NUL character.
     units.resize(std::min(units.size(), units.find(u'\0')));
   }
-  sk_sp<SkView> keep = sk_ref_sp<SkView>(v);
-  v->setTextString(text_units::toUtf8(units));
+  sk_sp<SkView> keep = sk_ref_sp<SkView>(&v);
+  v.setTextString(text_units::toUtf8(units));
 }
 
-nolvek_value get_paint(nolvek_vm* vm, nolvek_value self) {
-  SkTextView* v = liveText(vm, self);
-  if (!v) return nolvek::make_undefined();
+nolvek_value get_paint(nolvek_vm* vm, SkView& view) {
+  SkTextView& v = text_of(view);
   GraphicsModule* group = GraphicsModule::of(vm);
-  return group ? newPaintObject(*group, v->getPaint()) : nolvek::make_null();
+  return group ? newPaintObject(*group, v.getPaint()) : nolvek::make_null();
 }
 
-void set_paint(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
-  SkTextView* v = liveText(vm, self);
-  if (!v) return;
+void set_paint(nolvek_vm* vm, SkView& view, nolvek_value value) {
+  SkTextView& v = text_of(view);
   GraphicsModule* group = GraphicsModule::of(vm);
   auto* paint = group && group->isPaint(value) ? nolvek::native_data_ptr<SkPaint>(value) : nullptr;
-  if (!paint) return nolvek::raise_error(vm, u"Instance of Paint required!");
+  if (!paint) kit::refuse(u"Instance of Paint required!");
   // The view keeps its alignment; the script's paint takes it on.
-  paint->setTextAlign(v->getPaint()->getTextAlign());
-  sk_sp<SkView> keep = sk_ref_sp<SkView>(v);
-  v->setPaint(paint);
+  paint->setTextAlign(v.getPaint()->getTextAlign());
+  sk_sp<SkView> keep = sk_ref_sp<SkView>(&v);
+  v.setPaint(paint);
 }
 
-nolvek_value get_cursor(nolvek_vm* vm, nolvek_value self) {
-  SkTextView* v = liveText(vm, self);
-  if (!v) return nolvek::make_undefined();
+nolvek_value get_cursor(nolvek_vm* vm, SkView& v) {
   int line, column;
-  v->getCursor(&line, &column);
+  text_of(v).getCursor(&line, &column);
   nolvek::set_nth_retval(vm, 1, nolvek::make_int(line));
   return nolvek::make_int(column);
 }
 
-nolvek_value get_cursor_pos(nolvek_vm* vm, nolvek_value self) {
-  SkTextView* v = liveText(vm, self);
-  return v ? nolvek::make_int(v->getCursorPosition()) : nolvek::make_undefined();
-}
+nolvek_value get_cursor_pos(nolvek_vm*, SkView& v) { return nolvek::make_int(text_of(v).getCursorPosition()); }
 
-nolvek_value get_cursor_rect(nolvek_vm* vm, nolvek_value self) {
-  SkTextView* v = liveText(vm, self);
-  if (!v) return nolvek::make_undefined();
+nolvek_value get_cursor_rect(nolvek_vm* vm, SkView& v) {
   SkRect r;
-  return v->cursorRect(&r, false) < 0 ? view_members::noRectResult(vm) : view_members::rectResult(vm, r);
+  return text_of(v).cursorRect(&r, false) < 0 ? view_members::noRectResult(vm) : view_members::rectResult(vm, r);
 }
 
-nolvek_value get_horz_align(nolvek_vm* vm, nolvek_value self) {
-  SkTextView* v = liveText(vm, self);
-  return v ? nolvek::make_symbol(horz_align_names[v->getPaint()->getTextAlign()]) : nolvek::make_undefined();
+nolvek_value get_horz_align(nolvek_vm*, SkView& v) {
+  return kit::symbol(horz_align_names, text_of(v).getPaint()->getTextAlign());
 }
 
-void set_horz_align(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
-  SkTextView* v = liveText(vm, self);
-  if (!v) return;
-  int align = read_symbol(vm, value, horz_align_names, kSymbolReguired, kUnknownAlign);
-  if (align >= 0) v->getPaint()->setTextAlign(SkPaint::Align(align));
+void set_horz_align(nolvek_vm*, SkView& v, nolvek_value value) {
+  int align = kit::choice(value, horz_align_names, kSymbolReguired, kUnknownAlign);
+  text_of(v).getPaint()->setTextAlign(SkPaint::Align(align));
 }
 
-nolvek_value get_vert_align(nolvek_vm* vm, nolvek_value self) {
-  SkTextView* v = liveText(vm, self);
-  return v ? nolvek::make_symbol(vert_align_names[v->getVerticalAlign()]) : nolvek::make_undefined();
+nolvek_value get_vert_align(nolvek_vm*, SkView& v) {
+  return kit::symbol(vert_align_names, text_of(v).getVerticalAlign());
 }
 
-void set_vert_align(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
-  SkTextView* v = liveText(vm, self);
-  if (!v) return;
-  int align = read_symbol(vm, value, vert_align_names, kSymbolReguired, kUnknownAlign);
-  if (align >= 0) v->setVerticalAlign(SkWrappedText::VerticalAlign(align == 3 ? SkWrappedText::kCenter_Align : align));
+void set_vert_align(nolvek_vm*, SkView& v, nolvek_value value) {
+  int align = kit::choice(value, vert_align_names, kSymbolReguired, kUnknownAlign);
+  text_of(v).setVerticalAlign(SkWrappedText::VerticalAlign(align == 3 ? SkWrappedText::kCenter_Align : align));
 }
 
 template <bool Horizontal>
-nolvek_value get_margin(nolvek_vm* vm, nolvek_value self) {
-  SkTextView* v = liveText(vm, self);
-  if (!v) return nolvek::make_undefined();
-  SkPoint m = v->getMargin();
+nolvek_value get_margin(nolvek_vm*, SkView& v) {
+  SkPoint m = text_of(v).getMargin();
   return nolvek::make_int(SkScalarRoundToInt(Horizontal ? m.fX : m.fY));
 }
 
 template <bool Horizontal>
-void set_margin(nolvek_vm* vm, nolvek_value self, nolvek_value value) {
-  SkTextView* v = liveText(vm, self);
-  if (!v) return;
-  SkPoint m = v->getMargin();
+void set_margin(nolvek_vm*, SkView& view, nolvek_value value) {
+  SkTextView& v = text_of(view);
+  SkPoint m = v.getMargin();
   auto n = SkScalar(nolvek::value_is_int(value) ? nolvek::value_to_int(value, 0) : 0);
-  sk_sp<SkView> keep = sk_ref_sp<SkView>(v);
-  v->setMargin(Horizontal ? n : m.fX, Horizontal ? m.fY : n);
+  sk_sp<SkView> keep = sk_ref_sp<SkView>(&v);
+  v.setMargin(Horizontal ? n : m.fX, Horizontal ? m.fY : n);
 }
 
 void finalize(nolvek_vm* vm, nolvek_value self) {
@@ -279,50 +209,50 @@ void finalize(nolvek_vm* vm, nolvek_value self) {
 }
 
 nolvek_method_def methods[] = {
-    nolvek::method("this", construct),
-    nolvek::method("isValid", view_members::isValid),
-    nolvek::method("draw", view_members::draw),
-    nolvek::method("setFocus", view_members::setFocus),
-    nolvek::method("hasFocus", view_members::hasFocus),
-    nolvek::method("detach", view_members::detach),
-    nolvek::method("invalidate", view_members::invalidate),
-    nolvek::method("doCursorKey", do_cursor_key),
-    nolvek::method("get", get),
-    nolvek::method("insert", edit_with_code<&SkTextView::insertChar>),
-    nolvek::method("backspace", backspace),
-    nolvek::method("replace", edit_with_code<&SkTextView::replaceChar>),
-    nolvek::end_methods(),
+    kit::constructor<text_view_key, construct>("this"),
+    kit::constructor<view_key, view_members::isValid>("isValid"),
+    kit::method<view_key, view_members::draw>("draw"),
+    kit::method<view_key, view_members::setFocus>("setFocus"),
+    kit::method<view_key, view_members::hasFocus>("hasFocus"),
+    kit::method<view_key, view_members::detach>("detach"),
+    kit::method<view_key, view_members::invalidate>("invalidate"),
+    kit::method<text_view_key, do_cursor_key>("doCursorKey"),
+    kit::method<text_view_key, get>("get"),
+    kit::method<text_view_key, edit_with_code<&SkTextView::insertChar>>("insert"),
+    kit::method<text_view_key, backspace>("backspace"),
+    kit::method<text_view_key, edit_with_code<&SkTextView::replaceChar>>("replace"),
+    kit::end_methods(),
 };
 
 nolvek_prop_def properties[] = {
-    nolvek::property("name", view_members::getName, view_members::setName),
-    nolvek::property("parent", view_members::getParent),
-    nolvek::property("left", get_scalar<&SkView::getLeft>, set_scalar<&SkView::setLeft>),
-    nolvek::property("top", get_scalar<&SkView::getTop>, set_scalar<&SkView::setTop>),
-    nolvek::property("width", get_scalar<&SkView::getWidth>, set_scalar<&SkView::setWidth>),
-    nolvek::property("height", get_scalar<&SkView::getHeight>, set_scalar<&SkView::setHeight>),
-    nolvek::property("visible", get_flag<&SkView::isVisible>, set_flag<&SkView::setVisible>),
-    nolvek::property("focusable", get_flag<&SkView::isFocusable>, set_flag<&SkView::setFocusable>),
-    nolvek::property("doubleBuffer", view_members::getDoubleBuffer, view_members::setDoubleBuffer),
-    nolvek::property("opaque", view_members::getOpaque, view_members::setOpaque),
-    nolvek::property("stretch", view_members::getStretch, view_members::setStretch),
-    nolvek::property("readOnly", get_read_only, set_read_only),
-    nolvek::property("multiLine", get_multi_line, set_multi_line),
-    nolvek::property("autoSize", get_auto_size, set_auto_size),
-    nolvek::property("text", get_text, set_text),
-    nolvek::property("paint", get_paint, set_paint),
-    nolvek::property("cursor", get_cursor),
-    nolvek::property("cursorPos", get_cursor_pos),
-    nolvek::property("cursorRect", get_cursor_rect),
-    nolvek::property("horzAlign", get_horz_align, set_horz_align),
-    nolvek::property("vertAlign", get_vert_align, set_vert_align),
-    nolvek::property("marginX", get_margin<true>, set_margin<true>),
-    nolvek::property("marginY", get_margin<false>, set_margin<false>),
-    nolvek::end_properties(),
+    kit::property<view_key, view_members::getName, view_members::setName>("name"),
+    kit::property<view_key, view_members::getParent>("parent"),
+    kit::property<view_key, get_scalar<&SkView::getLeft>, set_scalar<&SkView::setLeft>>("left"),
+    kit::property<view_key, get_scalar<&SkView::getTop>, set_scalar<&SkView::setTop>>("top"),
+    kit::property<view_key, get_scalar<&SkView::getWidth>, set_scalar<&SkView::setWidth>>("width"),
+    kit::property<view_key, get_scalar<&SkView::getHeight>, set_scalar<&SkView::setHeight>>("height"),
+    kit::property<view_key, get_flag<&SkView::isVisible>, set_flag<&SkView::setVisible>>("visible"),
+    kit::property<view_key, get_flag<&SkView::isFocusable>, set_flag<&SkView::setFocusable>>("focusable"),
+    kit::property<view_key, get_flag<&SkView::isDoubleBuffer>, set_flag<&SkView::setDoubleBuffer>>("doubleBuffer"),
+    kit::property<view_key, get_flag<&SkView::isOpaque>, set_flag<&SkView::setOpaque>>("opaque"),
+    kit::property<view_key, view_members::getStretch, view_members::setStretch>("stretch"),
+    kit::property<text_view_key, get_read_only, set_read_only>("readOnly"),
+    kit::property<text_view_key, get_multi_line, set_multi_line>("multiLine"),
+    kit::property<text_view_key, get_auto_size, set_auto_size>("autoSize"),
+    kit::property<text_view_key, get_text, set_text>("text"),
+    kit::property<text_view_key, get_paint, set_paint>("paint"),
+    kit::property<text_view_key, get_cursor>("cursor"),
+    kit::property<text_view_key, get_cursor_pos>("cursorPos"),
+    kit::property<text_view_key, get_cursor_rect>("cursorRect"),
+    kit::property<text_view_key, get_horz_align, set_horz_align>("horzAlign"),
+    kit::property<text_view_key, get_vert_align, set_vert_align>("vertAlign"),
+    kit::property<text_view_key, get_margin<true>, set_margin<true>>("marginX"),
+    kit::property<text_view_key, get_margin<false>, set_margin<false>>("marginY"),
+    kit::end_properties(),
 };
 
-nolvek_class_def text_view_class = {"TextView", methods, properties, nullptr, nullptr, nullptr, finalize,
-                                    nullptr,    nullptr, nullptr,    0};
+nolvek_class_def text_view_class{
+    .name = "TextView", .methods = methods, .properties = properties, .finalizer = finalize, .key = &text_view_key};
 
 }  // namespace
 

@@ -6,6 +6,12 @@
 
 namespace ui_classes {
 
+constinit const nolvek::kit::class_key view_key{};
+constinit const nolvek::kit::class_key window_key{.base = &view_key};
+constinit const nolvek::kit::class_key scroll_view_key{.base = &view_key};
+constinit const nolvek::kit::class_key text_view_key{.base = &view_key};
+constinit const nolvek::kit::class_key stack_layout_key{};
+
 UiModule* group(nolvek_vm* vm) { return UiModule::of(vm); }
 
 nolvek_value classOf(nolvek_vm* vm, UiModule::slot slot) {

@@ -3,6 +3,7 @@
 // global namespace; Window, View, ScrollView, TextView and StackLayout
 // inside the class "Quorvin"), instance tests, and the wrapping of native
 // views and layouts in new script objects.
+#include "engine/binding_kit.h"
 #include "engine/nolvek.h"
 #include "host/module_groups.h"
 
@@ -34,6 +35,16 @@ class UiModule : public ModuleGroupOf<UiModule> {
 void installUiModule();
 
 namespace ui_classes {
+
+// The classes' keys (engine/binding_kit.h): View's members take the objects
+// of every view class (Window, ScrollView and TextView are views); each
+// class's own members take only its own. All refuse with "Object already
+// destroyed".
+extern const nolvek::kit::class_key view_key;
+extern const nolvek::kit::class_key window_key;
+extern const nolvek::kit::class_key scroll_view_key;
+extern const nolvek::kit::class_key text_view_key;
+extern const nolvek::kit::class_key stack_layout_key;
 
 // The UI group of the VM, or null.
 UiModule* group(nolvek_vm* vm);

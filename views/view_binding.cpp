@@ -8,72 +8,64 @@
 
 namespace {
 
-nolvek_value construct(nolvek_vm* vm) {
-  try {
-    nolvek_value self = 0;
-    tool::wstring name;
-    nolvek::args(vm).read_value(self).skip().optional().read_string(name);
-    auto* v = new SkView(0);
-    v->setVisible(true);
-    // The display surface is 32-bit, never 16-bit RGB 565: every view made
-    // by a script starts double-buffered.
-    v->setDoubleBuffer(true);
-    v->setOpaque(false);
-    v->setName(name);
-    v->bindScriptObject(vm, self);
-    v->scriptObjectHoldsRef = true;
-    nolvek::put_native_data(self, v);
-    return self;
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
-  }
+namespace kit = nolvek::kit;
+using ui_classes::view_key;
+
+nolvek_value construct(kit::call& c) {
+  nolvek_value self = c.self();
+  tool::wstring name = c.text(0, tool::wstring());
+  auto* v = new SkView(0);
+  v->setVisible(true);
+  // The display surface is 32-bit, never 16-bit RGB 565: every view made
+  // by a script starts double-buffered.
+  v->setDoubleBuffer(true);
+  v->setOpaque(false);
+  v->setName(name);
+  v->bindScriptObject(c.vm(), self);
+  v->scriptObjectHoldsRef = true;
+  nolvek::put_native_data(self, v);
+  return self;
 }
 
-nolvek_value subclass(nolvek_vm* vm) {
-  try {
-    nolvek_value cls = 0;
-    tool::wstring text, name;
-    nolvek::args(vm).read_value(cls).skip().read_string(text).optional().read_string(name);
-    auto* v = new SkView(0);
-    v->setVisible(true);
-    v->setName(name);
-    nolvek_value object = nolvek::native_api()->is_class(vm, cls) ? nolvek::new_instance(vm, cls) : 0;
-    if (!object || !nolvek::native_api()->is_native_object(object)) object = nolvek::make_null();
-    v->bindScriptObject(vm, object);
-    v->scriptObjectHoldsRef = nolvek::native_api()->is_native_object(object);
-    if (nolvek::native_api()->is_native_object(object)) nolvek::put_native_data(object, v);
-    return object;
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
-  }
+// View.subclass(text, name): called on View or a script class derived from
+// it, an object of that class over a new view.
+nolvek_value subclass(kit::call& c) {
+  nolvek_vm* vm = c.vm();
+  nolvek_value cls = c.self();
+  tool::wstring text = c.text(0), name = c.text(1, tool::wstring());
+  auto* v = new SkView(0);
+  v->setVisible(true);
+  v->setName(name);
+  nolvek_value object = nolvek::native_api()->is_class(vm, cls) ? nolvek::new_instance(vm, cls) : 0;
+  if (!object || !nolvek::native_api()->is_native_object(object)) object = nolvek::make_null();
+  v->bindScriptObject(vm, object);
+  v->scriptObjectHoldsRef = nolvek::native_api()->is_native_object(object);
+  if (nolvek::native_api()->is_native_object(object)) nolvek::put_native_data(object, v);
+  return object;
 }
 
 constexpr nolvek_method_def own_methods[] = {
-    nolvek::method("this", construct),
-    nolvek::method("subclass", subclass),
-    nolvek::method("suspendDrawing", view_members::suspendDrawing),
-    nolvek::method("resumeDrawing", view_members::resumeDrawing),
-    nolvek::method("find", view_members::find),
-    nolvek::method("detach", view_members::detach),
+    kit::constructor<view_key, construct>("this"),
+    kit::class_method<view_key, subclass>("subclass"),
+    kit::method<view_key, view_members::suspendDrawing>("suspendDrawing"),
+    kit::method<view_key, view_members::resumeDrawing>("resumeDrawing"),
+    kit::method<view_key, view_members::find>("find"),
+    kit::method<view_key, view_members::detach>("detach"),
 };
 auto methods = view_members::method_table(own_methods);
 
 constexpr nolvek_prop_def own_properties[] = {
-    nolvek::property("childrenCount", view_members::getChildrenCount),
+    kit::property<view_key, view_members::getChildrenCount>("childrenCount"),
 };
 auto properties = view_members::property_table(own_properties);
 
-nolvek_class_def view_class = {"View",
-                               methods.data(),
-                               properties.data(),
-                               nullptr,
-                               view_members::getItem,
-                               nullptr,
-                               view_members::finalize,
-                               view_members::iterate,
-                               nullptr,
-                               nullptr,
-                               0};
+nolvek_class_def view_class{.name = "View",
+                            .methods = methods.data(),
+                            .properties = properties.data(),
+                            .get_item = kit::item_getter<view_key, view_members::getItem>(),
+                            .finalizer = view_members::finalize,
+                            .iterator = kit::iterator<view_key, view_members::iterate>(),
+                            .key = &view_key};
 
 }  // namespace
 

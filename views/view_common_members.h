@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/binding_kit.h"
 #include "engine/nolvek.h"
+#include "views/ui_classes.h"
 #include "views/view_members.h"
 
 namespace view_members {
@@ -14,18 +16,18 @@ namespace view_members {
 inline constexpr size_t kSharedMethods = 12;
 constexpr std::array<nolvek_method_def, kSharedMethods> shared_methods() {
   return {{
-      nolvek::method("isValid", isValid),
-      nolvek::method("invalidate", invalidate),
-      nolvek::method("suspendLayout", suspendLayout),
-      nolvek::method("resumeLayout", resumeLayout),
-      nolvek::method("performLayout", performLayout),
-      nolvek::method("draw", draw),
-      nolvek::method("add", add),
-      nolvek::method("removeAll", removeAll),
-      nolvek::method("getChildrenBounds", getChildrenBounds),
-      nolvek::method("getChildrenSize", getChildrenSize),
-      nolvek::method("setFocus", setFocus),
-      nolvek::method("hasFocus", hasFocus),
+      kit::constructor<ui_classes::view_key, isValid>("isValid"),
+      kit::method<ui_classes::view_key, invalidate>("invalidate"),
+      kit::method<ui_classes::view_key, suspendLayout>("suspendLayout"),
+      kit::method<ui_classes::view_key, resumeLayout>("resumeLayout"),
+      kit::method<ui_classes::view_key, performLayout>("performLayout"),
+      kit::method<ui_classes::view_key, draw>("draw"),
+      kit::method<ui_classes::view_key, add>("add"),
+      kit::method<ui_classes::view_key, removeAll>("removeAll"),
+      kit::method<ui_classes::view_key, getChildrenBounds>("getChildrenBounds"),
+      kit::method<ui_classes::view_key, getChildrenSize>("getChildrenSize"),
+      kit::method<ui_classes::view_key, setFocus>("setFocus"),
+      kit::method<ui_classes::view_key, hasFocus>("hasFocus"),
   }};
 }
 
@@ -37,7 +39,7 @@ constexpr std::array<nolvek_method_def, kSharedMethods + N + 1> method_table(con
   size_t at = 0;
   for (const nolvek_method_def& m : own) table[at++] = m;
   for (const nolvek_method_def& m : shared_methods()) table[at++] = m;
-  table[at] = nolvek::end_methods();
+  table[at] = kit::end_methods();
   return table;
 }
 
@@ -45,20 +47,20 @@ constexpr std::array<nolvek_method_def, kSharedMethods + N + 1> method_table(con
 inline constexpr size_t kSharedProperties = 14;
 constexpr std::array<nolvek_prop_def, kSharedProperties> shared_properties() {
   return {{
-      nolvek::property("name", getName, setName),
-      nolvek::property("parent", getParent),
-      nolvek::property("left", get_scalar<&SkView::getLeft>, set_scalar<&SkView::setLeft>),
-      nolvek::property("top", get_scalar<&SkView::getTop>, set_scalar<&SkView::setTop>),
-      nolvek::property("width", get_scalar<&SkView::getWidth>, set_scalar<&SkView::setWidth>),
-      nolvek::property("height", get_scalar<&SkView::getHeight>, set_scalar<&SkView::setHeight>),
-      nolvek::property("visible", get_flag<&SkView::isVisible>, set_flag<&SkView::setVisible>),
-      nolvek::property("enabled", get_flag<&SkView::isEnabled>, set_flag<&SkView::setEnabled>),
-      nolvek::property("focusable", get_flag<&SkView::isFocusable>, set_flag<&SkView::setFocusable>),
-      nolvek::property("doubleBuffer", getDoubleBuffer, setDoubleBuffer),
-      nolvek::property("opaque", getOpaque, setOpaque),
-      nolvek::property("clipToBounds", getClipToBounds, setClipToBounds),
-      nolvek::property("stretch", getStretch, setStretch),
-      nolvek::property("layout", getLayout, setLayout),
+      kit::property<ui_classes::view_key, getName, setName>("name"),
+      kit::property<ui_classes::view_key, getParent>("parent"),
+      kit::property<ui_classes::view_key, get_scalar<&SkView::getLeft>, set_scalar<&SkView::setLeft>>("left"),
+      kit::property<ui_classes::view_key, get_scalar<&SkView::getTop>, set_scalar<&SkView::setTop>>("top"),
+      kit::property<ui_classes::view_key, get_scalar<&SkView::getWidth>, set_scalar<&SkView::setWidth>>("width"),
+      kit::property<ui_classes::view_key, get_scalar<&SkView::getHeight>, set_scalar<&SkView::setHeight>>("height"),
+      kit::property<ui_classes::view_key, get_flag<&SkView::isVisible>, set_flag<&SkView::setVisible>>("visible"),
+      kit::property<ui_classes::view_key, get_flag<&SkView::isEnabled>, set_flag<&SkView::setEnabled>>("enabled"),
+      kit::property<ui_classes::view_key, get_flag<&SkView::isFocusable>, set_flag<&SkView::setFocusable>>("focusable"),
+      kit::property<ui_classes::view_key, get_flag<&SkView::isDoubleBuffer>, set_flag<&SkView::setDoubleBuffer>>("doubleBuffer"),
+      kit::property<ui_classes::view_key, get_flag<&SkView::isOpaque>, set_flag<&SkView::setOpaque>>("opaque"),
+      kit::property<ui_classes::view_key, get_flag<&SkView::clipToBounds>, set_flag<&SkView::setClipToBounds>>("clipToBounds"),
+      kit::property<ui_classes::view_key, getStretch, setStretch>("stretch"),
+      kit::property<ui_classes::view_key, getLayout, setLayout>("layout"),
   }};
 }
 
@@ -71,7 +73,7 @@ constexpr std::array<nolvek_prop_def, kSharedProperties + N + 1> property_table(
   size_t at = 0;
   for (const nolvek_prop_def& p : shared) table[at++] = p;
   for (const nolvek_prop_def& p : own) table[at++] = p;
-  table[at] = nolvek::end_properties();
+  table[at] = kit::end_properties();
   return table;
 }
 

@@ -102,6 +102,14 @@ TEST_F(ScriptClassTest, DisposedTimerCountsDownOnce) {
   EXPECT_EQ(errors(u"try { new Timer(10).dispose().stop(); } catch (e) { = e; }"), "Disposed object exception");
 }
 
+TEST_F(ScriptClassTest, TimerMethodsRefuseObjectsOfOtherClasses) {
+  EXPECT_EQ(errors(u"var f = new Facebook(\"app\");"
+                   u"try { Timer.stop.call(f); } catch (e) { = e; }"
+                   u"try { Timer.start.call(f, 5); } catch (e) { = e; }"
+                   u"try { Timer.dispose.call({}); } catch (e) { = e; }"),
+            "Disposed object exception|Disposed object exception|Disposed object exception");
+}
+
 TEST_F(ScriptClassTest, FacebookIsUnavailableAndChains) {
   EXPECT_EQ(run(u"var f = new Facebook(\"app\"); = f.isAvailable(); = \" \";"
                 u"= f.login(1, 2).request().logout() == f;"),

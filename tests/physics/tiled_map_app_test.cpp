@@ -118,6 +118,18 @@ TEST_F(TiledMapView, EndUpdateTakesViewsOnly) {
   EXPECT_EQ(app.errors(u"map.endUpdate(view, 0, 0, 64);"), "parameter 4, expecting integer");
 }
 
+TEST_F(TiledMapView, MembersRefuseObjectsOfOtherClasses) {
+  for (const char16_t* member : {u"doDraw", u"setStaticTileSet", u"fillCells", u"setCell", u"getCell",
+                                 u"createAnimatedTile", u"getAnimatedTile", u"setAnimatedTile", u"beginUpdate",
+                                 u"endUpdate"}) {
+    for (const char16_t* receiver : {u"view", u"new Quorvin.StackLayout()", u"new Paint()", u"{x: 1}", u"g2TiledMap"}) {
+      std::u16string call = std::u16string(u"g2TiledMap.") + member + u".call(" + receiver + u", 0, 0, 1, 1, 1);";
+      EXPECT_EQ(app.errors(call), "Object already destroyed") << std::string(call.begin(), call.end());
+    }
+  }
+  EXPECT_EQ(app.run(u"= map.columns + \" \" + g2TiledMap.columns;"), "5 undefined");
+}
+
 TEST(TiledMapWithoutViews, EndUpdateRefusesEveryValue) {
   script_app app("game2d");
   ASSERT_NE(app.vm, nullptr);

@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "false,Object already destroyed"},
         script_case{"w.add(a); w.removeAll(); = [a.isValid(), w.childrenCount, b.isValid()];",
                     "false,0,true"},
+        script_case{"= [err(function() { Q.View.invalidate.call(new Path()); }), "
+                    "err(function() { Q.View.removeAll.call(new Matrix()); }), "
+                    "err(function() { Q.View.add.call(new Q.StackLayout(), a); })];",
+                    "Object already destroyed,Object already destroyed,Object already destroyed"},
         script_case{"var wrapper = {native: b}; w.add(wrapper); = [w.find(\"b\") === wrapper, w[\"b\"] === b, "
                     "w[0] === wrapper, b.parent === w];",
                     "true,true,true,true"},
@@ -109,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Unknown orientation,Symbol expected,Unknown style!,Symbol required!"},
         script_case{"var l = new Q.StackLayout(); = err(function() { l.setMargin(1, 2, 3); });",
                     "parameter 3, expecting integer"},
+        script_case{"= [err(function() { Q.StackLayout.setMargin.call(new Paint(), 1, 2, 3, 4); }), "
+                    "err(function() { return Q.StackLayout.pack.call(new Matrix()); })];",
+                    "Object already destroyed,Object already destroyed"},
         script_case{"var l = a.layout; = [l instanceof Q.StackLayout, err(function() { return l.pack; })];",
                     "true,Object already destroyed"},
         script_case{"a.layout = new Q.StackLayout(); var x = a.layout; var y = a.layout; x.pack = #end; = [x === y, "
