@@ -35,10 +35,8 @@ constexpr device_messages gps_messages{u"Can not resume started GPS module!",
 constexpr int64_t ms_per_second = 1000;
 
 // The kind named by a symbol; a string or any other value names none.
-std::optional<sensor_type> type_of(nolvek_value v) {
-  if (!nolvek::value_is_symbol(v)) return std::nullopt;
-  tool::string name = nolvek::value_symbol_name(v);
-  return sensor_type_named(std::string_view(name.c_str(), size_t(name.length())));
+sensor_type type_of(nolvek_value v) {
+  return sensor_type(kit::choice(v, sensor_type_names, unknown_type_message, unknown_type_message));
 }
 
 nolvek_value resume_driver(kit::call& c, DeviceDriver& driver, int64_t period, const device_messages& text) {
@@ -58,17 +56,16 @@ nolvek_value pause_driver(DeviceDriver& driver, const device_messages& text) {
 
 nolvek_value sensor_construct(kit::call& c) {
   nolvek_value self = c.self();
-  std::optional<sensor_type> type = type_of(c.value(0));
-  if (!type) kit::refuse(unknown_type_message);
+  sensor_type type = type_of(c.value(0));
   int period = c.integer(1);
   // A constructor run again on a live object replaces its driver.
   delete nolvek::native_data_ptr<Sensor>(self);
-  nolvek::put_native_data(self, new Sensor(std::make_unique<SensorDriver>(*type, period)));
+  nolvek::put_native_data(self, new Sensor(std::make_unique<SensorDriver>(type, period)));
   return self;
 }
 
 nolvek_value sensor_is_available(kit::call& c) {
-  if (!type_of(c.value(0))) kit::refuse(unknown_type_message);
+  type_of(c.value(0));
   return nolvek::make_bool(true);
 }
 
