@@ -363,3 +363,7 @@ constexpr nlv::native_property property(const char* name, nlv::native_getter_wit
 }
 
 }  // namespace nolvek::kit
+
+namespace nlv {
+namespace kit = nolvek::kit;
+}

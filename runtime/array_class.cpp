@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 
+#include "engine/binding_kit.h"
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/native_entry.h"
@@ -536,38 +537,36 @@ void set_end(VM& vm, value obj, value v, bool last) {
 void set_first(VM& vm, value obj, value v) { set_end(vm, obj, v, false); }
 void set_last(VM& vm, value obj, value v) { set_end(vm, obj, v, true); }
 
-#define M(name, fn) {&native_function_dispatch, name, {.plain = fn}, nullptr}
 native_method array_methods[] = {
-    M("this", array_constructor),
-    M("toString", array_join),
-    M("valueOf", array_join),
-    M("clone", array_clone),
-    M("push", array_push),
-    M("unshift", array_unshift),
-    M("pop", array_pop),
-    M("shift", array_shift),
-    M("concat", array_concat),
-    M("join", array_join),
-    M("reverse", array_reverse),
-    M("slice", array_slice_method),
-    M("splice", array_splice),
-    M("sort", array_sort),
-    M("indexOf", array_index_of),
-    M("lastIndexOf", array_last_index_of),
-    M("remove", array_remove),
-    M("removeByValue", array_remove_by_value),
-    M("map", array_map),
-    M("reduce", array_reduce),
-    M("reduceRight", array_reduce_right),
-    M("filter", array_filter),
+    kit::method("this", array_constructor),
+    kit::method("toString", array_join),
+    kit::method("valueOf", array_join),
+    kit::method("clone", array_clone),
+    kit::method("push", array_push),
+    kit::method("unshift", array_unshift),
+    kit::method("pop", array_pop),
+    kit::method("shift", array_shift),
+    kit::method("concat", array_concat),
+    kit::method("join", array_join),
+    kit::method("reverse", array_reverse),
+    kit::method("slice", array_slice_method),
+    kit::method("splice", array_splice),
+    kit::method("sort", array_sort),
+    kit::method("indexOf", array_index_of),
+    kit::method("lastIndexOf", array_last_index_of),
+    kit::method("remove", array_remove),
+    kit::method("removeByValue", array_remove_by_value),
+    kit::method("map", array_map),
+    kit::method("reduce", array_reduce),
+    kit::method("reduceRight", array_reduce_right),
+    kit::method("filter", array_filter),
     {nullptr, nullptr, {}, nullptr},
 };
-#undef M
 
 native_property array_properties[] = {
-    {&native_property_dispatch, "length", {.plain = get_length}, {.plain = set_length}, nullptr},
-    {&native_property_dispatch, "first", {.plain = get_first}, {.plain = set_first}, nullptr},
-    {&native_property_dispatch, "last", {.plain = get_last}, {.plain = set_last}, nullptr},
+    kit::property("length", get_length, set_length),
+    kit::property("first", get_first, set_first),
+    kit::property("last", get_last, set_last),
     {nullptr, nullptr, {}, {}, nullptr},
 };
 

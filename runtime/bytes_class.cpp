@@ -8,6 +8,7 @@
 
 #include "core/base64.h"
 #include "core/wstr.h"
+#include "engine/binding_kit.h"
 #include "engine/bytes.h"
 #include "engine/error.h"
 #include "engine/function.h"
@@ -120,20 +121,18 @@ value bytes_load(VM& vm) {
 
 value bytes_length_get(VM&, value self) { return is_bytes(self) ? int_value(bytes_length(self)) : undefined_value; }
 
-#define QV_METHOD(name, fn) {nullptr, name, {fn}, nullptr}
 constinit native_method bytes_methods[] = {
-    QV_METHOD("this", bytes_this),
-    QV_METHOD("toString", bytes_to_string),
-    QV_METHOD("toHex", bytes_to_hex),
-    QV_METHOD("toInteger", bytes_to_integer),
-    QV_METHOD("save", bytes_save),
-    QV_METHOD("load", bytes_load),
+    kit::method("this", bytes_this),
+    kit::method("toString", bytes_to_string),
+    kit::method("toHex", bytes_to_hex),
+    kit::method("toInteger", bytes_to_integer),
+    kit::method("save", bytes_save),
+    kit::method("load", bytes_load),
     {nullptr, nullptr, {nullptr}, nullptr},
 };
-#undef QV_METHOD
 
 constinit native_property bytes_properties[] = {
-    {nullptr, "length", {bytes_length_get}, {nullptr}, nullptr},
+    kit::property("length", bytes_length_get),
     {nullptr, nullptr, {nullptr}, {nullptr}, nullptr},
 };
 

@@ -9,6 +9,7 @@
 #include "core/date_locale.h"
 #include "core/date_time.h"
 #include "core/printf.h"
+#include "engine/binding_kit.h"
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
@@ -287,27 +288,25 @@ void set_field(VM& vm, value obj, value v, void* data) {
 
 value date_first_day_of_week(VM&, value) { return int_value(tool::first_day_of_week()); }
 
-#define QV_METHOD(name, fn) {nullptr, name, {fn}, nullptr}
 constinit native_method date_methods[] = {
-    QV_METHOD("this", date_this),
-    QV_METHOD("toString", date_to_string),
-    QV_METHOD("toISOString", date_to_iso_string),
-    QV_METHOD("toUTCString", date_to_utc_string),
-    QV_METHOD("toLocaleString", date_to_locale_string),
-    QV_METHOD("valueOf", date_value_of),
-    QV_METHOD("parse", date_parse),
-    QV_METHOD("UTC", date_utc),
-    QV_METHOD("setTime", date_set_time),
-    QV_METHOD("monthName", date_name<tool::locale_month_name>),
-    QV_METHOD("dayOfWeekName", date_name<tool::locale_weekday_name>),
-    QV_METHOD("timeZoneOffset", date_time_zone_offset),
-    QV_METHOD("timeZoneName", date_time_zone_name),
-    QV_METHOD("isDaylight", date_is_daylight),
-    QV_METHOD("ticks", date_tick_count),
-    QV_METHOD("now", date_now),
+    kit::method("this", date_this),
+    kit::method("toString", date_to_string),
+    kit::method("toISOString", date_to_iso_string),
+    kit::method("toUTCString", date_to_utc_string),
+    kit::method("toLocaleString", date_to_locale_string),
+    kit::method("valueOf", date_value_of),
+    kit::method("parse", date_parse),
+    kit::method("UTC", date_utc),
+    kit::method("setTime", date_set_time),
+    kit::method("monthName", date_name<tool::locale_month_name>),
+    kit::method("dayOfWeekName", date_name<tool::locale_weekday_name>),
+    kit::method("timeZoneOffset", date_time_zone_offset),
+    kit::method("timeZoneName", date_time_zone_name),
+    kit::method("isDaylight", date_is_daylight),
+    kit::method("ticks", date_tick_count),
+    kit::method("now", date_now),
     {nullptr, nullptr, {nullptr}, nullptr},
 };
-#undef QV_METHOD
 
 constinit field_entry fields[16] = {
     {field::day, false},    {field::day_of_week, false}, {field::month, false},  {field::year, false},
@@ -316,30 +315,26 @@ constinit field_entry fields[16] = {
     {field::hour, true},    {field::minute, true},       {field::second, true},  {field::millisecond, true},
 };
 
-#define QV_FIELD(name, i) {nullptr, name, {.with_data = get_field}, {.with_data = set_field}, &fields[i]}
-#define QV_READ_ONLY_FIELD(name, i) {nullptr, name, {.with_data = get_field}, {nullptr}, &fields[i]}
 constinit native_property date_properties[] = {
-    QV_FIELD("day", 0),
-    QV_READ_ONLY_FIELD("dayOfWeek", 1),
-    QV_FIELD("month", 2),
-    QV_FIELD("year", 3),
-    QV_FIELD("hour", 4),
-    QV_FIELD("minute", 5),
-    QV_FIELD("second", 6),
-    QV_FIELD("millisecond", 7),
-    QV_FIELD("UTCday", 8),
-    QV_READ_ONLY_FIELD("UTCdayOfWeek", 9),
-    QV_FIELD("UTCmonth", 10),
-    QV_FIELD("UTCyear", 11),
-    QV_FIELD("UTChour", 12),
-    QV_FIELD("UTCminute", 13),
-    QV_FIELD("UTCsecond", 14),
-    QV_FIELD("UTCmillisecond", 15),
-    {nullptr, "firstDayOfWeek", {date_first_day_of_week}, {nullptr}, nullptr},
+    kit::property("day", get_field, set_field, &fields[0]),
+    kit::property("dayOfWeek", get_field, nullptr, &fields[1]),
+    kit::property("month", get_field, set_field, &fields[2]),
+    kit::property("year", get_field, set_field, &fields[3]),
+    kit::property("hour", get_field, set_field, &fields[4]),
+    kit::property("minute", get_field, set_field, &fields[5]),
+    kit::property("second", get_field, set_field, &fields[6]),
+    kit::property("millisecond", get_field, set_field, &fields[7]),
+    kit::property("UTCday", get_field, set_field, &fields[8]),
+    kit::property("UTCdayOfWeek", get_field, nullptr, &fields[9]),
+    kit::property("UTCmonth", get_field, set_field, &fields[10]),
+    kit::property("UTCyear", get_field, set_field, &fields[11]),
+    kit::property("UTChour", get_field, set_field, &fields[12]),
+    kit::property("UTCminute", get_field, set_field, &fields[13]),
+    kit::property("UTCsecond", get_field, set_field, &fields[14]),
+    kit::property("UTCmillisecond", get_field, set_field, &fields[15]),
+    kit::property("firstDayOfWeek", date_first_day_of_week),
     {nullptr, nullptr, {nullptr}, {nullptr}, nullptr},
 };
-#undef QV_FIELD
-#undef QV_READ_ONLY_FIELD
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // properties of Error objects, installed on the `Error` Type object. The
 // Error record's hooks (print, scan, member access through this class) and
 // the message table live with the engine's script errors.
+#include "engine/binding_kit.h"
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
@@ -45,18 +46,16 @@ value get_name(VM& vm, value obj) { return error_field_of(vm, obj, field_name); 
 value get_message(VM& vm, value obj) { return error_field_of(vm, obj, field_message); }
 value get_trace(VM& vm, value obj) { return error_field_of(vm, obj, field_trace); }
 
-#define M(name, fn) {&native_function_dispatch, name, {.plain = fn}, nullptr}
 native_method error_methods[] = {
-    M("this", error_constructor),
-    M("toString", error_to_string),
+    kit::method("this", error_constructor),
+    kit::method("toString", error_to_string),
     {nullptr, nullptr, {}, nullptr},
 };
-#undef M
 
 native_property error_properties[] = {
-    {&native_property_dispatch, "name", {.plain = get_name}, {}, nullptr},
-    {&native_property_dispatch, "message", {.plain = get_message}, {}, nullptr},
-    {&native_property_dispatch, "stackTrace", {.plain = get_trace}, {}, nullptr},
+    kit::property("name", get_name),
+    kit::property("message", get_message),
+    kit::property("stackTrace", get_trace),
     {nullptr, nullptr, {}, {}, nullptr},
 };
 

@@ -2,6 +2,7 @@
 // `Float` Type object.
 #include <cmath>
 
+#include "engine/binding_kit.h"
 #include "engine/convert.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
@@ -55,18 +56,16 @@ value float_is_nan(VM& vm) {
 value float_min(VM& vm) { return rt::float_extreme(vm, false); }
 value float_max(VM& vm) { return rt::float_extreme(vm, true); }
 
-#define M(name, fn) {&native_function_dispatch, name, {.plain = fn}, nullptr}
 native_method float_methods[] = {
-    M("toFloat", float_to_float),
-    M("toInteger", float_to_integer),
-    M("toString", float_to_string),
-    M("isFinite", float_is_finite),
-    M("isNaN", float_is_nan),
-    M("min", float_min),
-    M("max", float_max),
+    kit::method("toFloat", float_to_float),
+    kit::method("toInteger", float_to_integer),
+    kit::method("toString", float_to_string),
+    kit::method("isFinite", float_is_finite),
+    kit::method("isNaN", float_is_nan),
+    kit::method("min", float_min),
+    kit::method("max", float_max),
     {nullptr, nullptr, {}, nullptr},
 };
-#undef M
 
 // The single-precision limits, held as doubles.
 const constant_entry float_constants[] = {

@@ -7,6 +7,7 @@
 
 #include "compiler/compile.h"
 #include "compiler/compiler.h"
+#include "engine/binding_kit.h"
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
@@ -132,31 +133,27 @@ value get_arguments(VM&, value f) {
   return tuple_get(function_of(f)->code, code_parameter_names);
 }
 
-#define M(name, fn) {&native_function_dispatch, name, {.plain = fn}, nullptr}
 native_method function_methods[] = {
-    M("this", function_constructor),
-    M("apply", function_apply),
-    M("call", function_call),
+    kit::method("this", function_constructor),
+    kit::method("apply", function_apply),
+    kit::method("call", function_call),
     {nullptr, nullptr, {}, nullptr},
 };
-#undef M
 
-#define P(name, fn) {&native_property_dispatch, name, {.plain = fn}, {}, nullptr}
 native_property function_properties[] = {
-    P("name", get_name),
-    P("fullName", get_full_name),
-    P("length", get_length),
-    P("optionals", get_optionals),
-    P("variable", get_variable),
-    P("arguments", get_arguments),
+    kit::property("name", get_name),
+    kit::property("fullName", get_full_name),
+    kit::property("length", get_length),
+    kit::property("optionals", get_optionals),
+    kit::property("variable", get_variable),
+    kit::property("arguments", get_arguments),
     {nullptr, nullptr, {}, {}, nullptr},
 };
 
 native_property property_properties[] = {
-    P("name", get_name),
+    kit::property("name", get_name),
     {nullptr, nullptr, {}, {}, nullptr},
 };
-#undef P
 
 native_method no_methods[] = {{nullptr, nullptr, {}, nullptr}};
 

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/url.h"
+#include "engine/binding_kit.h"
 #include "engine/convert.h"
 #include "engine/function.h"
 #include "engine/member_access.h"
@@ -175,20 +176,18 @@ value global_members_of(VM& vm) {
   return vm.pop();
 }
 
-#define M(name, fn) {&native_function_dispatch, name, {.plain = fn}, nullptr}
 native_method global_functions[] = {
-    M("hash", global_hash),
-    M("symbol", global_symbol),
-    M("rand", global_rand),
-    M("gc", global_gc),
-    M("toInteger", global_to_integer),
-    M("toFloat", global_to_float),
-    M("missed", global_missed),
-    M("crackUrl", global_crack_url),
-    M("membersOf", global_members_of),
+    kit::method("hash", global_hash),
+    kit::method("symbol", global_symbol),
+    kit::method("rand", global_rand),
+    kit::method("gc", global_gc),
+    kit::method("toInteger", global_to_integer),
+    kit::method("toFloat", global_to_float),
+    kit::method("missed", global_missed),
+    kit::method("crackUrl", global_crack_url),
+    kit::method("membersOf", global_members_of),
     {nullptr, nullptr, {}, nullptr},
 };
-#undef M
 
 }  // namespace
 

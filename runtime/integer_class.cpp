@@ -3,6 +3,7 @@
 // printing, hashing) are the engine's (engine/builtin_records.cpp).
 #include <cstdio>
 
+#include "engine/binding_kit.h"
 #include "engine/convert.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
@@ -77,18 +78,16 @@ value integer_limit(VM& vm) {
   return int_value(n < lo ? lo : n > hi ? hi : n);
 }
 
-#define M(name, fn) {&native_function_dispatch, name, {.plain = fn}, nullptr}
 native_method integer_methods[] = {
-    M("toFloat", integer_to_float),
-    M("toString", integer_to_string),
-    M("isFinite", integer_is_finite),
-    M("isNaN", integer_is_nan),
-    M("min", integer_min),
-    M("max", integer_max),
-    M("limit", integer_limit),
+    kit::method("toFloat", integer_to_float),
+    kit::method("toString", integer_to_string),
+    kit::method("isFinite", integer_is_finite),
+    kit::method("isNaN", integer_is_nan),
+    kit::method("min", integer_min),
+    kit::method("max", integer_max),
+    kit::method("limit", integer_limit),
     {nullptr, nullptr, {}, nullptr},
 };
-#undef M
 
 const constant_entry integer_constants[] = {
     {"MAX", nullptr, int_value(INT32_MAX)},

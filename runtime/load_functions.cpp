@@ -12,6 +12,7 @@
 
 #include "compiler/compile.h"
 #include "compiler/compiler.h"
+#include "engine/binding_kit.h"
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
@@ -121,16 +122,14 @@ bool stored_ticks_of(VM& vm, value v, int64_t* ticks) {
   return true;
 }
 
-#define M(name, fn) {&native_function_dispatch, name, {.plain = fn}, nullptr}
 native_method compiler_functions[] = {
-    M("load", load_native),
-    M("eval", eval_native),
-    M("parseData", parse_data_native),
-    M("store", store_native),
-    M("fetch", fetch_native),
+    kit::method("load", load_native),
+    kit::method("eval", eval_native),
+    kit::method("parseData", parse_data_native),
+    kit::method("store", store_native),
+    kit::method("fetch", fetch_native),
     {nullptr, nullptr, {}, nullptr},
 };
-#undef M
 
 }  // namespace
 

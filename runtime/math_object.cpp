@@ -4,6 +4,7 @@
 // "Attempt to set a read-only property %V"; other members can be added).
 #include <cmath>
 
+#include "engine/binding_kit.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
 #include "engine/registration.h"
@@ -105,28 +106,26 @@ value math_round(VM& vm) {
   return float_value(t / std::pow(10.0, d));
 }
 
-#define M(name, fn) {&native_function_dispatch, name, {.plain = fn}, nullptr}
 native_method math_methods[] = {
-    M("abs", math_abs),
-    M("sin", unary<d_sin>),
-    M("cos", unary<d_cos>),
-    M("tan", unary<d_tan>),
-    M("asin", unary<d_asin>),
-    M("acos", unary<d_acos>),
-    M("atan", unary<d_atan>),
-    M("atan2", binary<d_atan2>),
-    M("sqrt", unary<d_sqrt>),
-    M("ceil", math_ceil),
-    M("floor", math_floor),
-    M("exp", unary<d_exp>),
-    M("log", unary<d_log>),
-    M("log2", unary<d_log2>),
-    M("log10", unary<d_log10>),
-    M("pow", binary<d_pow>),
-    M("round", math_round),
+    kit::method("abs", math_abs),
+    kit::method("sin", unary<d_sin>),
+    kit::method("cos", unary<d_cos>),
+    kit::method("tan", unary<d_tan>),
+    kit::method("asin", unary<d_asin>),
+    kit::method("acos", unary<d_acos>),
+    kit::method("atan", unary<d_atan>),
+    kit::method("atan2", binary<d_atan2>),
+    kit::method("sqrt", unary<d_sqrt>),
+    kit::method("ceil", math_ceil),
+    kit::method("floor", math_floor),
+    kit::method("exp", unary<d_exp>),
+    kit::method("log", unary<d_log>),
+    kit::method("log2", unary<d_log2>),
+    kit::method("log10", unary<d_log10>),
+    kit::method("pow", binary<d_pow>),
+    kit::method("round", math_round),
     {nullptr, nullptr, {}, nullptr},
 };
-#undef M
 
 const constant_entry math_constants[] = {
     {"E", nullptr, float_value(2.718281828459045)},

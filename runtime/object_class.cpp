@@ -3,6 +3,7 @@
 // tables.
 #include <vector>
 
+#include "engine/binding_kit.h"
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/member_access.h"
@@ -169,32 +170,29 @@ void set_class_own_name(VM&, value obj, value v) {
   class_of(obj)->name = symbol_value_of_string(v);
 }
 
-#define M(name, fn) {&native_function_dispatch, name, {.plain = fn}, nullptr}
 native_method object_methods[] = {
-    M("this", object_constructor),
-    M("toString", object_to_string),
-    M("valueOf", object_value_of),
-    M("clone", object_clone),
-    M("exists", object_exists),
-    M("remove", object_remove),
-    M("call", object_call),
-    M("show", object_show),
-    M("eval", eval_native),
-    M("propertyAt", object_property_at),
+    kit::method("this", object_constructor),
+    kit::method("toString", object_to_string),
+    kit::method("valueOf", object_value_of),
+    kit::method("clone", object_clone),
+    kit::method("exists", object_exists),
+    kit::method("remove", object_remove),
+    kit::method("call", object_call),
+    kit::method("show", object_show),
+    kit::method("eval", eval_native),
+    kit::method("propertyAt", object_property_at),
     {nullptr, nullptr, {}, nullptr},
 };
-#undef M
 
 native_property object_properties[] = {
-    {&native_property_dispatch, "length", {.plain = get_length}, {}, nullptr},
-    {&native_property_dispatch, "className", {.plain = get_class_name}, {}, nullptr},
+    kit::property("length", get_length),
+    kit::property("className", get_class_name),
     {nullptr, nullptr, {}, {}, nullptr},
 };
 
 native_property class_properties[] = {
-    {&native_property_dispatch, "length", {.plain = get_length}, {}, nullptr},
-    {&native_property_dispatch, "className", {.plain = get_class_own_name},
-     {.plain = set_class_own_name}, nullptr},
+    kit::property("length", get_length),
+    kit::property("className", get_class_own_name, set_class_own_name),
     {nullptr, nullptr, {}, {}, nullptr},
 };
 

@@ -6,6 +6,7 @@
 
 #include "core/regexp.h"
 #include "core/utf8.h"
+#include "engine/binding_kit.h"
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
@@ -119,25 +120,21 @@ void regexp_finalize(VM&, value self) {
   set_native_data_word(self, nullptr);
 }
 
-#define QV_METHOD(name, fn) {nullptr, name, {fn}, nullptr}
 constinit native_method regexp_methods[] = {
-    QV_METHOD("this", regexp_this),
-    QV_METHOD("test", regexp_test),
-    QV_METHOD("exec", regexp_exec),
+    kit::method("this", regexp_this),
+    kit::method("test", regexp_test),
+    kit::method("exec", regexp_exec),
     {nullptr, nullptr, {nullptr}, nullptr},
 };
-#undef QV_METHOD
 
-#define QV_GETTER(name, fn) {nullptr, name, {fn}, {nullptr}, nullptr}
 constinit native_property regexp_properties[] = {
-    QV_GETTER("length", regexp_length),
-    QV_GETTER("input", regexp_input),
-    QV_GETTER("source", regexp_source),
-    QV_GETTER("index", regexp_index),
-    QV_GETTER("lastIndex", regexp_last_index),
+    kit::property("length", regexp_length),
+    kit::property("input", regexp_input),
+    kit::property("source", regexp_source),
+    kit::property("index", regexp_index),
+    kit::property("lastIndex", regexp_last_index),
     {nullptr, nullptr, {nullptr}, {nullptr}, nullptr},
 };
-#undef QV_GETTER
 
 }  // namespace
 

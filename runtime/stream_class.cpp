@@ -3,6 +3,7 @@
 #include "runtime/stream_class.h"
 
 #include "core/unicase.h"
+#include "engine/binding_kit.h"
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
@@ -109,33 +110,31 @@ void stream_finalize(VM&, value self) {
   if (s) s->close_and_release();
 }
 
-#define QV_METHOD(name, fn) {nullptr, name, {fn}, nullptr}
 constinit native_method stream_methods[] = {
-    QV_METHOD("openFile", open_file),
-    QV_METHOD("openSocket", open_socket),
-    QV_METHOD("openString", open_string),
-    QV_METHOD("close", stream_close),
-    QV_METHOD("print", print),
-    QV_METHOD("println", println),
-    QV_METHOD("$", write_text),
-    QV_METHOD("$n", write_text_line),
-    QV_METHOD("printf", stream_natives::printf),
-    QV_METHOD("scanf", stream_natives::scanf),
-    QV_METHOD("toString", stream_to_string),
-    QV_METHOD("getc", getc),
-    QV_METHOD("putc", putc),
-    QV_METHOD("readln", readln),
-    QV_METHOD("read", read),
-    QV_METHOD("write", write),
+    kit::method("openFile", open_file),
+    kit::method("openSocket", open_socket),
+    kit::method("openString", open_string),
+    kit::method("close", stream_close),
+    kit::method("print", print),
+    kit::method("println", println),
+    kit::method("$", write_text),
+    kit::method("$n", write_text_line),
+    kit::method("printf", stream_natives::printf),
+    kit::method("scanf", stream_natives::scanf),
+    kit::method("toString", stream_to_string),
+    kit::method("getc", getc),
+    kit::method("putc", putc),
+    kit::method("readln", readln),
+    kit::method("read", read),
+    kit::method("write", write),
     {nullptr, nullptr, {nullptr}, nullptr},
 };
-#undef QV_METHOD
 
 constinit native_property stream_properties[] = {
-    {nullptr, "isInput", {stream_is_input}, {nullptr}, nullptr},
-    {nullptr, "isOutput", {stream_is_output}, {nullptr}, nullptr},
+    kit::property("isInput", stream_is_input),
+    kit::property("isOutput", stream_is_output),
     {nullptr, "encoding", {stream_encoding_get}, {stream_encoding_set}, nullptr},
-    {nullptr, "name", {stream_name}, {nullptr}, nullptr},
+    kit::property("name", stream_name),
     {nullptr, nullptr, {nullptr}, {nullptr}, nullptr},
 };
 

@@ -10,6 +10,7 @@
 
 #include "core/char16.h"
 #include "core/unicase.h"
+#include "engine/binding_kit.h"
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/parse_args.h"
@@ -236,48 +237,46 @@ value string_length_get(VM&, value s) {
   return is_string(s) ? int_value(string_length(s)) : undefined_value;
 }
 
-#define QV_METHOD(name, fn) {nullptr, name, {fn}, nullptr}
 constinit native_method string_methods[] = {
-    QV_METHOD("this", string_this),
-    QV_METHOD("toString", string_to_string),
-    QV_METHOD("toHtmlString", string_html_escape),
-    QV_METHOD("toUrlString", string_url_escape),
-    QV_METHOD("toSymbol", string_to_symbol),
-    QV_METHOD("substring", string_substring),
-    QV_METHOD("substr", string_substr),
-    QV_METHOD("startsWith", string_starts_with),
-    QV_METHOD("endsWith", string_ends_with),
-    QV_METHOD("charAt", string_char_at),
-    QV_METHOD("charCodeAt", string_char_code_at),
-    QV_METHOD("concat", string_concat),
-    QV_METHOD("indexOf", string_index_of),
-    QV_METHOD("lastIndexOf", string_last_index_of),
-    QV_METHOD("localeCompare", string_locale_compare),
-    QV_METHOD("match", string_match),
-    QV_METHOD("replace", string_replace),
-    QV_METHOD("search", string_search),
-    QV_METHOD("split", string_split),
-    QV_METHOD("trim", string_trim),
-    QV_METHOD("htmlEscape", string_html_escape),
-    QV_METHOD("htmlUnescape", string_html_unescape),
-    QV_METHOD("urlEscape", string_url_escape),
-    QV_METHOD("urlUnescape", string_url_unescape),
-    QV_METHOD("fromCharCode", string_from_char_code),
-    QV_METHOD("toLowerCase", string_map_case<tool::to_lower>),
-    QV_METHOD("toUpperCase", string_map_case<tool::to_upper>),
-    QV_METHOD("valueOf", string_to_string),
-    QV_METHOD("UID", string_uid),
-    QV_METHOD("printf", string_printf),
-    QV_METHOD("scanf", string_scanf),
-    QV_METHOD("toFloat", string_to_float),
-    QV_METHOD("toInteger", string_to_integer),
-    QV_METHOD("toNumber", string_to_number),
+    kit::method("this", string_this),
+    kit::method("toString", string_to_string),
+    kit::method("toHtmlString", string_html_escape),
+    kit::method("toUrlString", string_url_escape),
+    kit::method("toSymbol", string_to_symbol),
+    kit::method("substring", string_substring),
+    kit::method("substr", string_substr),
+    kit::method("startsWith", string_starts_with),
+    kit::method("endsWith", string_ends_with),
+    kit::method("charAt", string_char_at),
+    kit::method("charCodeAt", string_char_code_at),
+    kit::method("concat", string_concat),
+    kit::method("indexOf", string_index_of),
+    kit::method("lastIndexOf", string_last_index_of),
+    kit::method("localeCompare", string_locale_compare),
+    kit::method("match", string_match),
+    kit::method("replace", string_replace),
+    kit::method("search", string_search),
+    kit::method("split", string_split),
+    kit::method("trim", string_trim),
+    kit::method("htmlEscape", string_html_escape),
+    kit::method("htmlUnescape", string_html_unescape),
+    kit::method("urlEscape", string_url_escape),
+    kit::method("urlUnescape", string_url_unescape),
+    kit::method("fromCharCode", string_from_char_code),
+    kit::method("toLowerCase", string_map_case<tool::to_lower>),
+    kit::method("toUpperCase", string_map_case<tool::to_upper>),
+    kit::method("valueOf", string_to_string),
+    kit::method("UID", string_uid),
+    kit::method("printf", string_printf),
+    kit::method("scanf", string_scanf),
+    kit::method("toFloat", string_to_float),
+    kit::method("toInteger", string_to_integer),
+    kit::method("toNumber", string_to_number),
     {nullptr, nullptr, {nullptr}, nullptr},
 };
-#undef QV_METHOD
 
 constinit native_property string_properties[] = {
-    {nullptr, "length", {string_length_get}, {nullptr}, nullptr},
+    kit::property("length", string_length_get),
     {nullptr, nullptr, {nullptr}, {nullptr}, nullptr},
 };
 

@@ -1,4 +1,5 @@
 // The Symbol class: `toString` on the `Symbol` Type object.
+#include "engine/binding_kit.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
 #include "engine/registration.h"
@@ -20,7 +21,7 @@ value symbol_to_string(VM& vm) {
 }
 
 native_method symbol_methods[] = {
-    {&native_function_dispatch, "toString", {.plain = symbol_to_string}, nullptr},
+    kit::method("toString", symbol_to_string),
     {nullptr, nullptr, {}, nullptr},
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/markup.h"
 #include "core/wstr.h"
+#include "engine/binding_kit.h"
 #include "engine/dispatch.h"
 #include "engine/function.h"
 #include "engine/heap.h"
@@ -140,24 +141,20 @@ void xml_scan(VM& vm, value self) {
   cobject_dispatch.scan(vm, self);
 }
 
-#define QV_METHOD(name, fn) {nullptr, name, {fn}, nullptr}
 constinit native_method xml_methods[] = {
-    QV_METHOD("this", xml_this),
-    QV_METHOD("token", xml_token),
-    QV_METHOD("stepBack", xml_step_back),
+    kit::method("this", xml_this),
+    kit::method("token", xml_token),
+    kit::method("stepBack", xml_step_back),
     {nullptr, nullptr, {nullptr}, nullptr},
 };
-#undef QV_METHOD
 
-#define QV_GETTER(name, fn) {nullptr, name, {fn}, {nullptr}, nullptr}
 constinit native_property xml_properties[] = {
-    QV_GETTER("value", xml_value),
-    QV_GETTER("tag", xml_tag),
-    QV_GETTER("attribute", xml_attribute),
-    QV_GETTER("lineNo", xml_line_no),
+    kit::property("value", xml_value),
+    kit::property("tag", xml_tag),
+    kit::property("attribute", xml_attribute),
+    kit::property("lineNo", xml_line_no),
     {nullptr, nullptr, {nullptr}, {nullptr}, nullptr},
 };
-#undef QV_GETTER
 
 const constant_entry xml_constants[] = {
     {"ERROR", nullptr, int_value(scanner::TT_ERROR)},

@@ -1,10 +1,6 @@
 #include "services/binding_support.h"
 
-#include <stdexcept>
-
 #include "core/codepage.h"
-#include "engine/function.h"
-#include "engine/vm.h"
 #include "host/base/virtual_path.h"
 #include "runtime/destination_warning.h"
 
@@ -30,13 +26,6 @@ void warn_outside_data(const tool::wstring& path) { nlv::warn_unless_data_path(p
 
 nolvek_value fail(nolvek_vm* vm, const char* message) {
   return nolvek::fail(vm, tool::wstring::from_utf8(message, int(std::char_traits<char>::length(message))).c_str());
-}
-
-void raise_now(nolvek_vm* vm, const char16_t* message) {
-  nlv::record_native_error(*vm, message);
-  nlv::raise_native_error_if_any(*vm);
-  // Only reached when an earlier message was pending: that one is raised.
-  throw std::logic_error("native error not raised");
 }
 
 nolvek_value fail(nolvek_vm* vm, const tool::wstring& message) { return nolvek::fail(vm, message.c_str()); }

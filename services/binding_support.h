@@ -25,10 +25,6 @@ void warn_outside_data(const tool::wstring& path);
 nolvek_value fail(nolvek_vm* vm, const char* message);
 nolvek_value fail(nolvek_vm* vm, const tool::wstring& message);
 
-// For item and enumeration hooks, which return to the engine rather than
-// to a native call's end: raises the message as a script error at once.
-[[noreturn]] void raise_now(nolvek_vm* vm, const char16_t* message);
-
 // `this` of the running native call.
 inline nolvek_value self_of(nolvek_vm* vm) { return nolvek::native_api()->get_arg_n(vm, 0); }
 // The first script argument is cell 2 (after `this` and `!next`).

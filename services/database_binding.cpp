@@ -1,6 +1,7 @@
 // The script class Database: `Database.open(path)` makes a connection
 // object; `exec` runs SQL with parameters and answers a Dataset, a result
 // code or null; `close` and the finalizer let the connection go.
+#include "engine/binding_kit.h"
 #include "engine/vm.h"
 #include "services/binding_support.h"
 #include "services/data_classes.h"
@@ -12,14 +13,13 @@ namespace {
 
 using namespace services_binding;
 
-constexpr char16_t closed_message[] = u"DB is already closed";
+namespace kit = nolvek::kit;
+
+constinit const kit::class_key database_key{.refused = u"DB is already closed"};
 // Arrays among the parameters are flattened; one nested deeper than this
 // (or holding itself) cannot be bound.
 constexpr int max_parameter_depth = 32;
 
-SqliteDatabase* database_of(nolvek_vm*, nolvek_value self) {
-  return native_object_of<SqliteDatabase>(self, data_kind::database);
-}
 
 // Appends the parameter or, for an array, its elements in order.
 void add_parameter(nolvek_vm* vm, nolvek_value v, std::vector<sql_param>& out, int depth) {
@@ -51,31 +51,27 @@ void add_parameter(nolvek_vm* vm, nolvek_value v, std::vector<sql_param>& out, i
   }
 }
 
-nolvek_value database_open(nolvek_vm* vm) {
-  try {
-    nolvek_value cls = self_of(vm);
-    tool::wstring path;
-    nolvek::args(vm).skip().skip().read_string(path);
-    warn_outside_data(path);
-    // The instance first: if the receiver cannot make one, no connection
-    // is left without an owner.
-    nolvek_value db = nolvek::new_instance(vm, cls);
-    std::string error;
-    std::unique_ptr<SqliteDatabase> connection = SqliteDatabase::open(resolved_path(path), error);
-    if (!connection) {
-      fail(vm, error.c_str());
-      return nolvek::make_null();
-    }
-    nolvek::put_native_data(db, connection.release());
-    return db;
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
+// On the class: the connection object, or null after raising the failure.
+nolvek_value database_open(kit::call& c) {
+  tool::wstring path = c.text(0);
+  warn_outside_data(path);
+  // The instance first: if the receiver cannot make one, no connection
+  // is left without an owner.
+  nolvek_value db = nolvek::new_instance(c.vm(), c.self());
+  std::string error;
+  std::unique_ptr<SqliteDatabase> connection = SqliteDatabase::open(resolved_path(path), error);
+  if (!connection) {
+    fail(c.vm(), error.c_str());
+    return nolvek::make_null();
   }
+  nolvek::put_native_data(db, connection.release());
+  return db;
 }
 
-nolvek_value database_close(nolvek_vm* vm) {
-  nolvek_value self = self_of(vm);
-  SqliteDatabase* db = database_of(vm, self);
+// Also on an object already closed, which answers 0.
+nolvek_value database_close(kit::call& c) {
+  nolvek_value self = c.self();
+  auto* db = nolvek::native_data_ptr<SqliteDatabase>(self);
   if (!db) return nolvek::make_int(sql_ok);
   int rc = db->close();
   nolvek::put_native_data(self, nullptr);
@@ -83,45 +79,39 @@ nolvek_value database_close(nolvek_vm* vm) {
   return nolvek::make_int(rc);
 }
 
-nolvek_value database_exec(nolvek_vm* vm) {
-  try {
-    nolvek_value self = self_of(vm);
-    tool::wstring sql;
-    nolvek::args reader(vm);
-    reader.skip().skip().read_string(sql);
-    SqliteDatabase* db = database_of(vm, self);
-    if (!db) return nolvek::fail(vm, closed_message);
-    std::vector<sql_param> params;
-    for (uint32_t i = reader.position(); i < reader.count(); ++i) add_parameter(vm, reader.get(i), params, 0);
-    sql_exec_result r = db->exec(utf8_of(sql), params);
-    switch (r.kind) {
-      case sql_exec_result::rows: {
-        auto vm_ref = static_cast<nlv::VM*>(vm);
-        const nlv::dispatch* record = companion_record_of(self);
-        if (!record) return nolvek::make_null();
-        return vm_ref->make_native_object_with(record, r.dataset.release()).bits;
-      }
-      case sql_exec_result::failed:
-        fail(vm, r.error.empty() ? "Undefined SQLite error" : r.error.c_str());
-        return nolvek::make_null();
-      case sql_exec_result::result_code:
-        break;
+// The SQL text is read before the connection is asked for, so a wrong
+// argument is reported as such on a closed object too.
+nolvek_value database_exec(kit::call& c) {
+  nolvek_vm* vm = c.vm();
+  nolvek_value self = c.self();
+  tool::wstring sql = c.text(0);
+  SqliteDatabase& db = kit::receiver<SqliteDatabase>(self, database_key);
+  std::vector<sql_param> params;
+  for (uint32_t i = 1; i < c.count(); ++i) add_parameter(vm, c.value(i), params, 0);
+  sql_exec_result r = db.exec(utf8_of(sql), params);
+  switch (r.kind) {
+    case sql_exec_result::rows: {
+      auto vm_ref = static_cast<nlv::VM*>(vm);
+      const nlv::dispatch* record = companion_record_of(self);
+      if (!record) return nolvek::make_null();
+      return vm_ref->make_native_object_with(record, r.dataset.release()).bits;
     }
-    if (r.bad_parameter) {
-      char message[64];
-      std::snprintf(message, sizeof message, "wrong type of SQL parameter #%d", r.bad_parameter);
-      fail(vm, message);
-    }
-    return nolvek::make_int(r.code);
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
+    case sql_exec_result::failed:
+      fail(vm, r.error.empty() ? "Undefined SQLite error" : r.error.c_str());
+      return nolvek::make_null();
+    case sql_exec_result::result_code:
+      break;
   }
+  if (r.bad_parameter) {
+    char message[64];
+    std::snprintf(message, sizeof message, "wrong type of SQL parameter #%d", r.bad_parameter);
+    fail(vm, message);
+  }
+  return nolvek::make_int(r.code);
 }
 
-nolvek_value database_last_inserted_id(nolvek_vm* vm) {
-  SqliteDatabase* db = database_of(vm, self_of(vm));
-  if (!db) return nolvek::fail(vm, closed_message);
-  return nolvek::make_int(db->lastInsertedId());
+nolvek_value database_last_inserted_id(kit::call&, SqliteDatabase& db) {
+  return nolvek::make_int(db.lastInsertedId());
 }
 
 void database_finalize(nolvek_vm*, nolvek_value self) {
@@ -130,10 +120,10 @@ void database_finalize(nolvek_vm*, nolvek_value self) {
 }
 
 nolvek_method_def database_methods[] = {
-    nolvek::method("open", database_open),
-    nolvek::method("close", database_close),
-    nolvek::method("exec", database_exec),
-    nolvek::method("lastInsertedID", database_last_inserted_id),
+    kit::class_method<database_key, database_open>("open"),
+    kit::constructor<database_key, database_close>("close"),
+    kit::constructor<database_key, database_exec>("exec"),
+    kit::method<database_key, database_last_inserted_id>("lastInsertedID"),
     nolvek::end_methods(),
 };
 
@@ -149,5 +139,8 @@ static_assert(std::size(database_constants) == sql_code_constants.size() + 1);
 
 }  // namespace
 
-const nolvek_class_def database_class = {"Database", database_methods, nullptr, database_constants, nullptr, nullptr,
-                                         database_finalize, nullptr, nullptr, nullptr, 0};
+const nolvek_class_def database_class{.name = "Database",
+                                      .methods = database_methods,
+                                      .constants = database_constants,
+                                      .finalizer = database_finalize,
+                                      .key = &database_key};

@@ -21,12 +21,6 @@ sensor_reading three(double (*make)(int)) {
 
 }  // namespace
 
-std::optional<sensor_type> sensor_type_named(std::string_view name) {
-  for (const sensor_type_name& entry : sensor_type_names)
-    if (entry.name == name) return entry.type;
-  return std::nullopt;
-}
-
 void seed_sensor_random(uint32_t seed) {
   random_state = seed;
   random_seeded = true;

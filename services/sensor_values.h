@@ -4,24 +4,11 @@
 // the values of one tick.
 #include <array>
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 enum class sensor_type : int { acceleration = 0, magnetic = 1, proximity = 2, tilt = 3 };
 
-struct sensor_type_name {
-  sensor_type type;
-  std::string_view name;
-};
-inline constexpr std::array<sensor_type_name, 4> sensor_type_names{{
-    {sensor_type::acceleration, "acceleration"},
-    {sensor_type::magnetic, "magnetic"},
-    {sensor_type::proximity, "proximity"},
-    {sensor_type::tilt, "tilt"},
-}};
-
-// The kind named by a symbol's name; none for any other name.
-std::optional<sensor_type> sensor_type_named(std::string_view name);
+// The kinds' script names (symbols), in the order of sensor_type's values.
+inline constexpr std::array<const char*, 4> sensor_type_names{"acceleration", "magnetic", "proximity", "tilt"};
 
 // One tick's values: up to three, all integers or all floats.
 struct sensor_reading {

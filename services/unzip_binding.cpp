@@ -1,84 +1,65 @@
 // The script class Unzip: `new Unzip(path)` opens an archive on its first
 // entry; `first` and `next` move, `unzip` extracts the current entry into
 // a folder, `count` and `currentFileInfo` describe the archive.
+#include "engine/binding_kit.h"
 #include "engine/object.h"
 #include "engine/vm.h"
 #include "platform/file_kind.h"
 #include "services/binding_support.h"
 #include "services/data_classes.h"
-#include "services/data_records.h"
 #include "services/unzipper.h"
 
 namespace {
 
+namespace kit = nolvek::kit;
 using namespace services_binding;
 
 constexpr char16_t closed_message[] = u"Archive is closed!";
 
-Unzipper* unzipper_of(nolvek_value self) { return native_object_of<Unzipper>(self, data_kind::unzip); }
+constinit const kit::class_key unzip_key{.refused = closed_message};
 
-// Open, or null after raising the closed message.
-Unzipper* open_unzipper(nolvek_vm* vm, nolvek_value self) {
-  Unzipper* u = unzipper_of(self);
-  if (u && !u->isClosed()) return u;
-  nolvek::raise_error(vm, closed_message);
-  return nullptr;
+// A closed archive still answers count, currentFileInfo and close;
+// everything else refuses it.
+Unzipper& open(Unzipper& u) {
+  if (u.isClosed()) kit::refuse(closed_message);
+  return u;
 }
 
-nolvek_value unzip_new(nolvek_vm* vm) {
-  try {
-    nolvek_value self = self_of(vm);
-    tool::wstring path;
-    nolvek::args(vm).skip().skip().read_string(path);
-    warn_outside_data(path);
-    if (!is_data_instance(self, data_kind::unzip)) return nolvek::fail(vm, closed_message);
-    delete unzipper_of(self);
-    nolvek::put_native_data(self, new Unzipper(resolved_path(path)));
-    return self;
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
-  }
+nolvek_value unzip_new(kit::call& c) {
+  nolvek_value self = c.self();
+  tool::wstring path = c.text(0);
+  warn_outside_data(path);
+  delete nolvek::native_data_ptr<Unzipper>(self);
+  nolvek::put_native_data(self, new Unzipper(resolved_path(path)));
+  return self;
 }
 
-nolvek_value unzip_first(nolvek_vm* vm) {
-  Unzipper* u = open_unzipper(vm, self_of(vm));
-  return u ? nolvek::make_bool(u->goToFirst()) : nolvek::make_undefined();
+nolvek_value unzip_first(kit::call&, Unzipper& u) { return nolvek::make_bool(open(u).goToFirst()); }
+
+nolvek_value unzip_next(kit::call&, Unzipper& u) { return nolvek::make_bool(open(u).goToNext()); }
+
+// The folder is read before the archive is asked for, so a wrong argument
+// is reported as such on a closed object too.
+nolvek_value unzip_extract(kit::call& c) {
+  nolvek_value self = c.self();
+  tool::wstring resolved = resolved_wide(c.text(0), true);
+  Unzipper& u = open(kit::receiver<Unzipper>(self, unzip_key));
+  std::string path = utf8_of(resolved);
+  if (!isDirectoryPath(path))
+    return fail(c.vm(), tool::wstring(u"Error extracting file from archive! Folder '") + resolved + u"' not found!");
+  // Entries that are refused (names leading out of the folder, bombs) or
+  // damaged are not reported: unzip answers the object whatever happened.
+  u.extractTo(path);
+  return self;
 }
 
-nolvek_value unzip_next(nolvek_vm* vm) {
-  Unzipper* u = open_unzipper(vm, self_of(vm));
-  return u ? nolvek::make_bool(u->goToNext()) : nolvek::make_undefined();
-}
-
-nolvek_value unzip_extract(nolvek_vm* vm) {
-  try {
-    nolvek_value self = self_of(vm);
-    tool::wstring folder;
-    nolvek::args(vm).skip().skip().read_string(folder);
-    tool::wstring resolved = resolved_wide(folder, true);
-    Unzipper* u = open_unzipper(vm, self);
-    if (!u) return nolvek::make_undefined();
-    std::string path = utf8_of(resolved);
-    if (!isDirectoryPath(path))
-      return fail(vm, tool::wstring(u"Error extracting file from archive! Folder '") + resolved + u"' not found!");
-    // Entries that are refused (names leading out of the folder, bombs) or
-    // damaged are not reported: unzip answers the object whatever happened.
-    u->extractTo(path);
-    return self;
-  } catch (const nolvek::args::error& e) {
-    return nolvek::fail(vm, e.text);
-  }
-}
-
-nolvek_value unzip_close(nolvek_vm* vm) {
-  if (Unzipper* u = unzipper_of(self_of(vm))) u->close();
+// Also on an object without an archive, which has nothing to close.
+nolvek_value unzip_close(kit::call& c) {
+  if (auto* u = nolvek::native_data_ptr<Unzipper>(c.self())) u->close();
   return nolvek::make_undefined();
 }
 
-nolvek_value unzip_count(nolvek_vm*, nolvek_value self) {
-  Unzipper* u = unzipper_of(self);
-  return nolvek::make_int(u ? u->getCount() : 0);
-}
+nolvek_value unzip_count(nolvek_vm*, Unzipper& u) { return nolvek::make_int(u.getCount()); }
 
 // Each stored byte becomes the character with the same code.
 tool::wstring latin1_wide(const std::string& bytes) {
@@ -87,9 +68,9 @@ tool::wstring latin1_wide(const std::string& bytes) {
   return w;
 }
 
-nolvek_value unzip_info(nolvek_vm* vm, nolvek_value self) {
+nolvek_value unzip_info(nolvek_vm* vm, Unzipper& u) {
   zip_entry_info info;
-  if (Unzipper* u = unzipper_of(self)) u->currentInfo(info);
+  u.currentInfo(info);
   nlv::VM& v = *static_cast<nlv::VM*>(vm);
   // The object is pinned while the name string is made, which may collect.
   nolvek::pinned object(vm);
@@ -113,21 +94,24 @@ void unzip_finalize(nolvek_vm*, nolvek_value self) {
 }
 
 nolvek_method_def unzip_methods[] = {
-    nolvek::method("this", unzip_new),
-    nolvek::method("first", unzip_first),
-    nolvek::method("next", unzip_next),
-    nolvek::method("unzip", unzip_extract),
-    nolvek::method("close", unzip_close),
+    kit::constructor<unzip_key, unzip_new>("this"),
+    kit::method<unzip_key, unzip_first>("first"),
+    kit::method<unzip_key, unzip_next>("next"),
+    kit::constructor<unzip_key, unzip_extract>("unzip"),
+    kit::constructor<unzip_key, unzip_close>("close"),
     nolvek::end_methods(),
 };
 
 nolvek_prop_def unzip_properties[] = {
-    nolvek::property("count", unzip_count),
-    nolvek::property("currentFileInfo", unzip_info),
+    kit::property<unzip_key, unzip_count>("count"),
+    kit::property<unzip_key, unzip_info>("currentFileInfo"),
     nolvek::end_properties(),
 };
 
 }  // namespace
 
-const nolvek_class_def unzip_class = {"Unzip", unzip_methods, unzip_properties, nullptr, nullptr, nullptr,
-                                      unzip_finalize, nullptr, nullptr, nullptr, 0};
+const nolvek_class_def unzip_class{.name = "Unzip",
+                                   .methods = unzip_methods,
+                                   .properties = unzip_properties,
+                                   .finalizer = unzip_finalize,
+                                   .key = &unzip_key};

@@ -11,7 +11,6 @@ namespace {
 
 namespace kit = nolvek::kit;
 using ui_classes::scroll_view_key;
-using ui_classes::view_key;
 
 constexpr char16_t kUnknownStyle[] = u"Unknown style!";
 
@@ -96,7 +95,7 @@ constexpr nolvek_method_def own_methods[] = {
     kit::method<scroll_view_key, scroll_to>("scrollTo"),
     kit::method<scroll_view_key, scroll_by>("scrollBy"),
 };
-auto methods = view_members::method_table(own_methods);
+auto methods = view_members::method_table<scroll_view_key>(own_methods);
 
 constexpr nolvek_prop_def own_properties[] = {
     kit::property<scroll_view_key, get_scroll_mode, set_scroll_mode>("scrollMode"),
@@ -107,14 +106,14 @@ constexpr nolvek_prop_def own_properties[] = {
     kit::property<scroll_view_key, get_is_scrolling>("isScrolling"),
     kit::property<scroll_view_key, get_dock_content, set_dock_content>("dockContent"),
 };
-auto properties = view_members::property_table(own_properties);
+auto properties = view_members::property_table<scroll_view_key>(own_properties);
 
 nolvek_class_def scroll_view_class{.name = "ScrollView",
                                    .methods = methods.data(),
                                    .properties = properties.data(),
-                                   .get_item = kit::item_getter<view_key, view_members::getItem>(),
+                                   .get_item = kit::item_getter<scroll_view_key, view_members::getItem>(),
                                    .finalizer = finalize,
-                                   .iterator = kit::iterator<view_key, view_members::iterate>(),
+                                   .iterator = kit::iterator<scroll_view_key, view_members::iterate>(),
                                    .key = &scroll_view_key};
 
 }  // namespace

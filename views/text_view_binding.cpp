@@ -19,7 +19,6 @@ namespace {
 
 namespace kit = nolvek::kit;
 using ui_classes::text_view_key;
-using ui_classes::view_key;
 using view_members::get_flag;
 using view_members::get_scalar;
 using view_members::set_flag;
@@ -210,12 +209,12 @@ void finalize(nolvek_vm* vm, nolvek_value self) {
 
 nolvek_method_def methods[] = {
     kit::constructor<text_view_key, construct>("this"),
-    kit::constructor<view_key, view_members::isValid>("isValid"),
-    kit::method<view_key, view_members::draw>("draw"),
-    kit::method<view_key, view_members::setFocus>("setFocus"),
-    kit::method<view_key, view_members::hasFocus>("hasFocus"),
-    kit::method<view_key, view_members::detach>("detach"),
-    kit::method<view_key, view_members::invalidate>("invalidate"),
+    kit::constructor<text_view_key, view_members::isValid>("isValid"),
+    kit::method<text_view_key, view_members::draw>("draw"),
+    kit::method<text_view_key, view_members::setFocus>("setFocus"),
+    kit::method<text_view_key, view_members::hasFocus>("hasFocus"),
+    kit::method<text_view_key, view_members::detach>("detach"),
+    kit::method<text_view_key, view_members::invalidate>("invalidate"),
     kit::method<text_view_key, do_cursor_key>("doCursorKey"),
     kit::method<text_view_key, get>("get"),
     kit::method<text_view_key, edit_with_code<&SkTextView::insertChar>>("insert"),
@@ -225,17 +224,17 @@ nolvek_method_def methods[] = {
 };
 
 nolvek_prop_def properties[] = {
-    kit::property<view_key, view_members::getName, view_members::setName>("name"),
-    kit::property<view_key, view_members::getParent>("parent"),
-    kit::property<view_key, get_scalar<&SkView::getLeft>, set_scalar<&SkView::setLeft>>("left"),
-    kit::property<view_key, get_scalar<&SkView::getTop>, set_scalar<&SkView::setTop>>("top"),
-    kit::property<view_key, get_scalar<&SkView::getWidth>, set_scalar<&SkView::setWidth>>("width"),
-    kit::property<view_key, get_scalar<&SkView::getHeight>, set_scalar<&SkView::setHeight>>("height"),
-    kit::property<view_key, get_flag<&SkView::isVisible>, set_flag<&SkView::setVisible>>("visible"),
-    kit::property<view_key, get_flag<&SkView::isFocusable>, set_flag<&SkView::setFocusable>>("focusable"),
-    kit::property<view_key, get_flag<&SkView::isDoubleBuffer>, set_flag<&SkView::setDoubleBuffer>>("doubleBuffer"),
-    kit::property<view_key, get_flag<&SkView::isOpaque>, set_flag<&SkView::setOpaque>>("opaque"),
-    kit::property<view_key, view_members::getStretch, view_members::setStretch>("stretch"),
+    kit::property<text_view_key, view_members::getName, view_members::setName>("name"),
+    kit::property<text_view_key, view_members::getParent>("parent"),
+    kit::property<text_view_key, get_scalar<&SkView::getLeft>, set_scalar<&SkView::setLeft>>("left"),
+    kit::property<text_view_key, get_scalar<&SkView::getTop>, set_scalar<&SkView::setTop>>("top"),
+    kit::property<text_view_key, get_scalar<&SkView::getWidth>, set_scalar<&SkView::setWidth>>("width"),
+    kit::property<text_view_key, get_scalar<&SkView::getHeight>, set_scalar<&SkView::setHeight>>("height"),
+    kit::property<text_view_key, get_flag<&SkView::isVisible>, set_flag<&SkView::setVisible>>("visible"),
+    kit::property<text_view_key, get_flag<&SkView::isFocusable>, set_flag<&SkView::setFocusable>>("focusable"),
+    kit::property<text_view_key, get_flag<&SkView::isDoubleBuffer>, set_flag<&SkView::setDoubleBuffer>>("doubleBuffer"),
+    kit::property<text_view_key, get_flag<&SkView::isOpaque>, set_flag<&SkView::setOpaque>>("opaque"),
+    kit::property<text_view_key, view_members::getStretch, view_members::setStretch>("stretch"),
     kit::property<text_view_key, get_read_only, set_read_only>("readOnly"),
     kit::property<text_view_key, get_multi_line, set_multi_line>("multiLine"),
     kit::property<text_view_key, get_auto_size, set_auto_size>("autoSize"),

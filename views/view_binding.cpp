@@ -52,12 +52,12 @@ constexpr nolvek_method_def own_methods[] = {
     kit::method<view_key, view_members::find>("find"),
     kit::method<view_key, view_members::detach>("detach"),
 };
-auto methods = view_members::method_table(own_methods);
+auto methods = view_members::method_table<view_key>(own_methods);
 
 constexpr nolvek_prop_def own_properties[] = {
     kit::property<view_key, view_members::getChildrenCount>("childrenCount"),
 };
-auto properties = view_members::property_table(own_properties);
+auto properties = view_members::property_table<view_key>(own_properties);
 
 nolvek_class_def view_class{.name = "View",
                             .methods = methods.data(),

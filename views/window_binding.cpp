@@ -12,7 +12,6 @@
 namespace {
 
 namespace kit = nolvek::kit;
-using ui_classes::view_key;
 using ui_classes::window_key;
 
 // The window's native object is held as its SkView.
@@ -155,17 +154,17 @@ nolvek_method_def methods[] = {
     kit::constructor<window_key, construct>("this"),
     kit::method<window_key, init>("init"),
     kit::method<window_key, run>("run"),
-    kit::method<view_key, view_members::invalidate>("invalidate"),
-    kit::method<view_key, view_members::add>("add"),
-    kit::method<view_key, view_members::removeAll>("removeAll"),
-    kit::method<view_key, view_members::find>("find"),
-    kit::method<view_key, view_members::getChildrenBounds>("getChildrenBounds"),
-    kit::method<view_key, view_members::getChildrenSize>("getChildrenSize"),
-    kit::method<view_key, view_members::suspendLayout>("suspendLayout"),
-    kit::method<view_key, view_members::resumeLayout>("resumeLayout"),
-    kit::method<view_key, view_members::performLayout>("performLayout"),
-    kit::method<view_key, view_members::suspendDrawing>("suspendDrawing"),
-    kit::method<view_key, view_members::resumeDrawing>("resumeDrawing"),
+    kit::method<window_key, view_members::invalidate>("invalidate"),
+    kit::method<window_key, view_members::add>("add"),
+    kit::method<window_key, view_members::removeAll>("removeAll"),
+    kit::method<window_key, view_members::find>("find"),
+    kit::method<window_key, view_members::getChildrenBounds>("getChildrenBounds"),
+    kit::method<window_key, view_members::getChildrenSize>("getChildrenSize"),
+    kit::method<window_key, view_members::suspendLayout>("suspendLayout"),
+    kit::method<window_key, view_members::resumeLayout>("resumeLayout"),
+    kit::method<window_key, view_members::performLayout>("performLayout"),
+    kit::method<window_key, view_members::suspendDrawing>("suspendDrawing"),
+    kit::method<window_key, view_members::resumeDrawing>("resumeDrawing"),
     kit::method<window_key, gesture_press>("gesturePress"),
     kit::method<window_key, gesture_two<&quorvin::Host::setGestureTap, 1, 1>>("gestureTap"),
     kit::method<window_key, gesture_two<&quorvin::Host::setGesturePan, 1, 99>>("gesturePan"),
@@ -176,15 +175,15 @@ nolvek_method_def methods[] = {
 };
 
 nolvek_prop_def properties[] = {
-    kit::property<view_key, view_members::getName, view_members::setName>("name"),
-    kit::property<view_key, view_members::getLayout, view_members::setLayout>("layout"),
-    kit::property<view_key, view_members::get_flag<&SkView::clipToBounds>,
+    kit::property<window_key, view_members::getName, view_members::setName>("name"),
+    kit::property<window_key, view_members::getLayout, view_members::setLayout>("layout"),
+    kit::property<window_key, view_members::get_flag<&SkView::clipToBounds>,
                   view_members::set_flag<&SkView::setClipToBounds>>("clipToBounds"),
-    kit::property<view_key, view_members::get_flag<&SkView::isDoubleBuffer>,
+    kit::property<window_key, view_members::get_flag<&SkView::isDoubleBuffer>,
                   view_members::set_flag<&SkView::setDoubleBuffer>>("doubleBuffer"),
-    kit::property<view_key, view_members::get_flag<&SkView::isOpaque>, view_members::set_flag<&SkView::setOpaque>>(
+    kit::property<window_key, view_members::get_flag<&SkView::isOpaque>, view_members::set_flag<&SkView::setOpaque>>(
         "opaque"),
-    kit::property<view_key, view_members::getChildrenCount>("childrenCount"),
+    kit::property<window_key, view_members::getChildrenCount>("childrenCount"),
     kit::property<window_key, get_orientation, set_orientation>("orientation"),
     kit::end_properties(),
 };
@@ -192,9 +191,9 @@ nolvek_prop_def properties[] = {
 nolvek_class_def window_class{.name = "Window",
                               .methods = methods,
                               .properties = properties,
-                              .get_item = kit::item_getter<view_key, view_members::getItem>(),
+                              .get_item = kit::item_getter<window_key, view_members::getItem>(),
                               .finalizer = view_members::finalize,
-                              .iterator = kit::iterator<view_key, view_members::iterate>(),
+                              .iterator = kit::iterator<window_key, view_members::iterate>(),
                               .key = &window_key};
 
 }  // namespace

@@ -79,6 +79,8 @@ TEST_F(SensorScriptTest, ErrorsOfTheLifecycle) {
   const error_case cases[] = {
       {u"new Sensor(\"tilt\", 100);", "Uknown or unsupported sensor type!"},
       {u"new Sensor(#gyroscope, 100);", "Uknown or unsupported sensor type!"},
+      {u"new Sensor(#Tilt, 100);", "Uknown or unsupported sensor type!"},
+      {u"new Sensor(100);", "Uknown or unsupported sensor type!"},
       {u"new Sensor(#tilt, \"fast\");", "parameter 1, expecting integer"},
       {u"new Sensor(#tilt, 10).isAvailable(#light);", "Uknown or unsupported sensor type!"},
       {u"new Sensor(#tilt, 10).pause();", "Can not pause not started sensor!"},
@@ -261,12 +263,6 @@ TEST(SensorReadingTest, GpsPositionIsThreeFloatsBelow360) {
   sensor_reading r = gps_position();
   ASSERT_EQ(r.count, 3);
   for (double v : r.values) EXPECT_EQ(v, double(expected.next() % 360));
-}
-
-TEST(SensorReadingTest, KindNames) {
-  for (const sensor_type_name& entry : sensor_type_names) EXPECT_EQ(sensor_type_named(entry.name), entry.type);
-  EXPECT_EQ(sensor_type_named("Tilt"), std::nullopt);
-  EXPECT_EQ(sensor_type_named(""), std::nullopt);
 }
 
 }  // namespace
