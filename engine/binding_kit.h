@@ -58,7 +58,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <span>
+#include <type_traits>
 
 #include "core/wstr.h"
 #include "engine/function.h"
@@ -275,8 +277,8 @@ constexpr nolvek_method_def class_method(const char* name) {
 template <const class_key& K, auto Get, auto Set = nullptr>
 constexpr nolvek_prop_def property(const char* name) {
   nolvek_prop_def p{&nlv::native_property_dispatch, name, {nullptr}, {nullptr}, nullptr};
-  if constexpr (Get != nullptr) p.getter.plain = &detail::getter_entry<K, Get>;
-  if constexpr (Set != nullptr) p.setter.plain = &detail::setter_entry<K, Set>;
+  if constexpr (!std::is_same_v<decltype(Get), std::nullptr_t>) p.getter.plain = &detail::getter_entry<K, Get>;
+  if constexpr (!std::is_same_v<decltype(Set), std::nullptr_t>) p.setter.plain = &detail::setter_entry<K, Set>;
   return p;
 }
 template <const class_key& K, auto F>

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/codepage.h"
+#include "engine/binding_kit.h"
 #include "graphics/graphics_names.h"
 #include "host/base/flags.h"
 #include "host/base/host.h"
@@ -58,14 +59,10 @@ nolvek_value new_object_of(nolvek_vm* vm, const nolvek::pinned& cls, void* nativ
 
 int symbol_choice(nolvek_vm* vm, nolvek_value v, std::span<const char* const> vocabulary, const char* not_symbol,
                   const char* unknown) {
-  if (!nolvek::value_is_symbol(v)) {
-    fail(vm, not_symbol);
-    return -1;
-  }
-  tool::string name = nolvek::value_symbol_name(v);
-  int found = graphics_names::lookup(vocabulary, std::string_view(name.c_str(), size_t(name.length())));
-  if (found < 0) fail(vm, unknown);
-  return found;
+  int found = nolvek::kit::find_choice(v, vocabulary);
+  if (found == -2) fail(vm, not_symbol);
+  if (found == -1) fail(vm, unknown);
+  return found < 0 ? -1 : found;
 }
 
 nolvek_value symbol_of(std::span<const char* const> vocabulary, int value) {
