@@ -135,4 +135,4 @@ echo "window check: 200 moves reached the board as $drags drags; the release was
 [ "$drags" -lt 20 ] || { echo "the moves were not merged"; exit 1; }
 [ "$release_ms" -lt 400 ] || { echo "the release waited $release_ms ms"; exit 1; }' \
   "a drag of 200 moves ended within a few passes of its release" /t debug
-check_example star_catcher 1500 ../../examples/golden/star_catcher_title.png 0 'for _ in $(seq 50); do grep -q "started" run.log && break; sleep 0.1; done; sleep 0.5' '' "the star catcher showed its title over the tiled map and F12 saved the expected picture"
+check_example star_catcher 1500 ../../program/golden/star_catcher_title.png 0 'for _ in $(seq 50); do grep -q "started" run.log && break; sleep 0.1; done; sleep 0.5' '' "the star catcher showed its title over the tiled map and F12 saved the expected picture"

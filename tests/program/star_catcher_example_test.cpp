@@ -17,7 +17,7 @@
 #include "host/main_window.h"
 #include "platform/sdl_window.h"
 #include "tests/host/host_session.h"
-#include "tools/installed_modules.h"
+#include "tests/services/sensor_script_app.h"
 #include "views/sk_window.h"
 
 namespace {
@@ -45,9 +45,7 @@ DesktopEvent at(DesktopEvent::Kind kind, int x, int y) {
 
 TEST(StarCatcherExample, PlayedHeadlessItEndsOnTheGoldenImage) {
   installHostBindings();
-#define QV_INSTALL(installer) installer();
-  QV_INSTALLED_MODULES(QV_INSTALL, QV_INSTALL)
-#undef QV_INSTALL
+  services_testing::installModules();
   temp_folder folder;
   std::filesystem::copy(kExample, folder.path(), std::filesystem::copy_options::recursive);
   manual_clock clock;
