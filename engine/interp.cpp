@@ -348,6 +348,8 @@ bool VM::execute() {
     bool r;                                          \
     if (is_int(l) && is_int(acc)) {                  \
       r = int_of(l) rel int_of(acc);                 \
+    } else if (is_number(l) && is_number(acc)) {     \
+      r = float_order(number_of(l), number_of(acc)) rel 0; \
     } else {                                         \
       int c;                                         \
       OUT(c = vm.compare(l, acc, 0));                \
