@@ -501,8 +501,6 @@ value array_of_property(VM& vm, value obj) {
   return obj;
 }
 
-value get_length(VM& vm, value obj) { return int_value(vec(array_of_property(vm, obj))->size); }
-
 void set_length(VM& vm, value obj, value v) {
   array_of_property(vm, obj);
   if (!is_int(v)) vm.throw_wrong_type(v);
@@ -565,7 +563,7 @@ native_method array_methods[] = {
 #undef M
 
 native_property array_properties[] = {
-    {&native_property_dispatch, "length", {.plain = get_length}, {.plain = set_length}, nullptr},
+    {&native_property_dispatch, "length", {.plain = array_length_getter}, {.plain = set_length}, nullptr},
     {&native_property_dispatch, "first", {.plain = get_first}, {.plain = set_first}, nullptr},
     {&native_property_dispatch, "last", {.plain = get_last}, {.plain = set_last}, nullptr},
     {nullptr, nullptr, {}, {}, nullptr},

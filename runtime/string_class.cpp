@@ -232,10 +232,6 @@ value string_scanf(VM& vm) {
   return script_scanf(vm, in, format_copy.c_str());
 }
 
-value string_length_get(VM&, value s) {
-  return is_string(s) ? int_value(string_length(s)) : undefined_value;
-}
-
 #define QV_METHOD(name, fn) {nullptr, name, {fn}, nullptr}
 constinit native_method string_methods[] = {
     QV_METHOD("this", string_this),
@@ -277,7 +273,7 @@ constinit native_method string_methods[] = {
 #undef QV_METHOD
 
 constinit native_property string_properties[] = {
-    {nullptr, "length", {string_length_get}, {nullptr}, nullptr},
+    {nullptr, "length", {string_length_getter}, {nullptr}, nullptr},
     {nullptr, nullptr, {nullptr}, {nullptr}, nullptr},
 };
 
