@@ -17,6 +17,14 @@ value to_integer(VM& vm, value v);
 // The double of a number value (an Integer or a Float).
 inline double number_of(value v) { return is_int(v) ? double(int_of(v)) : float_of(v); }
 
+// The order of two numbers with at least one Float (-1, 0 or 1): Floats
+// closer than float_tolerance are equal, and NaN is equal to everything.
+constexpr double float_tolerance = 8.8e-16;
+inline int float_order(double a, double b) {
+  double d = a - b;
+  return d < -float_tolerance ? -1 : d > float_tolerance ? 1 : 0;
+}
+
 // Every float-to-int conversion: truncates toward zero; NaN and values
 // outside the 32-bit range give `fallback`.
 inline int32_t float_to_int(double d, int32_t fallback = INT32_MIN) {

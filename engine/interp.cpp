@@ -348,6 +348,8 @@ bool VM::execute() {
     bool r;                                          \
     if (is_int(l) && is_int(acc)) {                  \
       r = int_of(l) rel int_of(acc);                 \
+    } else if (is_number(l) && is_number(acc)) {     \
+      r = float_order(number_of(l), number_of(acc)) rel 0; \
     } else {                                         \
       int c;                                         \
       OUT(c = vm.compare(l, acc, 0));                \
@@ -582,7 +584,7 @@ L_ESET: {
 }
 
 L_GETP:
-  if (value v; ops::quick_get_property(*sp, acc, &v)) {
+  if (value v; ops::quick_get_member(vm, *sp, acc, &v)) {
     acc = v;
     ++sp;
     DISPATCH();
@@ -945,7 +947,7 @@ L_STACK_RVAL:
   DISPATCH();
 #define F_QUICK(fallback, next, quick) \
   value v;                                \
-  if (!quick(l, r, &v)) goto fallback;    \
+  if (!(quick)) goto fallback;            \
   acc = v;                                \
   ip += next;                             \
   DISPATCH();
@@ -965,8 +967,8 @@ L_STACK_RVAL:
 #define F_OP_GE(fb, n, t) F_COMPARE(fb, n, >=)
 #define F_OP_EQ(fb, n, t) F_EQUAL(fb, n, true)
 #define F_OP_NE(fb, n, t) F_EQUAL(fb, n, false)
-#define F_OP_VREF(fb, n, t) F_QUICK(fb, n, ops::quick_get_item)
-#define F_OP_GETP(fb, n, t) F_QUICK(fb, n, ops::quick_get_property)
+#define F_OP_VREF(fb, n, t) F_QUICK(fb, n, ops::quick_get_item(l, r, &v))
+#define F_OP_GETP(fb, n, t) F_QUICK(fb, n, ops::quick_get_member(vm, l, r, &v))
 
 // The four operand shapes of each operation: where the left operand comes
 // from (acc or a variable, with the PUSH's free cell), then the right one at

@@ -5,9 +5,12 @@
 
 #include <cstdint>
 
+#include "engine/dispatch.h"
+#include "engine/function.h"
 #include "engine/member_access.h"
 #include "engine/object.h"
 #include "engine/resolve.h"
+#include "engine/string_obj.h"
 #include "engine/vector.h"
 #include "engine/vm.h"
 
@@ -41,6 +44,37 @@ inline bool quick_set_variable(VM& vm, uint32_t lit, value v) {
 inline bool quick_get_property(value obj, value key, value* out) {
   return is_heap_ref(obj) && record_of(obj)->get_property == object_get_property &&
          read_plain_member(obj, key, out);
+}
+
+// GETP of a key that the Array or String class answers with its built-in
+// length getter (engine/vector.h, engine/string_obj.h): the count, read here.
+// A class whose `length` was deleted or replaced takes the general rules.
+inline bool quick_length(VM& vm, value obj, value key, value* out) {
+  if (!is_symbol(key) || !is_heap_ref(obj)) return false;
+  const dispatch* d = record_of(obj);
+  value cls;
+  native_getter getter;
+  int32_t count;
+  if (d == &array_dispatch || d == &moved_vector_dispatch) {
+    cls = vm.array_class, getter = array_length_getter, count = live_vector(obj)->size;
+  } else if (d == &string_dispatch) {
+    cls = vm.string_class, getter = string_length_getter, count = string_length(obj);
+  } else {
+    return false;
+  }
+  if (!is_object_like(cls) && !is_native_object(cls)) return false;
+  value record = find_symbol_member(cls, key);
+  if (!value_is_set(record)) return false;
+  value m = member_value(record);
+  if (!is_native_property(m) || native_property_of(m)->user_data || native_property_of(m)->getter.plain != getter)
+    return false;
+  *out = int_value(count);
+  return true;
+}
+
+// GETP's quick paths together.
+inline bool quick_get_member(VM& vm, value obj, value key, value* out) {
+  return quick_get_property(obj, key, out) || quick_length(vm, obj, key, out);
 }
 
 // SETP: an object written by the object or class rules that holds the key

@@ -18,10 +18,14 @@
 namespace nlv {
 
 // Member storage limits: a chain holds up to 8 records; a table starts with
-// 8 buckets and doubles while it stays within 65536.
+// 8 buckets and doubles (at two members a bucket) while it stays within 2^24
+// buckets. Growing with its members keeps a lookup a few steps long, so
+// filling an object takes time linear in its members up to 32 million (a
+// cap of 65536 made two million insertions quadratic); the cap keeps one
+// table within 128 MB.
 constexpr int32_t member_chain_limit = 8;
 constexpr int32_t member_table_min_buckets = 8;
-constexpr int32_t member_table_max_buckets = 65536;
+constexpr int32_t member_table_max_buckets = 1 << 24;
 
 // Bit 0 of a member record's flags: the member is a constant.
 constexpr int32_t member_constant = 1;

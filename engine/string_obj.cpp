@@ -48,6 +48,8 @@ void string_set_item(VM& vm, value s, value key, value v) {
 
 }  // namespace
 
+value string_length_getter(VM&, value s) { return is_string(s) ? int_value(string_length(s)) : undefined_value; }
+
 value make_string(VM& vm, const char16_t* units, int32_t length) {
   string_object* s = allocate_string(vm, length);
   if (units && length > 0) std::memcpy(string_units(s), units, sizeof(char16_t) * size_t(length));

@@ -17,6 +17,11 @@ inline string_object* string_of(value s) { return object_at<string_object>(s); }
 inline int32_t string_length(value s) { return string_of(s)->length; }
 inline char16_t* string_chars(value s) { return string_units(string_of(s)); }
 
+// The getter of the String class's `length`: the unit count, undefined for
+// any other receiver. While the class answers `length` with this getter,
+// the interpreter reads the count itself.
+value string_length_getter(VM& vm, value s);
+
 // A String of `length` units copied from `units`; all 0 when units is null.
 // The units must not lie in the heap (see make_string_from_chars).
 value make_string(VM& vm, const char16_t* units, int32_t length);

@@ -18,9 +18,6 @@ namespace nlv {
 
 namespace {
 
-// Floats closer than this compare equal.
-constexpr double float_tolerance = 8.8e-16;
-
 int sign_of(int64_t d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
 
 tool::slice<char16_t> string_text(value s) {
@@ -115,8 +112,7 @@ bool VM::loose_equal(value a, value b) {
 
 int VM::compare(value a, value b, int mode) {
   if (is_float(a) || is_float(b)) {
-    double d = number_of(to_float(*this, a)) - number_of(to_float(*this, b));
-    return d < -float_tolerance ? -1 : d > float_tolerance ? 1 : 0;
+    return float_order(number_of(to_float(*this, a)), number_of(to_float(*this, b)));
   }
   if (is_int(a) || is_int(b)) {
     return sign_of(int64_t(int_of(to_integer(*this, a))) - int_of(to_integer(*this, b)));

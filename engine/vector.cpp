@@ -71,6 +71,11 @@ class compare_nesting {
 
 }  // namespace
 
+value array_length_getter(VM& vm, value obj) {
+  if (!is_array(obj)) vm.throw_wrong_type(obj);
+  return int_value(live_vector(obj)->size);
+}
+
 value make_array(VM& vm, int32_t n) {
   if (n < 0) vm.throw_error(error_index_out_of_bounds, int_value(n));
   return heap_value(allocate_vector(vm, n, n));

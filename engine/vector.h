@@ -37,6 +37,11 @@ value make_array(VM& vm, int32_t n);
 // New Array holding the source's elements (capacity = size). May collect.
 value clone_array(VM& vm, value array);
 
+// The getter of the Array class's `length`: the element count; any other
+// receiver is a wrong-type error. While the class answers `length` with
+// this getter, the interpreter reads the count itself.
+value array_length_getter(VM& vm, value obj);
+
 // Unchecked accessors: callers keep 0 <= index < size. Element addresses are
 // valid until the next allocation.
 inline int32_t array_size(VM&, value array) { return live_vector(array)->size; }

@@ -502,8 +502,6 @@ value array_of_property(VM& vm, value obj) {
   return obj;
 }
 
-value get_length(VM& vm, value obj) { return int_value(vec(array_of_property(vm, obj))->size); }
-
 void set_length(VM& vm, value obj, value v) {
   array_of_property(vm, obj);
   if (!is_int(v)) vm.throw_wrong_type(v);
@@ -564,7 +562,7 @@ native_method array_methods[] = {
 };
 
 native_property array_properties[] = {
-    kit::property("length", get_length, set_length),
+    kit::property("length", array_length_getter, set_length),
     kit::property("first", get_first, set_first),
     kit::property("last", get_last, set_last),
     {nullptr, nullptr, {}, {}, nullptr},

@@ -233,10 +233,6 @@ value string_scanf(VM& vm) {
   return script_scanf(vm, in, format_copy.c_str());
 }
 
-value string_length_get(VM&, value s) {
-  return is_string(s) ? int_value(string_length(s)) : undefined_value;
-}
-
 constinit native_method string_methods[] = {
     kit::method("this", string_this),
     kit::method("toString", string_to_string),
@@ -276,7 +272,7 @@ constinit native_method string_methods[] = {
 };
 
 constinit native_property string_properties[] = {
-    kit::property("length", string_length_get),
+    kit::property("length", string_length_getter),
     {nullptr, nullptr, {nullptr}, {nullptr}, nullptr},
 };
 

@@ -58,15 +58,17 @@ TEST_F(member_storage, TableDoublesOnceItHoldsTwoMembersPerBucket) {
   EXPECT_EQ(keys_of(obj).size(), 33u);
 }
 
-TEST_F(member_storage, TableStopsGrowingAt65536BucketsAndKeepsWorking) {
+TEST_F(member_storage, TableKeepsDoublingPastSixtyFourThousandBuckets) {
 #if QV_GC_STRESS
   GTEST_SKIP() << "a collection per member is too slow for this many members";
 #endif
-  vm = std::make_unique<VM>(vm_allow_all, 16 << 20, 4 << 20, 4096);
+  // A table that stopped at 65536 buckets made each of a large object's
+  // insertions walk a chain as long as its members over 65536.
+  vm = std::make_unique<VM>(vm_allow_all, 32 << 20, 8 << 20, 4096);
   ref obj = new_object();
-  const int n = 2 * member_table_max_buckets + 100;
+  const int n = 4 * 65536 + 100;
   add_numbered(obj, 0, n);
-  EXPECT_EQ(bucket_count(obj), member_table_max_buckets);
+  EXPECT_EQ(bucket_count(obj), 4 * 65536);
   EXPECT_EQ(object_member_count(obj), n);
   expect_numbered(obj, n);
 }
