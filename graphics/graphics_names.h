@@ -24,6 +24,7 @@ const char* name_of(std::span<const char* const> vocabulary, int value);
 inline constexpr const char* kObjectAlreadyDestroyed = "Object already destroyed";
 // A static factory called on a value that makes no object of its class.
 inline constexpr const char* kGraphicsClassRequired = "Graphics class required";
+inline constexpr char16_t kGraphicsClassRequiredText[] = u"Graphics class required";  // for the kit's refusals
 inline constexpr const char* kInstanceOfMatrixRequired = "Instance of Matrix required";
 inline constexpr const char* kInstanceOfBitmapRequired = "Instance of Bitmap required";
 inline constexpr const char* kPathSymbolRequired = "Symbol required!";
