@@ -11,12 +11,14 @@
 #include "graphics/matrix_ops.h"
 #include "graphics/native_object.h"
 
+namespace graphics_binding {
+constinit const nolvek::kit::class_key matrix_key{.refused = nolvek::kit::message::object_destroyed};
+}  // namespace graphics_binding
+
 namespace {
 
 using namespace graphics_binding;
 namespace kit = nolvek::kit;
-
-constinit const kit::class_key matrix_key{.refused = kit::message::object_destroyed};
 
 nolvek_value construct(kit::call& c) {
   bool made;

@@ -32,6 +32,9 @@
 
 namespace graphics_binding {
 
+// The key of Matrix, whose objects other classes take as arguments.
+extern const nolvek::kit::class_key matrix_key;
+
 // Records the message (ASCII or UTF-8) and answers undefined.
 nolvek_value fail(nolvek_vm* vm, const char* message);
 // Records the message with %s replaced by the UTF-8 argument; the argument

@@ -116,6 +116,7 @@ const factory_case factory_cases[] = {
     {"lighting filter on matrix", u"ColorFilter.lighting.call(Matrix, 1, 2)"},
     {"blur on path", u"MaskFilter.blur.call(Path, 3)"},
     {"typeface on matrix", u"Typeface.fromName.call(Matrix, \"sans\")"},
+    {"path from text on matrix", u"Path.fromSVG.call(Matrix, \"M1 1L2 2\")"},
     {"typeface on a matrix object", u"Typeface.fromName.call(new Matrix(), \"sans\")"},
 };
 
@@ -155,6 +156,8 @@ const refusal_case refusal_cases[] = {
     {"matrix method on a path", u"var f = m.setScale; f.call(p, 2, 2)"},
     {"path constructor on a matrix", u"var f = p.this; f.call(m)"},
     {"matrix constructor on a path", u"Matrix.this.call(p)"},
+    {"path method on a matrix", u"Path.transform.call(m, m)"},
+    {"view3d method on a path", u"View3D.rotateX.call(p, 1)"},
     {"typeface property on the class", u"Typeface.bold"},
 };
 
