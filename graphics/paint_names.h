@@ -73,7 +73,7 @@ inline constexpr const char* kAlphaOutOfRange = "Alpha out of range! Value = %d"
 // Shader and filter messages.
 inline constexpr const char* kObjectRequired = "Object required";
 inline constexpr const char* kLengthMismatch = "Array lenght does not match";
-inline constexpr const char* kUnknownTileMode = "Unknown tile mode";
+inline constexpr char16_t kUnknownTileMode[] = u"Unknown tile mode";
 inline constexpr char16_t kUnknownBlurStyle[] = u"Unknown blurStyle";
 inline constexpr char16_t kUnknownBlurFlags[] = u"Unknown blurFlags";
 

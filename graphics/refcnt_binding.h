@@ -45,5 +45,11 @@ nolvek_value counted_adopt(nolvek_vm* vm, const nolvek::pinned& cls, T* native) 
   Counter.up();
   return object;
 }
+template <class T, instance_counter& Counter>
+nolvek_value counted_adopt(nolvek::kit::call& c, T* native) {
+  nolvek_value object = adopt(c, native);
+  if (object != nolvek::make_undefined()) Counter.up();
+  return object;
+}
 
 }  // namespace graphics_binding

@@ -116,6 +116,7 @@ const factory_case factory_cases[] = {
     {"lighting filter on matrix", u"ColorFilter.lighting.call(Matrix, 1, 2)"},
     {"blur on path", u"MaskFilter.blur.call(Path, 3)"},
     {"typeface on matrix", u"Typeface.fromName.call(Matrix, \"sans\")"},
+    {"sweep on path", u"Shader.sweep.call(Path, 1, 2, [0xFF000000, 0xFFFFFFFF], null)"},
     {"path from text on matrix", u"Path.fromSVG.call(Matrix, \"M1 1L2 2\")"},
     {"typeface on a matrix object", u"Typeface.fromName.call(new Matrix(), \"sans\")"},
 };
@@ -158,6 +159,7 @@ const refusal_case refusal_cases[] = {
     {"matrix constructor on a path", u"Matrix.this.call(p)"},
     {"path method on a matrix", u"Path.transform.call(m, m)"},
     {"view3d method on a path", u"View3D.rotateX.call(p, 1)"},
+    {"shader method on a matrix", u"Shader.resetLocalMatrix.call(m)"},
     {"typeface property on the class", u"Typeface.bold"},
 };
 
