@@ -41,6 +41,7 @@
 //   constructor<K, f>(name)    f(call&): an instance of K's class, its native object set or not
 //                              (the constructor "this", and members such as isValid)
 //   class_method<K, f>(name)   f(call&): called on K's class or a script class derived from it
+//                              (refused with K's `not_class` message when it has one)
 //   property<K, get, set>(name)  get(nolvek_vm*, T&) -> value; set(nolvek_vm*, T&, value) or none
 //   item_getter<K, f>()        the class definition's get_item: f(nolvek_vm*, T&, key)
 //   iterator<K, f>()           the class definition's iterator: f(nolvek_vm*, T&, position*, mode)
@@ -96,6 +97,9 @@ struct class_key {
   const class_key* base = nullptr;
   // Null, or false for a native object that exists but counts as gone.
   bool (*alive)(void* native) = nullptr;
+  // The message of a class method reached on anything but the class (a
+  // static factory called on another class); `refused` when null.
+  const char16_t* not_class = nullptr;
 };
 
 // True for an instance of the key's class (a class defined with the key, a
@@ -232,7 +236,7 @@ template <const class_key& K, auto F>
 nolvek_value class_method_entry(nolvek_vm* vm) {
   return enter(vm, [vm] {
     call c(vm);
-    if (!is_class(vm, c.self(), K)) refuse(K.refused);
+    if (!is_class(vm, c.self(), K)) refuse(K.not_class ? K.not_class : K.refused);
     return F(c);
   });
 }

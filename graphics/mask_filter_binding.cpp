@@ -1,7 +1,9 @@
 // The script class MaskFilter: the blur factory only. Each object holds one
 // reference on its filter, or none for a radius of 0 or less, which a paint
 // treats as no filter.
+#include "engine/binding_kit.h"
 #include "graphics/graphics_module.h"
+#include "graphics/graphics_names.h"
 #include "graphics/paint_names.h"
 #include "graphics/refcnt_binding.h"
 #include "graphics/sk_mask_filter.h"
@@ -9,34 +11,32 @@
 namespace {
 
 using namespace graphics_binding;
+namespace kit = nolvek::kit;
 
-nolvek_value blur(nolvek_vm* vm) {
-  nolvek::pinned cls;
-  int radius = 0;
-  nolvek_value style = nolvek::make_symbol(paint_names::kBlurStyles[0]);
-  nolvek_value flags = nolvek::make_symbol(paint_names::kBlurFlags[0]);
-  nolvek::args(vm).read_pinned(cls).skip().read_int(radius).optional().read_value(style).read_value(flags);
-  if (!nolvek::value_is_symbol(style) || !nolvek::value_is_symbol(flags))
-    return fail(vm, paint_names::kSymbolExpected);
-  int s = symbol_choice(vm, style, paint_names::kBlurStyles, paint_names::kSymbolExpected,
-                        paint_names::kUnknownBlurStyle);
-  if (s < 0) return nolvek::make_undefined();
-  int f = symbol_choice(vm, flags, paint_names::kBlurFlags, paint_names::kSymbolExpected,
-                        paint_names::kUnknownBlurFlags);
-  if (f < 0) return nolvek::make_undefined();
-  return adopt(vm, cls,
+constinit const kit::class_key mask_filter_key{.refused = kit::message::object_destroyed,
+                                               .not_class = graphics_names::kGraphicsClassRequiredText};
+
+// Both settings must be symbols before either name is looked up.
+nolvek_value blur(kit::call& c) {
+  int radius = c.integer(0);
+  int s = c.has(1) ? kit::find_choice(c.value(1), paint_names::kBlurStyles) : 0;
+  int f = c.has(2) ? kit::find_choice(c.value(2), paint_names::kBlurFlags) : 0;
+  if (s == -2 || f == -2) kit::refuse(kit::message::symbol_expected);
+  if (s < 0) kit::refuse(paint_names::kUnknownBlurStyle);
+  if (f < 0) kit::refuse(paint_names::kUnknownBlurFlags);
+  return adopt(c,
                SkBlurMaskFilter::Create(SkScalar(radius), SkBlurMaskFilter::BlurStyle(s),
                                         paint_names::kBlurFlagValues[f]));
 }
 
 nolvek_method_def mask_filter_methods[] = {
-    nolvek::method("blur", guarded<blur>),
-    nolvek::end_methods(),
+    kit::class_method<mask_filter_key, blur>("blur"),
+    kit::end_methods(),
 };
 
 }  // namespace
 
-const nolvek_class_def mask_filter_class = {"MaskFilter", mask_filter_methods, nullptr, nullptr,
-                                            nullptr,      nullptr,             unref_finalizer<SkMaskFilter>,
-                                            nullptr,      nullptr,             nullptr,
-                                            0};
+const nolvek_class_def mask_filter_class{.name = "MaskFilter",
+                                         .methods = mask_filter_methods,
+                                         .finalizer = unref_finalizer<SkMaskFilter>,
+                                         .key = &mask_filter_key};

@@ -25,11 +25,15 @@
 #include <string>
 
 #include "core/wstr.h"
+#include "engine/binding_kit.h"
 #include "engine/nolvek.h"
 #include "graphics/instance_counter.h"
 #include "graphics/graphics_module.h"
 
 namespace graphics_binding {
+
+// The key of Matrix, whose objects other classes take as arguments.
+extern const nolvek::kit::class_key matrix_key;
 
 // Records the message (ASCII or UTF-8) and answers undefined.
 nolvek_value fail(nolvek_vm* vm, const char* message);
@@ -73,11 +77,26 @@ T* argument_of(nolvek_vm* vm, nolvek_value v, GraphicsModule::slot slot, const c
   return static_cast<T*>(argument_object(vm, v, slot, not_instance));
 }
 
-// The constructor's part for a class whose object owns its native object:
-// the native object self already has (the constructor called again), or a
-// new T put in place (*made set). Null after raising "Object already
-// destroyed" when self is no instance of the slot's class able to hold one
-// (the class itself, say).
+// The constructor's part for a class whose object owns its native object,
+// its receiver already checked by the kit: the native object self already
+// has (the constructor called again), or a new T put in place (*made set).
+// Refuses with `refused` when self cannot hold one.
+template <class T>
+T& constructed(nolvek_value self, const char16_t* refused, bool* made) {
+  *made = false;
+  if (T* existing = nolvek::native_data_ptr<T>(self)) return *existing;
+  T* native = new T();
+  nolvek::put_native_data(self, native);
+  if (nolvek::native_data(self) != native) {
+    delete native;
+    nolvek::kit::refuse(refused);
+  }
+  *made = true;
+  return *native;
+}
+// The same for a constructor not bound through the kit: null after raising
+// "Object already destroyed" when self is no instance of the slot's class
+// able to hold one (the class itself, say).
 template <class T>
 T* constructed(nolvek_vm* vm, nolvek_value self, GraphicsModule::slot slot, bool* made) {
   *made = false;
@@ -86,22 +105,25 @@ T* constructed(nolvek_vm* vm, nolvek_value self, GraphicsModule::slot slot, bool
     fail_destroyed(vm);
     return nullptr;
   }
-  if (T* existing = nolvek::native_data_ptr<T>(self)) return existing;
-  T* native = new T();
-  nolvek::put_native_data(self, native);
-  if (nolvek::native_data(self) != native) {
-    delete native;
+  try {
+    return &constructed<T>(self, nolvek::kit::message::object_destroyed, made);
+  } catch (const nolvek::kit::refusal&) {
     fail_destroyed(vm);
     return nullptr;
   }
-  *made = true;
-  return native;
 }
 
 // A new instance of cls (a static factory's argument 0) holding native, or
 // 0 after raising an error when cls makes no object that can hold it (the
 // caller still owns native then).
 nolvek_value new_object_of(nolvek_vm* vm, const nolvek::pinned& cls, void* native);
+// The same for a static factory bound through the kit: cls is the call's
+// `this`, pinned while the object is made.
+inline nolvek_value new_object_of(nolvek::kit::call& c, void* native) {
+  nolvek::pinned cls(c.vm());
+  cls.set(c.self());
+  return new_object_of(c.vm(), cls, native);
+}
 
 // The finalizer of a class whose object alone owns its native object, and
 // the same for a class that counts its instances.

@@ -73,9 +73,9 @@ inline constexpr const char* kAlphaOutOfRange = "Alpha out of range! Value = %d"
 // Shader and filter messages.
 inline constexpr const char* kObjectRequired = "Object required";
 inline constexpr const char* kLengthMismatch = "Array lenght does not match";
-inline constexpr const char* kUnknownTileMode = "Unknown tile mode";
-inline constexpr const char* kUnknownBlurStyle = "Unknown blurStyle";
-inline constexpr const char* kUnknownBlurFlags = "Unknown blurFlags";
+inline constexpr char16_t kUnknownTileMode[] = u"Unknown tile mode";
+inline constexpr char16_t kUnknownBlurStyle[] = u"Unknown blurStyle";
+inline constexpr char16_t kUnknownBlurFlags[] = u"Unknown blurFlags";
 
 // Instance counters.
 inline constexpr const char* kPaintInstances = "Paint.instances\t%d";

@@ -28,6 +28,13 @@ nolvek_value adopt(nolvek_vm* vm, const nolvek::pinned& cls, T* native) {
   if (native) native->unref();
   return nolvek::make_undefined();
 }
+template <class T>
+nolvek_value adopt(nolvek::kit::call& c, T* native) {
+  nolvek_value object = new_object_of(c, native);
+  if (object) return object;
+  if (native) native->unref();
+  return nolvek::make_undefined();
+}
 template <class T, instance_counter& Counter>
 nolvek_value counted_adopt(nolvek_vm* vm, const nolvek::pinned& cls, T* native) {
   nolvek_value object = new_object_of(vm, cls, native);
@@ -36,6 +43,12 @@ nolvek_value counted_adopt(nolvek_vm* vm, const nolvek::pinned& cls, T* native) 
     return nolvek::make_undefined();
   }
   Counter.up();
+  return object;
+}
+template <class T, instance_counter& Counter>
+nolvek_value counted_adopt(nolvek::kit::call& c, T* native) {
+  nolvek_value object = adopt(c, native);
+  if (object != nolvek::make_undefined()) Counter.up();
   return object;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/binding_kit.h"
 #include "graphics/drawing_counters.h"
 #include "graphics/graphics_module.h"
 #include "graphics/graphics_names.h"
@@ -20,10 +21,10 @@
 namespace {
 
 using namespace graphics_binding;
+namespace kit = nolvek::kit;
 
-SkShader* shader_of(nolvek_vm* vm, nolvek_value self) {
-  return native_of<SkShader>(vm, self, GraphicsModule::shader_slot);
-}
+constinit const kit::class_key shader_key{.refused = kit::message::object_destroyed,
+                                          .not_class = graphics_names::kGraphicsClassRequiredText};
 
 // Integer members "x" and "y" of member `name` of points.
 bool point_of(nolvek_vm* vm, nolvek_value points, const char* name, SkPoint* out, const char** refusal) {
@@ -67,10 +68,9 @@ const char* read_stops(nolvek_vm* vm, nolvek_value colors, nolvek_value position
   return nullptr;
 }
 
-nolvek_value linear(nolvek_vm* vm) {
-  nolvek::pinned cls;
-  nolvek_value points = 0, colors = 0, positions = 0;
-  nolvek::args(vm).read_pinned(cls).skip().read_value(points).read_value(colors).read_value(positions);
+nolvek_value linear(kit::call& c) {
+  nolvek_vm* vm = c.vm();
+  nolvek_value points = c.value(0), colors = c.value(1), positions = c.value(2);
   SkPoint pts[2];
   const char* refusal = nullptr;
   if (!point_of(vm, points, "start", &pts[0], &refusal) || !point_of(vm, points, "end", &pts[1], &refusal))
@@ -79,90 +79,73 @@ nolvek_value linear(nolvek_vm* vm) {
   if (const char* r = read_stops(vm, colors, positions, &s)) return fail(vm, r);
   SkShader* shader = SkGradientShader::CreateLinear(pts, s.colors.data(), s.has_positions ? s.positions.data() : nullptr,
                                                     int(s.colors.size()), SkShader::kClamp_TileMode);
-  return counted_adopt<SkShader, shader_instances>(vm, cls, shader);
+  return counted_adopt<SkShader, shader_instances>(c, shader);
 }
 
-nolvek_value sweep(nolvek_vm* vm) {
-  nolvek::pinned cls;
-  int cx = 0, cy = 0;
-  nolvek_value colors = 0, positions = 0;
-  nolvek::args(vm).read_pinned(cls).skip().read_int(cx).read_int(cy).read_value(colors).read_value(positions);
+nolvek_value sweep(kit::call& c) {
+  int cx = c.integer(0), cy = c.integer(1);
   stops s;
-  if (const char* r = read_stops(vm, colors, positions, &s)) return fail(vm, r);
+  if (const char* r = read_stops(c.vm(), c.value(2), c.value(3), &s)) return fail(c.vm(), r);
   SkShader* shader = SkGradientShader::CreateSweep(SkScalar(cx), SkScalar(cy), s.colors.data(),
                                                    s.has_positions ? s.positions.data() : nullptr,
                                                    int(s.colors.size()));
-  return counted_adopt<SkShader, shader_instances>(vm, cls, shader);
+  return counted_adopt<SkShader, shader_instances>(c, shader);
 }
 
-nolvek_value bitmap(nolvek_vm* vm) {
-  nolvek::pinned cls;
-  tool::wstring path;
-  nolvek_value tile_x = 0, tile_y = 0;
-  nolvek::args(vm).read_pinned(cls).skip().read_string(path).read_value(tile_x).read_value(tile_y);
-  if (!nolvek::value_is_symbol(tile_x) || !nolvek::value_is_symbol(tile_y))
-    return fail(vm, paint_names::kSymbolExpected);
+// Both tile modes must be symbols before the file is looked for, and the
+// file must exist before their names are looked up.
+nolvek_value bitmap(kit::call& c) {
+  tool::wstring path = c.text(0);
+  // A tile mode left out counts as an unknown name.
+  int tx = c.has(1) ? kit::find_choice(c.value(1), paint_names::kTileModes) : -1;
+  int ty = c.has(2) ? kit::find_choice(c.value(2), paint_names::kTileModes) : -1;
+  if (tx == -2 || ty == -2) kit::refuse(kit::message::symbol_expected);
   resolveVirtualPath(path, false);
   std::string real = utf8_of(path);
-  if (!isNonDirectoryPath(real)) return fail_with(vm, graphics_names::kFileNotFound, real);
-  int tx = symbol_choice(vm, tile_x, paint_names::kTileModes, paint_names::kSymbolExpected,
-                         paint_names::kUnknownTileMode);
-  if (tx < 0) return nolvek::make_undefined();
-  int ty = symbol_choice(vm, tile_y, paint_names::kTileModes, paint_names::kSymbolExpected,
-                         paint_names::kUnknownTileMode);
-  if (ty < 0) return nolvek::make_undefined();
+  if (!isNonDirectoryPath(real)) return fail_with(c.vm(), graphics_names::kFileNotFound, real);
+  if (tx < 0 || ty < 0) kit::refuse(paint_names::kUnknownTileMode);
   SkBitmap decoded;
   if (!SkImageDecoder::DecodeFile(real.c_str(), &decoded, 1, SkImageDecoder::kDecodePixels_Mode))
     return nolvek::make_undefined();
   SkShader* shader = SkShader::CreateBitmapShader(decoded, SkShader::TileMode(tx), SkShader::TileMode(ty));
   if (!shader) return nolvek::make_undefined();
-  return counted_adopt<SkShader, shader_instances>(vm, cls, shader);
+  return counted_adopt<SkShader, shader_instances>(c, shader);
 }
 
-nolvek_value set_local_matrix(nolvek_vm* vm) {
-  nolvek_value self = 0, matrix = 0;
-  nolvek::args(vm).read_value(self).skip().read_value(matrix);
-  SkShader* shader = shader_of(vm, self);
-  if (!shader) return nolvek::make_undefined();
-  auto* m = argument_of<SkMatrix>(vm, matrix, GraphicsModule::matrix_slot, paint_names::kMatrixRequired);
-  if (!m) return nolvek::make_undefined();
-  shader->setLocalMatrix(*m);
-  return self;
+nolvek_value set_local_matrix(kit::call& c, SkShader& shader) {
+  shader.setLocalMatrix(kit::argument<SkMatrix>(c.value(0), matrix_key, graphics_names::kInstanceOfMatrixRequired));
+  return c.self();
 }
 
-nolvek_value get_local_matrix(nolvek_vm* vm) {
-  SkShader* shader = shader_of(vm, nolvek::args(vm).get(0));
-  GraphicsModule* group = module_of(vm);
-  if (!shader || !group) return nolvek::make_undefined();
+nolvek_value get_local_matrix(kit::call& c, SkShader& shader) {
+  GraphicsModule* group = module_of(c.vm());
+  if (!group) return nolvek::make_undefined();
   auto copy = std::make_unique<SkMatrix>();
-  shader->getLocalMatrix(copy.get());
+  shader.getLocalMatrix(copy.get());
   nolvek_value object = group->newMatrix(copy.get());
   if (nolvek::native_data(object) != copy.get()) return nolvek::make_undefined();
   copy.release();  // the Matrix object owns it now
   return object;
 }
 
-nolvek_value reset_local_matrix(nolvek_vm* vm) {
-  nolvek_value self = nolvek::args(vm).get(0);
-  SkShader* shader = shader_of(vm, self);
-  if (!shader) return nolvek::make_undefined();
-  shader->resetLocalMatrix();
-  return self;
+nolvek_value reset_local_matrix(kit::call& c, SkShader& shader) {
+  shader.resetLocalMatrix();
+  return c.self();
 }
 
 nolvek_method_def shader_methods[] = {
-    nolvek::method("linear", guarded<linear>),
-    nolvek::method("sweep", guarded<sweep>),
-    nolvek::method("bitmap", guarded<bitmap>),
-    nolvek::method("setLocalMatrix", guarded<set_local_matrix>),
-    nolvek::method("getLocalMatrix", get_local_matrix),
-    nolvek::method("resetLocalMatrix", reset_local_matrix),
-    nolvek::end_methods(),
+    kit::class_method<shader_key, linear>("linear"),
+    kit::class_method<shader_key, sweep>("sweep"),
+    kit::class_method<shader_key, bitmap>("bitmap"),
+    kit::method<shader_key, set_local_matrix>("setLocalMatrix"),
+    kit::method<shader_key, get_local_matrix>("getLocalMatrix"),
+    kit::method<shader_key, reset_local_matrix>("resetLocalMatrix"),
+    kit::end_methods(),
 };
 
 }  // namespace
 
-const nolvek_class_def shader_class = {"Shader",  shader_methods, nullptr, nullptr,
-                                       nullptr,   nullptr,        counted_unref_finalizer<SkShader, shader_instances>,
-                                       nullptr,   nullptr,        nullptr,
-                                       0};
+const nolvek_class_def shader_class{.name = "Shader",
+                                    .methods = shader_methods,
+                                    .finalizer = counted_unref_finalizer<SkShader, shader_instances>,
+                                    .key = &shader_key};

@@ -5,6 +5,7 @@
 // means normal.
 #include <string>
 
+#include "engine/binding_kit.h"
 #include "graphics/drawing_counters.h"
 #include "graphics/graphics_module.h"
 #include "graphics/graphics_names.h"
@@ -16,27 +17,20 @@
 namespace {
 
 using namespace graphics_binding;
+namespace kit = nolvek::kit;
 
-SkTypeface* typeface_of(nolvek_vm* vm, nolvek_value self) {
-  return native_of<SkTypeface>(vm, self, GraphicsModule::typeface_slot);
-}
+constinit const kit::class_key typeface_key{.refused = kit::message::object_destroyed,
+                                            .not_class = graphics_names::kGraphicsClassRequiredText};
 
-nolvek_value from_name(nolvek_vm* vm) {
-  nolvek::pinned cls;
-  tool::wstring name;
-  nolvek_value style = 0;
-  nolvek::args(vm).read_pinned(cls).skip().read_string(name).optional().read_value(style);
-  int s = 0;
-  if (style && nolvek::value_is_symbol(style)) {
-    tool::string n = nolvek::value_symbol_name(style);
-    int found = graphics_names::lookup(paint_names::kTypefaceStyles, std::string_view(n.c_str(), size_t(n.length())));
-    s = found > 0 ? found : 0;
-  }
+nolvek_value from_name(kit::call& c) {
+  tool::wstring name = c.text(0);
+  int found = c.has(1) ? kit::find_choice(c.value(1), paint_names::kTypefaceStyles) : 0;
+  int s = found > 0 ? found : 0;
   useHostFonts();
   std::string family = utf8_of(name);
   SkTypeface* face = SkTypeface::CreateFromName(family.c_str(), SkTypeface::Style(s));
   if (!face) return nolvek::make_undefined();
-  nolvek_value object = new_object_of(vm, cls, face);
+  nolvek_value object = new_object_of(c, face);
   if (!object) {
     face->unref();
     return nolvek::make_undefined();
@@ -45,22 +39,10 @@ nolvek_value from_name(nolvek_vm* vm) {
   return object;
 }
 
-nolvek_value get_style(nolvek_vm* vm, nolvek_value self) {
-  SkTypeface* t = typeface_of(vm, self);
-  return t ? symbol_of(paint_names::kTypefaceStyles, t->style()) : nolvek::make_undefined();
-}
-nolvek_value get_bold(nolvek_vm* vm, nolvek_value self) {
-  SkTypeface* t = typeface_of(vm, self);
-  return t ? nolvek::make_bool(t->isBold()) : nolvek::make_undefined();
-}
-nolvek_value get_italic(nolvek_vm* vm, nolvek_value self) {
-  SkTypeface* t = typeface_of(vm, self);
-  return t ? nolvek::make_bool(t->isItalic()) : nolvek::make_undefined();
-}
-nolvek_value get_unique_id(nolvek_vm* vm, nolvek_value self) {
-  SkTypeface* t = typeface_of(vm, self);
-  return t ? nolvek::make_int(int32_t(t->uniqueID())) : nolvek::make_undefined();
-}
+nolvek_value get_style(nolvek_vm*, SkTypeface& t) { return kit::symbol(paint_names::kTypefaceStyles, t.style()); }
+nolvek_value get_bold(nolvek_vm*, SkTypeface& t) { return nolvek::make_bool(t.isBold()); }
+nolvek_value get_italic(nolvek_vm*, SkTypeface& t) { return nolvek::make_bool(t.isItalic()); }
+nolvek_value get_unique_id(nolvek_vm*, SkTypeface& t) { return nolvek::make_int(int32_t(t.uniqueID())); }
 
 void finalize(nolvek_vm*, nolvek_value self) {
   auto* face = nolvek::native_data_ptr<SkTypeface>(self);
@@ -70,19 +52,22 @@ void finalize(nolvek_vm*, nolvek_value self) {
 }
 
 nolvek_method_def typeface_methods[] = {
-    nolvek::method("fromName", guarded<from_name>),
-    nolvek::end_methods(),
+    kit::class_method<typeface_key, from_name>("fromName"),
+    kit::end_methods(),
 };
 
 nolvek_prop_def typeface_properties[] = {
-    nolvek::property("style", get_style),
-    nolvek::property("bold", get_bold),
-    nolvek::property("italic", get_italic),
-    nolvek::property("uniqueId", get_unique_id),
-    nolvek::end_properties(),
+    kit::property<typeface_key, get_style>("style"),
+    kit::property<typeface_key, get_bold>("bold"),
+    kit::property<typeface_key, get_italic>("italic"),
+    kit::property<typeface_key, get_unique_id>("uniqueId"),
+    kit::end_properties(),
 };
 
 }  // namespace
 
-const nolvek_class_def typeface_class = {"Typeface", typeface_methods, typeface_properties, nullptr, nullptr, nullptr,
-                                         finalize,   nullptr,          nullptr,             nullptr, 0};
+const nolvek_class_def typeface_class{.name = "Typeface",
+                                      .methods = typeface_methods,
+                                      .properties = typeface_properties,
+                                      .finalizer = finalize,
+                                      .key = &typeface_key};

@@ -2,6 +2,7 @@
 // Float arguments take integers too and reach the view as 32-bit floats;
 // every method but getMatrix and dotWithNormal answers `this`, so calls
 // chain. A restore without a matching save does nothing.
+#include "engine/binding_kit.h"
 #include "graphics/canvas_event.h"
 #include "graphics/graphics_module.h"
 #include "graphics/native_object.h"
@@ -11,68 +12,46 @@
 namespace {
 
 using namespace graphics_binding;
+namespace kit = nolvek::kit;
 
-Sk3DView* view_of(nolvek_vm* vm, nolvek_value self) {
-  return native_of<Sk3DView>(vm, self, GraphicsModule::view3d_slot);
-}
+constinit const kit::class_key view3d_key{.refused = kit::message::object_destroyed};
 
-nolvek_value construct(nolvek_vm* vm) {
-  nolvek_value self = nolvek::args(vm).get(0);
+nolvek_value construct(kit::call& c) {
   bool made;
-  Sk3DView* v = constructed<Sk3DView>(vm, self, GraphicsModule::view3d_slot, &made);
-  if (!v) return nolvek::make_undefined();
-  if (!made) *v = Sk3DView();
-  return self;
+  Sk3DView& v = constructed<Sk3DView>(c.self(), view3d_key.refused, &made);
+  if (!made) v = Sk3DView();
+  return c.self();
 }
 
 template <void (Sk3DView::*Op)()>
-nolvek_value no_argument(nolvek_vm* vm) {
-  nolvek_value self = nolvek::args(vm).get(0);
-  Sk3DView* v = view_of(vm, self);
-  if (!v) return nolvek::make_undefined();
-  (v->*Op)();
-  return self;
+nolvek_value no_argument(kit::call& c, Sk3DView& v) {
+  (v.*Op)();
+  return c.self();
 }
 
 template <void (Sk3DView::*Op)(SkScalar)>
-nolvek_value one_float(nolvek_vm* vm) {
-  nolvek_value self = 0;
-  double a = 0;
-  nolvek::args(vm).read_value(self).skip().read_float(a);
-  Sk3DView* v = view_of(vm, self);
-  if (!v) return nolvek::make_undefined();
-  (v->*Op)(SkScalar(a));
-  return self;
+nolvek_value one_float(kit::call& c, Sk3DView& v) {
+  (v.*Op)(SkScalar(c.number(0)));
+  return c.self();
 }
 
-nolvek_value translate(nolvek_vm* vm) {
-  nolvek_value self = 0;
-  double x = 0, y = 0, z = 0;
-  nolvek::args(vm).read_value(self).skip().read_float(x).read_float(y).read_float(z);
-  Sk3DView* v = view_of(vm, self);
-  if (!v) return nolvek::make_undefined();
-  v->translate(SkScalar(x), SkScalar(y), SkScalar(z));
-  return self;
+nolvek_value translate(kit::call& c, Sk3DView& v) {
+  auto x = SkScalar(c.number(0)), y = SkScalar(c.number(1)), z = SkScalar(c.number(2));
+  v.translate(x, y, z);
+  return c.self();
 }
 
-nolvek_value dot_with_normal(nolvek_vm* vm) {
-  nolvek_value self = 0;
-  double x = 0, y = 0, z = 0;
-  nolvek::args(vm).read_value(self).skip().read_float(x).read_float(y).read_float(z);
-  Sk3DView* v = view_of(vm, self);
-  if (!v) return nolvek::make_undefined();
-  return nolvek::make_float(double(v->dotWithNormal(SkScalar(x), SkScalar(y), SkScalar(z))));
+nolvek_value dot_with_normal(kit::call& c, Sk3DView& v) {
+  auto x = SkScalar(c.number(0)), y = SkScalar(c.number(1)), z = SkScalar(c.number(2));
+  return nolvek::make_float(double(v.dotWithNormal(x, y, z)));
 }
 
-nolvek_value get_matrix(nolvek_vm* vm) {
-  nolvek_value self = nolvek::args(vm).get(0);
-  Sk3DView* v = view_of(vm, self);
-  if (!v) return nolvek::make_undefined();
-  GraphicsModule* group = module_of(vm);
+nolvek_value get_matrix(kit::call& c, Sk3DView& v) {
+  GraphicsModule* group = module_of(c.vm());
   if (!group) return nolvek::make_undefined();
   // The Matrix owns its copy: later changes to the view leave it alone.
   auto* m = new SkMatrix();
-  v->getMatrix(m);
+  v.getMatrix(m);
   nolvek_value object = group->newMatrix(m);
   if (!object || nolvek::native_data(object) != m) {
     delete m;
@@ -81,45 +60,40 @@ nolvek_value get_matrix(nolvek_vm* vm) {
   return object;
 }
 
-nolvek_value apply_to_canvas(nolvek_vm* vm) {
-  nolvek_value self = 0, canvasObject = 0;
-  nolvek::args(vm).read_value(self).skip().read_value(canvasObject);
-  Sk3DView* v = view_of(vm, self);
-  if (!v) return nolvek::make_undefined();
-  GraphicsModule* group = module_of(vm);
-  if (!group || !group->isCanvas(canvasObject)) return fail(vm, "Instance of Canvas required");
-  SkCanvas* canvas = canvasForScripts(nolvek::native_data(canvasObject));
-  if (!canvas) {
-    fail_destroyed(vm);
-    return nolvek::make_undefined();
-  }
+nolvek_value apply_to_canvas(kit::call& c, Sk3DView& v) {
+  nolvek_value canvas_object = c.value(0);
+  GraphicsModule* group = module_of(c.vm());
+  if (!group || !group->isCanvas(canvas_object)) kit::refuse(u"Instance of Canvas required");
+  SkCanvas* canvas = canvasForScripts(nolvek::native_data(canvas_object));
+  if (!canvas) kit::refuse(kit::message::object_destroyed);
   SkMatrix m;
-  v->getMatrix(&m);
+  v.getMatrix(&m);
   canvas->concat(m);
-  return self;
+  return c.self();
 }
 
 nolvek_method_def view3d_methods[] = {
-    nolvek::method("this", construct),
-    nolvek::method("save", no_argument<&Sk3DView::save>),
-    nolvek::method("restore", no_argument<&Sk3DView::restore>),
-    nolvek::method("translate", guarded<translate>),
-    nolvek::method("rotateX", guarded<one_float<&Sk3DView::rotateX>>),
-    nolvek::method("rotateY", guarded<one_float<&Sk3DView::rotateY>>),
-    nolvek::method("rotateZ", guarded<one_float<&Sk3DView::rotateZ>>),
-    nolvek::method("getMatrix", get_matrix),
-    nolvek::method("applyToCanvas", guarded<apply_to_canvas>),
-    nolvek::method("dotWithNormal", guarded<dot_with_normal>),
-    nolvek::end_methods(),
+    kit::constructor<view3d_key, construct>("this"),
+    kit::method<view3d_key, no_argument<&Sk3DView::save>>("save"),
+    kit::method<view3d_key, no_argument<&Sk3DView::restore>>("restore"),
+    kit::method<view3d_key, translate>("translate"),
+    kit::method<view3d_key, one_float<&Sk3DView::rotateX>>("rotateX"),
+    kit::method<view3d_key, one_float<&Sk3DView::rotateY>>("rotateY"),
+    kit::method<view3d_key, one_float<&Sk3DView::rotateZ>>("rotateZ"),
+    kit::method<view3d_key, get_matrix>("getMatrix"),
+    kit::method<view3d_key, apply_to_canvas>("applyToCanvas"),
+    kit::method<view3d_key, dot_with_normal>("dotWithNormal"),
+    kit::end_methods(),
 };
 
 nolvek_prop_def view3d_properties[] = {
-    nolvek::end_properties(),
+    kit::end_properties(),
 };
 
 }  // namespace
 
-const nolvek_class_def view3d_class = {"View3D", view3d_methods, view3d_properties, nullptr,
-                                       nullptr,  nullptr,        delete_finalizer<Sk3DView>,
-                                       nullptr,  nullptr,        nullptr,
-                                       0};
+const nolvek_class_def view3d_class{.name = "View3D",
+                                    .methods = view3d_methods,
+                                    .properties = view3d_properties,
+                                    .finalizer = delete_finalizer<Sk3DView>,
+                                    .key = &view3d_key};

@@ -90,6 +90,42 @@ TEST(GraphicsModuleTest, FactoriesCalledOnWhatMakesNoGraphicsObjectCreateNothing
   EXPECT_EQ(path_instances.count(), before);
 }
 
+// Static factories reached on another graphics class, or on a value that is
+// no class: refused before anything is made, so no object of one class ever
+// holds the native object of another.
+struct factory_case {
+  const char* label;
+  const char16_t* code;
+};
+
+class ForeignFactoryTest : public ::testing::TestWithParam<factory_case> {};
+
+TEST_P(ForeignFactoryTest, RaisesGraphicsClassRequiredAndMakesNothing) {
+  graphics_vm g;
+  int paths = path_instances.count();
+  std::u16string code = u"try { ";
+  code += GetParam().code;
+  code += u"; = \"no error\"; } catch (e) { = e.message; }";
+  EXPECT_EQ(g.run(code), "Graphics class required");
+  g.vm->collect_garbage();
+  EXPECT_EQ(path_instances.count(), paths);
+}
+
+const factory_case factory_cases[] = {
+    {"gray filter on path", u"ColorFilter.grayscale.call(Path)"},
+    {"lighting filter on matrix", u"ColorFilter.lighting.call(Matrix, 1, 2)"},
+    {"blur on path", u"MaskFilter.blur.call(Path, 3)"},
+    {"typeface on matrix", u"Typeface.fromName.call(Matrix, \"sans\")"},
+    {"sweep on path", u"Shader.sweep.call(Path, 1, 2, [0xFF000000, 0xFFFFFFFF], null)"},
+    {"path from text on matrix", u"Path.fromSVG.call(Matrix, \"M1 1L2 2\")"},
+    {"typeface on a matrix object", u"Typeface.fromName.call(new Matrix(), \"sans\")"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Classes, ForeignFactoryTest, ::testing::ValuesIn(factory_cases),
+                         [](const ::testing::TestParamInfo<factory_case>& info) {
+                           return case_name(info.param.label, info.index);
+                         });
+
 // Members reached with a `this` that is no object of their class with a
 // native object behind it: the class value itself (whose native word is
 // the engine's record, never a matrix or a path), or an object of another
@@ -120,6 +156,11 @@ const refusal_case refusal_cases[] = {
     {"bitmap method on the class", u"Bitmap.reset()"},
     {"matrix method on a path", u"var f = m.setScale; f.call(p, 2, 2)"},
     {"path constructor on a matrix", u"var f = p.this; f.call(m)"},
+    {"matrix constructor on a path", u"Matrix.this.call(p)"},
+    {"path method on a matrix", u"Path.transform.call(m, m)"},
+    {"view3d method on a path", u"View3D.rotateX.call(p, 1)"},
+    {"shader method on a matrix", u"Shader.resetLocalMatrix.call(m)"},
+    {"typeface property on the class", u"Typeface.bold"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Receivers, RefusedReceiverTest, ::testing::ValuesIn(refusal_cases),
