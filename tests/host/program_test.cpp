@@ -7,13 +7,16 @@
 #include "host/compile_mode.h"
 #include "host/program.h"
 #include "tests/host/host_fixture.h"
+#include "tests/host/host_groups.h"
 
 namespace qv_host_test {
 namespace {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  ProgramTest() : saved_cwd_(std::filesystem::current_path()), saved_lib_(libraryRoot()) {}
+  ProgramTest() : saved_cwd_(std::filesystem::current_path()), saved_lib_(libraryRoot()) {
+    installHostClassGroups();
+  }
   ~ProgramTest() override {
     std::filesystem::current_path(saved_cwd_);
     setLibRoot(saved_lib_);

@@ -192,6 +192,9 @@ TEST_F(ForeignReceiverTest, EveryMemberRefusesEveryReceiverOfAnotherClass) {
       const receiver& rc = receivers[r];
       if (rc.record && nlv::record_derives_from(rc.record, m.record)) continue;
       nlv::value receiver_value = nlv::array_get(vm(), qv_host_test::global(vm(), "receivers"), int32_t(r));
+      // A kit class's own class value is the receiver its class methods (the
+      // static factories, ColorFilter.grayscale) take.
+      if (key && !m.property && receiver_value.bits == m.record->class_value.bits) continue;
       if (key && nolvek::kit::is_instance(receiver_value.bits,
                                           *static_cast<const nolvek::kit::class_key*>(key)))
         continue;

@@ -11,6 +11,7 @@
 #include "host/base/virtual_path.h"
 #include "host/program.h"
 #include "tests/host/host_fixture.h"
+#include "tests/views/view_modules.h"
 
 namespace qv_views_test {
 namespace {
@@ -45,6 +46,7 @@ class ProgramEndTest : public ::testing::Test {
  protected:
   ProgramEndTest() : saved_cwd_(std::filesystem::current_path()), saved_lib_(libraryRoot()) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    installViewModules();
   }
   ~ProgramEndTest() override {
     unsetenv("QUORVIN_MAX_FRAMES");
