@@ -1,6 +1,7 @@
 // The script classes AudioPlayer and AudioRecorder of the "media" module
 // group: argument reading, the classes' messages, and the link between
 // script objects and their native players (services/audio_player.h).
+#include "engine/binding_kit.h"
 #include "engine/native_class.h"
 #include "engine/vm.h"
 #include "platform/file_kind.h"
@@ -16,6 +17,11 @@ using namespace services_binding;
 
 constexpr char16_t disposed_message[] = u"Disposed object exception!";
 
+// The classes' keys: the constructors take only their own class's objects,
+// so a foreign object's native data is never replaced by a player.
+constinit const nolvek::kit::class_key player_key{.refused = disposed_message};
+constinit const nolvek::kit::class_key recorder_key{.refused = disposed_message};
+
 // The live player of `this`, or null after recording the disposed message
 // (also for a `this` that holds no player, such as the class itself).
 AudioPlayer* live_player(nolvek_vm* vm) {
@@ -30,10 +36,10 @@ nolvek_value result_of(nolvek_vm* vm, const std::string& message) {
   return nolvek::make_undefined();
 }
 
-nolvek_value player_construct(nolvek_vm* vm) {
-  nolvek_value self = self_of(vm);
+nolvek_value player_construct(nolvek::kit::call& c) {
+  nolvek_value self = c.self();
   delete native_object_of<AudioPlayer>(self, data_kind::audio_player);
-  nolvek::put_native_data(self, new AudioPlayer(static_cast<nlv::VM*>(vm), nlv::value{self}));
+  nolvek::put_native_data(self, new AudioPlayer(static_cast<nlv::VM*>(c.vm()), nlv::value{self}));
   return self;
 }
 
@@ -108,7 +114,7 @@ void player_finalize(nolvek_vm*, nolvek_value self) {
 }
 
 nolvek_method_def player_methods[] = {
-    nolvek::method("this", player_construct),
+    nolvek::kit::constructor<player_key, player_construct>("this"),
     nolvek::method("openFile", player_open_file),
     nolvek::method("play", player_play),
     nolvek::method("pause", player_do<&AudioPlayer::pause>),
@@ -126,15 +132,15 @@ nolvek_prop_def player_properties[] = {
     nolvek::end_properties(),
 };
 
-const nolvek_class_def player_class = {"AudioPlayer", player_methods, player_properties, nullptr, nullptr, nullptr,
-                                       player_finalize, nullptr, nullptr, nullptr, 0};
+const nolvek_class_def player_class{.name = "AudioPlayer", .methods = player_methods, .properties = player_properties,
+                                    .finalizer = player_finalize, .key = &player_key};
 
 // ---- AudioRecorder ----
 
-nolvek_value recorder_construct(nolvek_vm* vm) {
-  nolvek_value self = self_of(vm);
+nolvek_value recorder_construct(nolvek::kit::call& c) {
+  nolvek_value self = c.self();
   delete native_object_of<AudioRecorder>(self, data_kind::audio_recorder);
-  nolvek::put_native_data(self, new AudioRecorder(static_cast<nlv::VM*>(vm), nlv::value{self}));
+  nolvek::put_native_data(self, new AudioRecorder(static_cast<nlv::VM*>(c.vm()), nlv::value{self}));
   return self;
 }
 
@@ -151,7 +157,9 @@ nolvek_value recorder_open_file(nolvek_vm* vm) {
   }
 }
 
-nolvek_value recorder_nothing(nolvek_vm*) { return nolvek::make_undefined(); }
+// The recorder records nothing on the desktop; its members only check that
+// they are called on a recorder.
+nolvek_value recorder_nothing(nolvek::kit::call&, AudioRecorder&) { return nolvek::make_undefined(); }
 
 void recorder_finalize(nolvek_vm*, nolvek_value self) {
   delete nolvek::native_data_ptr<AudioRecorder>(self);
@@ -159,14 +167,17 @@ void recorder_finalize(nolvek_vm*, nolvek_value self) {
 }
 
 nolvek_method_def recorder_methods[] = {
-    nolvek::method("this", recorder_construct), nolvek::method("openFile", recorder_open_file),
-    nolvek::method("record", recorder_nothing), nolvek::method("pause", recorder_nothing),
-    nolvek::method("stop", recorder_nothing),   nolvek::method("cancel", recorder_nothing),
-    nolvek::method("dispose", recorder_nothing), nolvek::end_methods(),
+    nolvek::kit::constructor<recorder_key, recorder_construct>("this"), nolvek::method("openFile", recorder_open_file),
+    nolvek::kit::method<recorder_key, recorder_nothing>("record"),
+    nolvek::kit::method<recorder_key, recorder_nothing>("pause"),
+    nolvek::kit::method<recorder_key, recorder_nothing>("stop"),
+    nolvek::kit::method<recorder_key, recorder_nothing>("cancel"),
+    nolvek::kit::method<recorder_key, recorder_nothing>("dispose"),
+    nolvek::end_methods(),
 };
 
-const nolvek_class_def recorder_class = {"AudioRecorder", recorder_methods, nullptr, nullptr, nullptr, nullptr,
-                                         recorder_finalize, nullptr, nullptr, nullptr, 0};
+const nolvek_class_def recorder_class{.name = "AudioRecorder", .methods = recorder_methods,
+                                      .finalizer = recorder_finalize, .key = &recorder_key};
 
 #define QV_MEDIA_FILL(slot, def, kind) {&def, kind},
 const device_class media_classes[] = {QV_MEDIA_CLASSES(QV_MEDIA_FILL)};
