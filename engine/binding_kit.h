@@ -334,7 +334,7 @@ template <const class_key& K, auto Get, auto Set = nullptr>
 constexpr nolvek_prop_def instance_property(const char* name) {
   nolvek_prop_def p{&nlv::native_property_dispatch, name, {nullptr}, {nullptr}, nullptr};
   p.getter.plain = &detail::instance_getter_entry<K, Get>;
-  if constexpr (Set != nullptr) p.setter.plain = &detail::instance_setter_entry<K, Set>;
+  if constexpr (!std::is_same_v<decltype(Set), std::nullptr_t>) p.setter.plain = &detail::instance_setter_entry<K, Set>;
   return p;
 }
 // The wrapped native of method<K, f> on its own, for a table one module
