@@ -26,14 +26,8 @@ nolvek_value construct(kit::call& c) {
   // flings exactly.
   quorvin::Host* host = quorvin::Host::instance();
   auto* v = new SkScrollView(0, host ? host->clock() : systemClock());
-  v->setDoubleBuffer(true);
-  v->setOpaque(false);
-  v->setName(name);
-  v->bindScriptObject(c.vm(), self);
-  v->scriptObjectHoldsRef = true;
-  nolvek::put_native_data(self, v);
   scroll_view_instances.up();
-  return self;
+  return ui_classes::adoptNewView(c.vm(), self, v, name);
 }
 
 void finalize(nolvek_vm* vm, nolvek_value self) {

@@ -47,15 +47,9 @@ nolvek_value construct(kit::call& c) {
   tool::wstring name = c.text(0, tool::wstring());
   auto* v = new SkTextView();
   v->setVisible(true);
-  v->setDoubleBuffer(true);
-  v->setOpaque(false);
   v->setAutoSize(SkTextView::kWidth_AutoSize);
-  v->setName(name);
-  v->bindScriptObject(c.vm(), self);
-  v->scriptObjectHoldsRef = true;
-  nolvek::put_native_data(self, v);
   text_view_instances.up();
-  return self;
+  return ui_classes::adoptNewView(c.vm(), self, v, name);
 }
 
 nolvek_value do_cursor_key(kit::call& c, SkView& view) {

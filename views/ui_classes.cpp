@@ -29,6 +29,16 @@ bool isViewInstance(nolvek_vm* vm, nolvek_value v) {
          isInstance(vm, v, UiModule::text_view_slot);
 }
 
+nolvek_value adoptNewView(nolvek_vm* vm, nolvek_value self, SkView* view, const tool::wstring& name) {
+  view->setDoubleBuffer(true);
+  view->setOpaque(false);
+  view->setName(name);
+  view->bindScriptObject(vm, self);
+  view->scriptObjectHoldsRef = true;
+  nolvek::put_native_data(self, view);
+  return self;
+}
+
 nolvek_value newView(nolvek_vm* vm, SkView* view) {
   nolvek_value cls = classOf(vm, UiModule::view_slot);
   if (!cls) return nolvek::make_null();

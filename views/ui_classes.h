@@ -59,6 +59,11 @@ bool isViewInstance(nolvek_vm* vm, nolvek_value v);
 nolvek_value scriptObjectFor(nolvek_vm* vm, SkView* view);
 // A new View object over the view, bound to it.
 nolvek_value newView(nolvek_vm* vm, SkView* view);
+// Makes a view the native object of `self`, a script object being
+// constructed: the view is named, transparent and double-buffered (the
+// display surface is 32-bit, never 16-bit RGB 565), and bound to the
+// object, which holds its reference. Answers self.
+nolvek_value adoptNewView(nolvek_vm* vm, nolvek_value self, SkView* view, const tool::wstring& name);
 // A new StackLayout object holding a reference on the layout (or none),
 // counted as an instance.
 nolvek_value newStackLayout(nolvek_vm* vm, SkStackViewLayout* layout);

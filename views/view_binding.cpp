@@ -16,15 +16,7 @@ nolvek_value construct(kit::call& c) {
   tool::wstring name = c.text(0, tool::wstring());
   auto* v = new SkView(0);
   v->setVisible(true);
-  // The display surface is 32-bit, never 16-bit RGB 565: every view made
-  // by a script starts double-buffered.
-  v->setDoubleBuffer(true);
-  v->setOpaque(false);
-  v->setName(name);
-  v->bindScriptObject(c.vm(), self);
-  v->scriptObjectHoldsRef = true;
-  nolvek::put_native_data(self, v);
-  return self;
+  return ui_classes::adoptNewView(c.vm(), self, v, name);
 }
 
 // View.subclass(text, name): called on View or a script class derived from
