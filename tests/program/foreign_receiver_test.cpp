@@ -221,7 +221,7 @@ TEST_F(ForeignReceiverTest, EveryMemberRefusesEveryReceiverOfAnotherClass) {
   EXPECT_GT(refused, 1000);
   std::string static_list;
   for (const std::string& name : statics) static_list += name + " ";
-  std::printf("%d refusals, %d answers of classes not yet on the kit; static functions left out: %s\n", refused,
+  std::printf("%d refusals, %d answers of classes whose members still answer foreign receivers; static functions left out: %s\n", refused,
               tolerated, static_list.c_str());
   std::string list;
   for (const std::string& a : answered) list += a + "\n";
