@@ -200,7 +200,7 @@ def build(args, targets):
 def run_tests(args, labels):
     """'pass', 'fail' or 'timeout'."""
     env = dict(os.environ, TZ="UTC", LC_ALL="C")
-    command = ["ctest", "-L", "^(" + "|".join(labels) + ")$", f"-j{args.jobs}", "--timeout", str(args.timeout),
+    command = ["ctest", "--label-regex", "^(" + "|".join(labels) + ")$", f"-j{args.jobs}", "--timeout", str(args.timeout),
                "--stop-on-failure"]
     try:
         r = subprocess.run(command, cwd=args.build, env=env, capture_output=True, text=True,
