@@ -23,6 +23,13 @@ string ansi_from_wide(const char16_t* text, int n) {
   return string(out.as_slice());
 }
 
+std::string utf8_of(const wstring& text) {
+  string narrow = ansi_from_wide(text.c_str(), text.length());
+  return std::string(narrow.c_str(), size_t(narrow.length()));
+}
+
+wstring wide_of(std::string_view utf8) { return utf8_to_wstring(utf8.data(), int(utf8.size())); }
+
 string latin1_from_wide(const char16_t* text, int n) {
   if (!text) return string();
   if (n < 0) n = str_length(text);

@@ -1,7 +1,11 @@
 #pragma once
 // Conversions between the two string widths. The system's "ANSI code page"
 // is UTF-8 here; narrowing byte for byte keeps units 0 to 255.
+#include <string>
+#include <string_view>
+
 #include "core/str.h"
+#include "core/wstr.h"
 
 namespace tool {
 
@@ -10,5 +14,11 @@ namespace tool {
 string ansi_from_wide(const char16_t* text, int n);
 // Each unit 0 to 255 becomes the byte of the same value; others become '?'.
 string latin1_from_wide(const char16_t* text, int n);
+
+// The one pair for text handed to and taken from libraries and the system
+// (paths, SQL, URLs, headers): UTF-8 as ansi_from_wide writes it, and wide
+// text as utf8_to_wstring reads it (a stray byte becomes '?').
+std::string utf8_of(const wstring& text);
+wstring wide_of(std::string_view utf8);
 
 }  // namespace tool

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/codepage.h"
+
 namespace qvtest {
 
 namespace {
@@ -247,5 +249,35 @@ TEST(Utf8, TimeOutInsideASequenceIsHandedOn) {
 }
 
 }  // namespace
+
+}  // namespace qvtest
+
+namespace qvtest {
+
+// The pair every library call goes through: characters beyond U+FFFF leave
+// as one four-byte sequence and come back as the same surrogate pair; what
+// has no form on either side becomes '?'.
+TEST(Utf8, LibraryPairJoinsPairsAndMarksWhatHasNoForm) {
+  struct row {
+    std::u16string wide;
+    std::string utf8;
+  };
+  const row round_trips[] = {
+      {u"", ""},
+      {u"plain/path.db", "plain/path.db"},
+      {u"caf\u00e9 \u20ac", "caf\xc3\xa9 \xe2\x82\xac"},
+      {u"\U0001F600.png", "\xf0\x9f\x98\x80.png"},
+  };
+  for (const row& r : round_trips) {
+    tool::wstring w(r.wide.c_str(), int(r.wide.size()));
+    EXPECT_EQ(tool::utf8_of(w), r.utf8);
+    tool::wstring back = tool::wide_of(r.utf8);
+    EXPECT_EQ(std::u16string(back.c_str(), size_t(back.length())), r.wide);
+  }
+  const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+  EXPECT_EQ(tool::utf8_of(tool::wstring(lone)), "a?b");
+  tool::wstring stray = tool::wide_of("a\xff" "b");
+  EXPECT_EQ(std::u16string(stray.c_str(), size_t(stray.length())), u"a?b");
+}
 
 }  // namespace qvtest
