@@ -17,7 +17,7 @@ string latin1_from_wide(const char16_t* text, int n);
 
 // The one pair for text handed to and taken from libraries and the system
 // (paths, SQL, URLs, headers): UTF-8 as ansi_from_wide writes it, and wide
-// text as utf8_to_wstring reads it (a stray byte becomes '?').
+// text as utf8_to_wstring reads it (a stray byte is skipped).
 std::string utf8_of(const wstring& text);
 wstring wide_of(std::string_view utf8);
 

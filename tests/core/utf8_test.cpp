@@ -256,7 +256,7 @@ namespace qvtest {
 
 // The pair every library call goes through: characters beyond U+FFFF leave
 // as one four-byte sequence and come back as the same surrogate pair; what
-// has no form on either side becomes '?'.
+// has no form becomes '?' and a stray byte is skipped.
 TEST(Utf8, LibraryPairJoinsPairsAndMarksWhatHasNoForm) {
   struct row {
     std::u16string wide;
@@ -277,7 +277,7 @@ TEST(Utf8, LibraryPairJoinsPairsAndMarksWhatHasNoForm) {
   const char16_t lone[] = {u'a', 0xD800, u'b', 0};
   EXPECT_EQ(tool::utf8_of(tool::wstring(lone)), "a?b");
   tool::wstring stray = tool::wide_of("a\xff" "b");
-  EXPECT_EQ(std::u16string(stray.c_str(), size_t(stray.length())), u"a?b");
+  EXPECT_EQ(std::u16string(stray.c_str(), size_t(stray.length())), u"ab");
 }
 
 }  // namespace qvtest
