@@ -245,7 +245,7 @@ int64_t view_ticks(value date, bool utc) {
 }
 
 value get_field(VM& vm, value obj, void* data) {
-  if (!is_date(vm, obj)) return undefined_value;
+  rt::property_receiver(vm, obj, date_record(vm));
   const auto* f = static_cast<const field_entry*>(data);
   date_time::parts p = date_time::get_parts(view_ticks(obj, f->utc));
   switch (f->which) {
@@ -264,8 +264,8 @@ value get_field(VM& vm, value obj, void* data) {
 // A value the calendar cannot place (a year beyond its limits) leaves the
 // Date as it was and is a bad value, never a silent no-op.
 void set_field(VM& vm, value obj, value v, void* data) {
+  rt::property_receiver(vm, obj, date_record(vm));
   if (!is_int(v)) vm.throw_wrong_type(v);
-  if (!is_date(vm, obj)) return;
   const auto* f = static_cast<const field_entry*>(data);
   date_time t(view_ticks(obj, f->utc));
   int n = int_of(v);
@@ -286,7 +286,10 @@ void set_field(VM& vm, value obj, value v, void* data) {
   write_ticks(obj, t.value);
 }
 
-value date_first_day_of_week(VM&, value) { return int_value(tool::first_day_of_week()); }
+value date_first_day_of_week(VM& vm, value obj) {
+  rt::property_receiver(vm, obj, date_record(vm));
+  return int_value(tool::first_day_of_week());
+}
 
 constinit native_method date_methods[] = {
     kit::method("this", date_this),

@@ -14,6 +14,7 @@
 #include "engine/string_obj.h"
 #include "engine/symbol.h"
 #include "engine/vm.h"
+#include "runtime/rt_args.h"
 
 namespace nlv {
 
@@ -73,34 +74,37 @@ value regexp_exec(VM& vm) {
   return found ? self : null_value;
 }
 
+// The native regexp of a property's receiver, which must be a RegExp; null
+// for one whose pattern was never compiled.
+tool::regexp* property_regexp(VM& vm, value self) {
+  return regexp_native(vm, rt::property_receiver(vm, self, regexp_record(vm)));
+}
+
 value regexp_length(VM& vm, value self) {
-  tool::regexp* re = regexp_native(vm, self);
-  if (!is_regexp(vm, self)) return undefined_value;
+  tool::regexp* re = property_regexp(vm, self);
   return int_value(re ? re->match_count() : 0);
 }
 
 value regexp_input(VM& vm, value self) {
-  tool::regexp* re = regexp_native(vm, self);
+  tool::regexp* re = property_regexp(vm, self);
   if (!re) return undefined_value;
   return make_string(vm, re->input().c_str(), re->input().length());
 }
 
 value regexp_source(VM& vm, value self) {
-  tool::regexp* re = regexp_native(vm, self);
+  tool::regexp* re = property_regexp(vm, self);
   if (!re) return undefined_value;
   return make_string(vm, re->pattern().c_str(), re->pattern().length());
 }
 
 value regexp_index(VM& vm, value self) {
-  tool::regexp* re = regexp_native(vm, self);
-  if (!is_regexp(vm, self)) return undefined_value;
+  tool::regexp* re = property_regexp(vm, self);
   if (!re) return int_value(0);
   return int_value(re->match_count() ? re->match_start(0) : -1);
 }
 
 value regexp_last_index(VM& vm, value self) {
-  tool::regexp* re = regexp_native(vm, self);
-  if (!is_regexp(vm, self)) return undefined_value;
+  tool::regexp* re = property_regexp(vm, self);
   if (!re) return int_value(0);
   return int_value(re->match_count() ? re->match_end(0) : -1);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/dispatch.h"
 #include "engine/error.h"
+#include "engine/native_class.h"
 #include "engine/vm.h"
 
 namespace nlv::rt {
@@ -31,5 +32,14 @@ struct native_args {
 };
 
 inline bool is_array_value(value v) { return is_array(v); }
+
+// The receiver of a property of a native class: refused unless it is an
+// instance of the record's class (or of a class derived from it), with the
+// error parse_args' `V=` gives a method's `this` (error 6 naming the class),
+// so a getter or setter never reads another class's data word.
+inline value property_receiver(VM& vm, value v, const dispatch* record) {
+  if (!record_derives_from(value_class_of(v), record)) vm.throw_wrong_type_expected(v, record->name);
+  return v;
+}
 
 }  // namespace nlv::rt

@@ -64,18 +64,24 @@ value stream_to_string(VM& vm) {
   return s ? text_or_name(vm, *s) : undefined_value;
 }
 
+// The stream of a property's receiver, which must be a Stream; null for a
+// closed one.
+stream* property_stream(VM& vm, value self) {
+  return stream_of(vm, rt::property_receiver(vm, self, vm.record(vm_record::stream)));
+}
+
 value stream_is_input(VM& vm, value self) {
-  stream* s = stream_of(vm, self);
+  stream* s = property_stream(vm, self);
   return bool_value(s && s->is_input());
 }
 
 value stream_is_output(VM& vm, value self) {
-  stream* s = stream_of(vm, self);
+  stream* s = property_stream(vm, self);
   return bool_value(s && s->is_output());
 }
 
 value stream_encoding_get(VM& vm, value self) {
-  stream* s = stream_of(vm, self);
+  stream* s = property_stream(vm, self);
   return s ? symbol_value_of(s->get_encoder()->name()) : undefined_value;
 }
 
@@ -92,13 +98,14 @@ encoder* encoder_named(value v) {
 }
 
 void stream_encoding_set(VM& vm, value self, value v) {
+  stream* s = property_stream(vm, self);
   encoder* e = encoder_named(v);
   if (!e) vm.throw_wrong_type_expected(v, "unsupported encoding");
-  if (stream* s = stream_of(vm, self)) s->set_encoder(e);
+  if (s) s->set_encoder(e);
 }
 
 value stream_name(VM& vm, value self) {
-  stream* s = stream_of(vm, self);
+  stream* s = property_stream(vm, self);
   if (!s) return undefined_value;
   return make_string_from_wcs(vm, s->name() ? s->name() : u"");
 }

@@ -15,6 +15,7 @@
 #include "engine/stream_object.h"
 #include "engine/string_obj.h"
 #include "engine/vm.h"
+#include "runtime/rt_args.h"
 
 namespace nlv {
 
@@ -106,8 +107,14 @@ value xml_step_back(VM& vm) {
   return undefined_value;
 }
 
+// The scanner of a property's receiver, which must be an XMLScanner; null
+// for one never given a Stream.
+xml_scanner* property_scanner(VM& vm, value self) {
+  return scanner_of(vm, rt::property_receiver(vm, self, scanner_record(vm)));
+}
+
 value xml_value(VM& vm, value self) {
-  xml_scanner* x = scanner_of(vm, self);
+  xml_scanner* x = property_scanner(vm, self);
   if (!x) return undefined_value;
   tool::slice<char16_t> text = x->tokens.value();
   return make_string(vm, text.start, text.length);
@@ -115,17 +122,17 @@ value xml_value(VM& vm, value self) {
 
 // Names keep the low 8 bits of their characters; each byte widens to one.
 value xml_tag(VM& vm, value self) {
-  xml_scanner* x = scanner_of(vm, self);
+  xml_scanner* x = property_scanner(vm, self);
   return x ? make_string_from_tool(vm, tool::wstring(x->tokens.tag_name())) : undefined_value;
 }
 
 value xml_attribute(VM& vm, value self) {
-  xml_scanner* x = scanner_of(vm, self);
+  xml_scanner* x = property_scanner(vm, self);
   return x ? make_string_from_tool(vm, tool::wstring(x->tokens.attr_name())) : undefined_value;
 }
 
 value xml_line_no(VM& vm, value self) {
-  xml_scanner* x = scanner_of(vm, self);
+  xml_scanner* x = property_scanner(vm, self);
   return x ? int_value(x->tokens.line_no()) : undefined_value;
 }
 
