@@ -37,7 +37,7 @@ TEST_F(bytes_files, SaveThenLoadGivesTheSameBytesNamedByTheirPath) {
   EXPECT_EQ(dir.read("b.bin"), std::string("\x01\x00\xFF\x0A", 4));
   nlv::value loaded = global("c");
   ASSERT_TRUE(nlv::is_bytes(loaded));
-  EXPECT_EQ(narrow(nlv::text_of(nlv::bytes_extra(loaded, 1))), path);
+  EXPECT_EQ(tool::utf8_of(nlv::text_of(nlv::bytes_extra(loaded, 1))), path);
 
   EXPECT_EQ(run("= new Bytes().save(" + text_literal(path) + "); = Bytes.load(" + text_literal(path) + ").length;"), "true0");
 }

@@ -7,7 +7,7 @@
 
 #include "core/dictionary.h"
 #include "core/str.h"
-#include "core/utf8.h"
+#include "core/codepage.h"
 #include "engine/bytes.h"
 #include "engine/compiled_file.h"
 #include "engine/function.h"
@@ -27,6 +27,7 @@
 #include "platform/canonical_path.h"
 #include "runtime/loading.h"
 #include "tests/case_name.h"
+#include "tests/runtime/script_fixture.h"
 #include "tests/scratch_folder.h"
 
 namespace qvtest {
@@ -34,64 +35,40 @@ namespace {
 
 using namespace nlv;
 
-std::string narrow(const tool::wstring& w) {
-  tool::string s = w.utf8();
-  return std::string(s.c_str(), size_t(s.length()));
-}
-
-tool::wstring wide(const std::string& s) { return tool::utf8_to_wstring(s.data(), int(s.size())); }
-
-class loading : public ::testing::Test {
+// Runs module text through the loader (load_stream), as include and a
+// program's start-up file are run.
+class loading : public qv_runtime_test::script_fixture {
  protected:
-  void SetUp() override {
-    vm = new VM(vm_allow_all, 1 << 20, 1 << 20, 8192);
-    vm->add_ref();
-    vm->output = &out;
-  }
-  void TearDown() override {
-    vm->output = nullptr;
-    vm->file_digests = nullptr;
-    vm->release();
-  }
+  ~loading() override { vm->file_digests = nullptr; }
 
-  // Runs the module text; what it wrote, then "error N: message" when an
-  // error ended it.
+  // What the module wrote, then " error N: message" when an error ended it.
   std::string run(const std::string& source) {
-    tool::wstring text = wide(source);
+    tool::wstring text = tool::wide_of(source);
     string_i_stream in(text.c_str(), text.length(), u"test.qv");
     std::string result;
     try {
       load_stream(vm->global_scope(), in, nullptr, 0);
     } catch (const error_event& e) {
-      result = " error " + std::to_string(e.code) + ": " + message();
+      result = " error " + std::to_string(e.code) + ": " + thrown();
     }
     return written() + result;
   }
 
-  std::string message() {
-    value e = vm->registers[0];
-    if (is_error(e)) return narrow(text_of(structure_field(e, 1)));
-    string_stream s;
-    s.put_value(*vm, e);
-    return narrow(s.text());
-  }
-
   std::string written() {
-    std::string w = narrow(out.text());
-    out = string_stream();
+    std::string w = tool::utf8_of(output.text());
+    output = string_stream();
     return w;
   }
 
   // Compiles the file of the folder into its compiled form beside it.
   void compile(const std::string& name) {
-    ASSERT_TRUE(compile_file(vm->global_scope(), wide(folder.file(name)), wide(folder.file(name + "c")), false));
+    ASSERT_TRUE(compile_file(vm->global_scope(), tool::wide_of(folder.file(name)), tool::wide_of(folder.file(name + "c")),
+                             false));
   }
 
   // The include statement of the folder's file.
   std::string include(const std::string& name) { return "include \"" + folder.file(name) + "\";"; }
 
-  VM* vm = nullptr;
-  string_stream out;
   scratch_folder folder;
 };
 
@@ -144,7 +121,7 @@ class declaring_host final : public Host, public Application {
 
 TEST_F(loading, library_include_warns_when_the_application_does_not_declare_it) {
   tool::wstring saved_lib = libraryRoot();
-  setLibRoot(wide(folder.slash()));
+  setLibRoot(tool::wide_of(folder.slash()));
   folder.write("mylib/x.qv", "= \"x ran\";");
   folder.write("ui/y.qv", "= \"y ran\";");
   declaring_host host;
@@ -161,7 +138,7 @@ TEST_F(loading, compiled_file_keeps_functions_classes_and_text) {
                "function outer(a) { return :x: a + x; }\n"
                "= (new K(21)).twice(); = \" \"; = outer(1)(2); = \" \u00e9\u20ac \"; = 2.5; = \" \"; = #sym;");
   compile("m.qv");
-  EXPECT_TRUE(load_compiled_file(vm->global_scope(), wide(folder.file("m.qvc")).c_str()));
+  EXPECT_TRUE(load_compiled_file(vm->global_scope(), tool::wide_of(folder.file("m.qvc")).c_str()));
   EXPECT_EQ(written(), "42 3 \u00e9\u20ac 2.500000 sym");
 }
 
@@ -174,12 +151,13 @@ TEST_F(loading, compile_file_of_an_empty_source_writes_an_empty_file) {
 
 TEST_F(loading, compile_file_never_overwrites_its_source_or_a_good_output) {
   folder.write("s.qv", "= 1;");
-  EXPECT_FALSE(compile_file(vm->global_scope(), wide(folder.file("s.qv")), wide(folder.file("./s.qv")), false));
+  EXPECT_FALSE(
+      compile_file(vm->global_scope(), tool::wide_of(folder.file("s.qv")), tool::wide_of(folder.file("./s.qv")), false));
   EXPECT_EQ(folder.read("s.qv"), "= 1;");
   folder.write("bad.qv", "var = ;");
   folder.write("bad.qvc", "good older file");
   try {
-    compile_file(vm->global_scope(), wide(folder.file("bad.qv")), wide(folder.file("bad.qvc")), false);
+    compile_file(vm->global_scope(), tool::wide_of(folder.file("bad.qv")), tool::wide_of(folder.file("bad.qvc")), false);
     ADD_FAILURE() << "no syntax error";
   } catch (const error_event& e) {
     EXPECT_EQ(e.code, error_syntax);
@@ -197,22 +175,22 @@ TEST_F(loading, digest_list_refuses_a_changed_file_under_any_spelling) {
   for (const std::string& path : {folder.file("d.qvc"), folder.path() + "/./d.qvc"}) {
     std::string message;
     try {
-      load_compiled_file(vm->global_scope(), wide(path).c_str());
+      load_compiled_file(vm->global_scope(), tool::wide_of(path).c_str());
     } catch (const error_event& e) {
-      message = std::to_string(e.code) + " " + this->message();
+      message = std::to_string(e.code) + " " + thrown();
     }
     EXPECT_EQ(message, "18 File not found - " + path);
   }
   digests[tool::string(canonicalPath(folder.file("d.qvc")).c_str())] = tool::string(good.c_str());
-  EXPECT_TRUE(load_compiled_file(vm->global_scope(), wide(folder.file("d.qvc")).c_str()));
+  EXPECT_TRUE(load_compiled_file(vm->global_scope(), tool::wide_of(folder.file("d.qvc")).c_str()));
   EXPECT_EQ(written(), "ran");
 }
 
 TEST_F(loading, script_error_in_a_compiled_file_answers_false_with_the_error_kept) {
   folder.write("t.qv", "throw \"kept\";");
   compile("t.qv");
-  EXPECT_FALSE(load_compiled_file(vm->global_scope(), wide(folder.file("t.qvc")).c_str()));
-  EXPECT_EQ(message(), "kept");
+  EXPECT_FALSE(load_compiled_file(vm->global_scope(), tool::wide_of(folder.file("t.qvc")).c_str()));
+  EXPECT_EQ(thrown(), "kept");
 }
 
 // Marks the file offsets of the opcode bytes of the code and of its code
@@ -347,7 +325,7 @@ TEST_F(loading, load_with_echo_writes_template_text_and_restores_the_output) {
 
 TEST_F(loading, store_and_fetch_through_a_data_path) {
   tool::wstring saved_app = applicationRoot();
-  setAppRoot(wide(folder.slash()));
+  setAppRoot(tool::wide_of(folder.slash()));
   EXPECT_EQ(run("var o = {a: 1, b: [2, 3]}; = store(\"data://s.bin\", o);"
                 "var back = fetch(\"data://s.bin\"); = back.a; = back.b[0]; = back.b[1]; = back.b.length;"),
             "true1232");

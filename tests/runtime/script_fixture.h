@@ -9,7 +9,7 @@
 
 #include "compiler/compile.h"
 #include "compiler/compiler.h"
-#include "core/utf8.h"
+#include "core/codepage.h"
 #include "engine/error.h"
 #include "engine/member_access.h"
 #include "engine/stream_string.h"
@@ -21,11 +21,6 @@
 #include "tests/scratch_folder.h"
 
 namespace qv_runtime_test {
-
-inline std::string narrow(const tool::wstring& w) {
-  tool::string s = w.utf8();
-  return std::string(s.c_str(), size_t(s.length()));
-}
 
 using temp_folder = qvtest::scratch_folder;
 
@@ -65,19 +60,25 @@ class script_fixture : public ::testing::Test {
     int mark = output.text().length();
     auto written = [&] {
       tool::wstring all = output.text();
-      return narrow(tool::wstring(all.c_str() + mark, all.length() - mark));
+      return tool::utf8_of(tool::wstring(all.c_str() + mark, all.length() - mark));
     };
     try {
       vm->compiler_ptr->attach_input(&in);
       nlv::value module = nlv::compile_module(vm->global_scope(), false, 0);
       if (nlv::value_is_set(module)) vm->call_with_argv(nlv::null_value, module, 0, nullptr);
     } catch (const nlv::error_event& e) {
-      nlv::value error = vm->registers[0];
-      std::string message =
-          nlv::is_error(error) ? narrow(nlv::text_of(nlv::structure_field(error, 1))) : "?";
-      return written() + "error " + std::to_string(e.code) + ": " + message;
+      return written() + "error " + std::to_string(e.code) + ": " + thrown();
     }
     return written();
+  }
+
+  // The message of the error the last run threw, or the thrown value's text.
+  std::string thrown() {
+    nlv::value e = vm->registers[0];
+    if (nlv::is_error(e)) return tool::utf8_of(nlv::text_of(nlv::structure_field(e, 1)));
+    nlv::string_stream s;
+    s.put_value(*vm, e);
+    return tool::utf8_of(s.text());
   }
 
   // A global variable of the scripts run so far.
