@@ -119,6 +119,21 @@ TEST_F(ApplicationTest, SyntaxErrorIsNotLoaded) {
   EXPECT_NE(s.text().find("Error loading file '" + folder.slash() + "demo/main.qv'!"), std::string::npos);
 }
 
+// A start-up file removed between the manifest's reading and the load, in
+// both forms, is named twice: as missing and as not loaded.
+TEST_F(ApplicationTest, StartUpFileGoneBeforeTheLoadIsReported) {
+  for (const char* name : {"main.qv", "main.qvc"}) {
+    folder.write("demo.app", std::string("main: ") + name + "\n");
+    folder.write(std::string("demo/") + name, "var x = 1;\n");
+    host_session s(folder, "demo.app");
+    ASSERT_NE(s.host->app(), nullptr);
+    std::filesystem::remove(folder.file(std::string("demo/") + name));
+    EXPECT_FALSE(s.host->loadApplication());
+    std::string path = folder.slash() + "demo/" + name;
+    EXPECT_EQ(s.text(), "'" + path + "' not found!\nError loading file '" + path + "'!") << name;
+  }
+}
+
 struct failing_manifest {
   const char* name;
   const char* manifest_file;  // written when not null
