@@ -2,6 +2,7 @@
 
 #include "compiler/compile.h"
 #include "compiler/compiler.h"
+#include "core/codepage.h"
 #include "core/file_ops.h"
 #include "engine/error.h"
 #include "engine/stream_file.h"
@@ -18,11 +19,6 @@ namespace {
 
 // A manifest is a few lines; anything far larger is not one.
 constexpr size_t max_manifest_bytes = 1 << 20;
-
-std::string utf8_of(const tool::wstring& w) {
-  tool::string s = w.utf8();
-  return std::string(s.c_str(), size_t(s.length()));
-}
 
 tool::wstring lower_extension(const tool::wstring& path) {
   int dot = path.last_index_of(u'.');
@@ -43,7 +39,7 @@ Application::Application(Host& host, const tool::wstring& manifestPath) : host_(
     return;
   }
   std::string text;
-  if (readWholeFile(utf8_of(manifestPath), max_manifest_bytes, text) != ReadStatus::ok) {
+  if (readWholeFile(tool::utf8_of(manifestPath), max_manifest_bytes, text) != ReadStatus::ok) {
     main_ = tool::wstring();
     report(tool::wstring::format(u"Error opening '%s'!", manifestPath.c_str()));
     return;

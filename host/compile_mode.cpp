@@ -4,6 +4,7 @@
 
 #include "compiler/compile.h"
 #include "compiler/compiler.h"
+#include "core/codepage.h"
 #include "engine/error.h"
 #include "engine/stream_file.h"
 #include "engine/stream_string.h"
@@ -18,11 +19,6 @@ namespace {
 constexpr size_t compile_heap_bytes = 0x200000;
 constexpr size_t compile_heap_increment = 0x400000;
 constexpr size_t compile_stack_cells = 0x8000;
-
-std::string utf8_of(const tool::wstring& w) {
-  tool::string s = w.utf8();
-  return std::string(s.c_str(), size_t(s.length()));
-}
 
 // The error value of the result register as text.
 tool::wstring error_text(nlv::VM& vm) {
@@ -51,7 +47,7 @@ bool compile_into(nlv::VM& vm, const tool::wstring& source, const tool::wstring&
   }
   in->close_and_release();
   if (!ok) return false;
-  AtomicFileWriter out(utf8_of(output));
+  AtomicFileWriter out(tool::utf8_of(output));
   if (!out.write(bytes) || !out.commit()) {
     writeToStream(sink, tool::wstring::format(u"Cannot write '%s'\n", output.c_str()));
     return false;

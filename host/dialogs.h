@@ -1,8 +1,7 @@
 #pragma once
 // What the desktop shows instead of a device's call, SMS and mail screens.
-// Without a window (the only mode so far) message boxes become log lines
-// and count as confirmed at once; SMS and mail are console lines whenever a
-// host exists.
+// Message boxes are log lines (standard error without a host) and count as
+// confirmed at once; SMS and mail are console lines whenever a host exists.
 #include "core/wstr.h"
 
 // "Call to %s" in a message box.

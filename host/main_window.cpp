@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/codepage.h"
 #include "core/utf8.h"
 #include "host/application.h"
 #include "host/base/virtual_path.h"
@@ -209,7 +210,7 @@ bool MainWindow::saveScreenshot() {
   if (!image.pixels) return false;
   tool::wstring folder = host_.baseFolder();
   resolveVirtualPath(folder, true);
-  tool::string path = (folder + u"screenshot.png").utf8();
+  std::string path = tool::utf8_of(folder + u"screenshot.png");
   // The picture is opaque: the window's bitmap starts black and views
   // draw over it.
   std::vector<uint32_t> rows(size_t(image.width) * size_t(image.height));
@@ -218,7 +219,7 @@ bool MainWindow::saveScreenshot() {
                 reinterpret_cast<const char*>(image.pixels) + size_t(y) * size_t(image.rowBytes),
                 size_t(image.width) * 4);
   std::string error;
-  return writePngRgb(std::string(path.c_str(), size_t(path.length())), image.width, image.height, rows.data(), error);
+  return writePngRgb(path, image.width, image.height, rows.data(), error);
 }
 
 void MainWindow::present() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/codepage.h"
 #include "core/folder_scan.h"
 #include "host/base/flags.h"
 #include "host/base/virtual_path.h"
@@ -20,15 +21,8 @@
 
 namespace {
 
-tool::wstring wide(const std::string& s) { return tool::wstring::from_utf8(s.data(), int(s.size())); }
-
-std::string utf8_of(const tool::wstring& w) {
-  tool::string s = w.utf8();
-  return std::string(s.c_str(), size_t(s.length()));
-}
-
 tool::wstring current_folder() {
-  tool::wstring folder = wide(currentDirectory());
+  tool::wstring folder = tool::wide_of(currentDirectory());
   normalizePath(folder, true);
   return folder;
 }
@@ -83,7 +77,7 @@ int runProgram(int argc, const char* const* argv) {
 
   std::string source = trimmedOption(options.compile);
   if (!source.empty()) {
-    int result = compileScriptFile(wide(source), sink);
+    int result = compileScriptFile(tool::wide_of(source), sink);
     if (result != compile_succeeded) report("compiling '" + source + "' failed");
     sink->close();
     return result;
@@ -99,7 +93,7 @@ int runProgram(int argc, const char* const* argv) {
   std::string manifest = trimmedOption(options.manifest);
   quorvin::HostConfig config;
   config.baseFolder = base;
-  config.manifestName = manifest.empty() ? findApplicationFile(base) : wide(manifest);
+  config.manifestName = manifest.empty() ? findApplicationFile(base) : tool::wide_of(manifest);
   config.console = sink;
   quorvin::Host* host = quorvin::Host::create(config);
   int status = exit_ran;
@@ -110,10 +104,10 @@ int runProgram(int argc, const char* const* argv) {
   // A fixed number of main-loop passes, for runs that must end by themselves.
   if (const char* frames = std::getenv("QUORVIN_MAX_FRAMES")) host->limitPasses(std::max(std::atoi(frames), 0));
   if (!host->app()) {
-    report("cannot load the application: " + utf8_of(host->failure()));
+    report("cannot load the application: " + tool::utf8_of(host->failure()));
     status = exit_no_application;
   } else if (!host->loadApplication()) {
-    report("the start-up script '" + utf8_of(host->app()->main()) + "' could not be loaded");
+    report("the start-up script '" + tool::utf8_of(host->app()->main()) + "' could not be loaded");
     status = exit_script_not_loaded;
   } else if (host->app()->endedByError()) {
     status = exit_script_failed;

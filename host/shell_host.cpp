@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/codepage.h"
 #include "core/printf.h"
 #include "engine/error.h"
 #include "engine/vm.h"
@@ -29,11 +30,6 @@ std::string program_folder() {
   std::string exe = executablePath();
   size_t slash = exe.rfind('/');
   return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
-}
-
-std::string utf8_of(const tool::wstring& w) {
-  tool::string s = w.utf8();
-  return std::string(s.c_str(), size_t(s.length()));
 }
 
 }  // namespace
@@ -134,7 +130,7 @@ tool::string Host::applicationId() const {
 bool Host::isDebug() const { return verbose != 0; }
 
 bool Host::messageBox(const tool::wstring& text) {
-  logInfo("%s", utf8_of(text).c_str());
+  logInfo("%s", tool::utf8_of(text).c_str());
   return true;
 }
 

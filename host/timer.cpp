@@ -1,5 +1,5 @@
 // A tick, in order: nothing while stopped or ended; nothing until the delay
-// has passed since start; the timer ends at the first pass after its last
+// has passed since start (a delay of 0 or less is none); the timer ends at the first pass after its last
 // allowed tick; nothing until one interval has passed since the end of the
 // previous handler; then "onTick" is called with the object as this and as
 // the only argument, and only then the tick counts. A timer that lost its
@@ -62,7 +62,7 @@ void Timer::start(int delay, uint64_t now) {
 void Timer::tick(Clock& clock) {
   if (!running_ || ended_) return;
   uint64_t now = clock.now();
-  if (delay_ != 0 && now - start_time_ < uint64_t(delay_)) return;
+  if (delay_ > 0 && now - start_time_ < uint64_t(delay_)) return;
   if (repeat_limit_ > 0 && ticks_ >= repeat_limit_) {
     ended_ = true;
     return;

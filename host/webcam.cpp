@@ -1,5 +1,6 @@
 #include "host/webcam.h"
 
+#include "core/codepage.h"
 #include "host/base/virtual_path.h"
 #include "host/dialogs.h"
 #include "host/settings.h"
@@ -13,7 +14,6 @@ void console_text(const tool::wstring& text) {
   if (quorvin::Host* host = quorvin::Host::instance()) host->writeText(text);
 }
 
-tool::wstring wide(const std::string& s) { return tool::wstring::from_utf8(s.data(), int(s.size())); }
 
 bool confirmations_on() {
   quorvin::Host* host = quorvin::Host::instance();
@@ -34,17 +34,16 @@ bool takeWebcamSnapshot(const tool::wstring& path, int deviceIndex) {
     if (confirmations_on()) showMessageBox(u"Unable to determine web cam driver!");
     return false;
   }
-  console_text(tool::wstring::format(u"Determine WebCam driver : %s, version %s\n", wide(info.card).c_str(),
-                                     wide(info.version).c_str()));
+  console_text(tool::wstring::format(u"Determine WebCam driver : %s, version %s\n", tool::wide_of(info.card).c_str(),
+                                     tool::wide_of(info.version).c_str()));
   CameraFrame frame;
   std::string reason;
   if (!captureFrame(deviceIndex, frame, reason)) {
-    console_text(tool::wstring::format(u"Unable to take a web cam snapshot: %s\n", wide(reason).c_str()));
+    console_text(tool::wstring::format(u"Unable to take a web cam snapshot: %s\n", tool::wide_of(reason).c_str()));
     return false;
   }
-  tool::string target = resolved.utf8();
-  if (!writePngRgb(target.c_str(), frame.width, frame.height, frame.pixels.data(), reason)) {
-    console_text(tool::wstring::format(u"Unable to save the web cam snapshot: %s\n", wide(reason).c_str()));
+  if (!writePngRgb(tool::utf8_of(resolved), frame.width, frame.height, frame.pixels.data(), reason)) {
+    console_text(tool::wstring::format(u"Unable to save the web cam snapshot: %s\n", tool::wide_of(reason).c_str()));
     return false;
   }
   if (confirmations_on()) showMessageBox(u"Snapshot succesfully created!");

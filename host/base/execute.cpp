@@ -3,14 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "core/codepage.h"
 #include "platform/process.h"
 
 namespace {
-
-std::string utf8_of(const tool::wstring& text) {
-  tool::string s = text.utf8();
-  return std::string(s.c_str(), size_t(s.length()));
-}
 
 std::vector<std::string> split_parameters(const std::string& text) {
   std::vector<std::string> out;
@@ -38,5 +34,5 @@ std::vector<std::string> split_parameters(const std::string& text) {
 bool executeAndWait(const tool::wstring& program, const tool::wstring& parameters,
                     const tool::wstring& folder) {
   if (program.is_empty()) return false;
-  return runAndWait(utf8_of(program), split_parameters(utf8_of(parameters)), utf8_of(folder));
+  return runAndWait(tool::utf8_of(program), split_parameters(tool::utf8_of(parameters)), tool::utf8_of(folder));
 }

@@ -40,6 +40,8 @@ const command_case command_cases[] = {
     {"LaterOptionReplacesEarlier", {"/t", "debug", "/t", "nowarn"}, with("", "", "", "", "nowarn", "")},
     {"UpperCaseLetterIsUnknown", {"/D", "x"}, with("", "", "", "", "", "", {"/D", "x"})},
     {"UnknownLetterIsReportedNotJoined", {"/d", "a", "/x", "b"}, with("", "a", "", "", "", "", {"/x", "b"})},
+    {"UnknownDashLetterIsReportedNotJoined", {"/d", "a", "-x"}, with("", "a", "", "", "", "", {"-x"})},
+    {"TwoLetterWordsAreValues", {"/d", "a", "bc", "/"}, with("", "a bc /", "", "", "", "")},
     {"WordsBeforeAnyOption", {"stray", "/o", "console"}, with("", "", "console", "", "", "", {"stray"})},
     {"OptionWithoutValue", {"/w"}, with("", "", "", "", "", "")},
     {"OptionLikeFirstValueIsAValue", {"/d", "/x"}, with("", "/x", "", "", "", "")},

@@ -37,7 +37,7 @@ TEST_F(DialogsTest, SnapshotWithoutACameraFailsClearlyAndWritesNoFile) {
   host_session s(folder, "none.app");
   std::string before = s.text();
   // No system has this many video devices.
-  EXPECT_FALSE(takeWebcamSnapshot(wide(folder.file("shot.png")), 4000));
+  EXPECT_FALSE(takeWebcamSnapshot(tool::wide_of(folder.file("shot.png")), 4000));
   EXPECT_EQ(s.text().substr(before.size()),
             "Unable to determine web cam driver! error 2\nLog-M:\tUnable to determine web cam driver!\n");
   EXPECT_FALSE(folder.exists("shot.png"));

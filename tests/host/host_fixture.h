@@ -1,4 +1,4 @@
-// Helpers of the host's tests: temporary folders, a VM that runs script
+// Helpers of the host's tests: scratch folders, a VM that runs script
 // text, a clock the test moves by hand, and a sink that keeps the log.
 #pragma once
 
@@ -14,6 +14,7 @@
 
 #include "compiler/compile.h"
 #include "compiler/compiler.h"
+#include "core/codepage.h"
 #include "core/wstr.h"
 #include "engine/error.h"
 #include "engine/member_access.h"
@@ -24,13 +25,10 @@
 
 namespace qv_host_test {
 
-inline std::string utf8(const tool::wstring& w) {
-  tool::string s = w.utf8();
-  return std::string(s.c_str(), size_t(s.length()));
-}
-
-inline tool::wstring wide(const std::string& s) { return tool::wstring::from_utf8(s.data(), int(s.size())); }
-
+// The shared conversions and scratch folder, under the names the tests of
+// the modules above the host use.
+inline constexpr auto& utf8 = tool::utf8_of;
+inline constexpr auto& wide = tool::wide_of;
 using temp_folder = qvtest::scratch_folder;
 
 // Time moves only when the test (or a sleep) moves it; sleeps are recorded.
@@ -89,7 +87,7 @@ class script_vm {
     nlv::value v = get(name);
     return nlv::is_int(v) ? nlv::int_of(v) : -999999;
   }
-  std::string text() { return utf8(output.text()); }
+  std::string text() { return tool::utf8_of(output.text()); }
 
   nlv::string_stream output;
   nlv::VM* vm;

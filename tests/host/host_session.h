@@ -13,15 +13,15 @@ class host_session {
   // The base folder is the temporary folder; the manifest name is relative to it.
   host_session(const temp_folder& folder, const std::string& manifest, Clock* clock = nullptr) {
     quorvin::HostConfig config;
-    config.baseFolder = wide(folder.slash());
-    config.manifestName = wide(manifest);
+    config.baseFolder = tool::wide_of(folder.slash());
+    config.manifestName = tool::wide_of(manifest);
     config.console = &log;
     config.settingsPath = folder.file("quorvin.ini");
     config.clock = clock;
     host = quorvin::Host::create(config);
   }
   ~host_session() { quorvin::Host::destroy(); }
-  std::string text() { return utf8(log.text()); }
+  std::string text() { return tool::utf8_of(log.text()); }
 
   nlv::string_stream log;
   quorvin::Host* host;

@@ -74,7 +74,7 @@ TEST_F(MainLoopTest, QueuedCallsRunInPostedOrderInTheNextPass) {
   EXPECT_EQ(session.host->pendingCallCount(), 10u);
   session.host->processEvents();
   EXPECT_EQ(session.host->pendingCallCount(), 0u);
-  EXPECT_EQ(utf8(nlv::text_of(vm.get("seen"))), "0123456789");
+  EXPECT_EQ(tool::utf8_of(nlv::text_of(vm.get("seen"))), "0123456789");
 }
 
 TEST_F(MainLoopTest, CallWithClearedTargetIsDroppedAndAnErrorDoesNotStopTheRest) {

@@ -46,10 +46,12 @@ TEST_P(ManifestTextTest, AppliesItsLines) {
   Manifest m;
   applyManifestText(m, c.text);
   EXPECT_EQ(m.hasMain, c.main != nullptr);
-  if (c.main) EXPECT_EQ(utf8(m.main), c.main);
-  EXPECT_EQ(utf8(m.author), c.author);
+  if (c.main) {
+    EXPECT_EQ(tool::utf8_of(m.main), c.main);
+  }
+  EXPECT_EQ(tool::utf8_of(m.author), c.author);
   EXPECT_EQ(m.orientation, c.orientation);
-  EXPECT_EQ(utf8(m.uses), c.uses);
+  EXPECT_EQ(tool::utf8_of(m.uses), c.uses);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ManifestTextTest, ::testing::ValuesIn(manifest_cases),
@@ -59,7 +61,7 @@ TEST(ManifestText, OverlongLineGoesOnAsTheNextLine) {
   std::string text = "author: " + std::string(2046 - 8, 'x') + "main: tail.qv\n";
   Manifest m;
   applyManifestText(m, text);
-  EXPECT_EQ(utf8(m.main), "tail.qv");
+  EXPECT_EQ(tool::utf8_of(m.main), "tail.qv");
   EXPECT_EQ(m.author.length(), 2046 - 8);
 }
 
@@ -83,8 +85,8 @@ TEST_F(ApplicationTest, SourceStartUpFileRunsFromTheApplicationFolder) {
   folder.write("demo/main.qv", "= \"hello from demo\\n\";\n");
   host_session s(folder, "demo.app");
   ASSERT_NE(s.host->app(), nullptr);
-  EXPECT_EQ(utf8(s.host->app()->main()), folder.slash() + "demo/main.qv");
-  EXPECT_EQ(utf8(s.host->app()->id()), "demo");
+  EXPECT_EQ(tool::utf8_of(s.host->app()->main()), folder.slash() + "demo/main.qv");
+  EXPECT_EQ(tool::utf8_of(s.host->app()->id()), "demo");
   EXPECT_EQ(std::string(s.host->applicationId().c_str()), "demo");
   EXPECT_NE(TimerGroup::of(s.host->app()->vm()), nullptr);
   EXPECT_EQ(FacebookGroup::of(s.host->app()->vm()), nullptr);
@@ -98,7 +100,7 @@ TEST_F(ApplicationTest, OnlyTheCompiledFormFallsBackToItsName) {
   folder.write("demo/main.qvc", "not really compiled");
   host_session s(folder, "demo.app");
   ASSERT_NE(s.host->app(), nullptr);
-  EXPECT_EQ(utf8(s.host->app()->main()), folder.slash() + "demo/main.qvc");
+  EXPECT_EQ(tool::utf8_of(s.host->app()->main()), folder.slash() + "demo/main.qvc");
 }
 
 TEST_F(ApplicationTest, ScriptErrorGoesToOnErrorAndStillCountsAsLoaded) {
@@ -115,6 +117,21 @@ TEST_F(ApplicationTest, SyntaxErrorIsNotLoaded) {
   host_session s(folder, "demo.app");
   EXPECT_FALSE(s.host->loadApplication());
   EXPECT_NE(s.text().find("Error loading file '" + folder.slash() + "demo/main.qv'!"), std::string::npos);
+}
+
+// A start-up file removed between the manifest's reading and the load, in
+// both forms, is named twice: as missing and as not loaded.
+TEST_F(ApplicationTest, StartUpFileGoneBeforeTheLoadIsReported) {
+  for (const char* name : {"main.qv", "main.qvc"}) {
+    folder.write("demo.app", std::string("main: ") + name + "\n");
+    folder.write(std::string("demo/") + name, "var x = 1;\n");
+    host_session s(folder, "demo.app");
+    ASSERT_NE(s.host->app(), nullptr);
+    std::filesystem::remove(folder.file(std::string("demo/") + name));
+    EXPECT_FALSE(s.host->loadApplication());
+    std::string path = folder.slash() + "demo/" + name;
+    EXPECT_EQ(s.text(), "'" + path + "' not found!\nError loading file '" + path + "'!") << name;
+  }
 }
 
 struct failing_manifest {
@@ -152,7 +169,7 @@ TEST_P(FailingManifestTest, ReportsOnceAndLeavesNoApplication) {
   host_session s(folder, c.open_as);
   EXPECT_EQ(s.host->app(), nullptr);
   EXPECT_EQ(s.text(), fill(c.message, folder.slash()));
-  EXPECT_EQ(utf8(s.host->failure()), fill(c.message, folder.slash()));
+  EXPECT_EQ(tool::utf8_of(s.host->failure()), fill(c.message, folder.slash()));
   EXPECT_TRUE(s.host->loadApplication());  // nothing to run
 }
 

@@ -48,7 +48,7 @@ TEST_F(ProgramTest, RunsTheFirstManifestOfARelativeFolderAndLogsToConsoleTxt) {
   std::string relative = folder.path().substr(5);
   EXPECT_EQ(run({"/d", relative, "/w", "nowindow"}), exit_ran);
   EXPECT_EQ(folder.read("console.txt"), "from b\n");
-  EXPECT_EQ(utf8(libraryRoot()), folder.slash());  // made absolute
+  EXPECT_EQ(tool::utf8_of(libraryRoot()), folder.slash());  // made absolute
 }
 
 TEST_F(ProgramTest, FolderThatCannotBeEnteredFails) {
@@ -178,7 +178,7 @@ const output_case output_cases[] = {
 class CompiledOutputName : public ::testing::TestWithParam<output_case> {};
 
 TEST_P(CompiledOutputName, FollowsTheSourceName) {
-  EXPECT_EQ(utf8(compiledOutputName(wide(GetParam().source))), GetParam().output);
+  EXPECT_EQ(tool::utf8_of(compiledOutputName(tool::wide_of(GetParam().source))), GetParam().output);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CompiledOutputName, ::testing::ValuesIn(output_cases),

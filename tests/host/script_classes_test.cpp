@@ -90,6 +90,15 @@ TEST_F(ScriptClassTest, TimerArgumentsAreChecked) {
                    u"try { new Timer(10, \"x\"); } catch (e) { = e; }"
                    u"try { new Timer(\"x\"); } catch (e) { = e; }"),
             "Invalid interval|Invalid value|Boolean or Integer expected|parameter 0, expecting integer");
+  EXPECT_EQ(errors(u"try { new Timer(-1); } catch (e) { = e; }"
+                   u"try { new Timer(10, -1); } catch (e) { = e; }"),
+            "Invalid interval|Invalid value");
+  // At the floors: an interval of 1 ms and a single repeat make a timer,
+  // and a delay below 0 is none.
+  EXPECT_EQ(run(u"var n = 0; var t = new Timer(1, 1); t.onTick = function(x) { n += 1; }; = t.start(-5) === t;"),
+            "true");
+  session->host->runHeadless();
+  EXPECT_EQ(run(u"= n;"), "1");
 }
 
 TEST_F(ScriptClassTest, DisposedTimerCountsDownOnce) {

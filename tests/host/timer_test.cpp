@@ -60,6 +60,21 @@ TEST_F(TimerTest, FirstTickComesAtTheFirstPassAfterTheDelay) {
   EXPECT_EQ(passes(*t, 1, 0), 1);
 }
 
+// Delays around the floor: below it and at it there is none; one
+// millisecond holds the first pass back.
+TEST_F(TimerTest, DelayOfZeroOrLessIsNone) {
+  struct row {
+    int delay;
+    int at_start, one_ms_later;
+  };
+  for (row r : {row{-1, 1, 0}, row{-100000, 1, 0}, row{0, 1, 0}, row{1, 0, 1}}) {
+    auto t = make(100, 0);
+    t->start(r.delay, clock.now());
+    EXPECT_EQ(passes(*t, 1, 1), r.at_start) << "delay " << r.delay;
+    EXPECT_EQ(passes(*t, 1, 0), r.one_ms_later) << "delay " << r.delay;
+  }
+}
+
 TEST_F(TimerTest, RepeatOfOneTicksOnce) {
   auto t = make(10, 1);
   t->start(0, clock.now());

@@ -48,9 +48,9 @@ class VirtualPathTest : public ::testing::TestWithParam<path_case> {
 
 TEST_P(VirtualPathTest, Resolves) {
   const path_case& c = GetParam();
-  tool::wstring path = wide(c.path);
+  tool::wstring path = tool::wide_of(c.path);
   resolveVirtualPath(path, c.trailing);
-  EXPECT_EQ(utf8(path), c.expected);
+  EXPECT_EQ(tool::utf8_of(path), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VirtualPathTest, ::testing::ValuesIn(path_cases),
@@ -61,7 +61,7 @@ TEST(VirtualPathRoots, AppPathBeforeAnyApplicationIsTheRestAlone) {
   setAppRoot(u"");
   tool::wstring path = u"app://x";
   resolveVirtualPath(path, false);
-  EXPECT_EQ(utf8(path), "x");
+  EXPECT_EQ(tool::utf8_of(path), "x");
   setAppRoot(saved);
 }
 

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "core/codepage.h"
 #include "host/base/execute.h"
 #include "host/base/flags.h"
 #include "host/base/host.h"
@@ -16,17 +13,11 @@
 #include "host/base/split_path.h"
 #include "host/base/tick_count.h"
 #include "host/base/virtual_path.h"
+#include "tests/scratch_folder.h"
 
 namespace qvtest {
 
 namespace {
-
-std::string utf8(const tool::wstring& w) {
-  tool::string s = w.utf8();
-  return std::string(s.c_str(), size_t(s.length()));
-}
-
-tool::wstring wide(const std::string& s) { return tool::wstring::from_utf8(s.data(), int(s.size())); }
 
 // A host that keeps its log lines.
 struct log_host : Host {
@@ -58,11 +49,6 @@ struct environment_guard {
   }
 };
 
-std::string temp_folder() {
-  char name[] = "/tmp/qv-hostbase-XXXXXX";
-  return mkdtemp(name) ? std::string(name) : std::string();
-}
-
 struct virtual_paths : ::testing::Test {
   void SetUp() override {
     setLibRoot(u"/work/");
@@ -75,7 +61,7 @@ struct virtual_paths : ::testing::Test {
   static std::string resolved(const char16_t* path, bool trailing = false) {
     tool::wstring p(path);
     resolveVirtualPath(p, trailing);
-    return utf8(p);
+    return tool::utf8_of(p);
   }
 };
 
@@ -132,10 +118,10 @@ TEST(host_stand_in, the_host_is_known_only_while_it_lives) {
 TEST(normalize_path, an_empty_path_with_a_trailing_separator_is_the_root) {
   tool::wstring p;
   normalizePath(p, true);
-  EXPECT_EQ(utf8(p), "/");
+  EXPECT_EQ(tool::utf8_of(p), "/");
   tool::wstring q(u"a\\b\\");
   normalizePath(q, false);
-  EXPECT_EQ(utf8(q), "a/b/");
+  EXPECT_EQ(tool::utf8_of(q), "a/b/");
 }
 
 TEST(tick_count, never_goes_back) {
@@ -163,9 +149,9 @@ TEST(split_path, splits_folder_name_and_extension) {
   for (const row& r : rows) {
     PathParts p = splitPath(tool::wstring(r.path));
     EXPECT_TRUE(p.drive.is_empty());
-    EXPECT_EQ(utf8(p.folder), r.folder);
-    EXPECT_EQ(utf8(p.name), r.name);
-    EXPECT_EQ(utf8(p.extension), r.extension);
+    EXPECT_EQ(tool::utf8_of(p.folder), r.folder);
+    EXPECT_EQ(tool::utf8_of(p.name), r.name);
+    EXPECT_EQ(tool::utf8_of(p.extension), r.extension);
   }
 }
 
@@ -177,55 +163,47 @@ TEST(module_path, names_files_beside_the_program) {
   folder.resize(folder.rfind('/') + 1);
   tool::wstring out;
   moduleRelativePath(out, u"plugin.so", nullptr);
-  EXPECT_EQ(utf8(out), folder + "plugin.so");
+  EXPECT_EQ(tool::utf8_of(out), folder + "plugin.so");
   moduleRelativePath(out, nullptr, nullptr);
-  EXPECT_EQ(utf8(out), folder);
-  EXPECT_EQ(utf8(moduleFolder(nullptr)), folder);
+  EXPECT_EQ(tool::utf8_of(out), folder);
+  EXPECT_EQ(tool::utf8_of(moduleFolder(nullptr)), folder);
 }
 
 TEST(special_folders, follow_the_home_and_xdg_folders) {
-  std::string home = temp_folder();
-  ASSERT_FALSE(home.empty());
+  scratch_folder scratch;
+  const std::string& home = scratch.path();
   environment_guard env;
   env.set("HOME", (home + "/").c_str());
   env.set("XDG_DATA_HOME", nullptr);
   env.set("XDG_CONFIG_HOME", nullptr);
   env.set("XDG_DATA_DIRS", nullptr);
-  EXPECT_EQ(utf8(specialFolderPath(folderUserHome)), home);
-  EXPECT_EQ(utf8(specialFolderPath(folderUserAppData)), home + "/.local/share");
-  EXPECT_EQ(utf8(specialFolderPath(folderCommonAppData)), "/usr/local/share");
-  EXPECT_EQ(utf8(specialFolderPath(folderUserDocuments)), home);
-  EXPECT_EQ(utf8(specialFolderPath(folderCommonDocuments)), "");
-  EXPECT_EQ(utf8(specialFolderPath(99)), "");
+  EXPECT_EQ(tool::utf8_of(specialFolderPath(folderUserHome)), home);
+  EXPECT_EQ(tool::utf8_of(specialFolderPath(folderUserAppData)), home + "/.local/share");
+  EXPECT_EQ(tool::utf8_of(specialFolderPath(folderCommonAppData)), "/usr/local/share");
+  EXPECT_EQ(tool::utf8_of(specialFolderPath(folderUserDocuments)), home);
+  EXPECT_EQ(tool::utf8_of(specialFolderPath(folderCommonDocuments)), "");
+  EXPECT_EQ(tool::utf8_of(specialFolderPath(99)), "");
 
   env.set("XDG_DATA_HOME", "/srv/data/");
   env.set("XDG_DATA_DIRS", "relative:/opt/share:/usr/share");
-  mkdir((home + "/.config").c_str(), 0700);
-  FILE* f = std::fopen((home + "/.config/user-dirs.dirs").c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fputs("# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", f);
-  std::fclose(f);
-  EXPECT_EQ(utf8(specialFolderPath(folderUserAppData)), "/srv/data");
-  EXPECT_EQ(utf8(specialFolderPath(folderCommonAppData)), "/opt/share");
-  EXPECT_EQ(utf8(specialFolderPath(folderUserDocuments)), home + "/Docs");
-  std::remove((home + "/.config/user-dirs.dirs").c_str());
-  rmdir((home + "/.config").c_str());
-  rmdir(home.c_str());
+  scratch.write(".config/user-dirs.dirs",
+                "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+  EXPECT_EQ(tool::utf8_of(specialFolderPath(folderUserAppData)), "/srv/data");
+  EXPECT_EQ(tool::utf8_of(specialFolderPath(folderCommonAppData)), "/opt/share");
+  EXPECT_EQ(tool::utf8_of(specialFolderPath(folderUserDocuments)), home + "/Docs");
 }
 
 TEST(execute_and_wait, runs_without_a_shell_in_the_given_folder) {
-  std::string folder = temp_folder();
-  ASSERT_FALSE(folder.empty());
+  scratch_folder scratch;
+  const std::string& folder = scratch.path();
   // Quotes keep the blank inside one name; ";" is no command separator.
-  EXPECT_TRUE(executeAndWait(u"touch", u"\"a b.txt\" c.txt;touch d.txt", wide(folder)));
-  EXPECT_EQ(access((folder + "/a b.txt").c_str(), F_OK), 0);
-  EXPECT_EQ(access((folder + "/c.txt;touch").c_str(), F_OK), 0);
-  EXPECT_EQ(access((folder + "/d.txt").c_str(), F_OK), 0);
-  EXPECT_NE(access((folder + "/c.txt").c_str(), F_OK), 0);
-  EXPECT_FALSE(executeAndWait(u"/no/such/program", u"", wide(folder)));
+  EXPECT_TRUE(executeAndWait(u"touch", u"\"a b.txt\" c.txt;touch d.txt", tool::wide_of(folder)));
+  EXPECT_TRUE(scratch.exists("a b.txt"));
+  EXPECT_TRUE(scratch.exists("c.txt;touch"));
+  EXPECT_TRUE(scratch.exists("d.txt"));
+  EXPECT_FALSE(scratch.exists("c.txt"));
+  EXPECT_FALSE(executeAndWait(u"/no/such/program", u"", tool::wide_of(folder)));
   EXPECT_FALSE(executeAndWait(u"touch", u"x", u"/no/such/folder"));
-  for (const char* name : {"a b.txt", "c.txt;touch", "d.txt"}) std::remove((folder + "/" + name).c_str());
-  rmdir(folder.c_str());
 }
 
 TEST(locale_names, come_from_the_environment) {
