@@ -94,6 +94,21 @@ TEST_F(BitmapBindingTest, BytesDecodeWholeAndSampledAndRefuseEveryCut) {
   }
 }
 
+// A sample below 1 decodes the whole image, as 1 does; the factories and
+// getSize are called on the class, a class derived from it included.
+TEST_F(BitmapBindingTest, SamplesAtTheirBoundsAndStaticsOnTheClassOnly) {
+  give_bytes("jpeg", file_bytes(test_data("photo.jpg")));
+  EXPECT_EQ(g.run(u"var r = []; for (var s in [-1, 0, 1, 2]) { var b = Bitmap.fromBytes(jpeg, s); r.push(b.width); } = r.join();"),
+            "32,32,32,16");
+  EXPECT_EQ(g.run(u"class Mine : Bitmap { } var (w, h) = Mine.getSize(\"" QV_TEST_DATA u"/photo.jpg\"); = w + \"x\" + h;"
+                  u"= \" \" + (Mine.fromBytes(jpeg) instanceof Mine);"),
+            "32x24 true");
+  EXPECT_EQ(g.run(u"var one = Bitmap.fromBytes(jpeg); try { one.getSize(\"" QV_TEST_DATA u"/photo.jpg\"); } catch (e) { = e.message; }"),
+            "Graphics class required");
+  EXPECT_EQ(g.run(u"try { Bitmap.fromFile.call(Paint, \"" QV_TEST_DATA u"/photo.jpg\"); } catch (e) { = e.message; }"),
+            "Graphics class required");
+}
+
 TEST_F(BitmapBindingTest, HugeDimensionsInAHeaderAreRefusedBeforeAllocating) {
   std::vector<uint8_t> png = file_bytes(test_data("gradient_rgba.png"));
   // The IHDR width and height, big-endian at bytes 16 and 20; the chunk's
