@@ -1,13 +1,16 @@
 // The script class Canvas over the SkCanvas a view hands to a draw handler.
-// Coordinates and sizes are integers, angles and factors floats. Each
-// method reads all its arguments first, then finds its canvas (refused with
-// "Object already destroyed" when the canvas is gone or its event is over,
-// see canvas_event.h), then tests the arguments in the order of its
-// messages; the first failure ends the method with nothing drawn, except
-// that clipRect clips even after an unknown operation.
+// Coordinates and sizes are integers, angles and factors floats. A canvas
+// that is gone, or whose event is over (see canvas_event.h), is refused
+// with "Object already destroyed" before any argument is read; then each
+// method reads its typed arguments in order, and tests its object and
+// symbol arguments in the order of its messages; the first failure ends the
+// method with nothing drawn, except that clipRect clips even after an
+// unknown operation.
 #include <string>
 #include <vector>
 
+#include "core/codepage.h"
+#include "engine/binding_kit.h"
 #include "graphics/canvas_event.h"
 #include "graphics/graphics_module.h"
 #include "graphics/graphics_names.h"
@@ -18,194 +21,120 @@
 #include "graphics/sk_canvas.h"
 #include "graphics/sk_wrapped_text.h"
 
+namespace graphics_binding {
+namespace {
+bool drawable(void* native) { return canvasForScripts(native) != nullptr; }
+}  // namespace
+constinit const nolvek::kit::class_key canvas_key{.refused = nolvek::kit::message::object_destroyed,
+                                                  .alive = drawable};
+}  // namespace graphics_binding
+
 namespace {
 
 using namespace graphics_binding;
+namespace kit = nolvek::kit;
 namespace names = paint_names;
 
-SkCanvas* canvas_of(nolvek_vm* vm, nolvek_value self) {
-  void* native = native_object(vm, self, GraphicsModule::canvas_slot);
-  if (!native) return nullptr;
-  SkCanvas* canvas = canvasForScripts(native);
-  if (!canvas) fail_destroyed(vm);
-  return canvas;
-}
-
-// The paint argument, or null after raising message (or "Object already
-// destroyed" for a Paint without its paint).
-const SkPaint* paint_of(nolvek_vm* vm, nolvek_value v, const char* message) {
-  return argument_of<SkPaint>(vm, v, GraphicsModule::paint_slot, message);
+// The paint argument at script position i.
+const SkPaint& paint_at(kit::call& c, uint32_t i, const char16_t* message) {
+  return kit::argument<SkPaint>(c.value(i), paint_key, message);
 }
 
 SkRect rect_of(const int v[4]) {
   return SkRect::MakeLTRB(SkScalar(v[0]), SkScalar(v[1]), SkScalar(v[2]), SkScalar(v[3]));
 }
 
-// An optional paint: none when the script gave no argument there; a given
-// value, null included, must be a Paint. False after raising message.
-bool optional_paint(nolvek_vm* vm, bool given, nolvek_value v, const char* message, const SkPaint** out) {
-  *out = nullptr;
-  if (!given) return true;
-  *out = paint_of(vm, v, message);
-  return *out != nullptr;
-}
-
 // ---- state ----
 
-nolvek_value clear(nolvek_vm* vm) {
-  nolvek_value self = 0, color = 0;
-  nolvek::args(vm).read_value(self).skip().read_value(color);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  canvas->drawColor(SkColor(uint32_t(nolvek::value_to_int(color, 0))));
-  return self;
+nolvek_value clear(kit::call& c, SkCanvas& canvas) {
+  canvas.drawColor(SkColor(uint32_t(nolvek::value_to_int(c.value(0), 0))));
+  return c.self();
 }
 
-nolvek_value clip_rect(nolvek_vm* vm) {
-  nolvek_value self = 0, op = 0;
-  int v[4] = {};
-  nolvek::args in(vm);
-  in.read_value(self).skip().read_int(v[0]).read_int(v[1]).read_int(v[2]).read_int(v[3]);
-  bool given = in.count() > in.position();
-  in.optional().read_value(op);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
+nolvek_value clip_rect(kit::call& c, SkCanvas& canvas) {
+  int v[4];
+  for (uint32_t i = 0; i < 4; ++i) v[i] = c.integer(i);
   int chosen = SkRegion::kIntersect_Op;
-  bool unknown = false;
-  if (given && nolvek::value_is_symbol(op)) {
-    tool::string name = nolvek::value_symbol_name(op);
-    int i = graphics_names::lookup(names::kClipOps, std::string_view(name.c_str(), size_t(name.length())));
-    if (i >= 0)
-      chosen = names::kClipOpValues[i];
-    else
-      unknown = true;
-  }
-  canvas->clipRect(rect_of(v), SkRegion::Op(chosen));
-  return unknown ? fail(vm, names::kUnknownOperation) : self;
+  // An operation that is no symbol is ignored; an unknown name still clips.
+  int found = c.has(4) ? kit::find_choice(c.value(4), names::kClipOps) : -2;
+  if (found >= 0) chosen = names::kClipOpValues[found];
+  canvas.clipRect(rect_of(v), SkRegion::Op(chosen));
+  if (found == -1) kit::refuse(names::kUnknownOperation);
+  return c.self();
 }
 
-nolvek_value save(nolvek_vm* vm) {
-  nolvek_value self = 0, flags = 0;
-  nolvek::args in(vm);
-  in.read_value(self).skip();
-  bool given = in.count() > in.position();
-  in.optional().read_value(flags);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  unsigned value = SkCanvas::kMatrixClip_SaveFlag;
-  if (given) {
-    int i = symbol_choice(vm, flags, names::kSaveFlags, names::kSymbolExpected, names::kUnknownSaveFlags);
-    if (i < 0) return nolvek::make_undefined();
-    value = names::kSaveFlagValues[i];
-  }
-  canvas->save(value);
-  return self;
+nolvek_value save(kit::call& c, SkCanvas& canvas) {
+  unsigned flags = SkCanvas::kMatrixClip_SaveFlag;
+  if (c.has(0))
+    flags = names::kSaveFlagValues[kit::choice(c.value(0), names::kSaveFlags, kit::message::symbol_expected,
+                                               names::kUnknownSaveFlags)];
+  canvas.save(flags);
+  return c.self();
 }
 
-nolvek_value restore(nolvek_vm* vm) {
-  nolvek_value self = nolvek::args(vm).get(0);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  canvas->restore();
-  return self;
+nolvek_value restore(kit::call& c, SkCanvas& canvas) {
+  canvas.restore();
+  return c.self();
 }
 
-nolvek_value concat(nolvek_vm* vm) {
-  nolvek_value self = 0, matrix = 0;
-  nolvek::args(vm).read_value(self).skip().read_value(matrix);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  auto* m = argument_of<SkMatrix>(vm, matrix, GraphicsModule::matrix_slot, names::kMatrixRequired);
-  if (!m) return nolvek::make_undefined();
-  canvas->concat(*m);
-  return self;
+nolvek_value concat(kit::call& c, SkCanvas& canvas) {
+  canvas.concat(kit::argument<SkMatrix>(c.value(0), matrix_key, graphics_names::kInstanceOfMatrixRequired));
+  return c.self();
 }
 
 template <void (SkCanvas::*Op)(SkScalar, SkScalar)>
-nolvek_value two_floats(nolvek_vm* vm) {
-  nolvek_value self = 0;
-  double a = 0, b = 0;
-  nolvek::args(vm).read_value(self).skip().read_float(a).read_float(b);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  (canvas->*Op)(SkScalar(a), SkScalar(b));
-  return self;
+nolvek_value two_floats(kit::call& c, SkCanvas& canvas) {
+  auto a = SkScalar(c.number(0)), b = SkScalar(c.number(1));
+  (canvas.*Op)(a, b);
+  return c.self();
 }
 
-nolvek_value rotate(nolvek_vm* vm) {
-  nolvek_value self = 0;
-  double degrees = 0;
-  nolvek::args(vm).read_value(self).skip().read_float(degrees);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  canvas->rotate(SkScalar(degrees));
-  return self;
+nolvek_value rotate(kit::call& c, SkCanvas& canvas) {
+  canvas.rotate(SkScalar(c.number(0)));
+  return c.self();
 }
 
 // ---- text ----
 
-nolvek_value draw_text(nolvek_vm* vm) {
-  nolvek_value self = 0, paint_value = 0;
-  tool::wstring text;
-  int x = 0, y = 0;
-  nolvek::args(vm).read_value(self).skip().read_string(text).read_int(x).read_int(y).read_value(paint_value);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  const SkPaint* paint = paint_of(vm, paint_value, names::kPaintRequiredBang);
-  if (!paint) return nolvek::make_undefined();
+nolvek_value draw_text(kit::call& c, SkCanvas& canvas) {
+  tool::wstring text = c.text(0);
+  int x = c.integer(1), y = c.integer(2);
+  const SkPaint& paint = paint_at(c, 3, names::kPaintRequiredBang);
   useHostFonts();
-  std::string bytes = utf8_of(text);
-  canvas->drawText(bytes.data(), bytes.size(), SkScalar(x), SkScalar(y), *paint);
-  return self;
+  std::string bytes = tool::utf8_of(text);
+  canvas.drawText(bytes.data(), bytes.size(), SkScalar(x), SkScalar(y), paint);
+  return c.self();
 }
 
-nolvek_value draw_text_box(nolvek_vm* vm) {
-  nolvek_value self = 0, paint_value = 0, align = 0;
-  tool::wstring text;
-  int v[4] = {};
-  nolvek::args in(vm);
-  in.read_value(self).skip().read_string(text).read_int(v[0]).read_int(v[1]).read_int(v[2]).read_int(v[3]);
-  in.read_value(paint_value);
-  bool given = in.count() > in.position();
-  in.optional().read_value(align);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  const SkPaint* paint = paint_of(vm, paint_value, names::kPaintExpected);
-  if (!paint) return nolvek::make_undefined();
+nolvek_value draw_text_box(kit::call& c, SkCanvas& canvas) {
+  tool::wstring text = c.text(0);
+  int v[4];
+  for (uint32_t i = 0; i < 4; ++i) v[i] = c.integer(i + 1);
+  const SkPaint& paint = paint_at(c, 5, names::kPaintExpected);
   int vertical = SkWrappedText::kStart_Align;
-  if (given) {
-    vertical = symbol_choice(vm, align, names::kBoxAligns, names::kSymbolExpected, names::kUnknownAlignment);
-    if (vertical < 0) return nolvek::make_undefined();
-  }
+  if (c.has(6))
+    vertical = kit::choice(c.value(6), names::kBoxAligns, kit::message::symbol_expected, names::kUnknownAlignment);
   useHostFonts();
   SkWrappedText box;
   box.setBox(SkScalar(v[0]), SkScalar(v[1]), SkScalar(v[2]), SkScalar(v[3]));
   box.setMode(SkWrappedText::kLineBreak_Mode);
   box.setVerticalAlign(SkWrappedText::VerticalAlign(vertical));
-  std::string bytes = utf8_of(text);
-  box.drawText(canvas, bytes.data(), bytes.size(), *paint);
-  return self;
+  std::string bytes = tool::utf8_of(text);
+  box.drawText(&canvas, bytes.data(), bytes.size(), paint);
+  return c.self();
 }
 
 // ---- shapes ----
 
 using shape_op = void (*)(SkCanvas&, const int*, const SkPaint&);
 
-// N integers then a paint, failing with Message.
-template <int N, shape_op Draw, const char* const* Message>
-nolvek_value shape(nolvek_vm* vm) {
-  nolvek_value self = 0, paint_value = 0;
-  int v[N] = {};
-  nolvek::args in(vm);
-  in.read_value(self).skip();
-  for (int& x : v) in.read_int(x);
-  in.read_value(paint_value);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  const SkPaint* paint = paint_of(vm, paint_value, *Message);
-  if (!paint) return nolvek::make_undefined();
-  Draw(*canvas, v, *paint);
-  return self;
+// N integers then a paint, refused with Message.
+template <int N, shape_op Draw, const char16_t* Message>
+nolvek_value shape(kit::call& c, SkCanvas& canvas) {
+  int v[N];
+  for (uint32_t i = 0; i < N; ++i) v[i] = c.integer(i);
+  Draw(canvas, v, paint_at(c, N, Message));
+  return c.self();
 }
 
 void line(SkCanvas& c, const int* v, const SkPaint& p) {
@@ -220,46 +149,31 @@ void circle(SkCanvas& c, const int* v, const SkPaint& p) {
 }
 void oval(SkCanvas& c, const int* v, const SkPaint& p) { c.drawOval(rect_of(v), p); }
 
-constexpr const char* kFifth = names::kPaintRequired5th;
-constexpr const char* kSeventh = names::kPaintRequired7th;
-constexpr const char* kPlain = names::kPaintRequired;
-
-nolvek_value draw_path(nolvek_vm* vm) {
-  nolvek_value self = 0, path_value = 0, paint_value = 0;
-  nolvek::args(vm).read_value(self).skip().read_value(path_value).read_value(paint_value);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  auto* path = argument_of<SkPath>(vm, path_value, GraphicsModule::path_slot, names::kPathRequiredBang);
-  if (!path) return nolvek::make_undefined();
-  const SkPaint* paint = paint_of(vm, paint_value, names::kPaintRequiredBang);
-  if (!paint) return nolvek::make_undefined();
-  canvas->drawPath(*path, *paint);
-  return self;
+nolvek_value draw_path(kit::call& c, SkCanvas& canvas) {
+  const SkPath& path = kit::argument<SkPath>(c.value(0), path_key, names::kPathRequiredBang);
+  canvas.drawPath(path, paint_at(c, 1, names::kPaintRequiredBang));
+  return c.self();
 }
 
-nolvek_value draw_points(nolvek_vm* vm) {
-  nolvek_value self = 0, mode = 0, points = 0, paint_value = 0;
-  nolvek::args(vm).read_value(self).skip().read_value(mode).read_value(points).read_value(paint_value);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  int m = symbol_choice(vm, mode, names::kPointModes, names::kSymbolRequired, names::kInvalidMode);
-  if (m < 0) return nolvek::make_undefined();
-  if (!nolvek::value_is_array(points)) return fail(vm, names::kArrayRequired);
+nolvek_value draw_points(kit::call& c, SkCanvas& canvas) {
+  nolvek_vm* vm = c.vm();
+  int m = kit::choice(c.value(0), names::kPointModes, names::kSymbolRequired, names::kInvalidMode);
+  nolvek_value points = c.value(1);
+  if (!nolvek::value_is_array(points)) kit::refuse(names::kArrayRequired);
   uint32_t n = nolvek::array_length(vm, points);
-  if (n == 0) return fail(vm, names::kInvalidArray);
-  const SkPaint* paint = paint_of(vm, paint_value, names::kPaintRequiredBang);
-  if (!paint) return nolvek::make_undefined();
+  if (n == 0) kit::refuse(names::kInvalidArray);
+  const SkPaint& paint = paint_at(c, 2, names::kPaintRequiredBang);
   std::vector<SkPoint> pts;
   pts.reserve(n);
   for (uint32_t i = 0; i < n; ++i) {
     nolvek_value e = nolvek::fetch_elem(vm, points, i);
     nolvek_value x = nolvek::value_is_object(e) ? nolvek::fetch_prop_by_name(vm, e, "x") : 0;
     nolvek_value y = nolvek::value_is_object(e) ? nolvek::fetch_prop_by_name(vm, e, "y") : 0;
-    if (!x || !y || !nolvek::value_is_int(x) || !nolvek::value_is_int(y)) return fail(vm, names::kIntegerRequired);
+    if (!x || !y || !nolvek::value_is_int(x) || !nolvek::value_is_int(y)) kit::refuse(names::kIntegerRequired);
     pts.push_back(SkPoint::Make(SkScalar(nolvek::value_to_int(x, 0)), SkScalar(nolvek::value_to_int(y, 0))));
   }
-  canvas->drawPoints(SkCanvas::PointMode(names::kPointModeValues[m]), pts.size(), pts.data(), *paint);
-  return self;
+  canvas.drawPoints(SkCanvas::PointMode(names::kPointModeValues[m]), pts.size(), pts.data(), paint);
+  return c.self();
 }
 
 // ---- bitmaps ----
@@ -267,30 +181,19 @@ nolvek_value draw_points(nolvek_vm* vm) {
 using bitmap_op = void (*)(SkCanvas&, const SkBitmap&, const SkMatrix*, const int*, const SkPaint*);
 
 // bitmap, [matrix], N integers, [paint]: the bitmap, the matrix and the
-// paint are tested in that order, with the method's messages.
-template <bool WithMatrix, int N, bitmap_op Draw, const char* const* BitmapMessage, const char* const* PaintMessage>
-nolvek_value bitmap_draw(nolvek_vm* vm) {
-  nolvek_value self = 0, bitmap_value = 0, matrix_value = 0, paint_value = 0;
+// paint are tested in that order, with the method's messages; a paint left
+// out is none, a paint given (null too) must be a Paint.
+template <bool WithMatrix, int N, bitmap_op Draw, const char16_t* BitmapMessage, const char16_t* PaintMessage>
+nolvek_value bitmap_draw(kit::call& c, SkCanvas& canvas) {
+  constexpr uint32_t first = WithMatrix ? 2 : 1, last = first + N;
   int v[N > 0 ? N : 1] = {};
-  nolvek::args in(vm);
-  in.read_value(self).skip().read_value(bitmap_value);
-  if constexpr (WithMatrix) in.read_value(matrix_value);
-  for (int i = 0; i < N; ++i) in.read_int(v[i]);
-  bool given = in.count() > in.position();
-  in.optional().read_value(paint_value);
-  SkCanvas* canvas = canvas_of(vm, self);
-  if (!canvas) return nolvek::make_undefined();
-  auto* bitmap = argument_of<SkBitmap>(vm, bitmap_value, GraphicsModule::bitmap_slot, *BitmapMessage);
-  if (!bitmap) return nolvek::make_undefined();
+  for (uint32_t i = 0; i < N; ++i) v[i] = c.integer(first + i);
+  const SkBitmap& bitmap = kit::argument<SkBitmap>(c.value(0), bitmap_key, BitmapMessage);
   const SkMatrix* m = nullptr;
-  if constexpr (WithMatrix) {
-    m = argument_of<SkMatrix>(vm, matrix_value, GraphicsModule::matrix_slot, names::kMatrixRequired);
-    if (!m) return nolvek::make_undefined();
-  }
-  const SkPaint* paint;
-  if (!optional_paint(vm, given, paint_value, *PaintMessage, &paint)) return nolvek::make_undefined();
-  Draw(*canvas, *bitmap, m, v, paint);
-  return self;
+  if constexpr (WithMatrix) m = &kit::argument<SkMatrix>(c.value(1), matrix_key, graphics_names::kInstanceOfMatrixRequired);
+  const SkPaint* paint = c.has(last) ? &paint_at(c, last, PaintMessage) : nullptr;
+  Draw(canvas, bitmap, m, v, paint);
+  return c.self();
 }
 
 void at_point(SkCanvas& c, const SkBitmap& b, const SkMatrix*, const int* v, const SkPaint* p) {
@@ -307,38 +210,37 @@ void nine(SkCanvas& c, const SkBitmap& b, const SkMatrix*, const int* v, const S
   drawBitmapNine(&c, b, rect_of(v), p);
 }
 
-constexpr const char* kBitmapBang = names::kBitmapRequiredBang;
-constexpr const char* kBitmapPlain = names::kBitmapRequired;
-constexpr const char* kPaintBang = names::kPaintRequiredBang;
-
 nolvek_method_def canvas_methods[] = {
-    nolvek::method("clear", guarded<clear>),
-    nolvek::method("clipRect", guarded<clip_rect>),
-    nolvek::method("save", guarded<save>),
-    nolvek::method("restore", restore),
-    nolvek::method("concat", guarded<concat>),
-    nolvek::method("translate", guarded<two_floats<&SkCanvas::translate>>),
-    nolvek::method("rotate", guarded<rotate>),
-    nolvek::method("scale", guarded<two_floats<&SkCanvas::scale>>),
-    nolvek::method("skew", guarded<two_floats<&SkCanvas::skew>>),
-    nolvek::method("drawText", guarded<draw_text>),
-    nolvek::method("drawTextBox", guarded<draw_text_box>),
-    nolvek::method("drawLine", guarded<shape<4, line, &kFifth>>),
-    nolvek::method("drawRect", guarded<shape<4, rect, &kFifth>>),
-    nolvek::method("drawRoundRect", guarded<shape<6, round_rect, &kSeventh>>),
-    nolvek::method("drawCircle", guarded<shape<3, circle, &kPlain>>),
-    nolvek::method("drawOval", guarded<shape<4, oval, &kPlain>>),
-    nolvek::method("drawBitmap", guarded<bitmap_draw<false, 2, at_point, &kBitmapBang, &kPaintBang>>),
-    nolvek::method("drawBitmapMatrix", guarded<bitmap_draw<true, 0, by_matrix, &kBitmapPlain, &kPlain>>),
-    nolvek::method("drawBitmapRect", guarded<bitmap_draw<false, 8, rect_to_rect, &kBitmapPlain, &kPlain>>),
-    nolvek::method("drawBitmapNine", guarded<bitmap_draw<false, 4, nine, &kBitmapBang, &kPaintBang>>),
-    nolvek::method("drawPath", guarded<draw_path>),
-    nolvek::method("drawPoints", guarded<draw_points>),
-    nolvek::end_methods(),
+    kit::method<canvas_key, clear>("clear"),
+    kit::method<canvas_key, clip_rect>("clipRect"),
+    kit::method<canvas_key, save>("save"),
+    kit::method<canvas_key, restore>("restore"),
+    kit::method<canvas_key, concat>("concat"),
+    kit::method<canvas_key, two_floats<&SkCanvas::translate>>("translate"),
+    kit::method<canvas_key, rotate>("rotate"),
+    kit::method<canvas_key, two_floats<&SkCanvas::scale>>("scale"),
+    kit::method<canvas_key, two_floats<&SkCanvas::skew>>("skew"),
+    kit::method<canvas_key, draw_text>("drawText"),
+    kit::method<canvas_key, draw_text_box>("drawTextBox"),
+    kit::method<canvas_key, shape<4, line, names::kPaintRequired5th>>("drawLine"),
+    kit::method<canvas_key, shape<4, rect, names::kPaintRequired5th>>("drawRect"),
+    kit::method<canvas_key, shape<6, round_rect, names::kPaintRequired7th>>("drawRoundRect"),
+    kit::method<canvas_key, shape<3, circle, names::kPaintRequired>>("drawCircle"),
+    kit::method<canvas_key, shape<4, oval, names::kPaintRequired>>("drawOval"),
+    kit::method<canvas_key, bitmap_draw<false, 2, at_point, names::kBitmapRequiredBang, names::kPaintRequiredBang>>(
+        "drawBitmap"),
+    kit::method<canvas_key, bitmap_draw<true, 0, by_matrix, names::kBitmapRequired, names::kPaintRequired>>(
+        "drawBitmapMatrix"),
+    kit::method<canvas_key, bitmap_draw<false, 8, rect_to_rect, names::kBitmapRequired, names::kPaintRequired>>(
+        "drawBitmapRect"),
+    kit::method<canvas_key, bitmap_draw<false, 4, nine, names::kBitmapRequiredBang, names::kPaintRequiredBang>>(
+        "drawBitmapNine"),
+    kit::method<canvas_key, draw_path>("drawPath"),
+    kit::method<canvas_key, draw_points>("drawPoints"),
+    kit::end_methods(),
 };
 
 }  // namespace
 
 // No finalizer: the canvas belongs to whoever made it.
-const nolvek_class_def canvas_class = {"Canvas", canvas_methods, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr,  nullptr,        nullptr, nullptr, 0};
+const nolvek_class_def canvas_class{.name = "Canvas", .methods = canvas_methods, .key = &canvas_key};

@@ -6,13 +6,15 @@
 #include "graphics/refcnt_binding.h"
 #include "graphics/sk_color_filter.h"
 
+namespace graphics_binding {
+constinit const nolvek::kit::class_key color_filter_key{.refused = nolvek::kit::message::object_destroyed,
+                                          .not_class = graphics_names::kGraphicsClassRequiredText};
+}  // namespace graphics_binding
+
 namespace {
 
 using namespace graphics_binding;
 namespace kit = nolvek::kit;
-
-constinit const kit::class_key color_filter_key{.refused = kit::message::object_destroyed,
-                                                .not_class = graphics_names::kGraphicsClassRequiredText};
 
 nolvek_value grayscale(kit::call& c) {
   return adopt<SkColorFilter>(c, new SkGrayScaleColorFilter);

@@ -21,12 +21,9 @@ int lookup(std::span<const char* const> vocabulary, std::string_view name);
 const char* name_of(std::span<const char* const> vocabulary, int value);
 
 // Messages, exactly as scripts see them.
-inline constexpr const char* kObjectAlreadyDestroyed = "Object already destroyed";
 // A static factory called on a value that makes no object of its class.
-inline constexpr const char* kGraphicsClassRequired = "Graphics class required";
-inline constexpr char16_t kGraphicsClassRequiredText[] = u"Graphics class required";  // for the kit's refusals
+inline constexpr char16_t kGraphicsClassRequiredText[] = u"Graphics class required";
 inline constexpr char16_t kInstanceOfMatrixRequired[] = u"Instance of Matrix required";
-inline constexpr const char* kInstanceOfBitmapRequired = "Instance of Bitmap required";
 inline constexpr char16_t kWrongNumberOfArgument[] = u"Wrong number of argument";
 inline constexpr const char* kFitSymbolExpected = "Symbol expected";
 inline constexpr const char* kUnknownFitMode = "Unknown fit mode";

@@ -2,18 +2,13 @@
 
 #include <string>
 
-#include "core/utf8.h"
+#include "core/codepage.h"
 #include "graphics/font_host.h"
 #include "graphics/font_strike.h"
 #include "host/base/host.h"
 #include "host/base/virtual_path.h"
 
 namespace {
-
-std::string utf8(const tool::wstring& w) {
-  tool::utf8_from_wide narrow(w);
-  return std::string(narrow.c_str(), size_t(narrow.length()));
-}
 
 void warnToLog(std::string_view line) {
   if (::Host* host = ::Host::instance()) host->logMessage(("Log-W:\t0\t" + std::string(line) + "\n").c_str());
@@ -24,7 +19,7 @@ void warnToLog(std::string_view line) {
 void useHostFonts() {
   static std::string configuredLib, configuredApp;
   static bool configured = false;
-  std::string lib = utf8(libraryRoot()), app = utf8(applicationRoot());
+  std::string lib = tool::utf8_of(libraryRoot()), app = tool::utf8_of(applicationRoot());
   if (configured && lib == configuredLib && app == configuredApp) return;
   configured = true;
   configuredLib = lib;

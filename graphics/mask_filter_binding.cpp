@@ -8,13 +8,15 @@
 #include "graphics/refcnt_binding.h"
 #include "graphics/sk_mask_filter.h"
 
+namespace graphics_binding {
+constinit const nolvek::kit::class_key mask_filter_key{.refused = nolvek::kit::message::object_destroyed,
+                                          .not_class = graphics_names::kGraphicsClassRequiredText};
+}  // namespace graphics_binding
+
 namespace {
 
 using namespace graphics_binding;
 namespace kit = nolvek::kit;
-
-constinit const kit::class_key mask_filter_key{.refused = kit::message::object_destroyed,
-                                               .not_class = graphics_names::kGraphicsClassRequiredText};
 
 // Both settings must be symbols before either name is looked up.
 nolvek_value blur(kit::call& c) {

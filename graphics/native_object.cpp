@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "core/codepage.h"
-#include "engine/binding_kit.h"
 #include "graphics/graphics_names.h"
 #include "host/base/flags.h"
 #include "host/base/host.h"
@@ -29,50 +27,14 @@ nolvek_value fail_with(nolvek_vm* vm, const char* format, const std::string& arg
   return fail(vm, with_argument(format, argument).c_str());
 }
 
-void fail_destroyed(nolvek_vm* vm) { fail(vm, graphics_names::kObjectAlreadyDestroyed); }
-
-void* native_object(nolvek_vm* vm, nolvek_value self, GraphicsModule::slot slot) {
-  GraphicsModule* group = module_of(vm);
-  void* native = group && group->isInstance(self, slot) ? nolvek::native_data(self) : nullptr;
-  if (!native) fail_destroyed(vm);
-  return native;
-}
-
-void* argument_object(nolvek_vm* vm, nolvek_value v, GraphicsModule::slot slot, const char* not_instance) {
-  GraphicsModule* group = module_of(vm);
-  if (!group || !group->isInstance(v, slot)) {
-    fail(vm, not_instance);
-    return nullptr;
-  }
-  void* native = nolvek::native_data(v);
-  if (!native) fail_destroyed(vm);
-  return native;
-}
-
-nolvek_value new_object_of(nolvek_vm* vm, const nolvek::pinned& cls, void* native) {
-  nolvek_value object = nolvek::new_instance(vm, cls.get());
+nolvek_value new_object_of(nolvek::kit::call& c, void* native) {
+  nolvek::pinned cls(c.vm());
+  cls.set(c.self());
+  nolvek_value object = nolvek::new_instance(c.vm(), cls.get());
   nolvek::put_native_data(object, native);
   if (nolvek::native_data(object) == native) return object;
-  fail(vm, graphics_names::kGraphicsClassRequired);
+  nolvek::fail(c.vm(), graphics_names::kGraphicsClassRequiredText);
   return 0;
-}
-
-int symbol_choice(nolvek_vm* vm, nolvek_value v, std::span<const char* const> vocabulary, const char* not_symbol,
-                  const char* unknown) {
-  int found = nolvek::kit::find_choice(v, vocabulary);
-  if (found == -2) fail(vm, not_symbol);
-  if (found == -1) fail(vm, unknown);
-  return found < 0 ? -1 : found;
-}
-
-nolvek_value symbol_of(std::span<const char* const> vocabulary, int value) {
-  const char* name = graphics_names::name_of(vocabulary, value);
-  return name ? nolvek::make_symbol(name) : nolvek::make_undefined();
-}
-
-std::string utf8_of(const tool::wstring& text) {
-  tool::string narrow = tool::ansi_from_wide(text.c_str(), text.length());
-  return std::string(narrow.c_str(), size_t(narrow.length()));
 }
 
 void warn(const char* format, const std::string& argument) {

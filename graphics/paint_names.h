@@ -41,38 +41,36 @@ inline constexpr const char* kBlurFlags[] = {"none", "ignoreTransform", "all"};
 inline constexpr unsigned kBlurFlagValues[] = {0, 1, 3};
 
 // Canvas messages.
-inline constexpr const char* kUnknownOperation = "Unknown operation!";
-inline constexpr const char* kSymbolExpected = "Symbol expected";
-inline constexpr const char* kUnknownSaveFlags = "Unknown saveFlags";
-inline constexpr const char* kMatrixRequired = "Instance of Matrix required";
-inline constexpr const char* kPaintRequiredBang = "Instance of Paint required!";
-inline constexpr const char* kPaintRequired = "Instance of Paint required";
-inline constexpr const char* kPaintExpected = "Instance of Paint expected";
-inline constexpr const char* kUnknownAlignment = "Unknown alignment";
-inline constexpr const char* kPaintRequired5th = "5th argument: instance of Paint required!";
-inline constexpr const char* kPaintRequired7th = "7th argument: instance of Paint required!";
-inline constexpr const char* kBitmapRequiredBang = "Instance of Bitmap required!";
-inline constexpr const char* kBitmapRequired = "Instance of Bitmap required";
-inline constexpr const char* kPathRequiredBang = "Instance of Path required!";
-inline constexpr const char* kSymbolRequired = "Symbol required";
-inline constexpr const char* kInvalidMode = "Invalid mode";
-inline constexpr const char* kArrayRequired = "Array required";
-inline constexpr const char* kInvalidArray = "Invalid array";
-inline constexpr const char* kIntegerRequired = "Integer required";
+inline constexpr char16_t kUnknownOperation[] = u"Unknown operation!";
+inline constexpr char16_t kUnknownSaveFlags[] = u"Unknown saveFlags";
+inline constexpr char16_t kPaintRequiredBang[] = u"Instance of Paint required!";
+inline constexpr char16_t kPaintRequired[] = u"Instance of Paint required";
+inline constexpr char16_t kPaintExpected[] = u"Instance of Paint expected";
+inline constexpr char16_t kUnknownAlignment[] = u"Unknown alignment";
+inline constexpr char16_t kPaintRequired5th[] = u"5th argument: instance of Paint required!";
+inline constexpr char16_t kPaintRequired7th[] = u"7th argument: instance of Paint required!";
+inline constexpr char16_t kBitmapRequiredBang[] = u"Instance of Bitmap required!";
+inline constexpr char16_t kBitmapRequired[] = u"Instance of Bitmap required";
+inline constexpr char16_t kPathRequiredBang[] = u"Instance of Path required!";
+inline constexpr char16_t kSymbolRequired[] = u"Symbol required";
+inline constexpr char16_t kInvalidMode[] = u"Invalid mode";
+inline constexpr char16_t kArrayRequired[] = u"Array required";
+inline constexpr char16_t kInvalidArray[] = u"Invalid array";
+inline constexpr char16_t kIntegerRequired[] = u"Integer required";
 
-// Paint messages.
-inline constexpr const char* kSymbolRequiredBang = "Symbol required!";
-inline constexpr const char* kUnknownStyle = "Unknown style";
-inline constexpr const char* kUnknownStyleBang = "Unknown style!";
-inline constexpr const char* kTypefaceRequired = "Instance of Typeface required!";
-inline constexpr const char* kShaderRequired = "Instance of Shader required!";
-inline constexpr const char* kMaskFilterRequired = "Instance of MaskFilter required!";
-inline constexpr const char* kColorFilterRequired = "Instance of ColorFilter required!";
+// Paint messages ("Symbol required!" and "Unknown style!" are the binding
+// kit's shared ones).
+inline constexpr char16_t kUnknownStyle[] = u"Unknown style";
+inline constexpr char16_t kTypefaceRequired[] = u"Instance of Typeface required!";
+inline constexpr char16_t kShaderRequired[] = u"Instance of Shader required!";
+inline constexpr char16_t kMaskFilterRequired[] = u"Instance of MaskFilter required!";
+inline constexpr char16_t kColorFilterRequired[] = u"Instance of ColorFilter required!";
+// The warning of an alpha outside 0..255 while the debug flag is on.
 inline constexpr const char* kAlphaOutOfRange = "Alpha out of range! Value = %d";
 
 // Shader and filter messages.
-inline constexpr const char* kObjectRequired = "Object required";
-inline constexpr const char* kLengthMismatch = "Array lenght does not match";
+inline constexpr char16_t kObjectRequired[] = u"Object required";
+inline constexpr char16_t kLengthMismatch[] = u"Array lenght does not match";
 inline constexpr char16_t kUnknownTileMode[] = u"Unknown tile mode";
 inline constexpr char16_t kUnknownBlurStyle[] = u"Unknown blurStyle";
 inline constexpr char16_t kUnknownBlurFlags[] = u"Unknown blurFlags";

@@ -10,13 +10,15 @@
 #include "graphics/native_object.h"
 #include "graphics/path_ops.h"
 
+namespace graphics_binding {
+constinit const nolvek::kit::class_key path_key{.refused = nolvek::kit::message::object_destroyed,
+                                                .not_class = graphics_names::kGraphicsClassRequiredText};
+}  // namespace graphics_binding
+
 namespace {
 
 using namespace graphics_binding;
 namespace kit = nolvek::kit;
-
-constinit const kit::class_key path_key{.refused = kit::message::object_destroyed,
-                                        .not_class = graphics_names::kGraphicsClassRequiredText};
 
 nolvek_value construct(kit::call& c) {
   bool made;

@@ -22,28 +22,11 @@ void counted_unref_finalizer(nolvek_vm* vm, nolvek_value self) {
 // A new object of the factory's class adopting native (which may be none);
 // undefined, with the reference released, when the class cannot hold it.
 template <class T>
-nolvek_value adopt(nolvek_vm* vm, const nolvek::pinned& cls, T* native) {
-  nolvek_value object = new_object_of(vm, cls, native);
-  if (object) return object;
-  if (native) native->unref();
-  return nolvek::make_undefined();
-}
-template <class T>
 nolvek_value adopt(nolvek::kit::call& c, T* native) {
   nolvek_value object = new_object_of(c, native);
   if (object) return object;
   if (native) native->unref();
   return nolvek::make_undefined();
-}
-template <class T, instance_counter& Counter>
-nolvek_value counted_adopt(nolvek_vm* vm, const nolvek::pinned& cls, T* native) {
-  nolvek_value object = new_object_of(vm, cls, native);
-  if (!object) {
-    if (native) native->unref();
-    return nolvek::make_undefined();
-  }
-  Counter.up();
-  return object;
 }
 template <class T, instance_counter& Counter>
 nolvek_value counted_adopt(nolvek::kit::call& c, T* native) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/codepage.h"
 #include "engine/binding_kit.h"
 #include "graphics/drawing_counters.h"
 #include "graphics/graphics_module.h"
@@ -18,28 +19,23 @@
 #include "host/base/virtual_path.h"
 #include "platform/file_kind.h"
 
+namespace graphics_binding {
+constinit const nolvek::kit::class_key shader_key{.refused = nolvek::kit::message::object_destroyed,
+                                                  .not_class = graphics_names::kGraphicsClassRequiredText};
+}  // namespace graphics_binding
+
 namespace {
 
 using namespace graphics_binding;
 namespace kit = nolvek::kit;
 
-constinit const kit::class_key shader_key{.refused = kit::message::object_destroyed,
-                                          .not_class = graphics_names::kGraphicsClassRequiredText};
-
 // Integer members "x" and "y" of member `name` of points.
-bool point_of(nolvek_vm* vm, nolvek_value points, const char* name, SkPoint* out, const char** refusal) {
+SkPoint point_of(nolvek_vm* vm, nolvek_value points, const char* name) {
   nolvek_value p = nolvek::value_is_object(points) ? nolvek::fetch_prop_by_name(vm, points, name) : 0;
-  if (!p || !nolvek::value_is_object(p)) {
-    *refusal = paint_names::kObjectRequired;
-    return false;
-  }
+  if (!p || !nolvek::value_is_object(p)) kit::refuse(paint_names::kObjectRequired);
   nolvek_value x = nolvek::fetch_prop_by_name(vm, p, "x"), y = nolvek::fetch_prop_by_name(vm, p, "y");
-  if (!nolvek::value_is_int(x) || !nolvek::value_is_int(y)) {
-    *refusal = paint_names::kIntegerRequired;
-    return false;
-  }
-  out->set(SkScalar(nolvek::value_to_int(x, 0)), SkScalar(nolvek::value_to_int(y, 0)));
-  return true;
+  if (!nolvek::value_is_int(x) || !nolvek::value_is_int(y)) kit::refuse(paint_names::kIntegerRequired);
+  return SkPoint::Make(SkScalar(nolvek::value_to_int(x, 0)), SkScalar(nolvek::value_to_int(y, 0)));
 }
 
 struct stops {
@@ -48,13 +44,13 @@ struct stops {
   bool has_positions = false;
 };
 
-// Colours and positions, or a refusal message.
-const char* read_stops(nolvek_vm* vm, nolvek_value colors, nolvek_value positions, stops* out) {
-  if (!nolvek::value_is_array(colors)) return paint_names::kArrayRequired;
+// The colours and the positions (null for none).
+void read_stops(nolvek_vm* vm, nolvek_value colors, nolvek_value positions, stops* out) {
+  if (!nolvek::value_is_array(colors)) kit::refuse(paint_names::kArrayRequired);
   bool null_positions = nolvek::value_is_null(positions);
-  if (!null_positions && !nolvek::value_is_array(positions)) return paint_names::kArrayRequired;
+  if (!null_positions && !nolvek::value_is_array(positions)) kit::refuse(paint_names::kArrayRequired);
   uint32_t n = nolvek::array_length(vm, colors);
-  if (!null_positions && nolvek::array_length(vm, positions) != n) return paint_names::kLengthMismatch;
+  if (!null_positions && nolvek::array_length(vm, positions) != n) kit::refuse(paint_names::kLengthMismatch);
   n = std::min<uint32_t>(n, SkGradientShader::kMaxGradientStops);
   for (uint32_t i = 0; i < n; ++i)
     out->colors.push_back(SkColor(uint32_t(nolvek::value_to_int(nolvek::fetch_elem(vm, colors, i), 0))));
@@ -65,18 +61,14 @@ const char* read_stops(nolvek_vm* vm, nolvek_value colors, nolvek_value position
       out->positions.push_back(nolvek::value_is_number(p) ? SkScalar(nolvek::value_to_float(p, 0)) : 0.f);
     }
   }
-  return nullptr;
 }
 
 nolvek_value linear(kit::call& c) {
   nolvek_vm* vm = c.vm();
   nolvek_value points = c.value(0), colors = c.value(1), positions = c.value(2);
-  SkPoint pts[2];
-  const char* refusal = nullptr;
-  if (!point_of(vm, points, "start", &pts[0], &refusal) || !point_of(vm, points, "end", &pts[1], &refusal))
-    return fail(vm, refusal);
+  SkPoint pts[2] = {point_of(vm, points, "start"), point_of(vm, points, "end")};
   stops s;
-  if (const char* r = read_stops(vm, colors, positions, &s)) return fail(vm, r);
+  read_stops(vm, colors, positions, &s);
   SkShader* shader = SkGradientShader::CreateLinear(pts, s.colors.data(), s.has_positions ? s.positions.data() : nullptr,
                                                     int(s.colors.size()), SkShader::kClamp_TileMode);
   return counted_adopt<SkShader, shader_instances>(c, shader);
@@ -85,7 +77,7 @@ nolvek_value linear(kit::call& c) {
 nolvek_value sweep(kit::call& c) {
   int cx = c.integer(0), cy = c.integer(1);
   stops s;
-  if (const char* r = read_stops(c.vm(), c.value(2), c.value(3), &s)) return fail(c.vm(), r);
+  read_stops(c.vm(), c.value(2), c.value(3), &s);
   SkShader* shader = SkGradientShader::CreateSweep(SkScalar(cx), SkScalar(cy), s.colors.data(),
                                                    s.has_positions ? s.positions.data() : nullptr,
                                                    int(s.colors.size()));
@@ -101,7 +93,7 @@ nolvek_value bitmap(kit::call& c) {
   int ty = c.has(2) ? kit::find_choice(c.value(2), paint_names::kTileModes) : -1;
   if (tx == -2 || ty == -2) kit::refuse(kit::message::symbol_expected);
   resolveVirtualPath(path, false);
-  std::string real = utf8_of(path);
+  std::string real = tool::utf8_of(path);
   if (!isNonDirectoryPath(real)) return fail_with(c.vm(), graphics_names::kFileNotFound, real);
   if (tx < 0 || ty < 0) kit::refuse(paint_names::kUnknownTileMode);
   SkBitmap decoded;

@@ -3,7 +3,6 @@
 // every method but getMatrix and dotWithNormal answers `this`, so calls
 // chain. A restore without a matching save does nothing.
 #include "engine/binding_kit.h"
-#include "graphics/canvas_event.h"
 #include "graphics/graphics_module.h"
 #include "graphics/native_object.h"
 #include "graphics/sk_camera.h"
@@ -61,14 +60,10 @@ nolvek_value get_matrix(kit::call& c, Sk3DView& v) {
 }
 
 nolvek_value apply_to_canvas(kit::call& c, Sk3DView& v) {
-  nolvek_value canvas_object = c.value(0);
-  GraphicsModule* group = module_of(c.vm());
-  if (!group || !group->isCanvas(canvas_object)) kit::refuse(u"Instance of Canvas required");
-  SkCanvas* canvas = canvasForScripts(nolvek::native_data(canvas_object));
-  if (!canvas) kit::refuse(kit::message::object_destroyed);
+  SkCanvas& canvas = kit::argument<SkCanvas>(c.value(0), canvas_key, u"Instance of Canvas required");
   SkMatrix m;
   v.getMatrix(&m);
-  canvas->concat(m);
+  canvas.concat(m);
   return c.self();
 }
 

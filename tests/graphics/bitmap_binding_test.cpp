@@ -19,7 +19,7 @@
 #include "tests/case_name.h"
 #include "tests/graphics/graphics_vm.h"
 #include "tests/graphics/image_test_util.h"
-#include "tests/graphics/temp_folder.h"
+#include "tests/scratch_folder.h"
 
 namespace qvtest {
 namespace {
@@ -94,6 +94,21 @@ TEST_F(BitmapBindingTest, BytesDecodeWholeAndSampledAndRefuseEveryCut) {
   }
 }
 
+// A sample below 1 decodes the whole image, as 1 does; the factories and
+// getSize are called on the class, a class derived from it included.
+TEST_F(BitmapBindingTest, SamplesAtTheirBoundsAndStaticsOnTheClassOnly) {
+  give_bytes("jpeg", file_bytes(test_data("photo.jpg")));
+  EXPECT_EQ(g.run(u"var r = []; for (var s in [-1, 0, 1, 2]) { var b = Bitmap.fromBytes(jpeg, s); r.push(b.width); } = r.join();"),
+            "32,32,32,16");
+  EXPECT_EQ(g.run(u"class Mine : Bitmap { } var (w, h) = Mine.getSize(\"" QV_TEST_DATA u"/photo.jpg\"); = w + \"x\" + h;"
+                  u"= \" \" + (Mine.fromBytes(jpeg) instanceof Mine);"),
+            "32x24 true");
+  EXPECT_EQ(g.run(u"var one = Bitmap.fromBytes(jpeg); try { one.getSize(\"" QV_TEST_DATA u"/photo.jpg\"); } catch (e) { = e.message; }"),
+            "Graphics class required");
+  EXPECT_EQ(g.run(u"try { Bitmap.fromFile.call(Paint, \"" QV_TEST_DATA u"/photo.jpg\"); } catch (e) { = e.message; }"),
+            "Graphics class required");
+}
+
 TEST_F(BitmapBindingTest, HugeDimensionsInAHeaderAreRefusedBeforeAllocating) {
   std::vector<uint8_t> png = file_bytes(test_data("gradient_rgba.png"));
   // The IHDR width and height, big-endian at bytes 16 and 20; the chunk's
@@ -135,13 +150,13 @@ class BitmapToFileTest : public BitmapBindingTest, public ::testing::WithParamIn
 
 TEST_P(BitmapToFileTest, WritesTheFormatOfTheExtensionAndWarnsOutsideData) {
   const to_file_case& c = GetParam();
-  temp_folder folder;
-  setAppRoot(tool::wstring::from_utf8(folder.dir().c_str(), int(folder.dir().size())) + u"/");
+  scratch_folder folder;
+  setAppRoot(tool::wstring::from_utf8(folder.path().c_str(), int(folder.path().size())) + u"/");
   log_host host;
   give("b", make_bitmap(4, 3, [](int x, int y) { return packARGB(255, x * 50, y * 50, 90); }));
   std::u16string code = u"= b.toFile(\"" + std::u16string(c.name, c.name + std::strlen(c.name)) + u"\");";
   EXPECT_EQ(g.run(code), "true");
-  std::vector<uint8_t> bytes = file_bytes(folder.path(c.file));
+  std::vector<uint8_t> bytes = file_bytes(folder.file(c.file));
   ASSERT_GE(bytes.size(), 4u);
   EXPECT_EQ(SkImageDecoder::GetFormat(bytes.data(), bytes.size()),
             c.png ? SkImageDecoder::kPNG_Format : SkImageDecoder::kJPEG_Format);
@@ -170,11 +185,11 @@ INSTANTIATE_TEST_SUITE_P(Extensions, BitmapToFileTest, ::testing::ValuesIn(to_fi
                          });
 
 TEST_F(BitmapBindingTest, FailedWritesAnswerFalseAndLeaveTheFileInPlace) {
-  temp_folder folder;
-  std::string good = folder.path("good.png");
+  scratch_folder folder;
+  std::string good = folder.file("good.png");
   { std::ofstream(good, std::ios::binary) << "previous"; }
   give("b", make_bitmap(2, 2, [](int, int) { return packARGB(255, 1, 2, 3); }));
-  std::string dir = folder.dir();
+  std::string dir = folder.path();
   std::u16string target(good.begin(), good.end()), missing(dir.begin(), dir.end());
   missing += u"/no/such/folder.png";
   EXPECT_EQ(g.run(u"= b.toFile(\"" + missing + u"\");"), "false");
@@ -182,7 +197,7 @@ TEST_F(BitmapBindingTest, FailedWritesAnswerFalseAndLeaveTheFileInPlace) {
   EXPECT_EQ(g.run(u"b.reset(); = b.toFile(\"" + target + u"\");"), "false");
   std::vector<uint8_t> kept = file_bytes(good);
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "previous");
-  EXPECT_EQ(folder.entries(), std::vector<std::string>{"good.png"});
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"good.png"});
 }
 
 }  // namespace

@@ -177,3 +177,158 @@ TEST(CanvasBinding, RefusedAfterItsEventAndWhenMadeByAScript) {
 
 }  // namespace
 }  // namespace qvtest
+
+namespace qvtest {
+namespace {
+
+// Each symbol of the binding's vocabularies reaches the canvas as its own
+// value: the first and the last of each list, and those whose value is not
+// their position.
+struct clip_side_case {
+  const char* name;
+  const char16_t* op;
+  SkPMColor inside, outside;  // at (5, 5) within the rectangle, (12, 12) beyond it
+};
+
+void PrintTo(const clip_side_case& c, std::ostream* os) { *os << c.name; }
+
+const clip_side_case kClipSides[] = {
+    {"intersect", u"#intersect", kRed, kWhite},   {"difference", u"#difference", kWhite, kRed},
+    {"replace", u"#replace", kRed, kWhite},       {"reverse_difference", u"#reverseDifference", kWhite, kWhite},
+    {"union", u"#union", kRed, kRed},             {"xor", u"#xor", kWhite, kRed},
+};
+
+class CanvasClipSide : public testing::TestWithParam<clip_side_case> {};
+
+TEST_P(CanvasClipSide, FillsTheSideTheOperationKeeps) {
+  canvas_vm v;
+  EXPECT_EQ(v.attempt(u"canvas.clipRect(0, 0, 10, 10, " + std::u16string(GetParam().op) + u").clear(0xFFFF0000) == canvas"),
+            "true");
+  EXPECT_EQ(pixel(v.device, 5, 5), GetParam().inside);
+  EXPECT_EQ(pixel(v.device, 12, 12), GetParam().outside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ops, CanvasClipSide, testing::ValuesIn(kClipSides),
+                         [](const testing::TestParamInfo<clip_side_case>& i) { return std::string(i.param.name); });
+
+struct save_case {
+  const char* name;
+  const char16_t* flags;
+  bool matrix_restored, clip_restored;
+};
+
+void PrintTo(const save_case& c, std::ostream* os) { *os << c.name; }
+
+const save_case kSaves[] = {
+    {"matrix_clip", u"#matrixClip", true, true},     {"matrix", u"#matrix", true, false},
+    {"clip", u"#clip", false, true},                 {"alpha_layer", u"#hasAlphaLayer", false, false},
+    {"clip_to_layer", u"#clipToLayer", false, false}, {"no_clip_layer", u"#ARGB_NoClipLayer", true, true},
+    {"clip_layer", u"#ARGB_ClipLayer", true, true},  {"left_out", u"", true, true},
+};
+
+class CanvasSave : public testing::TestWithParam<save_case> {};
+
+TEST_P(CanvasSave, RestoreBringsBackWhatTheFlagsName) {
+  canvas_vm v;
+  EXPECT_EQ(v.attempt(u"canvas.save(" + std::u16string(GetParam().flags) +
+                      u").translate(3, 4).clipRect(0, 0, 2, 2).restore() == canvas"),
+            "true");
+  EXPECT_EQ(v.canvas->getTotalMatrix().isIdentity(), GetParam().matrix_restored);
+  EXPECT_EQ(v.canvas->getTotalClip().getBounds(),
+            GetParam().clip_restored ? SkIRect::MakeLTRB(0, 0, 16, 16) : SkIRect::MakeLTRB(3, 4, 5, 6));
+  EXPECT_EQ(v.canvas->getSaveCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, CanvasSave, testing::ValuesIn(kSaves),
+                         [](const testing::TestParamInfo<save_case>& i) { return std::string(i.param.name); });
+
+TEST(CanvasBinding, RestoreWithoutASaveKeepsTheState) {
+  canvas_vm v;
+  EXPECT_EQ(v.attempt(u"canvas.translate(1, 2).restore().restore() == canvas"), "true");
+  EXPECT_EQ(v.canvas->getTotalMatrix().get(SkMatrix::kMTransX), 1);
+  EXPECT_EQ(v.canvas->getSaveCount(), 1);
+}
+
+// Three points (2, 8), (13, 8), (13, 2): the points alone, the first pair as
+// one line, or the open polygon through all three.
+TEST(CanvasBinding, PointModesDrawDotsPairsOrTheWholeLine) {
+  const struct {
+    const char16_t* mode;
+    SkPMColor first_segment, second_segment;
+  } cases[] = {{u"#points", kWhite, kWhite}, {u"#lines", kRed, kWhite}, {u"#polygon", kRed, kRed}};
+  for (const auto& c : cases) {
+    canvas_vm v;
+    v.g.run(u"paint.strokeWidth = 2;");
+    std::u16string code = u"canvas.drawPoints(";
+    code += c.mode;
+    code += u", [{x: 2, y: 8}, {x: 13, y: 8}, {x: 13, y: 2}], paint) == canvas";
+    EXPECT_EQ(v.attempt(code), "true");
+    std::string mode(c.mode, c.mode + std::char_traits<char16_t>::length(c.mode));
+    EXPECT_EQ(pixel(v.device, 8, 8), c.first_segment) << mode;
+    EXPECT_EQ(pixel(v.device, 13, 5), c.second_segment) << mode;
+  }
+}
+
+struct ink {
+  int first, last;
+};
+
+// The first and the last row with ink, -1 for none.
+ink ink_rows(const SkBitmap& b) {
+  int first = -1, last = -1;
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x)
+      if (pixel(b, x, y) != kWhite) {
+        if (first < 0) first = y;
+        last = y;
+      }
+  return {first, last};
+}
+
+TEST(CanvasBinding, TextBoxAlignsStartCenterAndEnd) {
+  use_test_fonts();
+  ink rows[3];
+  const char16_t* aligns[] = {u"#start", u"#center", u"#end"};
+  for (int i = 0; i < 3; ++i) {
+    canvas_vm v;
+    v.g.run(u"paint.textSize = 6;");
+    EXPECT_EQ(v.attempt(u"canvas.drawTextBox(\"H\", 2, 0, 14, 16, paint, " + std::u16string(aligns[i]) +
+                        u") == canvas"),
+              "true");
+    rows[i] = ink_rows(v.device);
+    ASSERT_GE(rows[i].first, 0) << i;
+  }
+  EXPECT_LT(rows[0].last, 8);
+  EXPECT_LT(rows[0].first, rows[1].first);
+  EXPECT_LT(rows[1].first, rows[2].first);
+  EXPECT_GE(rows[2].first, 8);
+  // The box's top is its second number: a box starting lower starts its text lower.
+  canvas_vm lower;
+  lower.g.run(u"paint.textSize = 6;");
+  EXPECT_EQ(lower.attempt(u"canvas.drawTextBox(\"H\", 2, 6, 14, 16, paint) == canvas"), "true");
+  EXPECT_GT(ink_rows(lower.device).first, rows[0].first);
+}
+
+// A 2x2 bitmap of four colours drawn from source rectangles at its edges.
+TEST(CanvasBinding, BitmapRectTakesTheSourceCornersItNames) {
+  const SkPMColor colors[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF000000};
+  const struct {
+    const char16_t* source;
+    SkPMColor at_origin;
+  } cases[] = {{u"0, 0, 1, 1", colors[0]}, {u"1, 0, 2, 1", colors[1]}, {u"0, 1, 1, 2", colors[2]},
+               {u"1, 1, 2, 2", colors[3]}, {u"0, 0, 2, 2", colors[0]}};
+  for (const auto& c : cases) {
+    canvas_vm v;
+    SkBitmap four = blank_bitmap(2, 2);
+    for (int i = 0; i < 4; ++i) *four.getAddr32(i % 2, i / 2) = colors[i];
+    v.set_global("four", v.g.group->newBitmap(new SkBitmap(four)));
+    EXPECT_EQ(v.attempt(u"canvas.drawBitmapRect(four, " + std::u16string(c.source) + u", 0, 0, 8, 8) == canvas"), "true");
+    std::string source(c.source, c.source + std::char_traits<char16_t>::length(c.source));
+    EXPECT_EQ(pixel(v.device, 0, 0), c.at_origin) << source;
+    EXPECT_EQ(pixel(v.device, 8, 8), kWhite) << source;
+    EXPECT_NE(pixel(v.device, 7, 7), kWhite) << source;
+  }
+}
+
+}  // namespace
+}  // namespace qvtest

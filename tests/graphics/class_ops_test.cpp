@@ -4,17 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "core/codepage.h"
 #include "graphics/bitmap_ops.h"
 #include "graphics/graphics_names.h"
 #include "graphics/instance_counter.h"
 #include "graphics/matrix_ops.h"
 #include "graphics/path_ops.h"
 #include "tests/graphics/image_test_util.h"
-#include "tests/graphics/temp_folder.h"
+#include "tests/scratch_folder.h"
 
 namespace {
-
-std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 TEST(GraphicsNames, LookupIsExactAndOrdered) {
   const struct {
@@ -94,26 +93,26 @@ TEST(MatrixOps, PropertiesNameTheAffineElements) {
 
 class BitmapOpsFiles : public testing::Test {
  protected:
-  std::string file(const std::string& name) const { return folder_.path(name); }
-  temp_folder folder_;
-  const std::string& dir_ = folder_.dir();
+  std::string file(const std::string& name) const { return folder_.file(name); }
+  qvtest::scratch_folder folder_;
+  const std::string& dir_ = folder_.path();
 };
 
 TEST_F(BitmapOpsFiles, ReadsWithSampleAndSize) {
   SkBitmap src = make_bitmap(100, 50, [](int x, int y) { return packARGB(255, x, y, 0); });
   std::string path = file("img.png");
-  ASSERT_TRUE(writeBitmapFile(src, wide(path).c_str()));
+  ASSERT_TRUE(writeBitmapFile(src, tool::wide_of(path).c_str()));
   const struct {
     int sample, w, h;
   } cases[] = {{-1, 100, 50}, {0, 100, 50}, {1, 100, 50}, {2, 50, 25}};
   for (const auto& c : cases) {
     SkBitmap b;
-    ASSERT_EQ(bitmapFromFile(wide(path).c_str(), c.sample, &b), image_read::ok);
+    ASSERT_EQ(bitmapFromFile(tool::wide_of(path).c_str(), c.sample, &b), image_read::ok);
     EXPECT_EQ(b.width(), c.w) << c.sample;
     EXPECT_EQ(b.height(), c.h) << c.sample;
   }
   int w = 0, h = 0;
-  ASSERT_EQ(imageFileSize(wide(path).c_str(), &w, &h), image_read::ok);
+  ASSERT_EQ(imageFileSize(tool::wide_of(path).c_str(), &w, &h), image_read::ok);
   EXPECT_EQ(w, 100);
   EXPECT_EQ(h, 50);
 }
@@ -121,15 +120,15 @@ TEST_F(BitmapOpsFiles, ReadsWithSampleAndSize) {
 TEST_F(BitmapOpsFiles, MissingFolderAndBadFiles) {
   SkBitmap b;
   int w, h;
-  EXPECT_EQ(bitmapFromFile(wide(dir_ + "/none.png").c_str(), 0, &b), image_read::not_found);
-  EXPECT_EQ(bitmapFromFile(wide(dir_).c_str(), 0, &b), image_read::not_found);
-  EXPECT_EQ(imageFileSize(wide(dir_).c_str(), &w, &h), image_read::not_found);
+  EXPECT_EQ(bitmapFromFile(tool::wide_of(dir_ + "/none.png").c_str(), 0, &b), image_read::not_found);
+  EXPECT_EQ(bitmapFromFile(tool::wide_of(dir_).c_str(), 0, &b), image_read::not_found);
+  EXPECT_EQ(imageFileSize(tool::wide_of(dir_).c_str(), &w, &h), image_read::not_found);
   std::string text = file("text.png");
   std::FILE* f = std::fopen(text.c_str(), "wb");
   std::fputs("not an image", f);
   std::fclose(f);
-  EXPECT_EQ(bitmapFromFile(wide(text).c_str(), 0, &b), image_read::cannot_decode);
-  EXPECT_EQ(imageFileSize(wide(text).c_str(), &w, &h), image_read::cannot_decode);
+  EXPECT_EQ(bitmapFromFile(tool::wide_of(text).c_str(), 0, &b), image_read::cannot_decode);
+  EXPECT_EQ(imageFileSize(tool::wide_of(text).c_str(), &w, &h), image_read::cannot_decode);
 }
 
 TEST_F(BitmapOpsFiles, WritesPngOnlyForThePngExtension) {
@@ -141,14 +140,14 @@ TEST_F(BitmapOpsFiles, WritesPngOnlyForThePngExtension) {
   SkBitmap src = make_bitmap(4, 4, [](int, int) { return packARGB(255, 1, 2, 3); });
   for (const auto& c : cases) {
     std::string path = file(c.name);
-    ASSERT_TRUE(writeBitmapFile(src, wide(path).c_str())) << c.name;
+    ASSERT_TRUE(writeBitmapFile(src, tool::wide_of(path).c_str())) << c.name;
     std::vector<uint8_t> data = read_file(path);
     EXPECT_EQ(SkImageDecoder::GetFormat(data.data(), data.size()),
               c.png ? SkImageDecoder::kPNG_Format : SkImageDecoder::kJPEG_Format)
         << c.name;
   }
   SkBitmap empty;
-  EXPECT_FALSE(writeBitmapFile(empty, wide(file("empty.png")).c_str()));
+  EXPECT_FALSE(writeBitmapFile(empty, tool::wide_of(file("empty.png")).c_str()));
 }
 
 TEST(BitmapOps, DestinationWarning) {

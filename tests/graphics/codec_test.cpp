@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "tests/graphics/image_test_util.h"
-#include "tests/graphics/temp_folder.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
@@ -272,9 +272,9 @@ TEST(ImageEncode, RefusesBitmapsWithoutPixels) {
 
 class EncodeFileTest : public testing::Test {
  protected:
-  temp_folder folder_;
-  const std::string& dir_ = folder_.dir();
-  std::vector<std::string> entries() const { return folder_.entries(); }
+  qvtest::scratch_folder folder_;
+  const std::string& dir_ = folder_.path();
+  std::vector<std::string> entries() const { return folder_.names(); }
 };
 
 TEST_F(EncodeFileTest, WritesAndReplacesWhole) {

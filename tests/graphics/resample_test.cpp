@@ -30,6 +30,29 @@ TEST(Resample, BilinearHoldsTheLastColumn) {
   EXPECT_EQ(*out.getAddr32(3, 0), packARGB(255, 0, 0, 255));
 }
 
+TEST(Resample, BilinearHoldsTheLastRow) {
+  SkBitmap src = make_bitmap(1, 2, [](int, int y) { return y == 0 ? packARGB(255, 255, 0, 0) : packARGB(255, 0, 0, 255); });
+  SkBitmap out;
+  ASSERT_TRUE(resizeBilinear(src, 1, 4, &out));
+  EXPECT_EQ(*out.getAddr32(0, 1), packARGB(255, 127, 0, 127));
+  EXPECT_EQ(*out.getAddr32(0, 2), packARGB(255, 0, 0, 255));
+  EXPECT_EQ(*out.getAddr32(0, 3), packARGB(255, 0, 0, 255));
+}
+
+// At the size of the source both give it back pixel for pixel; at 1 x 1
+// both take the first pixel.
+TEST(Resample, SameSizeIsTheSourceAndOnePixelIsTheFirst) {
+  SkBitmap src = make_bitmap(5, 3, [](int x, int y) { return packARGB(255, x * 50, y * 100, 7); });
+  for (resampler r : {resampler(resizeNearest), resampler(resizeBilinear)}) {
+    SkBitmap same, one;
+    ASSERT_TRUE(r(src, 5, 3, &same));
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 5; ++x) EXPECT_EQ(*same.getAddr32(x, y), *src.getAddr32(x, y)) << x << "," << y;
+    ASSERT_TRUE(r(src, 1, 1, &one));
+    EXPECT_EQ(*one.getAddr32(0, 0), *src.getAddr32(0, 0));
+  }
+}
+
 TEST(Resample, AlphaIsRaisedToTheLargestChannel) {
   // Not valid premultiplied input: colour above alpha.
   SkBitmap src = make_bitmap(1, 1, [](int, int) { return packARGB(10, 200, 20, 30); });

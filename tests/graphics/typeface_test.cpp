@@ -11,7 +11,7 @@
 #include "canvas_test_util.h"
 #include "graphics/font_host.h"
 #include "graphics/sk_typeface.h"
-#include "temp_folder.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
@@ -35,26 +35,26 @@ class FontDiscovery : public testing::Test {
   void TearDown() override { use_test_fonts(); }
   void configure(const std::string& list, const std::string& app = {}) {
     font_strike::purgeAll();
-    configureFontHost(font_sources{{lib.dir()}, app, list, collect, {}});
+    configureFontHost(font_sources{{lib.path()}, app, list, collect, {}});
   }
   static sk_sp<SkTypeface> byName(const char* name, SkTypeface::Style style = SkTypeface::kNormal) {
     return sk_sp<SkTypeface>(SkTypeface::CreateFromName(name, style));
   }
-  temp_folder lib;
+  qvtest::scratch_folder lib;
 };
 
 TEST_F(FontDiscovery, DefaultEntryFindsFileWrittenWithCapitals) {
-  copy_font("FreeSans.ttf", lib.path("FREESANS-R.TTF"));
+  copy_font("FreeSans.ttf", lib.file("FREESANS-R.TTF"));
   configure("freesans-r.ttf");
   sk_sp<SkTypeface> def(SkTypeface::RefDefault());
   ASSERT_TRUE(def);
   EXPECT_EQ(def->familyName(), "FreeSans");
-  EXPECT_EQ(def->path(), lib.path("FREESANS-R.TTF"));
+  EXPECT_EQ(def->path(), lib.file("FREESANS-R.TTF"));
   EXPECT_FALSE(def->isEmptyTypeface());
 }
 
 TEST_F(FontDiscovery, UnlistedFileIsIgnoredAndTextDrawsNothingWithOneWarning) {
-  copy_font("FreeSans.ttf", lib.path("other.ttf"));
+  copy_font("FreeSans.ttf", lib.file("other.ttf"));
   configure("freesans-r.ttf");
   sk_sp<SkTypeface> def(SkTypeface::RefDefault());
   ASSERT_TRUE(def);
@@ -70,45 +70,45 @@ TEST_F(FontDiscovery, UnlistedFileIsIgnoredAndTextDrawsNothingWithOneWarning) {
 }
 
 TEST_F(FontDiscovery, ApplicationFontNeedsTheFolderNameInItsEntry) {
-  temp_folder app;
-  copy_font("FreeSerif.ttf", app.path("Title.ttf"));
-  std::string appName = lower(app.dir().substr(app.dir().rfind('/') + 1));
+  qvtest::scratch_folder app;
+  copy_font("FreeSerif.ttf", app.file("Title.ttf"));
+  std::string appName = lower(app.path().substr(app.path().rfind('/') + 1));
 
-  configure("title.ttf", app.dir());
+  configure("title.ttf", app.path());
   EXPECT_TRUE(sk_sp<SkTypeface>(SkTypeface::RefDefault())->isEmptyTypeface());
 
-  configure(appName + "\\TITLE.ttf", app.dir());
+  configure(appName + "\\TITLE.ttf", app.path());
   EXPECT_EQ(sk_sp<SkTypeface>(SkTypeface::RefDefault())->familyName(), "FreeSerif");
 }
 
 TEST_F(FontDiscovery, DistributionFolderFillsOnlyWhatTheSkinDoesNotHave) {
-  copy_font("FreeSansBold.ttf", lib.path("mybold.ttf"));
+  copy_font("FreeSansBold.ttf", lib.file("mybold.ttf"));
   font_strike::purgeAll();
-  configureFontHost(font_sources{{lib.dir()}, {}, "freesans-r.ttf mybold.ttf", collect, kSystemFontFolder});
-  EXPECT_EQ(byName("FreeSans", SkTypeface::kBold)->path(), lib.path("mybold.ttf"));
+  configureFontHost(font_sources{{lib.path()}, {}, "freesans-r.ttf mybold.ttf", collect, kSystemFontFolder});
+  EXPECT_EQ(byName("FreeSans", SkTypeface::kBold)->path(), lib.file("mybold.ttf"));
   EXPECT_EQ(byName("FreeSans")->path(), std::string(kSystemFontFolder) + "/FreeSans.ttf");
   EXPECT_FALSE(byName("FreeMono")->isEmptyTypeface());
 }
 
 TEST_F(FontDiscovery, FirstFileOfAFamilyAndStyleWins) {
-  copy_font("FreeMono.ttf", lib.path("a.ttf"));
-  copy_font("FreeMono.ttf", lib.path("b.ttf"));
+  copy_font("FreeMono.ttf", lib.file("a.ttf"));
+  copy_font("FreeMono.ttf", lib.file("b.ttf"));
   configure("b.ttf a.ttf");
-  EXPECT_EQ(byName("FreeMono")->path(), lib.path("a.ttf"));
+  EXPECT_EQ(byName("FreeMono")->path(), lib.file("a.ttf"));
   EXPECT_EQ(fontFamilyNames(), std::vector<std::string>{"FreeMono"});
 }
 
 TEST_F(FontDiscovery, DefaultPrefersFreeSansOverFamiliesFoundLater) {
-  copy_font("FreeSerif.ttf", lib.path("a.ttf"));
-  copy_font("FreeSans.ttf", lib.path("b.ttf"));
-  copy_font("FreeMono.ttf", lib.path("c.ttf"));
+  copy_font("FreeSerif.ttf", lib.file("a.ttf"));
+  copy_font("FreeSans.ttf", lib.file("b.ttf"));
+  copy_font("FreeMono.ttf", lib.file("c.ttf"));
   configure("a.ttf b.ttf c.ttf");
   EXPECT_EQ(sk_sp<SkTypeface>(SkTypeface::RefDefault())->familyName(), "FreeSans");
 }
 
 TEST_F(FontDiscovery, DefaultPrefersFreeSerifOverFreeMono) {
-  copy_font("FreeSerif.ttf", lib.path("a.ttf"));
-  copy_font("FreeMono.ttf", lib.path("b.ttf"));
+  copy_font("FreeSerif.ttf", lib.file("a.ttf"));
+  copy_font("FreeMono.ttf", lib.file("b.ttf"));
   configure("a.ttf b.ttf");
   EXPECT_EQ(sk_sp<SkTypeface>(SkTypeface::RefDefault())->familyName(), "FreeSerif");
 }
@@ -134,9 +134,9 @@ const match_case kMatches[] = {
 class StyleMatch : public FontDiscovery, public testing::WithParamInterface<match_case> {};
 
 TEST_P(StyleMatch, PicksBestFace) {
-  copy_font("FreeSans.ttf", lib.path("sans.ttf"));
-  copy_font("FreeSansBold.ttf", lib.path("sansbold.ttf"));
-  copy_font("FreeMono.ttf", lib.path("mono.ttf"));
+  copy_font("FreeSans.ttf", lib.file("sans.ttf"));
+  copy_font("FreeSansBold.ttf", lib.file("sansbold.ttf"));
+  copy_font("FreeMono.ttf", lib.file("mono.ttf"));
   configure("sans.ttf sansbold.ttf mono.ttf");
   sk_sp<SkTypeface> t = byName(GetParam().family, GetParam().asked);
   ASSERT_TRUE(t);
