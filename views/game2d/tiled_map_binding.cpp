@@ -9,14 +9,14 @@
 // tests them; the first failure ends the member with nothing changed.
 // Members with nothing to answer return `this`; the properties `columns`
 // and `rows` answer undefined for a map without a layer.
-#include "physics/tiled_map_binding.h"
+#include "views/game2d/tiled_map_binding.h"
 
 #include "graphics/canvas_event.h"
 #include "engine/binding_kit.h"
 #include "graphics/graphics_module.h"
 #include "graphics/sk_canvas.h"
-#include "physics/tiled_layer.h"
-#include "physics/tiled_names.h"
+#include "views/game2d/tiled_layer.h"
+#include "views/game2d/tiled_names.h"
 #include "views/sk_view.h"
 #include "views/ui_classes.h"
 
