@@ -83,6 +83,18 @@ TEST_P(ContactCases, AnswerOrRefuse) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContactCases, testing::ValuesIn(kContactCases), case_name_of);
 
+TEST(ContactCases, ScriptClassContactHoldsNothing) {
+  physics_vm vm;
+  EXPECT_EQ(vm.run(uR"(
+class Kept : b2Contact { function this() { } }
+var k = new Kept();
+k.enabled = true;
+k.densityA = 2;
+= k.getBodyB() + " " + k.getNext() + " " + k.enabled + " " + k.isTouching + " " + k.densityA;
+)"),
+            "null null null null null");
+}
+
 TEST(ContactCases, FixtureChangeReachesContactsMadeBefore) {
   physics_vm vm;
   ASSERT_EQ(vm.run(kSetUp), "");
