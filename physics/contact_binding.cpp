@@ -4,6 +4,8 @@
 // itself, every member answers null and every setter does nothing. No
 // member raises an error of its own; a receiver that is no b2Contact (the
 // class value b2Contact too) is refused with "Disposed object exception".
+#include <type_traits>
+
 #include "physics/box2d_module.h"
 #include "physics/contact_events.h"
 #include "physics/physics_binding.h"
@@ -47,10 +49,10 @@ void contact_set(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
     return nolvek::make_undefined();
   });
 }
-template <nolvek_value (*Get)(b2Contact*), void (*Set)(b2Contact*, nolvek_value) = nullptr>
+template <nolvek_value (*Get)(b2Contact*), auto Set = nullptr>
 constexpr nolvek_prop_def contact_property(const char* name) {
   nolvek_prop_def p{&nlv::native_property_dispatch, name, {&contact_get<Get>}, {nullptr}, nullptr};
-  if constexpr (Set != nullptr) p.setter.plain = &contact_set<Set>;
+  if constexpr (!std::is_same_v<decltype(Set), std::nullptr_t>) p.setter.plain = &contact_set<Set>;
   return p;
 }
 
