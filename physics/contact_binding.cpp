@@ -2,8 +2,10 @@
 // handler. It reaches its contact only during the handler call that made
 // it (physics/contact_events.h); otherwise, and for an object a script made
 // itself, every member answers null and every setter does nothing. No
-// member raises an error of its own; a receiver that is no b2Contact is
-// refused with "Disposed object exception".
+// member raises an error of its own; a receiver that is no b2Contact (the
+// class value b2Contact too) is refused with "Disposed object exception".
+#include <type_traits>
+
 #include "physics/box2d_module.h"
 #include "physics/contact_events.h"
 #include "physics/physics_binding.h"
@@ -25,30 +27,44 @@ nolvek_value contact_next(kit::call& c) {
   return next ? newContactObject(c.vm(), next) : nolvek::make_null();
 }
 
-nolvek_value get_enabled(nolvek_vm*, void* native) {
-  b2Contact* c = liveContactOf(native);
-  return c ? nolvek::make_bool(c->IsEnabled()) : nolvek::make_null();
+// The contact a b2Contact object reaches, or null for one that holds none
+// (kept past its handler call, or made by a script class). Any other
+// receiver, the b2Contact class itself included, is refused with the
+// class's message: the class value is no contact object.
+b2Contact* contact_of(nolvek_value self) {
+  if (!kit::is_instance(self, contact_key)) kit::refuse(contact_key.refused);
+  return liveContact(self);
 }
 
-void set_enabled(nolvek_vm*, void* native, nolvek_value v) {
-  if (b2Contact* c = liveContactOf(native)) c->SetEnabled(nolvek::value_is_true(v));
+// A property's entries over the contact, run through the kit's entry,
+// which makes a refusal the access's script error.
+template <nolvek_value (*Get)(b2Contact*)>
+nolvek_value contact_get(nolvek_vm* vm, nolvek_value self) {
+  return kit::detail::enter(vm, [self] { return Get(contact_of(self)); });
+}
+template <void (*Set)(b2Contact*, nolvek_value)>
+void contact_set(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
+  kit::detail::enter(vm, [self, v] {
+    Set(contact_of(self), v);
+    return nolvek::make_undefined();
+  });
+}
+template <nolvek_value (*Get)(b2Contact*), auto Set = nullptr>
+constexpr nolvek_prop_def contact_property(const char* name) {
+  nolvek_prop_def p{&nlv::native_property_dispatch, name, {&contact_get<Get>}, {nullptr}, nullptr};
+  if constexpr (!std::is_same_v<decltype(Set), std::nullptr_t>) p.setter.plain = &contact_set<Set>;
+  return p;
 }
 
-nolvek_value get_touching(nolvek_vm*, void* native) {
-  b2Contact* c = liveContactOf(native);
-  return c ? nolvek::make_bool(c->IsTouching()) : nolvek::make_null();
+nolvek_value get_enabled(b2Contact* c) { return c ? nolvek::make_bool(c->IsEnabled()) : nolvek::make_null(); }
+void set_enabled(b2Contact* c, nolvek_value v) {
+  if (c) c->SetEnabled(nolvek::value_is_true(v));
 }
-
-// Fixture A or B of a live contact, or null.
-template <b2Fixture* (*Fixture)(b2Contact&)>
-b2Fixture* fixture_of(void* native) {
-  b2Contact* c = liveContactOf(native);
-  return c ? Fixture(*c) : nullptr;
-}
+nolvek_value get_touching(b2Contact* c) { return c ? nolvek::make_bool(c->IsTouching()) : nolvek::make_null(); }
 
 template <b2Fixture* (*Fixture)(b2Contact&), float (b2Fixture::*Get)() const>
-nolvek_value fixture_number(nolvek_vm*, void* native) {
-  b2Fixture* f = fixture_of<Fixture>(native);
+nolvek_value fixture_number(b2Contact* c) {
+  b2Fixture* f = c ? Fixture(*c) : nullptr;
   return f ? float_result((f->*Get)()) : nolvek::make_null();
 }
 
@@ -57,8 +73,8 @@ void friction(b2Fixture& f, float v) { b2compat::set_friction(f, v); }
 void restitution(b2Fixture& f, float v) { b2compat::set_restitution(f, v); }
 
 template <b2Fixture* (*Fixture)(b2Contact&), void (*Set)(b2Fixture&, float)>
-void set_fixture_number(nolvek_vm*, void* native, nolvek_value v) {
-  if (b2Fixture* f = fixture_of<Fixture>(native)) Set(*f, narrow(nolvek::value_to_float(v, 0)));
+void set_fixture_number(b2Contact* c, nolvek_value v) {
+  if (b2Fixture* f = c ? Fixture(*c) : nullptr) Set(*f, narrow(nolvek::value_to_float(v, 0)));
 }
 
 b2Fixture* A(b2Contact& c) { return c.GetFixtureA(); }
@@ -66,12 +82,12 @@ b2Fixture* B(b2Contact& c) { return c.GetFixtureB(); }
 
 template <b2Fixture* (*Fixture)(b2Contact&), float (b2Fixture::*Get)() const, void (*Set)(b2Fixture&, float)>
 constexpr nolvek_prop_def fixture_property(const char* name) {
-  return kit::instance_property<contact_key, fixture_number<Fixture, Get>, set_fixture_number<Fixture, Set>>(name);
+  return contact_property<fixture_number<Fixture, Get>, set_fixture_number<Fixture, Set>>(name);
 }
 
 // Members answer for objects whose contact has gone as well: the kit's
-// instance builders check the class and leave the contact to liveContact
-// (the properties answer on the class itself too).
+// constructor builder checks the class and leaves the contact to
+// liveContact.
 nolvek_method_def contact_methods[] = {
     kit::constructor<contact_key, contact_next>("getNext"),
     kit::constructor<contact_key, body_of_fixture<A>>("getBodyA"),
@@ -80,8 +96,8 @@ nolvek_method_def contact_methods[] = {
 };
 
 nolvek_prop_def contact_properties[] = {
-    kit::instance_property<contact_key, get_enabled, set_enabled>("enabled"),
-    kit::instance_property<contact_key, get_touching>("isTouching"),
+    contact_property<get_enabled, set_enabled>("enabled"),
+    contact_property<get_touching>("isTouching"),
     fixture_property<A, &b2Fixture::GetDensity, density>("densityA"),
     fixture_property<A, &b2Fixture::GetFriction, friction>("frictionA"),
     fixture_property<A, &b2Fixture::GetRestitution, restitution>("restitutionA"),

@@ -35,10 +35,8 @@ nolvek_value newContactObject(nolvek_vm* vm, b2Contact* contact) {
   return object;
 }
 
-b2Contact* liveContact(nolvek_value object) { return liveContactOf(nolvek::native_data(object)); }
-
-b2Contact* liveContactOf(const void* native) {
-  auto* ref = static_cast<const contact_ref*>(native);
+b2Contact* liveContact(nolvek_value object) {
+  auto* ref = static_cast<const contact_ref*>(nolvek::native_data(object));
   if (!ref || open_epoch == 0 || ref->epoch != open_epoch) return nullptr;
   return ref->contact;
 }

@@ -30,10 +30,9 @@ class ScriptContactListener final : public b2ContactListener {
 // A new b2Contact object of the VM's group holding the contact for the
 // epoch now open; null when the group has no contact class.
 nolvek_value newContactObject(nolvek_vm* vm, b2Contact* contact);
-// The contact a b2Contact object may still reach, or null; the same from
-// the object's native pointer (null for an object holding none).
+// The contact a b2Contact object may still reach, or null (also for an
+// object holding none).
 b2Contact* liveContact(nolvek_value object);
-b2Contact* liveContactOf(const void* native);
 // The b2Contact class's finalizer: frees what the object holds.
 void finalizeContact(nolvek_vm* vm, nolvek_value object);
 

@@ -8,7 +8,7 @@
 // installers it calls.
 #include "graphics/graphics_module.h"
 #include "physics/box2d_module.h"
-#include "physics/game2d_module.h"
+#include "views/game2d/game2d_module.h"
 #include "services/service_groups.h"
 #include "views/ui_classes.h"
 

@@ -6,7 +6,7 @@
 
 #include "bench/native/patterned_bitmap.h"
 #include "graphics/sk_canvas.h"
-#include "physics/tiled_layer.h"
+#include "views/game2d/tiled_layer.h"
 
 namespace {
 

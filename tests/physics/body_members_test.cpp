@@ -35,6 +35,12 @@ const script_case kBodyCases[] = {
     {"apply_force_three_numbers", u"ball.applyForce(1, 2, 3);", "parameter 3, expecting float"},
     {"apply_force_string", u"ball.applyForce(1, \"2\", 3, 4);", "parameter 1, expecting float"},
     {"apply_force_not_finite", u"ball.applyForce(1, 2, nan, 4);", "Finite number expected"},
+    // The point is (x, y) in that order: an impulse or force to the right
+    // applied above the centre turns the ball clockwise.
+    {"impulse_above_centre_turns_clockwise",
+     u"ball.applyLinearImpulse(1, 0, 3, 5); w.step(1.0 / 60); = ball.getAngle() < 0;", "true"},
+    {"force_above_centre_turns_clockwise", u"ball.applyForce(10, 0, 3, 5); w.step(1.0 / 60); = ball.getAngle() < 0;",
+     "true"},
     {"apply_force_wakes", u"ball.awake = false; ball.applyForce(1, 0, 3, 4); = ball.awake;", "true"},
     {"apply_linear_impulse", u"ball.applyLinearImpulse(0.785398, 0, 3, 4); var (vx, vy) = ball.getLinearVelocity(); = vx > 0.99 && vx < 1.01;",
      "true"},
@@ -64,6 +70,9 @@ const script_case kBodyCases[] = {
     {"body_type_unknown_changes_nothing", u"try { ball.bodyType = #heavy; } catch (e) {} = ball.bodyType;", "dynamic"},
     {"awake_one_is_not_true", u"ball.awake = 1; = ball.awake;", "false"},
     {"awake_true", u"ball.awake = false; ball.awake = true; = ball.awake;", "true"},
+    {"massless_body_weighs_one_after_fixed_rotation",
+     u"var z = w.createBody(new b2CircleShape(0.5), #dynamic, 0); z.fixedRotation = true; = z.getMass() + \" \"; z.fixedRotation = false; = z.getMass();",
+     "1.000000 1.000000"},
     {"fixed_rotation", u"ball.fixedRotation = true; = ball.fixedRotation + \" \" + ball.getInertia();", "true 0.000000"},
     {"bullet", u"ball.bullet = true; = ball.bullet; ball.bullet = \"yes\"; = \" \" + ball.bullet;", "true false"},
     {"active", u"ball.active = false; = ball.active + \" \" + w.getProxyCount(); ball.active = true; = \" \" + ball.active;",

@@ -83,6 +83,30 @@ TEST_P(ContactCases, AnswerOrRefuse) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ContactCases, testing::ValuesIn(kContactCases), case_name_of);
 
+// The handler gets the world and the contact, nothing more: one that asks
+// for a third parameter is refused by the engine at each call, and reported.
+TEST(ContactCases, TheHandlerGetsTwoArguments) {
+  physics_vm vm;
+  ASSERT_EQ(vm.run(kSetUp), "");
+  std::string out = vm.run(
+      u"w.onBeginContact = function(world, c, extra) { calls++; }; for (var i = 0; i < 60; i++) w.step(1.0 / 60);"
+      u" = \"|\" + calls;");
+  EXPECT_NE(out.find("Wrong number of arguments"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.rfind('|')), "|0");
+}
+
+TEST(ContactCases, ScriptClassContactHoldsNothing) {
+  physics_vm vm;
+  EXPECT_EQ(vm.run(uR"(
+class Kept : b2Contact { function this() { } }
+var k = new Kept();
+k.enabled = true;
+k.densityA = 2;
+= k.getBodyB() + " " + k.getNext() + " " + k.enabled + " " + k.isTouching + " " + k.densityA;
+)"),
+            "null null null null null");
+}
+
 TEST(ContactCases, FixtureChangeReachesContactsMadeBefore) {
   physics_vm vm;
   ASSERT_EQ(vm.run(kSetUp), "");

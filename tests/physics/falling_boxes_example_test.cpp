@@ -23,7 +23,10 @@ using qv_host_test::host_session;
 using qv_host_test::manual_clock;
 using qv_host_test::temp_folder;
 
-const std::string kExample = std::string(QV_TEST_DATA) + "/../../../examples/falling_boxes";
+// The test data folder's parent is tests/physics (the data folder itself may
+// not exist, and a path cannot pass through a missing folder).
+const std::string kTestFolder = std::string(QV_TEST_DATA).substr(0, std::string(QV_TEST_DATA).rfind('/'));
+const std::string kExample = kTestFolder + "/../../examples/falling_boxes";
 
 TEST(FallingBoxesExample, HeadlessFramesEndOnTheGoldenImage) {
   installHostBindings();

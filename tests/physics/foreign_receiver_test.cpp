@@ -83,9 +83,10 @@ const class_members kClasses[] = {
       u"getLinearVelocity", u"setLinearDamping", u"getLinearDamping", u"setAngularDamping", u"getAngularDamping",
       u"getLinearVelocityFromLocalPoint", u"getLinearVelocityFromWorldPoint"},
      {u"bodyType", u"fixedRotation", u"bullet", u"awake", u"active", u"sleepingAllowed"}},
-    // A contact's properties answer null for any contact object that has
-    // none, the class included.
-    {u"b2Contact", {u"getNext", u"getBodyA", u"getBodyB"}, {}},
+    {u"b2Contact",
+     {u"getNext", u"getBodyA", u"getBodyB"},
+     {u"enabled", u"isTouching", u"densityA", u"frictionA", u"restitutionA", u"densityB", u"frictionB",
+      u"restitutionB"}},
     {u"b2PolygonShape", {u"fromRect"}, {}},
     {u"b2RevoluteJoint", kLimitMethods, with(kLimitProperties, u"motorTorque")},
     {u"b2PrismaticJoint", kLimitMethods, with(kLimitProperties, u"motorForce")},
@@ -120,10 +121,15 @@ TEST_P(ForeignReceiver, IsRefusedWithTheClassMessage) {
   EXPECT_EQ(vm.run(u"w.step(1 / 60); = w.getBodyCount() + \" \" + ball.getMass();"), "2 0.785398");
 }
 
-TEST(ContactClass, PropertiesAnswerNullOnTheClass) {
+// The class value is no contact object: its setters refuse it as well,
+// while an instance of a script class holding no contact answers null.
+TEST(ContactClass, SettersRefuseTheClassItself) {
   physics_vm vm;
-  EXPECT_EQ(vm.run(u"= b2Contact.enabled + \" \" + b2Contact.isTouching + \" \" + b2Contact.densityB;"),
-            "null null null");
+  ASSERT_EQ(vm.run(kSetUp), "");
+  for (const char16_t* property : {u"enabled", u"densityA", u"frictionB", u"restitutionA"}) {
+    std::u16string write = std::u16string(u"= refused(function() { b2Contact.") + property + u" = 1; });";
+    EXPECT_EQ(vm.run(write), "Disposed object exception") << std::string(write.begin(), write.end());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, ForeignReceiver, testing::ValuesIn(kClasses), class_name_of);

@@ -2,7 +2,7 @@
 // physics, as the program installs them.
 #include "graphics/graphics_module.h"
 #include "physics/box2d_module.h"
-#include "physics/game2d_module.h"
+#include "views/game2d/game2d_module.h"
 #include "tests/services/sensor_script_app.h"
 #include "views/ui_classes.h"
 

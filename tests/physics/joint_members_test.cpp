@@ -1,6 +1,7 @@
 // The joints' members as the older interface gave them, over Box2D 2.4.
 #include "../case_name.h"
 #include "joint_test_world.h"
+#include "physics/box2d_compat.h"
 #include "physics/joint_members.h"
 
 namespace {
@@ -81,6 +82,14 @@ TEST_P(limited, TheMotorReadsWhatItAppliesNotItsMaximum) {
   EXPECT_LE(std::abs(applied), 2.5f + 1e-3f);
 }
 
+// A motor's maximum may be nothing at all or a fraction; only a value below
+// zero is refused.
+TEST_P(limited, TheMotorsMaximumStartsAtZero) {
+  b2JointEx* ex = make(GetParam().kind);
+  for (float v : {0.0f, 0.5f}) EXPECT_EQ(joint_set(*ex, joint_number::motorForce, v), joint_refusal::none) << v;
+  EXPECT_EQ(joint_set(*ex, joint_number::motorForce, -1e-6f), joint_refusal::bad_value);
+}
+
 INSTANTIATE_TEST_SUITE_P(Joints, limited,
                          ::testing::Values(limit_case{"revolute", joint_kind::revolute},
                                            limit_case{"prismatic", joint_kind::prismatic},
@@ -107,6 +116,48 @@ TEST_F(members, GearRatioAndFrictionLimitsReadBackAsSet) {
   EXPECT_FLOAT_EQ(joint_get(*friction, joint_number::maxForce), 4);
 }
 
+// Forces and torques are accepted from zero up, a fraction included, and
+// read back; the least value below zero is refused and changes nothing.
+TEST_F(members, ForcesAndTorquesStartAtZero) {
+  b2JointEx* friction = keep(create_friction_joint(world.get(), a, b, {0, 2}, {}, false));
+  b2JointEx* mouse = keep(create_mouse_joint(world.get(), ground, a, {}, false));
+  struct member {
+    b2JointEx* ex;
+    joint_number number;
+  };
+  for (member m : {member{friction, joint_number::maxForce}, member{friction, joint_number::maxTorque},
+                   member{mouse, joint_number::maxForce}}) {
+    for (float v : {0.5f, 0.0f}) {
+      EXPECT_EQ(joint_set(*m.ex, m.number, v), joint_refusal::none) << v;
+      EXPECT_FLOAT_EQ(joint_get(*m.ex, m.number), v);
+    }
+    EXPECT_EQ(joint_set(*m.ex, m.number, -1e-6f), joint_refusal::bad_value);
+    EXPECT_FLOAT_EQ(joint_get(*m.ex, m.number), 0);
+  }
+}
+
+// A dynamic body without density weighs 1 and cannot turn (no rotational
+// inertia): the line motor still drives it along the axis.
+TEST_F(members, TheLineMotorDrivesABodyThatCannotTurn) {
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.position.Set(5, 5);
+  b2Body* cart = world->CreateBody(&def);
+  b2CircleShape shape;
+  shape.m_radius = 0.5f;
+  cart->CreateFixture(&shape, 0.0f);
+  b2compat::keep_positive_mass(*cart);
+  ASSERT_FLOAT_EQ(cart->GetMass(), 1);
+  ASSERT_FLOAT_EQ(cart->GetInertia(), 0);
+  translation_options o;
+  o.enableMotor = true;
+  o.motorSpeed = 2;
+  o.maxMotorForce = 100;
+  ASSERT_TRUE(keep(create_line_joint(world.get(), ground, cart, {5, 5}, {1, 0}, o, false)));
+  step(10);
+  EXPECT_NEAR(cart->GetLinearVelocity().x, 2, 0.05);
+}
+
 TEST_F(members, MouseTargetAndSpringReadBack) {
   b2JointEx* mouse = keep(create_mouse_joint(world.get(), ground, a, {}, false));
   EXPECT_EQ(set_mouse_target(*mouse, {10, 20}), joint_refusal::none);
@@ -130,7 +181,10 @@ TEST_F(members, ADistanceJointTurnsRigidWhenItsSpringIsOff) {
   b2JointEx* ex = keep(create_distance_joint(world.get(), a, b, {-1, 2}, {1, 2}, {}, false));
   auto* d = ex->as<b2DistanceJoint>();
   joint_set(*ex, joint_number::frequencyHz, 4);
-  EXPECT_LT(d->GetMinLength(), d->GetMaxLength());
+  // With a spring nothing stops the length, shorter (down to the least the
+  // library allows) or longer.
+  EXPECT_FLOAT_EQ(d->GetMinLength(), b2_linearSlop);
+  EXPECT_EQ(d->GetMaxLength(), b2_maxFloat);
   EXPECT_GT(d->GetStiffness(), 0);
   joint_set(*ex, joint_number::frequencyHz, 0);
   EXPECT_FLOAT_EQ(d->GetMinLength(), 2);

@@ -51,6 +51,11 @@ const script_case kShapeCases[] = {
     {"huge_circle_without_density", u"= w.createBody(new b2CircleShape(1e20), #static, 0).bodyType;", "static"},
     {"refused_shape_makes_no_body", u"try { made(b2PolygonShape.fromRect(0, 1)); } catch (e) {} = w.getBodyCount();", "0"},
     {"zero_radius_circle_weighs_one", u"= made(new b2CircleShape(0)).getMass();", "1.000000"},
+    // A mass but an inertia that rounds to nothing: the library leaves the
+    // body unable to turn, which is no reason to refuse it.
+    {"dense_speck_cannot_turn",
+     u"var speck = w.createBody(new b2CircleShape(1e-20), #dynamic, 1e30); = (speck.getMass() > 0) + \" \" + speck.getInertia();",
+     "true 0.000000"},
 };
 
 class ShapeCases : public testing::TestWithParam<script_case> {};
@@ -88,6 +93,8 @@ const box_case kBoxes[] = {
     {"small_far", 0.1f, 1000, 0},         {"tiny_near", 0.01f, 100, 0.3f},
     {"tiny_farther", 0.001f, 10000, 0},   {"tiny_farthest", 0.001f, 100000, 0},
     {"flat", 0, 0, 0},
+    // The library's least area (b2_epsilon, about 1.19e-7) between them.
+    {"area_just_above_the_least", 1.8e-4f, 0, 0}, {"area_just_below_the_least", 1.6e-4f, 0, 0},
 };
 
 void make_body_of(const b2PolygonShape& shape) {
@@ -112,6 +119,15 @@ TEST_P(MassCheck, AgreesWithTheLibrary) {
     EXPECT_EXIT((make_body_of(box), std::exit(0)), testing::ExitedWithCode(0), "");
   else
     EXPECT_DEATH(make_body_of(box), "");
+}
+
+// The two boxes beside the least area fall on its two sides.
+TEST(MassCheck, TheLeastAreaLiesBetweenTheTwoBoxesBesideIt) {
+  b2PolygonShape above, below;
+  above.SetAsBox(1.8e-4f, 1.8e-4f);
+  below.SetAsBox(1.6e-4f, 1.6e-4f);
+  EXPECT_TRUE(b2compat::mass_is_sound(above, 1));
+  EXPECT_FALSE(b2compat::mass_is_sound(below, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, MassCheck, testing::ValuesIn(kBoxes),

@@ -2,7 +2,7 @@
 // cell's tile comes from in the tile set and where it goes on the canvas,
 // animated tiles, the cells an update invalidates, and the positions,
 // references, tiles and tile sets that draw or change nothing.
-#include "physics/tiled_layer.h"
+#include "views/game2d/tiled_layer.h"
 
 #include <gtest/gtest.h>
 

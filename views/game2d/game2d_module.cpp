@@ -1,7 +1,7 @@
 // The game module's installer: it makes and fills the "game2d" group from
-// the class list of physics/game2d_module.h.
-#include "physics/game2d_module.h"
-#include "physics/tiled_map_binding.h"
+// the class list of views/game2d/game2d_module.h.
+#include "views/game2d/game2d_module.h"
+#include "views/game2d/tiled_map_binding.h"
 
 namespace {
 

@@ -127,7 +127,13 @@ TEST_F(TiledMapView, MembersRefuseObjectsOfOtherClasses) {
       EXPECT_EQ(app.errors(call), "Object already destroyed") << std::string(call.begin(), call.end());
     }
   }
-  EXPECT_EQ(app.run(u"= map.columns + \" \" + g2TiledMap.columns;"), "5 undefined");
+  // The properties refuse the class value (no map), while a script class's
+  // instance whose constructor never reached the map's holds no layer.
+  EXPECT_EQ(app.errors(u"g2TiledMap.columns;"), "Object already destroyed");
+  EXPECT_EQ(app.errors(u"g2TiledMap.rows;"), "Object already destroyed");
+  EXPECT_EQ(app.run(u"class Unbuilt : g2TiledMap { function this() { } } var u = new Unbuilt();"
+                    u"= map.columns + \" \" + u.columns + \" \" + u.rows;"),
+            "5 undefined undefined");
 }
 
 TEST(TiledMapWithoutViews, EndUpdateRefusesEveryValue) {

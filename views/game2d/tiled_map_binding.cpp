@@ -8,15 +8,16 @@
 // is refused with "Object already destroyed"), reads its arguments, then
 // tests them; the first failure ends the member with nothing changed.
 // Members with nothing to answer return `this`; the properties `columns`
-// and `rows` answer undefined for a map without a layer.
-#include "physics/tiled_map_binding.h"
+// and `rows` answer undefined for a map without a layer and refuse every
+// other receiver, the class itself included.
+#include "views/game2d/tiled_map_binding.h"
 
 #include "graphics/canvas_event.h"
 #include "engine/binding_kit.h"
 #include "graphics/graphics_module.h"
 #include "graphics/sk_canvas.h"
-#include "physics/tiled_layer.h"
-#include "physics/tiled_names.h"
+#include "views/game2d/tiled_layer.h"
+#include "views/game2d/tiled_names.h"
 #include "views/sk_view.h"
 #include "views/ui_classes.h"
 
@@ -158,9 +159,21 @@ nolvek_value end_update(kit::call& c, g2TiledLayer& layer) {
   return c.self();
 }
 
+// columns and rows: undefined for a map holding no layer (an instance of
+// a script class whose constructor never reached the map's). Any other
+// receiver, the class g2TiledMap itself included, is refused through the
+// kit's entry with the class's message: the class value is no map.
 template <int (g2TiledLayer::*Count)() const>
-nolvek_value get_count(nolvek_vm*, g2TiledLayer* layer) {
-  return layer ? nolvek::make_int((layer->*Count)()) : nolvek::make_undefined();
+nolvek_value get_count(nolvek_vm* vm, nolvek_value self) {
+  return kit::detail::enter(vm, [self] {
+    if (!kit::is_instance(self, tiled_map_key)) kit::refuse(tiled_map_key.refused);
+    auto* layer = nolvek::native_data_ptr<g2TiledLayer>(self);
+    return layer ? nolvek::make_int((layer->*Count)()) : nolvek::make_undefined();
+  });
+}
+template <int (g2TiledLayer::*Count)() const>
+constexpr nolvek_prop_def count_property(const char* name) {
+  return nolvek_prop_def{&nlv::native_property_dispatch, name, {&get_count<Count>}, {nullptr}, nullptr};
 }
 
 // Only the class's own instances reach it, also after the group is gone
@@ -190,8 +203,8 @@ nolvek_method_def methods[] = {
 };
 
 nolvek_prop_def properties[] = {
-    kit::instance_property<tiled_map_key, get_count<&g2TiledLayer::columns>>("columns"),
-    kit::instance_property<tiled_map_key, get_count<&g2TiledLayer::rows>>("rows"),
+    count_property<&g2TiledLayer::columns>("columns"),
+    count_property<&g2TiledLayer::rows>("rows"),
     kit::end_properties(),
 };
 

@@ -1,4 +1,4 @@
-#include "physics/tiled_layer.h"
+#include "views/game2d/tiled_layer.h"
 
 #include <algorithm>
 
