@@ -168,7 +168,7 @@ TEST_F(ForeignReceiverTest, EveryMemberRefusesEveryReceiverOfAnotherClass) {
   // receivers instead of refusing them: for them the calls need only end
   // without a crash until they move to the binding kit (engine/binding_kit.h).
   const std::set<std::string> answering = {"Date",    "RegExp",     "XMLScanner", "Stream", "b2Contact",
-                                           "WebClient", "g2TiledMap", "Unzip",      "Dataset"};
+                                           "g2TiledMap"};
   // One call per member and foreign receiver; the answer or the message.
   std::vector<std::string> answered;
   int refused = 0, tolerated = 0;
