@@ -56,6 +56,21 @@ TEST_F(AudioPlayerTest, PlaysASoundAndReportsItsChannel) {
   EXPECT_EQ(app.run(u"= p.playing + \" \" + p.position + \" \" + p.duration;"), "0 0 0");
 }
 
+// Seeking by percent of the length: 0 and 100 are the ends; below 0 and
+// above 100 leave the position where it was.
+TEST_F(AudioPlayerTest, SeekTakesZeroToAHundredPercent) {
+  app.run(u"var p = new AudioPlayer(); p.openFile(dir + \"one.wav\"); p.play();");
+  capture->pull(4410);
+  struct seek_case {
+    const char16_t* percent;
+    const char* position;
+  };
+  for (seek_case c : {seek_case{u"0", "0"}, {u"100", "1000"}, {u"101", "1000"}, {u"50", "500"}, {u"-1", "500"}}) {
+    SCOPED_TRACE(tool::utf8_of(c.percent));
+    EXPECT_EQ(app.run(u"p.seek(" + std::u16string(c.percent) + u"); = p.position;"), c.position);
+  }
+}
+
 TEST_F(AudioPlayerTest, PauseAndStopReachEverySoundAndPlayResumesThemAll) {
   app.run(u"var a = new AudioPlayer(), b = new AudioPlayer();"
           u"a.openFile(dir + \"one.wav\"); b.openFile(dir + \"short.WAV\"); a.play(); b.play();");

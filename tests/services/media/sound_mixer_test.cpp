@@ -97,6 +97,12 @@ TEST_F(SoundMixerTest, SeekMovesTheNextFrameAndIgnoresPositionsPastTheEnd) {
   mixer.setPosition(sound_kind::sound, ch, 1001);
   mixer.setPosition(sound_kind::sound, ch, -1);
   EXPECT_EQ(mixer.position(sound_kind::sound, ch), 500);
+  // The ends themselves are positions: the start, and the end, after which
+  // nothing is left to play.
+  mixer.setPosition(sound_kind::sound, ch, 0);
+  EXPECT_EQ(mixer.position(sound_kind::sound, ch), 0);
+  mixer.setPosition(sound_kind::sound, ch, 1000);
+  EXPECT_EQ(mixer.position(sound_kind::sound, ch), 1000);
 }
 
 TEST_F(SoundMixerTest, PauseResumeAndStopReachEveryChannelOfTheKindOnly) {

@@ -154,6 +154,20 @@ TEST_F(SensorScriptTest, PeriodsBelowTheFloorTickAtTheFloor) {
   EXPECT_EQ(app.run(u"= n.join(\",\");"), "10,10,10,9,5");
 }
 
+// The period runs from each tick, as a system timer's does, not from the
+// end of the handler: a handler that takes 60 ms of a 100 ms period still
+// ticks every 100 ms (at the passes at 120, 220, 320, ... ms).
+TEST_F(SensorScriptTest, PeriodCountsFromTheTickWhenTheHandlerTakesTime) {
+  app.run(u"var n = 0; var s = new Sensor(#tilt, 100);"
+          u"s.onDataReceived = function() { n += 1; System.sleep(60); }; s.start();");
+  std::string counts;
+  for (int pass = 0; pass < 8; ++pass) {
+    app.pass_time(40);
+    counts += app.run(u"= n;");
+  }
+  EXPECT_EQ(counts, "00123456");
+}
+
 TEST_F(SensorScriptTest, HandlerErrorIsReportedAndTheSensorKeepsRunning) {
   app.run(u"var n = 0; var s = new Sensor(#tilt, 40);"
           u"s.onDataReceived = function() { n += 1; throw \"bad tick\"; }; s.start();");

@@ -190,6 +190,27 @@ TEST_F(database, columns_are_found_by_name_and_named_by_kind) {
   EXPECT_EQ(std::get<double>(ds->value(ds->columnIndex("score"))), 2.5);
 }
 
+// Columns by index at the ends of the range: the first and the last are
+// read, one before the first and one past the last are absent.
+TEST_F(database, columns_by_index_end_at_the_first_and_the_last) {
+  add_three();
+  auto ds = rows("SELECT id, name, score FROM t ORDER BY id");
+  ASSERT_TRUE(ds);
+  struct index_case {
+    int index;
+    bool present;
+    const char* name;
+  };
+  for (index_case c : {index_case{-1, false, nullptr}, {0, true, "id"}, {2, true, "score"}, {3, false, nullptr}}) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(!std::holds_alternative<sql_absent>(ds->value(c.index)), c.present);
+    const char* name = ds->columnName(c.index, SqliteDataset::name_kind::logical);
+    EXPECT_EQ(name ? std::string(name) : "none", c.name ? c.name : "none");
+  }
+  EXPECT_EQ(std::get<int32_t>(ds->value(0)), 1);
+  EXPECT_EQ(std::get<double>(ds->value(2)), 1.5);
+}
+
 TEST_F(database, close_with_an_open_dataset_answers_busy_and_the_dataset_keeps_working) {
   add_three();
   auto ds = rows("SELECT name FROM t ORDER BY id");
