@@ -3,6 +3,8 @@
 // pause, resume and stop on every channel of a kind.
 #include <gtest/gtest.h>
 
+#include "platform/audio_output.h"
+#include "services/media/sound_device_sink.h"
 #include "services/media/sound_kit.h"
 #include "services/media/sound_mixer.h"
 #include "services/media/sound_wav.h"
@@ -105,6 +107,14 @@ TEST_F(SoundMixerTest, SeekMovesTheNextFrameAndIgnoresPositionsPastTheEnd) {
   EXPECT_EQ(mixer.position(sound_kind::sound, ch), 1000);
 }
 
+TEST_F(SoundMixerTest, FreeChannelsHaveNoLengthPositionOrPlay) {
+  for (sound_kind kind : {sound_kind::sound, sound_kind::music}) {
+    EXPECT_EQ(mixer.length(kind, 0), 0);
+    EXPECT_EQ(mixer.position(kind, 0), 0);
+    EXPECT_FALSE(mixer.playing(kind, 0));
+  }
+}
+
 TEST_F(SoundMixerTest, PauseResumeAndStopReachEveryChannelOfTheKindOnly) {
   SoundBuffer a = decoded(constant_frames(1000, 100));
   SoundBuffer b = decoded(constant_frames(1000, 10));
@@ -193,6 +203,19 @@ TEST_F(SpeakerTest, OpenAnswers) {
   kit.useSink(std::make_unique<capture_sink>(kit_answer::failed));
   EXPECT_EQ(kit.open(44100, 16, true, 8, 64), kit_answer::failed);
   EXPECT_FALSE(kit.isOpen());
+  // A failed open leaves no channel of either kind to play on.
+  KitMusic music;
+  music.bytes = module_bytes();
+  KitSound sound;
+  sound.data = std::make_unique<SoundBuffer>(decoded(constant_frames(100, 5)));
+  EXPECT_EQ(kit.play(music), kit_answer::no_channel);
+  EXPECT_EQ(kit.play(sound), kit_answer::no_channel);
+}
+
+// The device's own answer to a format it cannot play reaches the kit as such.
+TEST(DeviceSinkTest, AFormatTheOutputRefusesIsUnsupported) {
+  SoundMixer mixer;
+  EXPECT_EQ(make_device_sink()->open(platform::audio_format{44100, 8, 2}, mixer), kit_answer::format_unsupported);
 }
 
 TEST_F(SpeakerTest, ObjectsWithoutDataDoNotPlay) {

@@ -119,17 +119,39 @@ INSTANTIATE_TEST_SUITE_P(
                       damaged_case{"no data chunk", riff(chunk("fmt ", fmt_body({}))), sound_read::failed},
                       damaged_case{"no fmt chunk", riff(chunk("data", "\1\2")), sound_read::failed},
                       damaged_case{"fmt cut short", riff(chunk("fmt ", "\1\0\1\0")), sound_read::failed},
+                      damaged_case{"fmt one byte short", riff(chunk("fmt ", fmt_body({}).substr(0, 15)) +
+                                                              chunk("data", "\1\2\3\4")),
+                                   sound_read::failed},
                       damaged_case{"adpcm", with_fmt({2, 1, 44100, 4}), sound_read::failed},
                       damaged_case{"no channels", with_fmt({1, 0, 44100, 16}), sound_read::failed},
                       damaged_case{"nine channels", with_fmt({1, 9, 44100, 16}), sound_read::failed},
                       damaged_case{"twelve bits", with_fmt({1, 1, 44100, 12}), sound_read::failed},
                       damaged_case{"rate zero", with_fmt({1, 1, 0, 16}), sound_read::failed},
                       damaged_case{"rate too high", with_fmt({1, 1, 1000000, 16}), sound_read::failed},
+                      damaged_case{"rate one below the lowest", with_fmt({1, 1, lowest_source_rate - 1, 16}),
+                                   sound_read::failed},
+                      damaged_case{"rate one above the highest", with_fmt({1, 1, highest_source_rate + 1, 16}),
+                                   sound_read::failed},
                       damaged_case{"float of 16 bits", with_fmt({3, 1, 44100, 16}), sound_read::failed},
+                      damaged_case{"extensible one byte short",
+                                   riff(chunk("fmt ", fmt_body({0xFFFE, 1, 44100, 16}).substr(0, 39)) +
+                                        chunk("data", "\1\2")),
+                                   sound_read::failed},
                       damaged_case{"extensible cut short", riff(chunk("fmt ", fmt_body({0xFFFE, 1, 44100, 16}).substr(0, 20)) +
                                                                 chunk("data", "\1\2")),
                                    sound_read::failed}),
     [](const ::testing::TestParamInfo<damaged_case>& info) { return qvtest::case_name(info.param.name, info.index); });
+
+// The other side of the refusals above: formats at the ends of their
+// ranges are read.
+TEST(WavReaderTest, FormatsAtTheEndsOfTheirRangesAreRead) {
+  for (wav_layout l : {wav_layout{1, 1, lowest_source_rate, 16}, wav_layout{1, 1, highest_source_rate, 16},
+                       wav_layout{1, 8, 44100, 16}, wav_layout{0xFFFE, 1, 44100, 16}}) {
+    SCOPED_TRACE(std::to_string(l.tag) + " " + std::to_string(l.channels) + " " + std::to_string(l.rate));
+    SoundBuffer out;
+    EXPECT_EQ(read_wav(bytes(with_fmt(l)), out), sound_read::ok);
+  }
+}
 
 TEST(WavReaderTest, SoundLongerThanTheBoundIsRefusedBeforeDecoding) {
   // At the lowest rate a few hundred kilobytes pass ten minutes.

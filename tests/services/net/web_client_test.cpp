@@ -240,6 +240,26 @@ TEST_F(WebClientTest, PartsThatWouldChangeTheUrlAreRefusedBeforeConnecting) {
   EXPECT_TRUE(sink->events().empty());
 }
 
+// Ports 1 to 65535 are tried (nothing listens on these here, so the
+// request ends in its network error); 0, -1 and 65536 are refused before any
+// request is made.
+TEST_F(WebClientTest, PortsFromOneTo65535AreTriedAndOthersRefused) {
+  struct port_case {
+    int port;
+    bool tried;
+  };
+  for (port_case c : {port_case{0, false}, {1, true}, {65535, true}, {65536, false}, {-1, false}}) {
+    SCOPED_TRACE(c.port);
+    auto ends = std::make_shared<recording_sink>();
+    client.open("127.0.0.1", c.port, false, "");
+    EXPECT_EQ(client.getData("/", "", ends), c.tried);
+    if (c.tried) {
+      EXPECT_EQ(ends->wait_end().back().kind, web_event::error);
+    }
+    EXPECT_EQ(client.errorCode() == 12005, !c.tried) << client.errorMessage();
+  }
+}
+
 TEST_F(WebClientTest, RefusedConnectionEndsWithItsNetworkError) {
   int port;
   { web_server gone([](const received_request&, connection&) {}); port = gone.port(); }
