@@ -172,6 +172,24 @@ TEST_F(WebClientTest, PostsCountTheirChunksAcrossRequestsWithTheBodyAsTotal) {
   EXPECT_NE(seen[0].head.find("Content-Length: 10000\r\n"), std::string::npos);
 }
 
+// The state a request is in when each of its progress events is posted:
+// writing the body while it sends, storing the response while it receives.
+TEST_F(WebClientTest, ProgressEventsArePostedInTheStateOfTheirStep) {
+  web_server server([](const received_request&, connection& c) { c.send(reply(200, "OK", pattern(5000))); });
+  open(client, server);
+  std::vector<std::pair<web_event, int32_t>> states;
+  sink->on_event = [&](const event& e) { states.emplace_back(e.kind, client.state()); };
+  std::string body = pattern(5000);
+  client.postData("/upload", std::vector<uint8_t>(body.begin(), body.end()), "", sink);
+  sink->wait_end();
+  ASSERT_GE(states.size(), 4u);
+  for (const auto& [kind, state] : states) {
+    if (kind == web_event::sending) EXPECT_EQ(state, WebClient::body_write);
+    if (kind == web_event::receiving) EXPECT_EQ(state, WebClient::response_store);
+    if (kind == web_event::received) EXPECT_EQ(state, WebClient::finished);
+  }
+}
+
 TEST_F(WebClientTest, DefaultHeadersGoOutInOrderAndNothingOfTheLibrarysOwn) {
   web_server server([](const received_request&, connection& c) { c.send(reply(200, "OK", "")); });
   open(client, server);
@@ -333,6 +351,19 @@ TEST_F(WebClientTest, FilesTakeTheResponseAndGiveThePostBody) {
   std::vector<uint8_t> none;
   EXPECT_FALSE(client.response(none));
   EXPECT_EQ(second->events().front(), (event{web_event::sending, 4096, 5000}));
+}
+
+// The smallest file is a body too: an empty file posts an empty body.
+TEST_F(WebClientTest, AnEmptyFilePostsAnEmptyBody) {
+  qv_host_test::temp_folder folder;
+  folder.write("empty.bin", "");
+  web_server server([](const received_request& r, connection& c) { c.send(reply(200, "OK", "got " + r.body)); });
+  open(client, server);
+  EXPECT_TRUE(client.postFile("/", folder.file("empty.bin"), "", sink));
+  EXPECT_EQ(sink->wait_end().back().kind, web_event::received);
+  EXPECT_EQ(response(client), "got ");
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_NE(server.requests()[0].head.find("Content-Length: 0\r\n"), std::string::npos);
 }
 
 TEST_F(WebClientTest, MissingInputFileAndUncreatableOutputFailBeforeSending) {
