@@ -18,6 +18,11 @@ error, and the build is brought back to the restored sources at the end.
     python3 tools/mutate.py runtime -n 40 --seed 7 -j3
     python3 tools/mutate.py host --files 'timer*' --list
 
+A folder with no .cpp file of its own stands for its subfolders that have
+some (services/ is one folder per module group): a fault planted in a
+subfolder rebuilds and runs that subfolder's library and tests, with the
+folder's own tests.
+
 The tests must pass before any fault is planted (checked first, unless
 --no-baseline). Run it from the repository root with a configured build
 directory (default build/). It is slow: a sample of a few dozen mutations
@@ -192,6 +197,16 @@ def targets_of(folder, build, scripts):
     return targets
 
 
+def source_folders(folder):
+    """The folder, or its subfolders that hold .cpp files when it holds none itself."""
+    def has_sources(path):
+        return any(f.endswith(".cpp") for f in os.listdir(path))
+    if has_sources(folder):
+        return [folder]
+    return sorted(p for p in (os.path.join(folder, d) for d in os.listdir(folder))
+                  if os.path.isdir(p) and has_sources(p))
+
+
 def build(args, targets):
     r = subprocess.run(["ninja", "-C", args.build, f"-j{args.jobs}"] + targets, capture_output=True, text=True)
     return r.returncode == 0, r.stdout[-2000:] + r.stderr[-2000:]
@@ -232,7 +247,8 @@ def main():
     folder = args.folder.strip("/")
     if not os.path.isdir(folder):
         sys.exit(f"mutate: no folder {folder} here; run from the repository root")
-    files = sorted(os.path.join(folder, f) for f in os.listdir(folder)
+    folders = source_folders(folder)
+    files = sorted(os.path.join(d, f) for d in folders for f in os.listdir(d)
                    if f.endswith(".cpp") and fnmatch.fnmatch(f, args.files))
     candidates = [m for path in files for m in file_mutations(path)]
     sample = candidates if args.count <= 0 or args.count >= len(candidates) else \
@@ -246,9 +262,18 @@ def main():
 
     scripts = args.scripts or folder == "runtime"
     extra = [label for label in args.labels.split(",") if label]
-    labels = [folder.replace("/", "_")] + (["script"] if scripts else []) + extra
-    targets = targets_of(folder, args.build, scripts) + [label + "_tests" for label in extra]
-    if not targets:
+    # What a fault in each source folder rebuilds and runs: its own library
+    # and tests, and the named folder's.
+    checks = {}
+    for d in folders:
+        names = [d] if d == folder else [d, folder]
+        labels = [n.replace("/", "_") for n in names] + (["script"] if scripts else []) + extra
+        targets = [t for n in names for t in targets_of(n, args.build, False)] + \
+            (["qvrun"] if scripts else []) + [label + "_tests" for label in extra]
+        checks[d] = (targets, labels)
+    every_target = sorted({t for targets, _ in checks.values() for t in targets})
+    every_label = sorted({label for _, labels in checks.values() for label in labels})
+    if not every_target:
         sys.exit(f"mutate: {args.build} has no target for {folder}/")
     # SIGTERM ends the run the way Ctrl+C does, through the restoring blocks
     # (SIGINT too, even when the run was started with it ignored).
@@ -256,16 +281,17 @@ def main():
     signal.signal(signal.SIGINT, interrupt)
 
     if not args.no_baseline:
-        ok, log = build(args, targets)
+        ok, log = build(args, every_target)
         if not ok:
             sys.exit("mutate: the unchanged sources do not build:\n" + log)
-        if run_tests(args, labels) != "pass":
+        if run_tests(args, every_label) != "pass":
             sys.exit("mutate: the unchanged tests fail; fix them first")
 
     results = {"killed": [], "survived": [], "timeout": [], "not built": []}
     started = time.time()
     try:
         for k, m in enumerate(sample, 1):
+            targets, labels = checks[os.path.dirname(m.path)]
             with Plant(m):
                 ok, _ = build(args, targets)
                 outcome = "not built" if not ok else {"pass": "survived", "fail": "killed", "timeout": "timeout"}[
@@ -276,7 +302,7 @@ def main():
         print("\nmutate: interrupted; the file is restored", file=sys.stderr)
     finally:
         # The objects of the last mutation are still in the build.
-        build(args, targets)
+        build(args, every_target)
 
     built = len(results["killed"]) + len(results["survived"]) + len(results["timeout"])
     print(f"\n{folder}/: {len(results['survived'])} survived of {built} built "

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "services/sound_mixer.h"
-#include "services/sound_music.h"
+#include "services/media/sound_mixer.h"
+#include "services/media/sound_music.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 
 #include "bench/best_time.h"
 #include "platform/process.h"
-#include "services/aes_file.h"
-#include "services/database.h"
-#include "services/digest.h"
-#include "services/unzipper.h"
-#include "services/zipper.h"
+#include "services/crypto/aes_file.h"
+#include "services/sqlite/database.h"
+#include "services/crypto/digest.h"
+#include "services/zip/unzipper.h"
+#include "services/zip/zipper.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "bench/best_time.h"
 #include "platform/process.h"
-#include "services/web_client.h"
-#include "tests/services/web_server.h"
+#include "services/net/web_client.h"
+#include "tests/services/net/web_server.h"
 
 namespace {
 

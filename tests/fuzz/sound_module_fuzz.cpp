@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "services/sound_mixer.h"
-#include "services/sound_music.h"
+#include "services/media/sound_mixer.h"
+#include "services/media/sound_music.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> kept;

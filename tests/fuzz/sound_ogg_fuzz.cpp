@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "services/sound_ogg.h"
+#include "services/media/sound_ogg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SoundBuffer out;

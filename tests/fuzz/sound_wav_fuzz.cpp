@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "services/sound_wav.h"
+#include "services/media/sound_wav.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SoundBuffer out;

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "services/unzipper.h"
+#include "services/zip/unzipper.h"
 
 namespace {
 

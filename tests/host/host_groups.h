@@ -1,11 +1,10 @@
 #pragma once
 // Module groups of the host tests' own: the host's Timer in a group that
-// "uses: ui" gives and its Facebook in one that "uses: net" gives, as the
-// view and net modules would hold them, for tests that make applications
-// without linking those modules. Installing is idempotent.
+// "uses: ui" gives, as the view module would hold it, and an empty group
+// that "uses: net" gives, for tests that make applications without linking
+// those modules. Installing is idempotent.
 #include <memory>
 
-#include "host/facebook_binding.h"
 #include "host/module_groups.h"
 #include "host/timer_binding.h"
 
@@ -14,7 +13,7 @@ namespace qv_host_test {
 struct TimerGroup : ModuleGroupOf<TimerGroup> {
   using ModuleGroupOf::ModuleGroupOf;
 };
-struct FacebookGroup : ModuleGroupOf<FacebookGroup> {
+struct NetGroup : ModuleGroupOf<NetGroup> {
   using ModuleGroupOf::ModuleGroupOf;
 };
 
@@ -24,10 +23,8 @@ inline void installHostClassGroups() {
     registerTimerClass(*group, 0);
     return group;
   });
-  installGroup<FacebookGroup>(u"net", [](nlv::VM& vm, nlv::value) -> std::unique_ptr<ModuleGroup> {
-    auto group = std::make_unique<FacebookGroup>(&vm);
-    registerFacebookClass(*group, 0);
-    return group;
+  installGroup<NetGroup>(u"net", [](nlv::VM& vm, nlv::value) -> std::unique_ptr<ModuleGroup> {
+    return std::make_unique<NetGroup>(&vm);
   });
 }
 

@@ -89,7 +89,7 @@ TEST_F(ApplicationTest, SourceStartUpFileRunsFromTheApplicationFolder) {
   EXPECT_EQ(tool::utf8_of(s.host->app()->id()), "demo");
   EXPECT_EQ(std::string(s.host->applicationId().c_str()), "demo");
   EXPECT_NE(TimerGroup::of(s.host->app()->vm()), nullptr);
-  EXPECT_EQ(FacebookGroup::of(s.host->app()->vm()), nullptr);
+  EXPECT_EQ(NetGroup::of(s.host->app()->vm()), nullptr);
   EXPECT_EQ(s.host->screenWidth(), 320);  // landscape turns the 240 by 320 screen
   EXPECT_TRUE(s.host->loadApplication());
   EXPECT_EQ(s.text(), "hello from demo\n");

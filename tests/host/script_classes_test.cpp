@@ -1,5 +1,5 @@
-// The script classes Timer and Facebook as scripts see them, in an
-// application made with the host's bindings.
+// The script class Timer as scripts see it, in an application made with the
+// host's bindings.
 #include "host/host_bindings.h"
 #include "host/script_errors.h"
 #include "host/timer.h"
@@ -112,18 +112,11 @@ TEST_F(ScriptClassTest, DisposedTimerCountsDownOnce) {
 }
 
 TEST_F(ScriptClassTest, TimerMethodsRefuseObjectsOfOtherClasses) {
-  EXPECT_EQ(errors(u"var f = new Facebook(\"app\");"
+  EXPECT_EQ(errors(u"var f = new RegExp(\"a\");"
                    u"try { Timer.stop.call(f); } catch (e) { = e; }"
                    u"try { Timer.start.call(f, 5); } catch (e) { = e; }"
                    u"try { Timer.dispose.call({}); } catch (e) { = e; }"),
             "Disposed object exception|Disposed object exception|Disposed object exception");
-}
-
-TEST_F(ScriptClassTest, FacebookIsUnavailableAndChains) {
-  EXPECT_EQ(run(u"var f = new Facebook(\"app\"); = f.isAvailable(); = \" \";"
-                u"= f.login(1, 2).request().logout() == f;"),
-            "false true");
-  EXPECT_EQ(errors(u"try { new Facebook(); } catch (e) { = e; }"), "parameter 0, expecting string");
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(ForeignReceiverTest, EveryMemberRefusesEveryReceiverOfAnotherClass) {
   // Classes whose members still answer (undefined, mostly) for some foreign
   // receivers instead of refusing them: for them the calls need only end
   // without a crash until they move to the binding kit (engine/binding_kit.h).
-  const std::set<std::string> answering = {"WebClient", "Unzip", "Dataset"};
+  const std::set<std::string> answering = {};
   // One call per member and foreign receiver; the answer or the message.
   std::vector<std::string> answered;
   int refused = 0, tolerated = 0;

@@ -1,0 +1,5 @@
+// The net tests' applications get the "net" group, as the program installs it.
+#include "services/service_groups.h"
+#include "tests/services/sensor_script_app.h"
+
+void services_testing::installModules() { installNetModule(); }

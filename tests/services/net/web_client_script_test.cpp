@@ -1,0 +1,168 @@
+// The script class WebClient as scripts see it, in an application that uses
+// "net": handlers looked up on the object and run by the host's loop,
+// cancelling from inside a handler, properties and argument errors.
+#include <chrono>
+#include <thread>
+
+#include "core/codepage.h"
+#include "host/pending_call.h"
+#include "host/script_errors.h"
+#include "services/service_groups.h"
+#include "tests/host/host_session.h"
+#include "tests/services/net/web_server.h"
+
+namespace qv_web_test {
+namespace {
+
+using qv_host_test::host_session;
+using qv_host_test::run_script;
+using qv_host_test::temp_folder;
+
+class WebClientScriptTest : public ::testing::Test {
+ protected:
+  WebClientScriptTest() {
+    for (const char* name : {"http_proxy", "ALL_PROXY", "all_proxy"}) unsetenv(name);
+    installNetModule();
+    folder.write("demo.app", "main: main.qv\nuses: net\n");
+    folder.write("demo/main.qv", "var ready = true;\n");
+    session = std::make_unique<host_session>(folder, "demo.app", &clock);
+    EXPECT_TRUE(session->host->loadApplication());
+    vm = session->host->app()->vm();
+  }
+  // What the code printed; an uncaught error is printed after it.
+  std::string run(const std::u16string& code) {
+    size_t before = session->text().size();
+    if (!run_script(*vm, code.c_str())) printScriptError(*vm);
+    return session->text().substr(before);
+  }
+  // The first line a caught error printed (its stack follows).
+  std::string caught(const std::u16string& code) {
+    std::string text = run(u"try { " + code + u" } catch (e) { = e; }");
+    return text.substr(0, text.find('\n'));
+  }
+  // Passes of the host's loop until the script sets `done` (a few seconds
+  // at most).
+  void loop_until_done() {
+    for (int i = 0; i < 500; ++i) {
+      session->host->processEvents();
+      if (run(u"= done;") == "true") return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ADD_FAILURE() << "the request did not end";
+  }
+  std::u16string port_of(const web_server& s) {
+    std::string p = std::to_string(s.port());
+    return std::u16string(p.begin(), p.end());
+  }
+
+  temp_folder folder;
+  qv_host_test::manual_clock clock;
+  std::unique_ptr<host_session> session;
+  nlv::VM* vm = nullptr;
+};
+
+constexpr char16_t handlers[] =
+    u"var log = \"\"; var done = false; var c = new WebClient();"
+    u"c.onReceiving = function(s, n, t) { log += \"r\" + n + \",\" + t + \";\"; };"
+    u"c.onReceived = function(s) { log += \"ok \" + (s == c) + \" \" + s.state + \" \" + (typeof s.data); done = true; };"
+    u"c.onError = function(s) { log += \"error \" + s.errorCode + \" \" + s.errorMessage; done = true; };"
+    u"c.onCancel = function(s) { log += \"cancel \" + s.state; done = true; };";
+
+TEST_F(WebClientScriptTest, HandlersRunInTheLoopWithTheClientAndCounts) {
+  web_server server([](const received_request&, connection& c) { c.send(reply(200, "OK", std::string(5000, 'x'))); });
+  EXPECT_EQ(run(handlers + (u"c.open(\"127.0.0.1\", " + port_of(server) + u"); c.getData(\"/x\"); = c.state;")), "0");
+  loop_until_done();
+  EXPECT_EQ(run(u"= log;"), "r4096,0;r5000,0;ok true 7 Bytes");
+  EXPECT_EQ(run(u"= c.receivingBytes + \" \" + c.sendingBytes;"), "5000 0");
+}
+
+TEST_F(WebClientScriptTest, LoopWithoutAWindowWaitsForARunningRequest) {
+  web_server server([](const received_request&, connection& c) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    c.send(reply(200, "OK", "late"));
+  });
+  run(handlers + (u"c.open(\"127.0.0.1\", " + port_of(server) + u"); c.getData(\"/\");"));
+  session->host->runHeadless();
+  EXPECT_EQ(run(u"= log;"), "r4,0;ok true 7 Bytes");
+  EXPECT_EQ(PendingCall::openPromises(), 0);
+}
+
+TEST_F(WebClientScriptTest, StatusErrorReachesOnError) {
+  web_server server([](const received_request&, connection& c) { c.send(reply(500, "Server Error", "")); });
+  run(handlers + (u"c.open(\"127.0.0.1\", " + port_of(server) + u"); c.getData(\"/\");"));
+  loop_until_done();
+  EXPECT_EQ(run(u"= log;"), "error 500 Status Code: 500, Status Text: Server Error");
+}
+
+TEST_F(WebClientScriptTest, CancelInsideAProgressHandlerEndsWithOnCancel) {
+  web_server server([](const received_request&, connection& c) {
+    c.send("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + std::string(4096, 'y'));
+    c.stall();
+  });
+  run(handlers + (u"c.onReceiving = function(s, n, t) { log += \"r\" + n + \";\"; s.cancel(); };"
+                  u"c.open(\"127.0.0.1\", " + port_of(server) + u"); c.getData(\"/\");"));
+  loop_until_done();
+  EXPECT_EQ(run(u"= log;"), "r4096;cancel 100");
+}
+
+TEST_F(WebClientScriptTest, PostDataSendsStringsAsUtf8AndRefusesOtherTypes) {
+  web_server server([](const received_request& r, connection& c) { c.send(reply(200, "OK", r.body)); });
+  std::u16string open = u"c.open(\"127.0.0.1\", " + port_of(server) + u");";
+  run(handlers + open + u"c.postData(\"/p\", \"h\u00e9llo\");");
+  loop_until_done();
+  EXPECT_EQ(server.requests().at(0).body, "h\xc3\xa9llo");
+  EXPECT_EQ(caught(u"c.postData(\"/p\", 5);"), "Error: Trying to post unsupported type!");
+}
+
+TEST_F(WebClientScriptTest, PropertiesAndTheirDefaults) {
+  EXPECT_EQ(run(u"var c = new WebClient(); = c.host + \" \" + c.port + \" \" + c.secure + \" \" + c.timeout + \" \" + c.data;"),
+            "localhost 80 false 120000 undefined");
+  struct assignment {
+    const char16_t* value;
+    const char* stored;
+  };
+  for (const assignment& a : {assignment{u"500", "500"}, {u"\"x\"", "120000"}, {u"1.5", "120000"}}) {
+    SCOPED_TRACE(a.stored);
+    EXPECT_EQ(run(std::u16string(u"c.timeout = ") + a.value + u"; = c.timeout;"), a.stored);
+  }
+  EXPECT_EQ(run(u"c.open(\"example.test\", 8080, true); = c.host + \" \" + c.port + \" \" + c.secure;"),
+            "example.test 8080 true");
+  EXPECT_EQ(run(u"= c.addHeader(\"X-A\", \"1\") == c && c.removeAllHeaders() == c;"), "true");
+}
+
+TEST_F(WebClientScriptTest, ArgumentErrorsAndRefusalsStartNothing) {
+  struct refusal {
+    const char16_t* code;
+    const char* error;
+  };
+  const refusal cases[] = {
+      {u"c.open();", "parameter 0, expecting string"},
+      {u"c.getData(5);", "parameter 0, expecting string"},
+      {u"c.addHeader(\"X A\", \"v\");", "Header name is not a token!"},
+      {u"c.addHeader(\"X-A\", \"v\\r\\nX-B: w\");", "Header value holds CR, LF or NUL!"},
+  };
+  run(u"var c = new WebClient();");
+  for (const refusal& r : cases) {
+    SCOPED_TRACE(r.error);
+    EXPECT_EQ(caught(r.code), std::string("Error: ") + r.error);
+  }
+  std::string missing = caught(u"c.postFile(\"/\", \"data://nothing.bin\");");
+  EXPECT_EQ(missing.rfind("Error: Error loading file! File '", 0), 0u) << missing;
+  EXPECT_NE(missing.find("nothing.bin' not found!"), std::string::npos);
+  EXPECT_EQ(run(u"= c.state;"), "0");
+}
+
+TEST_F(WebClientScriptTest, PostToAFileOutsideDataIsWarnedAbout) {
+  web_server server([](const received_request&, connection& c) { c.send(reply(200, "OK", "saved")); });
+  std::u16string out = tool::wide_of(folder.file("out.txt")).c_str();
+  run(handlers + (u"c.open(\"127.0.0.1\", " + port_of(server) + u"); c.postData(\"/\", \"x\", \"" + out + u"\");"));
+  loop_until_done();
+  EXPECT_EQ(folder.read("out.txt"), "saved");
+  EXPECT_NE(session->text().find("Log-W:\t0\tDestination should starts with 'data://'. Destination: '" +
+                                 folder.file("out.txt") + "'"),
+            std::string::npos);
+  EXPECT_EQ(run(u"= c.data;"), "undefined");
+}
+
+}  // namespace
+}  // namespace qv_web_test

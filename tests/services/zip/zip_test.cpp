@@ -1,0 +1,251 @@
+// Zip archives: round trips through Zipper and Unzipper, entry names, and
+// hostile archives (names that leave the folder, links, bombs, damage).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "services/zip/entry_name.h"
+#include "services/zip/unzipper.h"
+#include "services/zip/zipper.h"
+#include "tests/scratch_folder.h"
+#include "tests/services/test_bytes.h"
+
+using namespace services_testing;
+
+namespace {
+
+// Each test in a fresh folder.
+class in_folder : public ::testing::Test {
+ protected:
+  qvtest::scratch_folder folder;
+};
+
+class zip_archive : public in_folder {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder.path().empty());
+    std::filesystem::create_directory(folder.file("in"));
+    std::filesystem::create_directory(folder.file("out"));
+  }
+
+  // An archive at folder.file("a.zip") with one entry per (name, content).
+  void make_archive(const std::vector<std::pair<std::string, std::string>>& entries) {
+    Zipper z(folder.file("a.zip"));
+    ASSERT_FALSE(z.isClosed());
+    int i = 0;
+    for (const auto& [name, content] : entries) {
+      std::string file = "in/f" + std::to_string(i++);
+      folder.write(file, content);
+      ASSERT_TRUE(z.addFile(folder.file(file), name)) << name;
+    }
+  }
+};
+
+TEST_F(zip_archive, round_trips_its_entries_in_order) {
+  std::string big = pattern_bytes(200000) + std::string(100000, 'z');
+  make_archive({{"one.txt", "first"}, {"big.bin", big}, {"empty", ""}});
+  Unzipper u(folder.file("a.zip"));
+  ASSERT_FALSE(u.isClosed());
+  EXPECT_EQ(u.getCount(), 3);
+  zip_entry_info info;
+  ASSERT_TRUE(u.currentInfo(info)) << "the reader starts on the first entry";
+  EXPECT_EQ(info.name, "one.txt");
+  EXPECT_EQ(u.extractTo(folder.file("out")), extract_status::extracted);
+  ASSERT_TRUE(u.goToNext());
+  ASSERT_TRUE(u.currentInfo(info));
+  EXPECT_EQ(info.uncompressed_size, big.size());
+  EXPECT_LT(info.compressed_size, big.size());
+  EXPECT_EQ(u.extractTo(folder.file("out") + "/"), extract_status::extracted);
+  ASSERT_TRUE(u.goToNext());
+  EXPECT_EQ(u.extractTo(folder.file("out")), extract_status::extracted);
+  EXPECT_FALSE(u.goToNext());
+  EXPECT_EQ(u.getCurrentName(), "empty") << "the last entry stays current";
+  EXPECT_EQ(folder.read("out/one.txt"), "first");
+  EXPECT_EQ(folder.read("out/big.bin"), big);
+  EXPECT_TRUE(folder.exists("out/empty"));
+  EXPECT_EQ(folder.read("out/empty"), "");
+  ASSERT_TRUE(u.goToFirst());
+  EXPECT_EQ(u.getCurrentName(), "one.txt");
+  u.close();
+  EXPECT_TRUE(u.isClosed());
+  EXPECT_EQ(u.getCount(), 0);
+  EXPECT_FALSE(u.goToFirst());
+  EXPECT_EQ(u.extractTo(folder.file("out")), extract_status::closed);
+}
+
+TEST_F(zip_archive, entries_are_named_after_the_file_or_with_forward_slashes) {
+  std::filesystem::create_directory(folder.file("in/sub"));
+  folder.write("in/sub/photo.jpg", "jpg");
+  {
+    Zipper z(folder.file("a.zip"));
+    ASSERT_TRUE(z.addFile(folder.file("in/sub/photo.jpg"), ""));
+    ASSERT_TRUE(z.addFile(folder.file("in/sub/photo.jpg"), "pics\\2024\\p.jpg"));
+    EXPECT_FALSE(z.addFile(folder.file("in/missing"), ""));
+    // The destructor finishes the archive.
+  }
+  Unzipper u(folder.file("a.zip"));
+  EXPECT_EQ(u.getCurrentName(), "photo.jpg");
+  ASSERT_TRUE(u.goToNext());
+  EXPECT_EQ(u.getCurrentName(), "pics/2024/p.jpg");
+  // Subfolders are not made: with them missing nothing is written, with
+  // them present the file goes there.
+  EXPECT_EQ(u.extractTo(folder.file("out")), extract_status::cannot_create);
+  std::filesystem::create_directories(folder.file("out/pics/2024"));
+  EXPECT_EQ(u.extractTo(folder.file("out\\")), extract_status::extracted);
+  EXPECT_EQ(folder.read("out/pics/2024/p.jpg"), "jpg");
+}
+
+TEST_F(zip_archive, a_closed_zipper_adds_nothing) {
+  folder.write("in/f", "x");
+  Zipper nowhere(folder.file("no/such/folder/a.zip"));
+  EXPECT_TRUE(nowhere.isClosed());
+  EXPECT_FALSE(nowhere.addFile(folder.file("in/f"), ""));
+  EXPECT_FALSE(folder.exists("no"));
+  Zipper z(folder.file("a.zip"));
+  z.close();
+  EXPECT_TRUE(z.isClosed());
+  EXPECT_FALSE(z.addFile(folder.file("in/f"), ""));
+  z.close();
+}
+
+struct name_case {
+  const char* label;
+  const char* name;
+  entry_name_status status;
+  std::vector<std::string_view> parts;
+};
+
+void PrintTo(const name_case& c, std::ostream* os) { *os << c.label; }
+
+const name_case names[] = {
+    {"plain", "a.txt", entry_name_status::ok, {"a.txt"}},
+    {"nested", "a/b/c.txt", entry_name_status::ok, {"a", "b", "c.txt"}},
+    {"backslashes", "a\\b\\c.txt", entry_name_status::ok, {"a", "b", "c.txt"}},
+    {"dots_and_doubled_separators", "./a//./b", entry_name_status::ok, {"a", "b"}},
+    {"dots_inside_a_name", "a..b/..c", entry_name_status::ok, {"a..b", "..c"}},
+    {"parent", "../x", entry_name_status::unsafe, {}},
+    {"parent_inside", "a/../../x", entry_name_status::unsafe, {}},
+    {"parent_with_backslash", "a\\..\\..\\x", entry_name_status::unsafe, {}},
+    {"parent_at_the_end", "a/..", entry_name_status::unsafe, {}},
+    {"absolute", "/etc/passwd", entry_name_status::unsafe, {}},
+    {"absolute_backslash", "\\x", entry_name_status::unsafe, {}},
+    {"drive", "C:\\x", entry_name_status::unsafe, {}},
+    {"drive_relative", "c:x", entry_name_status::unsafe, {}},
+    {"empty", "", entry_name_status::unsafe, {}},
+    {"folder", "a/b/", entry_name_status::folder, {}},
+    {"only_dots", "./", entry_name_status::folder, {}},
+};
+
+class entry_names : public ::testing::TestWithParam<name_case> {};
+
+TEST_P(entry_names, are_split_or_refused) {
+  std::vector<std::string_view> parts;
+  EXPECT_EQ(split_entry_name(GetParam().name, parts), GetParam().status);
+  if (GetParam().status == entry_name_status::ok) {
+    EXPECT_EQ(parts, GetParam().parts);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(names, entry_names, ::testing::ValuesIn(names),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(entry_name_limits, a_zero_byte_or_a_name_of_260_bytes_is_refused) {
+  std::vector<std::string_view> parts;
+  using namespace std::literals;
+  EXPECT_EQ(split_entry_name("a\0/../../x"sv, parts), entry_name_status::unsafe);
+  EXPECT_EQ(split_entry_name(std::string(259, 'n'), parts), entry_name_status::ok);
+  EXPECT_EQ(split_entry_name(std::string(260, 'n'), parts), entry_name_status::unsafe);
+}
+
+// Archives whose names try to leave the extraction folder: nothing may be
+// written anywhere, and the entry after them still extracts.
+class zip_slip : public zip_archive, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(zip_slip, writes_nothing_outside_the_folder) {
+  std::filesystem::create_directory(folder.file("out/deep"));
+  make_archive({{GetParam(), "escaped"}, {"fine.txt", "fine"}});
+  Unzipper u(folder.file("a.zip"));
+  EXPECT_EQ(u.extractTo(folder.file("out/deep")), extract_status::unsafe_name);
+  ASSERT_TRUE(u.goToNext());
+  EXPECT_EQ(u.extractTo(folder.file("out/deep")), extract_status::extracted);
+  size_t files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder.path()))
+    if (e.is_regular_file() && folder.read(std::filesystem::relative(e.path(), folder.path()).string()) == "escaped") ++files;
+  EXPECT_EQ(files, 1u) << "only the source file holds the text";
+}
+
+INSTANTIATE_TEST_SUITE_P(hostile, zip_slip,
+                         ::testing::Values("../escaped", "../../escaped", "..\\..\\escaped", "/tmp/qv_escaped",
+                                           "C:\\escaped", "sub/../../escaped"),
+                         [](const auto& info) { return "case_" + std::to_string(info.index); });
+
+TEST_F(zip_archive, links_in_the_folder_are_not_followed) {
+  std::filesystem::create_directory(folder.file("elsewhere"));
+  std::filesystem::create_directory_symlink(folder.file("elsewhere"), folder.file("out/link"));
+  std::filesystem::create_symlink(folder.file("elsewhere/target"), folder.file("out/file"));
+  make_archive({{"link/x", "through a folder link"}, {"file", "through a file link"}});
+  Unzipper u(folder.file("a.zip"));
+  EXPECT_EQ(u.extractTo(folder.file("out")), extract_status::cannot_create);
+  ASSERT_TRUE(u.goToNext());
+  EXPECT_EQ(u.extractTo(folder.file("out")), extract_status::cannot_create);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.file("elsewhere")));
+}
+
+TEST_F(zip_archive, an_entry_larger_than_the_limit_is_refused_before_writing) {
+  make_archive({{"bomb", std::string(1 << 20, '\0')}});
+  Unzipper u(folder.file("a.zip"));
+  EXPECT_EQ(u.extractTo(folder.file("out"), 1 << 19), extract_status::too_large);
+  EXPECT_FALSE(folder.exists("out/bomb"));
+  EXPECT_EQ(u.extractTo(folder.file("out"), 1 << 20), extract_status::extracted);
+}
+
+// Offset of the first occurrence of text in the archive's bytes.
+size_t find_in(const std::string& bytes, const std::string& text) { return bytes.find(text); }
+
+TEST_F(zip_archive, an_entry_that_inflates_past_its_declared_size_stops_there) {
+  make_archive({{"e", std::string(100000, 'a')}});
+  std::string bytes = folder.read("a.zip");
+  // Lower the declared size (local header at 22, central record at 24) to 1000.
+  size_t local = find_in(bytes, "PK\x03\x04"), central = find_in(bytes, "PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  for (size_t at : {local + 22, central + 24}) {
+    bytes[at] = char(1000 & 0xFF);
+    bytes[at + 1] = char(1000 >> 8);
+    bytes[at + 2] = bytes[at + 3] = 0;
+  }
+  folder.write("a.zip", bytes);
+  Unzipper u(folder.file("a.zip"));
+  EXPECT_EQ(u.extractTo(folder.file("out")), extract_status::damaged);
+  EXPECT_LE(std::filesystem::file_size(folder.file("out/e")), 1000u);
+}
+
+TEST_F(zip_archive, damaged_archives_are_answered_without_a_crash) {
+  make_archive({{"a.txt", pattern_bytes(5000)}, {"b.txt", "second"}});
+  const std::string good = folder.read("a.zip");
+  // Not an archive at all: the reader is closed.
+  folder.write("bad.zip", "this is not an archive");
+  EXPECT_TRUE(Unzipper(folder.file("bad.zip")).isClosed());
+  EXPECT_EQ(Unzipper(folder.file("bad.zip")).getCount(), 0);
+  EXPECT_TRUE(Unzipper(folder.file("missing.zip")).isClosed());
+  // Compressed data spoilt: the entry is damaged (the CRC catches it).
+  std::string spoilt = good;
+  size_t data = find_in(spoilt, "a.txt") + 5 + 100;
+  for (size_t i = 0; i < 64; ++i) spoilt[data + i] ^= 0x5A;
+  folder.write("bad.zip", spoilt);
+  {
+    Unzipper u(folder.file("bad.zip"));
+    ASSERT_FALSE(u.isClosed());
+    EXPECT_EQ(u.extractTo(folder.file("out")), extract_status::damaged);
+    ASSERT_TRUE(u.goToNext());
+    EXPECT_EQ(u.extractTo(folder.file("out")), extract_status::extracted);
+  }
+  // Every truncation of the archive opens closed or answers for each entry.
+  for (size_t cut = 0; cut < good.size(); cut += 37) {
+    folder.write("cut.zip", good.substr(0, cut));
+    Unzipper u(folder.file("cut.zip"));
+    for (bool more = u.goToFirst(); more; more = u.goToNext()) u.extractTo(folder.file("out"));
+  }
+}
+
+}  // namespace
