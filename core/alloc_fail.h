@@ -21,6 +21,24 @@ inline void* counted_malloc(std::size_t n) { return allocation_fails() ? nullptr
 inline void* counted_realloc(void* p, std::size_t n) { return allocation_fails() ? nullptr : std::realloc(p, n); }
 // Reads QV_FAIL_ALLOC (nothing happens without it).
 void arm_allocation_failure();
+// Makes the n-th counted allocation from now fail (n <= 0: none).
+void arm_allocation_failure_at(long long n);
 void disarm_allocation_failure();
+// True once the failure armed last has happened: a test tells a failure
+// that memory explains from a wrong answer.
+bool allocation_failed();
+
+// Allocations made while one lives are not counted: a test's own checking
+// around the code under test.
+class uncounted_allocations {
+ public:
+  uncounted_allocations() : saved_(allocation_countdown) { allocation_countdown = 0; }
+  ~uncounted_allocations() { allocation_countdown = saved_; }
+  uncounted_allocations(const uncounted_allocations&) = delete;
+  uncounted_allocations& operator=(const uncounted_allocations&) = delete;
+
+ private:
+  long long saved_;
+};
 
 }  // namespace tool

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     for (;; ++n) {
       std::printf("run %lld\n", n);
       std::fflush(stdout);
-      tool::allocation_countdown = n;
+      tool::arm_allocation_failure_at(n);
       try {
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
       } catch (const std::bad_alloc&) {
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         std::printf("FINDING %lld: exception %s\n", n, type ? type->name() : "?");
         ++findings;
       }
-      bool reached = tool::allocation_countdown == 0;
+      bool reached = tool::allocation_failed();
       tool::disarm_allocation_failure();
       if (!reached) break;
     }
