@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/alloc_fail.h"
 #include "core/slice.h"
 
 namespace tool {
@@ -189,7 +190,7 @@ class array {
     if (want < n) want = n;
     if (want > INT_MAX) want = INT_MAX;
     if (size_t(want) > (SIZE_MAX - header_bytes) / sizeof(T)) return false;
-    char* raw = static_cast<char*>(std::malloc(header_bytes + size_t(want) * sizeof(T)));
+    char* raw = static_cast<char*>(counted_malloc(header_bytes + size_t(want) * sizeof(T)));
     if (!raw) return false;
     T* fresh = reinterpret_cast<T*>(raw + header_bytes);
     T* old_items = items();

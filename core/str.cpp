@@ -31,7 +31,7 @@ string_block* make_block(int n) {
   long long cap = (long long)n * 3 / 2;
   if (cap > INT_MAX - 64) cap = n;
   size_t bytes = sizeof(string_block) + size_t(cap) + 1;
-  auto* b = allocation_fails() ? nullptr : static_cast<string_block*>(std::malloc(bytes));
+  auto* b = static_cast<string_block*>(counted_malloc(bytes));
   if (!b) throw std::bad_alloc();
   new (&b->refs) std::atomic<int32_t>(1);
   b->capacity = int32_t(cap);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/alloc_fail.h"
+
 namespace tool {
 
 symbol_table::~symbol_table() {
@@ -38,8 +40,10 @@ int symbol_table::intern(const char* name) {
   size_t tail = std::strlen(p) + 1;
   int first = nodes_.size();
   if (tail > size_t(INT32_MAX - first) || names_.size() == INT32_MAX) return 0;
-  char* copy = strdup(name);
+  size_t bytes = std::strlen(name) + 1;
+  char* copy = static_cast<char*>(counted_malloc(bytes));
   if (!copy) return 0;
+  std::memcpy(copy, name, bytes);
   if (names_.push(copy) < 0) {
     std::free(copy);
     return 0;

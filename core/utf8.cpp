@@ -79,8 +79,7 @@ bool make_room(T*& data, int& capacity, int length, int n) {
   long long want = (long long)capacity * 3 / 2;
   if (want < length + n) want = length + n;
   if (want > INT_MAX - 1) want = INT_MAX - 1;
-  if (allocation_fails()) return false;
-  T* fresh = static_cast<T*>(std::realloc(data, (size_t(want) + 1) * sizeof(T)));
+  T* fresh = static_cast<T*>(counted_realloc(data, (size_t(want) + 1) * sizeof(T)));
   if (!fresh) return false;
   data = fresh;
   capacity = int(want);
@@ -231,7 +230,7 @@ wstring utf8_to_wstring(const char* bytes, int n) {
 }
 
 wide_from_utf8::wide_from_utf8(const char* text, int count)
-    : data_(static_cast<char16_t*>(std::malloc(257 * sizeof(char16_t)))) {
+    : data_(static_cast<char16_t*>(counted_malloc(257 * sizeof(char16_t)))) {
   if (!text) return;
   const byte* p = reinterpret_cast<const byte*>(text);
   size_t n = count > 0 ? size_t(count) : std::strlen(text);
@@ -271,11 +270,11 @@ const char16_t* wide_from_utf8::c_str() {
   return data_;
 }
 
-utf8_from_wide::utf8_from_wide(const char16_t* text) : data_(static_cast<char*>(std::malloc(257))) {
+utf8_from_wide::utf8_from_wide(const char16_t* text) : data_(static_cast<char*>(counted_malloc(257))) {
   convert(text, str_length(text));
 }
 
-utf8_from_wide::utf8_from_wide(const wstring& text) : data_(static_cast<char*>(std::malloc(257))) {
+utf8_from_wide::utf8_from_wide(const wstring& text) : data_(static_cast<char*>(counted_malloc(257))) {
   convert(text.c_str(), text.length());
 }
 

@@ -32,7 +32,7 @@ wstring_block* empty() { return &empty_block.head; }
 wstring_block* make_block(int n) {
   if (n <= 0) return empty();
   if (size_t(n) > (SIZE_MAX - sizeof(wstring_block)) / 2 - 1) throw std::bad_alloc();
-  auto* b = allocation_fails() ? nullptr : static_cast<wstring_block*>(std::malloc(sizeof(wstring_block) + (size_t(n) + 1) * 2));
+  auto* b = static_cast<wstring_block*>(counted_malloc(sizeof(wstring_block) + (size_t(n) + 1) * 2));
   if (!b) throw std::bad_alloc();
   new (&b->refs) std::atomic<int32_t>(1);
   b->length = n;

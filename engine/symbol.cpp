@@ -30,9 +30,15 @@ tool::mutex& table_lock() {
   return *lock;
 }
 
+// A table missing a seeded name would number every later one wrongly: when
+// memory runs out it is dropped, and the next use makes it again.
 tool::symbol_table* make_table() {
   auto* table = new tool::symbol_table;
-  for (const char* name : seeded_names) table->intern(name);
+  for (const char* name : seeded_names)
+    if (table->intern(name) <= 0) {
+      delete table;
+      throw not_enough_memory_error{std::strlen(name)};
+    }
   return table;
 }
 

@@ -1,33 +1,73 @@
 #!/usr/bin/env bash
-# The allocation-failure sweep: each script runs under qvrun with its N-th
-# counted allocation failing (core/alloc_fail.h), for N = 1, 2, 3, ... until
-# a run ends without reaching the failure. Every run must end with the
-# out-of-memory error ("Insufficient memory", printed or caught by the
-# script) or give the script's expected output; a crash, a hang, a
-# sanitizer report or any other output is a finding.
+# The allocation-failure sweep: each script test and each reader's harness
+# over each of its seeds runs with its N-th counted allocation failing
+# (core/alloc_fail.h), for N = 1, 2, 3, ... until a run ends without reaching
+# the failure. A script must end with the out-of-memory error ("Insufficient
+# memory", printed or caught by the script) or give its expected output; a
+# harness (tests/fuzz/replay_main.cpp) must end its run or let the
+# out-of-memory error out, its own checks holding. A crash, a hang, a
+# sanitizer report (a leak included) or any other output is a finding.
 #
-#   bash tools/alloc_sweep.sh [--ci] [--runner QVRUN] [SCRIPT.qv ...]
+#   bash tools/alloc_sweep.sh [--ci] [--jobs J] [--build DIR] [TARGET ...]
 #
-# Without scripts it sweeps every tests/scripts/*.qv; --ci sweeps the set CI
-# runs. The runner defaults to build/bin/qvrun.
+# A target is a script (tests/scripts/NAME.qv) or a harness's name
+# (png_decode, as in tests/fuzz/png_decode_fuzz.cpp). Without targets it
+# sweeps every script test and every harness; --ci sweeps the set CI runs.
+# DIR (default build) is configured and the runner and harness replays are
+# built there; a sanitizer build (build-asan) also finds leaks. J targets
+# run at a time (default 4).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-runner=build/bin/qvrun
-scripts=()
+
+# The CI set, about a minute and a half of sweeping on four cores: the
+# scripts whose natives reach most of the runtime's allocating code
+# (strings, arrays, objects, bytes, escapes, regular expressions, streams,
+# stored data, errors), and every reader but the two whose hundreds of seeds
+# repeat the others' code (ini, manifest: the whole sweep keeps them).
+ci_scripts=(string_methods string_escape array_methods bytes_class object_methods regexp_methods
+            stream_methods stored_data error_handling)
+ci_readers=(canvas_text compile compiled_code date_text desktop_input http_status_line jpeg_decode markup
+            native_library_name number_date perspective_draw png_decode printf regexp scanf scroll_input
+            sound_module sound_ogg sound_wav stored_value svg_path text_layout unzip url utf8 walk_code
+            xml_scanner)
+
+build=build
+jobs=4
+targets=()
 while (($#)); do
   case "$1" in
-    --ci) scripts+=(tests/scripts/{bytes_class,string_escape}.qv); shift ;;
-    --runner) runner=$2; shift 2 ;;
-    *) scripts+=("$1"); shift ;;
+    --ci)
+      for s in "${ci_scripts[@]}"; do targets+=("tests/scripts/$s.qv"); done
+      targets+=("${ci_readers[@]}")
+      shift ;;
+    --jobs) jobs=$2; shift 2 ;;
+    --build) build=$2; shift 2 ;;
+    *) targets+=("$1"); shift ;;
   esac
 done
-((${#scripts[@]})) || scripts=(tests/scripts/*.qv)
-runner=$(realpath "$runner")
+if ((${#targets[@]} == 0)); then
+  targets=(tests/scripts/*.qv)
+  for src in tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$src" _fuzz.cpp)"); done
+fi
+
+binaries=(qvrun)
+for t in "${targets[@]}"; do
+  [[ $t == *.qv ]] || binaries+=("${t%_fuzz}_fuzz_replay")
+done
+if [[ ! -f $build/build.ninja ]]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+fi
+ninja -C "$build" -j "$jobs" "${binaries[@]}" >/dev/null || { echo "alloc_sweep: build failed" >&2; exit 1; }
+bin=$(realpath "$build/bin")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-findings=0
-for script in "${scripts[@]}"; do
-  [[ -f $script ]] || { echo "alloc_sweep: no $script" >&2; findings=$((findings + 1)); continue; }
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# A script: one run of the runner per N.
+sweep_script() {
+  local script=$1 log=$2 tmp=$3
+  local dir name expected zone n status problem findings=0
   dir=$(dirname "$script")
   name=$(basename "$script" .qv)
   expected="$dir/$name.out"
@@ -36,30 +76,82 @@ for script in "${scripts[@]}"; do
   n=0
   while :; do
     n=$((n + 1))
-    rm -f "$work/mark"
-    (cd "$dir" && QV_FAIL_ALLOC=$n QV_FAIL_ALLOC_MARK="$work/mark" TZ=$zone LC_ALL=C \
-       timeout 60 "$runner" "$name.qv" >"$work/out" 2>"$work/err")
+    rm -f "$tmp.mark"
+    (cd "$dir" && QV_FAIL_ALLOC=$n QV_FAIL_ALLOC_MARK="$tmp.mark" TZ=$zone LC_ALL=C \
+       timeout 60 "$bin/qvrun" "$name.qv" >"$tmp.out" 2>"$tmp.err")
     status=$?
-    cat "$work/out" "$work/err" >"$work/all"
-    [[ $status -ne 0 ]] && echo "[exit $status]" >>"$work/all"
+    cat "$tmp.out" "$tmp.err" >"$tmp.all"
+    ((status != 0)) && echo "[exit $status]" >>"$tmp.all"
     problem=""
-    if grep -q "Sanitizer\|runtime error:" "$work/err"; then
+    if grep -q "Sanitizer\|runtime error:" "$tmp.err"; then
       problem="sanitizer report"
     elif ((status >= 124)); then
       problem="crash or hang (exit $status)"
-    elif [[ ! -e $work/mark ]]; then
-      cmp -s "$work/all" "$expected" || problem="output differs with no failure"
-    elif ! grep -q "Insufficient memory" "$work/all" && ! cmp -s "$work/all" "$expected"; then
+    elif [[ ! -e $tmp.mark ]]; then
+      cmp -s "$tmp.all" "$expected" || problem="output differs with no failure"
+    elif ! grep -q "Insufficient memory" "$tmp.all" && ! cmp -s "$tmp.all" "$expected"; then
       problem="wrong answer after the failure"
     fi
     if [[ -n $problem ]]; then
-      echo "FINDING $script N=$n: $problem"
-      head -n 5 "$work/err" | sed 's/^/    /'
+      { echo "FINDING $script N=$n: $problem"; head -n 5 "$tmp.err" | sed 's/^/    /'; } >>"$log"
       findings=$((findings + 1))
     fi
-    [[ -e $work/mark ]] || break
+    [[ -e $tmp.mark ]] || break
   done
-  echo "$script: $((n - 1)) failing allocations swept"
+  echo "$script: $((n - 1)) runs, $findings finding(s)" >>"$log"
+}
+
+# A harness: its replay sweeps each seed in one process, started again after
+# the run that crashed or hung.
+sweep_reader() {
+  local name=${1%_fuzz} log=$2 tmp=$3
+  local seed from status last runs=0 findings=0 seeds=0
+  for seed in tests/fuzz/corpus/${name}_fuzz/*; do
+    seeds=$((seeds + 1))
+    from=1
+    while :; do
+      timeout 300 "$bin/${name}_fuzz_replay" --from "$from" "$seed" >"$tmp.out" 2>"$tmp.err"
+      status=$?
+      last=$(grep -o '^run [0-9]*' "$tmp.out" | tail -n 1 | cut -d' ' -f2)
+      grep '^FINDING' "$tmp.out" | sed "s|^FINDING|FINDING $name $seed N=|; s|N= |N=|" >>"$log"
+      findings=$((findings + $(grep -c '^FINDING' "$tmp.out")))
+      if grep -q "Sanitizer\|runtime error:" "$tmp.err" || ((status > 1)); then
+        { echo "FINDING $name $seed N=${last:-?}: exit $status"; head -n 5 "$tmp.err" | sed 's/^/    /'; } >>"$log"
+        findings=$((findings + 1))
+        # A leak is reported only as the process ends: its run is not known.
+        if ((status > 1)) && [[ -n $last ]] && ! grep -q '^swept' "$tmp.out"; then
+          runs=$((runs + last - from + 1))
+          from=$((last + 1))
+          continue
+        fi
+      fi
+      runs=$((runs + $(grep -o '^swept [0-9]*' "$tmp.out" | cut -d' ' -f2 | head -n 1 || echo 0) - from + 1))
+      break
+    done
+  done
+  echo "$name: $seeds seed(s), $runs runs, $findings finding(s)" >>"$log"
+}
+
+started=$(date +%s)
+i=0
+for t in "${targets[@]}"; do
+  i=$((i + 1))
+  if [[ $t == *.qv ]]; then
+    if [[ -f $t ]]; then
+      sweep_script "$t" "$work/$i.log" "$work/$i" &
+    else
+      echo "FINDING $t: no such script" >"$work/$i.log"
+    fi
+  elif [[ -x $bin/${t%_fuzz}_fuzz_replay ]]; then
+    sweep_reader "$t" "$work/$i.log" "$work/$i" &
+  else
+    echo "FINDING $t: no such harness" >"$work/$i.log"
+  fi
+  while (($(jobs -rp | wc -l) >= jobs)); do wait -n; done
 done
-echo "alloc_sweep: $findings finding(s)"
+wait
+cat "$work"/*.log 2>/dev/null | sort -t: -k1,1 -s
+findings=$(cat "$work"/*.log 2>/dev/null | grep -c '^FINDING')
+runs=$(cat "$work"/*.log 2>/dev/null | grep -o ' [0-9]* runs' | awk '{s += $1} END {print s + 0}')
+echo "alloc_sweep: ${#targets[@]} targets, $runs runs, $findings finding(s), $(($(date +%s) - started)) s"
 ((findings == 0))

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/alloc_fail.h"
 #include "services/zip/unzipper.h"
 
 namespace {
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Only plain files directly in the folder can have been made (no folder
   // is ever created), each within the limit.
+  tool::uncounted_allocations checking;
   for (const auto& e : std::filesystem::directory_iterator(s.out)) {
     if (!e.is_regular_file() || e.file_size() > fuzz_entry_limit) abort();
   }

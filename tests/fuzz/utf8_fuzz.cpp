@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/alloc_fail.h"
 #include "core/utf8.h"
 
 namespace {
@@ -43,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   tool::array<char16_t> bulk;
-  check(tool::utf8_to_utf16(data, int(size), bulk));
+  if (!tool::utf8_to_utf16(data, int(size), bulk)) {
+    check(tool::allocation_failed() && bulk.is_empty());
+    return 0;
+  }
   check(bulk.size() <= int(size));
   // A count of 0 means "up to the zero byte": the copy carries one, so the
   // empty input stays inside its buffer.
@@ -72,7 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tool::utf8_append(cp, again);
   }
   tool::array<char16_t> round;
-  check(tool::utf8_to_utf16(reinterpret_cast<const tool::byte*>(again.head()), again.size(), round));
+  if (!tool::utf8_to_utf16(reinterpret_cast<const tool::byte*>(again.head()), again.size(), round)) {
+    check(tool::allocation_failed() && round.is_empty());
+    return 0;
+  }
   std::vector<char16_t> r(round.begin(), round.end());
   std::vector<char16_t> want = from_stream;
   while (!want.empty() && want[0] == 0xFEFF) want.erase(want.begin());
