@@ -155,8 +155,7 @@ bool read_bytes(VM& vm, stream& s, int32_t count, tool::array<tool::byte>& out) 
 
 value make_bytes_from(VM& vm, const tool::array<tool::byte>& bytes, const char16_t* origin) {
   value made = make_bytes(vm, bytes.head(), bytes.size());
-  vm.check_stack(1);
-  vm.push(made);
+  vm.push_checked(made);
   value name = make_string_from_wcs(vm, origin ? origin : u"");
   made = vm.pop();
   set_bytes_extra(made, 1, name);
