@@ -285,8 +285,7 @@ value array_splice(VM& vm) {
   for (int i = 2; i < a.argc(); ++i) n += is_array(a[i]) ? vec(a[i])->size : 1;
   if (int64_t(s) + n - count > INT32_MAX) vm.throw_out_of_memory();
   value removed = make_array(vm, count);
-  vm.check_stack(1);
-  vm.push(removed);
+  vm.push_checked(removed);
   {
     value* src = cells_of(a.self());
     value* dst = cells_of(vm.stack_top());
@@ -297,7 +296,7 @@ value array_splice(VM& vm) {
     // Inserted arrays are read after the resize: one of them may be the
     // receiver itself, whose cells are then taken from the copy made first.
     value old = clone_array(vm, a.self());
-    vm.push(old);
+    vm.push_checked(old);
     array_resize(vm, a.self(), int32_t(s + n - count));
     value* cells = cells_of(a.self());
     value* before = cells_of(vm.stack_top());
@@ -375,10 +374,9 @@ value array_sort(VM& vm) {
   }
   value fn = a[0];
   if (!is_function(fn) && !is_native_function(fn)) vm.throw_wrong_type(fn);
-  vm.check_stack(2);
-  vm.push(fn);
+  vm.push_checked(fn);
   value* fn_cell = vm.sp;
-  vm.push(clone_array(vm, a.self()));
+  vm.push_checked(clone_array(vm, a.self()));
   value* copy_cell = vm.sp;
   {
     repeated_call call(vm);
@@ -426,8 +424,7 @@ value map_or_filter(VM& vm, bool filter) {
   array_self_typed(vm, a);
   function_arg(vm, a, 0);
   bool has_receiver = a.argc() >= 2;
-  vm.check_stack(1);
-  vm.push(make_array(vm, vec(a.self())->size));
+  vm.push_checked(make_array(vm, vec(a.self())->size));
   value* out_cell = vm.sp;
   int32_t kept = 0;
   for (int32_t i = 0; i < vec(a.self())->size; ++i) {
@@ -446,7 +443,7 @@ value map_or_filter(VM& vm, bool filter) {
       keep = r;
     }
     if (kept >= vec(*out_cell)->size) {
-      vm.push(keep);
+      vm.push_checked(keep);
       array_resize(vm, *out_cell, kept + 1);
       keep = vm.pop();
     }
@@ -464,14 +461,13 @@ value reduce(VM& vm, bool right) {
   array_self_typed(vm, a);
   function_arg(vm, a, 0);
   int32_t size = vec(a.self())->size;
-  vm.check_stack(1);
   int32_t i;
   if (a.argc() >= 2) {
-    vm.push(a[1]);
+    vm.push_checked(a[1]);
     i = right ? size - 1 : 0;
   } else {
     if (size == 0) return nothing_value;
-    vm.push(right ? cells_of(a.self())[size - 1] : cells_of(a.self())[0]);
+    vm.push_checked(right ? cells_of(a.self())[size - 1] : cells_of(a.self())[0]);
     i = right ? size - 2 : 1;
   }
   value* acc = vm.sp;
@@ -522,9 +518,8 @@ value get_last(VM& vm, value obj) {
 
 void set_end(VM& vm, value obj, value v, bool last) {
   array_of_property(vm, obj);
-  vm.check_stack(2);
-  vm.push(v);
-  vm.push(obj);
+  vm.push_checked(v);
+  vm.push_checked(obj);
   if (vec(obj)->size == 0) array_resize(vm, obj, 1);
   obj = vm.pop();
   v = vm.pop();

@@ -63,8 +63,10 @@ value bytes_to_hex(VM& vm) {
   value self;
   parse_args(vm, "V=*", &self, &bytes_dispatch);
   int32_t length = bytes_length(self);
-  if (length > INT32_MAX / 2) vm.throw_out_of_memory();
-  std::u16string text(size_t(length) * 2, u'0');
+  // Two digits a byte: the text's length, checked once against a String's.
+  int64_t units = int64_t(length) * 2;
+  if (units > INT32_MAX) vm.throw_out_of_memory();
+  std::u16string text(size_t(units), u'0');
   for (int32_t i = 0; i < length; ++i) {
     uint8_t b = bytes_get(self, i);
     text[2 * size_t(i)] = digits[b >> 4];
@@ -155,8 +157,7 @@ bool read_bytes(VM& vm, stream& s, int32_t count, tool::array<tool::byte>& out) 
 
 value make_bytes_from(VM& vm, const tool::array<tool::byte>& bytes, const char16_t* origin) {
   value made = make_bytes(vm, bytes.head(), bytes.size());
-  vm.check_stack(1);
-  vm.push(made);
+  vm.push_checked(made);
   value name = make_string_from_wcs(vm, origin ? origin : u"");
   made = vm.pop();
   set_bytes_extra(made, 1, name);

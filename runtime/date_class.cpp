@@ -143,10 +143,9 @@ value date_utc(VM& vm) {
   int32_t f[7] = {};
   parse_args(vm, "V=*iii|i|i|i|i", &self, date_record(vm), &f[0], &f[1], &f[2], &f[3], &f[4], &f[5],
              &f[6]);
-  int u[7];
-  for (int i = 0; i < 7; ++i) u[i] = int(uint16_t(f[i]));
+  for (int32_t& field : f) field = uint16_t(field);
   date_time t;
-  if (!t.set(u[0], u[1] + 1, u[2], u[3], u[4], u[5], u[6], 0, 0)) vm.throw_bad_value(vm.arg(3));
+  if (!t.set(f[0], f[1] + 1, f[2], f[3], f[4], f[5], f[6], 0, 0)) vm.throw_bad_value(vm.arg(3));
   return float_value(double(t.value / ticks_per_ms - date_epoch_ms));
 }
 

@@ -48,8 +48,7 @@ value function_constructor(VM& vm) {
   tool::wstring body(string_chars(a[n - 1]), string_length(a[n - 1]));
   value fn = compile_text(vm, body, names);
   if (!value_is_set(fn) || !is_function(fn)) return null_value;
-  vm.check_stack(1);
-  vm.push(fn);
+  vm.push_checked(fn);
   value text = make_string_from_tool(vm, body);
   tuple_set(function_of(vm.stack_top())->code, code_function_name, text);
   fn = vm.pop();
@@ -65,7 +64,6 @@ value function_call(VM& vm) {
   if (!is_receiver_kind(a[0])) vm.throw_wrong_type(a[0]);
   std::vector<value> args;
   for (int i = 1; i < n; ++i) args.push_back(a[i]);
-  vm.check_stack(args.size() + 3);
   return vm.call_this_with_args(a[0], a.self(), int(args.size()), args.data());
 }
 
@@ -84,7 +82,6 @@ value function_apply(VM& vm) {
     vector_object* v = live_vector(list);
     for (int32_t i = 0; i < v->size; ++i) args.push_back(vector_cells(v)[i]);
   }
-  vm.check_stack(args.size() + 3);
   return vm.call_this_with_args(receiver, a.self(), int(args.size()), args.data());
 }
 

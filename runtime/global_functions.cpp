@@ -136,8 +136,7 @@ value global_crack_url(VM& vm) {
   tool::wstring text(string_chars(a[0]), string_length(a[0]));
   tool::url u;
   if (!u.parse(text.c_str())) return null_value;
-  vm.check_stack(1);
-  vm.push(make_object(vm, vm.object_class));
+  vm.push_checked(make_object(vm, vm.object_class));
   value* obj = vm.sp;
   store_member(vm, obj, "port", int_value(u.port < 0 ? 0 : u.port));
   store_text(vm, obj, "protocol", u.scheme);
@@ -159,15 +158,14 @@ value global_members_of(VM& vm) {
   native_args a(vm);
   value src = one_argument(vm, a);
   if (!is_object_like(src)) vm.throw_wrong_type(src);
-  vm.check_stack(3);
-  vm.push(make_object(vm, undefined_value));
+  vm.push_checked(make_object(vm, undefined_value));
   value* copy = vm.sp;
-  vm.push(nothing_value);
+  vm.push_checked(nothing_value);
   value* position = vm.sp;
   for (;;) {
     value v = object_next(vm, position, a[0], 2);
     if (v == nothing_value) break;
-    vm.push(v);
+    vm.push_checked(v);
     value key = vm.registers[1];
     object_set_item(vm, *copy, key, vm.stack_top());
     vm.drop(1);

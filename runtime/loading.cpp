@@ -114,8 +114,7 @@ value load_file(scope& s, const tool::wstring& path, stream* out) {
 value eval_stream(scope& s, value self, stream& in) {
   VM& vm = *s.vm;
   compiler& c = compiler_or_raise(vm);
-  vm.check_stack(1);
-  vm.push(self);
+  vm.push_checked(self);
   value fn;
   {
     input_guard g(c, &in);

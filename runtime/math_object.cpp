@@ -142,8 +142,7 @@ const constant_entry math_constants[] = {
 }  // namespace
 
 void install_math(VM& vm) {
-  vm.check_stack(1);
-  vm.push(make_object(vm, undefined_value));
+  vm.push_checked(make_object(vm, undefined_value));
   object_of(vm.stack_top())->record = &math_dispatch;
   add_native_methods(vm, &vm.stack_top(), math_methods);
   add_constants(vm, &vm.stack_top(), math_constants);

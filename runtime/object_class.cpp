@@ -97,7 +97,6 @@ value object_call(VM& vm) {
   for (int i = 1; i < n - 1; ++i) args.push_back(a[i]);
   vector_object* v = live_vector(list);
   for (int32_t i = 0; i < v->size; ++i) args.push_back(vector_cells(v)[i]);
-  vm.check_stack(args.size() + 3);
   return vm.call_this_with_args(self, a[0], int(args.size()), args.data());
 }
 
@@ -118,14 +117,13 @@ value object_show(VM& vm) {
   out->put('\n');
   if (object_member_count(a.self()) > 0) {
     out->put_str("\tProperties:\n");
-    vm.check_stack(1);
-    vm.push(nothing_value);
+    vm.push_checked(nothing_value);
     value* position = vm.sp;
     for (;;) {
       value v = object_next(vm, position, a.self(), 2);
       if (v == nothing_value) break;
       value key = vm.registers[1];
-      vm.push(v);
+      vm.push_checked(v);
       out->put_str("\t\t");
       out->put_value(vm, key);
       out->put_str(": ");

@@ -77,8 +77,7 @@ int32_t find_from(const tool::wstring& text, const value pattern_text, int32_t f
 // A new Array of the pieces [start, end) of the text, made with one String
 // each; the Array stays on the VM stack while they are made.
 value array_of_pieces(VM& vm, const tool::wstring& text, const std::vector<std::pair<int32_t, int32_t>>& pieces) {
-  vm.check_stack(1);
-  vm.push(make_array(vm, int32_t(pieces.size())));
+  vm.push_checked(make_array(vm, int32_t(pieces.size())));
   for (size_t i = 0; i < pieces.size(); ++i) {
     value piece = make_string(vm, text.c_str() + pieces[i].first, pieces[i].second - pieces[i].first);
     array_set(vm, vm.stack_top(), int32_t(i), piece);
@@ -88,8 +87,7 @@ value array_of_pieces(VM& vm, const tool::wstring& text, const std::vector<std::
 
 // The match list of a search as an Array of Strings.
 value array_of_matches(VM& vm, const tool::regexp& re) {
-  vm.check_stack(1);
-  vm.push(make_array(vm, re.match_count()));
+  vm.push_checked(make_array(vm, re.match_count()));
   for (int i = 0; i < re.match_count(); ++i) {
     value piece = match_text_string(vm, re, i);
     array_set(vm, vm.stack_top(), i, piece);
@@ -171,9 +169,8 @@ value replace_by_string(VM& vm, subject& s, value pattern, value replacement) {
   int32_t m = string_length(pattern);
   int32_t at = m ? find_from(text, pattern, 0) : -1;
   if (at < 0) return *s.cell;
-  vm.check_stack(2);
-  vm.push(pattern);
-  vm.push(replacement);
+  vm.push_checked(pattern);
+  vm.push_checked(replacement);
   std::u16string out;
   out.reserve(size_t(text.length()));
   int32_t copied = 0;
