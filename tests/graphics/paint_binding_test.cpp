@@ -86,6 +86,47 @@ TEST(PaintBinding, EffectsLiveOnInThePaintAfterTheirObjects) {
   shared->unref();
 }
 
+// Every name of each symbol setting, the first and the last included,
+// reaches the paint as its own value and reads back as its name.
+TEST(PaintBinding, EachSymbolSettingReachesThePaintAndReadsBack) {
+  graphics_vm g;
+  auto* shared = new SkPaint;
+  set_global(g, "p", newPaintObject(*g.group, shared));
+  const struct {
+    const char16_t* assign;
+    const char* read_back;
+    int (*native)(const SkPaint&);
+    int value;
+  } cases[] = {
+      {u"p.style = #fill", "fill", [](const SkPaint& q) { return int(q.getStyle()); }, SkPaint::kFill_Style},
+      {u"p.style = #stroke", "stroke", [](const SkPaint& q) { return int(q.getStyle()); }, SkPaint::kStroke_Style},
+      {u"p.style = #fill+stroke", "stroke+fill", [](const SkPaint& q) { return int(q.getStyle()); },
+       SkPaint::kStrokeAndFill_Style},
+      {u"p.style = #stroke+fill", "stroke+fill", [](const SkPaint& q) { return int(q.getStyle()); },
+       SkPaint::kStrokeAndFill_Style},
+      {u"p.strokeCap = #butt", "butt", [](const SkPaint& q) { return int(q.getStrokeCap()); }, SkPaint::kButt_Cap},
+      {u"p.strokeCap = #round", "round", [](const SkPaint& q) { return int(q.getStrokeCap()); }, SkPaint::kRound_Cap},
+      {u"p.strokeCap = #square", "square", [](const SkPaint& q) { return int(q.getStrokeCap()); }, SkPaint::kSquare_Cap},
+      {u"p.strokeJoin = #miter", "miter", [](const SkPaint& q) { return int(q.getStrokeJoin()); }, SkPaint::kMiter_Join},
+      {u"p.strokeJoin = #round", "round", [](const SkPaint& q) { return int(q.getStrokeJoin()); }, SkPaint::kRound_Join},
+      {u"p.strokeJoin = #bevel", "bevel", [](const SkPaint& q) { return int(q.getStrokeJoin()); }, SkPaint::kBevel_Join},
+      {u"p.textAlign = #left", "left", [](const SkPaint& q) { return int(q.getTextAlign()); }, SkPaint::kLeft_Align},
+      {u"p.textAlign = #right", "right", [](const SkPaint& q) { return int(q.getTextAlign()); }, SkPaint::kRight_Align},
+      {u"p.textAlign = #center", "center", [](const SkPaint& q) { return int(q.getTextAlign()); },
+       SkPaint::kCenter_Align},
+  };
+  // Each setting starts from another value, so that no case passes by
+  // leaving the paint as it was.
+  EXPECT_EQ(g.run(u"p.style = #stroke; p.strokeCap = #square; p.strokeJoin = #bevel; p.textAlign = #right;"), "");
+  for (const auto& c : cases) {
+    std::u16string code = c.assign;
+    std::u16string property = code.substr(0, code.find(u" ="));
+    EXPECT_EQ(g.run(code + u"; = " + property + u";"), c.read_back) << c.read_back;
+    EXPECT_EQ(c.native(*shared), c.value) << c.read_back;
+  }
+  shared->unref();
+}
+
 TEST(PaintBinding, AlphaOutOfRangeIsClampedAndWarnedOnlyInDebug) {
   log_host host;
   graphics_vm g;
