@@ -8,6 +8,7 @@
 #include "engine/nolvek.h"
 #include "graphics/drawing_counters.h"
 #include "graphics/paint_binding.h"
+#include "graphics/sk_mask_filter.h"
 #include "graphics/sk_paint.h"
 #include "host/base/flags.h"
 #include "host/base/host.h"
@@ -123,6 +124,34 @@ TEST(PaintBinding, EachSymbolSettingReachesThePaintAndReadsBack) {
     std::u16string property = code.substr(0, code.find(u" ="));
     EXPECT_EQ(g.run(code + u"; = " + property + u";"), c.read_back) << c.read_back;
     EXPECT_EQ(c.native(*shared), c.value) << c.read_back;
+  }
+  shared->unref();
+}
+
+// The blur's style and flags names, first and last of each list, reach the
+// filter as their values (the flags' are not their positions).
+TEST(PaintBinding, BlurNamesReachTheFilter) {
+  graphics_vm g;
+  auto* shared = new SkPaint;
+  set_global(g, "p", newPaintObject(*g.group, shared));
+  const struct {
+    const char16_t* arguments;
+    SkBlurMaskFilter::BlurStyle style;
+    uint32_t flags;
+  } cases[] = {
+      {u"4", SkBlurMaskFilter::kNormal_BlurStyle, SkBlurMaskFilter::kNone_BlurFlag},
+      {u"4, #normal, #none", SkBlurMaskFilter::kNormal_BlurStyle, SkBlurMaskFilter::kNone_BlurFlag},
+      {u"4, #solid, #ignoreTransform", SkBlurMaskFilter::kSolid_BlurStyle, SkBlurMaskFilter::kIgnoreTransform_BlurFlag},
+      {u"4, #outer, #all", SkBlurMaskFilter::kOuter_BlurStyle, SkBlurMaskFilter::kAll_BlurFlag},
+      {u"4, #inner", SkBlurMaskFilter::kInner_BlurStyle, SkBlurMaskFilter::kNone_BlurFlag},
+  };
+  for (const auto& c : cases) {
+    std::u16string arguments = c.arguments;
+    EXPECT_EQ(g.run(u"p.maskFilter = MaskFilter.blur(" + arguments + u");"), "");
+    auto* blur = static_cast<const SkBlurMaskFilter*>(shared->getMaskFilter());
+    ASSERT_NE(blur, nullptr);
+    EXPECT_EQ(blur->style(), c.style) << std::string(arguments.begin(), arguments.end());
+    EXPECT_EQ(blur->flags(), c.flags) << std::string(arguments.begin(), arguments.end());
   }
   shared->unref();
 }
