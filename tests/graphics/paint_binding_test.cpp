@@ -8,6 +8,7 @@
 #include "engine/nolvek.h"
 #include "graphics/drawing_counters.h"
 #include "graphics/paint_binding.h"
+#include "graphics/sk_mask_filter.h"
 #include "graphics/sk_paint.h"
 #include "host/base/flags.h"
 #include "host/base/host.h"
@@ -83,6 +84,75 @@ TEST(PaintBinding, EffectsLiveOnInThePaintAfterTheirObjects) {
   g.run(u"p.colorFilter = null; p.maskFilter = MaskFilter.blur(2);");
   EXPECT_EQ(shared->getColorFilter(), nullptr);
   EXPECT_NE(shared->getMaskFilter(), nullptr);
+  shared->unref();
+}
+
+// Every name of each symbol setting, the first and the last included,
+// reaches the paint as its own value and reads back as its name.
+TEST(PaintBinding, EachSymbolSettingReachesThePaintAndReadsBack) {
+  graphics_vm g;
+  auto* shared = new SkPaint;
+  set_global(g, "p", newPaintObject(*g.group, shared));
+  const struct {
+    const char16_t* assign;
+    const char* read_back;
+    int (*native)(const SkPaint&);
+    int value;
+  } cases[] = {
+      {u"p.style = #fill", "fill", [](const SkPaint& q) { return int(q.getStyle()); }, SkPaint::kFill_Style},
+      {u"p.style = #stroke", "stroke", [](const SkPaint& q) { return int(q.getStyle()); }, SkPaint::kStroke_Style},
+      {u"p.style = #fill+stroke", "stroke+fill", [](const SkPaint& q) { return int(q.getStyle()); },
+       SkPaint::kStrokeAndFill_Style},
+      {u"p.style = #stroke+fill", "stroke+fill", [](const SkPaint& q) { return int(q.getStyle()); },
+       SkPaint::kStrokeAndFill_Style},
+      {u"p.strokeCap = #butt", "butt", [](const SkPaint& q) { return int(q.getStrokeCap()); }, SkPaint::kButt_Cap},
+      {u"p.strokeCap = #round", "round", [](const SkPaint& q) { return int(q.getStrokeCap()); }, SkPaint::kRound_Cap},
+      {u"p.strokeCap = #square", "square", [](const SkPaint& q) { return int(q.getStrokeCap()); }, SkPaint::kSquare_Cap},
+      {u"p.strokeJoin = #miter", "miter", [](const SkPaint& q) { return int(q.getStrokeJoin()); }, SkPaint::kMiter_Join},
+      {u"p.strokeJoin = #round", "round", [](const SkPaint& q) { return int(q.getStrokeJoin()); }, SkPaint::kRound_Join},
+      {u"p.strokeJoin = #bevel", "bevel", [](const SkPaint& q) { return int(q.getStrokeJoin()); }, SkPaint::kBevel_Join},
+      {u"p.textAlign = #left", "left", [](const SkPaint& q) { return int(q.getTextAlign()); }, SkPaint::kLeft_Align},
+      {u"p.textAlign = #right", "right", [](const SkPaint& q) { return int(q.getTextAlign()); }, SkPaint::kRight_Align},
+      {u"p.textAlign = #center", "center", [](const SkPaint& q) { return int(q.getTextAlign()); },
+       SkPaint::kCenter_Align},
+  };
+  // Each setting starts from another value, so that no case passes by
+  // leaving the paint as it was.
+  EXPECT_EQ(g.run(u"p.style = #stroke; p.strokeCap = #square; p.strokeJoin = #bevel; p.textAlign = #right;"), "");
+  for (const auto& c : cases) {
+    std::u16string code = c.assign;
+    std::u16string property = code.substr(0, code.find(u" ="));
+    EXPECT_EQ(g.run(code + u"; = " + property + u";"), c.read_back) << c.read_back;
+    EXPECT_EQ(c.native(*shared), c.value) << c.read_back;
+  }
+  shared->unref();
+}
+
+// The blur's style and flags names, first and last of each list, reach the
+// filter as their values (the flags' are not their positions).
+TEST(PaintBinding, BlurNamesReachTheFilter) {
+  graphics_vm g;
+  auto* shared = new SkPaint;
+  set_global(g, "p", newPaintObject(*g.group, shared));
+  const struct {
+    const char16_t* arguments;
+    SkBlurMaskFilter::BlurStyle style;
+    uint32_t flags;
+  } cases[] = {
+      {u"4", SkBlurMaskFilter::kNormal_BlurStyle, SkBlurMaskFilter::kNone_BlurFlag},
+      {u"4, #normal, #none", SkBlurMaskFilter::kNormal_BlurStyle, SkBlurMaskFilter::kNone_BlurFlag},
+      {u"4, #solid, #ignoreTransform", SkBlurMaskFilter::kSolid_BlurStyle, SkBlurMaskFilter::kIgnoreTransform_BlurFlag},
+      {u"4, #outer, #all", SkBlurMaskFilter::kOuter_BlurStyle, SkBlurMaskFilter::kAll_BlurFlag},
+      {u"4, #inner", SkBlurMaskFilter::kInner_BlurStyle, SkBlurMaskFilter::kNone_BlurFlag},
+  };
+  for (const auto& c : cases) {
+    std::u16string arguments = c.arguments;
+    EXPECT_EQ(g.run(u"p.maskFilter = MaskFilter.blur(" + arguments + u");"), "");
+    auto* blur = static_cast<const SkBlurMaskFilter*>(shared->getMaskFilter());
+    ASSERT_NE(blur, nullptr);
+    EXPECT_EQ(blur->style(), c.style) << std::string(arguments.begin(), arguments.end());
+    EXPECT_EQ(blur->flags(), c.flags) << std::string(arguments.begin(), arguments.end());
+  }
   shared->unref();
 }
 
