@@ -177,10 +177,11 @@ TEST_F(JointArguments, MouseTargetIsXThenY) {
   expect_point(ex->as<b2MouseJoint>()->GetTarget(), 3.5f, -1.5f);
 }
 
-// A number property given a value of another type takes 0.
+// A number property takes a number, and 0 for a value of another type.
 TEST_F(JointArguments, ANumberPropertyGivenAStringTakesZero) {
   ASSERT_TRUE(made(u"w.createRevoluteJoint(a, b, 1.5, 2.5)"));
-  EXPECT_EQ(vm.run(u"j.motorSpeed = 2; j.motorSpeed = \"fast\"; = j.motorSpeed;"), "0.000000");
+  EXPECT_EQ(vm.run(u"j.motorSpeed = 2.5; = j.motorSpeed + \" \"; j.motorSpeed = \"fast\"; = j.motorSpeed;"),
+            "2.500000 0.000000");
   EXPECT_FLOAT_EQ(nolvek::native_data_ptr<b2JointEx>(vm.get("j").bits)->as<b2RevoluteJoint>()->GetMotorSpeed(), 0);
 }
 
