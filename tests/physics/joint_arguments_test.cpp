@@ -160,6 +160,10 @@ TEST_F(JointArguments, Pulley) {
   expect_point(j->GetAnchorB(), -3.25f, 4.5f);
   EXPECT_FLOAT_EQ(j->GetRatio(), 1.5f);
   EXPECT_TRUE(j->GetCollideConnected());
+  // The members answer each side's own anchor.
+  EXPECT_EQ(vm.run(u"var (ax, ay) = j.getGroundAnchorA(); var (bx, by) = j.getGroundAnchorB();"
+                   u" = ax + \" \" + ay + \" \" + bx + \" \" + by + \" \" + j.getRatio();"),
+            "1.000000 6.000000 -3.000000 7.000000 1.500000");
 }
 
 TEST_F(JointArguments, Weld) {

@@ -158,6 +158,18 @@ TEST_F(members, TheLineMotorDrivesABodyThatCannotTurn) {
   EXPECT_NEAR(cart->GetLinearVelocity().x, 2, 0.05);
 }
 
+// A saturated line motor applies its whole limit each step, also when the
+// limit is exactly one unit of impulse.
+TEST_F(members, ASaturatedLineMotorAppliesItsWholeLimit) {
+  translation_options o;
+  o.enableMotor = true;
+  o.motorSpeed = 100;
+  o.maxMotorForce = 64;
+  ASSERT_TRUE(keep(create_line_joint(world.get(), ground, a, {-1, 2}, {1, 0}, o, false)));
+  step(1, 1.0f / 64);  // an impulse of 64 * 1/64 = 1
+  EXPECT_NEAR(a->GetLinearVelocity().x, 1 / a->GetMass(), 1e-3);
+}
+
 TEST_F(members, MouseTargetAndSpringReadBack) {
   b2JointEx* mouse = keep(create_mouse_joint(world.get(), ground, a, {}, false));
   EXPECT_EQ(set_mouse_target(*mouse, {10, 20}), joint_refusal::none);
