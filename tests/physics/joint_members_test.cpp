@@ -80,6 +80,9 @@ TEST_P(limited, TheMotorReadsWhatItAppliesNotItsMaximum) {
   float applied = joint_get(*ex, joint_number::motorForce);
   EXPECT_GT(std::abs(applied), 0.0f);
   EXPECT_LE(std::abs(applied), 2.5f + 1e-3f);
+  // A step of no time applies nothing, whatever the impulse left over.
+  step(1, 0);
+  EXPECT_EQ(joint_get(*ex, joint_number::motorForce), 0);
 }
 
 // A motor's maximum may be nothing at all or a fraction; only a value below
