@@ -72,6 +72,20 @@ TEST_F(debug_draw, ASleepingBallTurnsGrey) {
   EXPECT_EQ(pixel(bitmap, 32, 32), opaque(153, 153, 153));
 }
 
+// With joints in the flags a revolute joint draws Box2D's ring around its
+// anchor: a ring, not a disc.
+TEST_F(debug_draw, FlagsThatAddJointsDrawARevoluteJointsRing) {
+  b2Body* hub = box(b2_staticBody, {4, 4}, 0.05f);
+  b2Body* wheel = box(b2_dynamicBody, {4, 4}, 0.05f);
+  ASSERT_TRUE(keep(create_revolute_joint(world.get(), hub, wheel, {4, 4}, {}, false)));
+  physics_debug_draw().SetFlags(b2Draw::e_jointBit);
+  draw(8);  // the ring: centre (32, 32), radius 0.5 * 8
+  physics_debug_draw().SetFlags(b2Draw::e_shapeBit);
+  EXPECT_NE(pixel(bitmap, 36, 32), 0xFFFFFFFFu);
+  EXPECT_NE(pixel(bitmap, 32, 28), 0xFFFFFFFFu);
+  EXPECT_EQ(pixel(bitmap, 30, 34), 0xFFFFFFFFu);  // inside the ring, off the spoke
+}
+
 TEST_F(debug_draw, TheScaleOfEachDrawingCounts) {
   ball(b2_dynamicBody, {2, 6}, 0.5f);
   draw(8);  // centre (16, 16), radius 4

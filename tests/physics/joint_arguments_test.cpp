@@ -160,6 +160,10 @@ TEST_F(JointArguments, Pulley) {
   expect_point(j->GetAnchorB(), -3.25f, 4.5f);
   EXPECT_FLOAT_EQ(j->GetRatio(), 1.5f);
   EXPECT_TRUE(j->GetCollideConnected());
+  // The members answer each side's own anchor.
+  EXPECT_EQ(vm.run(u"var (ax, ay) = j.getGroundAnchorA(); var (bx, by) = j.getGroundAnchorB();"
+                   u" = ax + \" \" + ay + \" \" + bx + \" \" + by + \" \" + j.getRatio();"),
+            "1.000000 6.000000 -3.000000 7.000000 1.500000");
 }
 
 TEST_F(JointArguments, Weld) {
@@ -177,10 +181,11 @@ TEST_F(JointArguments, MouseTargetIsXThenY) {
   expect_point(ex->as<b2MouseJoint>()->GetTarget(), 3.5f, -1.5f);
 }
 
-// A number property given a value of another type takes 0.
+// A number property takes a number, and 0 for a value of another type.
 TEST_F(JointArguments, ANumberPropertyGivenAStringTakesZero) {
   ASSERT_TRUE(made(u"w.createRevoluteJoint(a, b, 1.5, 2.5)"));
-  EXPECT_EQ(vm.run(u"j.motorSpeed = 2; j.motorSpeed = \"fast\"; = j.motorSpeed;"), "0.000000");
+  EXPECT_EQ(vm.run(u"j.motorSpeed = 2.5; = j.motorSpeed + \" \"; j.motorSpeed = \"fast\"; = j.motorSpeed;"),
+            "2.500000 0.000000");
   EXPECT_FLOAT_EQ(nolvek::native_data_ptr<b2JointEx>(vm.get("j").bits)->as<b2RevoluteJoint>()->GetMotorSpeed(), 0);
 }
 

@@ -80,6 +80,9 @@ TEST_P(limited, TheMotorReadsWhatItAppliesNotItsMaximum) {
   float applied = joint_get(*ex, joint_number::motorForce);
   EXPECT_GT(std::abs(applied), 0.0f);
   EXPECT_LE(std::abs(applied), 2.5f + 1e-3f);
+  // A step of no time applies nothing, whatever the impulse left over.
+  step(1, 0);
+  EXPECT_EQ(joint_get(*ex, joint_number::motorForce), 0);
 }
 
 // A motor's maximum may be nothing at all or a fraction; only a value below
@@ -156,6 +159,18 @@ TEST_F(members, TheLineMotorDrivesABodyThatCannotTurn) {
   ASSERT_TRUE(keep(create_line_joint(world.get(), ground, cart, {5, 5}, {1, 0}, o, false)));
   step(10);
   EXPECT_NEAR(cart->GetLinearVelocity().x, 2, 0.05);
+}
+
+// A saturated line motor applies its whole limit each step, also when the
+// limit is exactly one unit of impulse.
+TEST_F(members, ASaturatedLineMotorAppliesItsWholeLimit) {
+  translation_options o;
+  o.enableMotor = true;
+  o.motorSpeed = 100;
+  o.maxMotorForce = 64;
+  ASSERT_TRUE(keep(create_line_joint(world.get(), ground, a, {-1, 2}, {1, 0}, o, false)));
+  step(1, 1.0f / 64);  // an impulse of 64 * 1/64 = 1
+  EXPECT_NEAR(a->GetLinearVelocity().x, 1 / a->GetMass(), 1e-3);
 }
 
 TEST_F(members, MouseTargetAndSpringReadBack) {

@@ -184,6 +184,16 @@ TEST_F(TiledLayer, ATileSetNarrowerThanACellOrWithoutPixelsDrawsNothing) {
   EXPECT_TRUE(untouched(0, 0));
 }
 
+// One tile per row of the set: tile t is its row t.
+TEST_F(TiledLayer, ATileSetExactlyOneCellWideDrawsItsTilesDownwards) {
+  layer.setStaticTileSet(tiles, 64, 16);
+  layer.setCell(0, 1, 1);
+  draw({0, 0, 64, 48});
+  EXPECT_EQ(*screen.getAddr32(0, 0), *tiles.getAddr32(0, 0));
+  EXPECT_EQ(*screen.getAddr32(63, 15), *tiles.getAddr32(63, 15));
+  EXPECT_EQ(*screen.getAddr32(0, 16), *tiles.getAddr32(0, 16));
+}
+
 TEST_F(TiledLayer, ATileInTheCutOffLastRowOfTheSetDrawsItsPartOnly) {
   tiles = tile_set(64, 24);  // the second row of tiles is 8 pixels high
   layer.setStaticTileSet(tiles, 16, 16);
