@@ -1,6 +1,6 @@
 // Database as an application's scripts see it, beside the script tests of
-// tests/scripts: paths in the application's data, the library's failure
-// text, and parameters in arrays at the depth limit.
+// tests/scripts: paths in the application's data, the result codes, the
+// library's failure text, and parameters in arrays at the depth limit.
 #include <gtest/gtest.h>
 
 #include "tests/services/sensor_script_app.h"
@@ -17,6 +17,12 @@ TEST_F(DatabaseScriptTest, DataPathsAreTheApplicationsFolder) {
   EXPECT_EQ(app.run(u"var db = Database.open(\"data://rows.db\"); = db.exec(\"CREATE TABLE t(a)\"); db.close();"),
             "101");
   EXPECT_TRUE(app.folder.exists("demo/rows.db"));
+}
+
+TEST_F(DatabaseScriptTest, ResultCodesAreTheClassesConstants) {
+  EXPECT_EQ(app.run(u"= Database.BUSY + \" \" + Database.DONE + \" \" + Database.ROW + \" \" + Database.SCHEMA +"
+                    u"\" \" + Database.ERROR;"),
+            "5 101 100 17 1");
 }
 
 TEST_F(DatabaseScriptTest, AFileThatCannotBeOpenedRaisesTheLibrarysText) {
