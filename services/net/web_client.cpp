@@ -289,7 +289,7 @@ bool WebClient::start(http::verb method, const std::string& path, std::unique_pt
   request.timeout_ms = timeout_;
   request.accept_unknown_authority = security_.acceptUnknownAuthority;
   request.authority_file = security_.authorityFile;
-  request.body_size = body ? body->size : 0;
+  if (body) request.body_size = body->size;
   // The connection needs the handle that open() made for this request.
   bool opened;
   {

@@ -123,15 +123,14 @@ class script_sink final : public web_event_sink {
 // event, its two numbers and the link's serial.
 nolvek_value dispatch_event(kit::call& c, web_client_object& o) {
   nolvek_value self = c.self();
-  int event = nolvek::value_to_int(c.value(0), -1);
+  int event = c.integer(0);
   const char* name = web_event_name(event);
   if (!name) return nolvek::make_undefined();
   bool last = event == int(web_event::received) || event == int(web_event::error) || event == int(web_event::cancel);
-  if (last) o.release(uint32_t(nolvek::value_to_int(c.value(3), 0)));
+  if (last) o.release(uint32_t(c.integer(3)));
   nolvek_value handler = nolvek::fetch_prop_by_name(c.vm(), self, name);
   if (!nolvek::value_is_function(handler)) return nolvek::make_undefined();
-  nolvek_value argv[3] = {self, nolvek::make_int(nolvek::value_to_int(c.value(1), 0)),
-                          nolvek::make_int(nolvek::value_to_int(c.value(2), 0))};
+  nolvek_value argv[3] = {self, nolvek::make_int(c.integer(1)), nolvek::make_int(c.integer(2))};
   bool progress = event == int(web_event::sending) || event == int(web_event::receiving);
   nolvek::call_function(c.vm(), self, handler, argv, progress ? 3 : 1);
   return nolvek::make_undefined();
