@@ -76,6 +76,15 @@ TEST_F(WebClientScriptTest, HandlersRunInTheLoopWithTheClientAndCounts) {
   EXPECT_EQ(run(u"= c.receivingBytes + \" \" + c.sendingBytes;"), "5000 0");
 }
 
+// A post's progress handlers get the bytes so far and the body's size.
+TEST_F(WebClientScriptTest, PostHandlersGetTheCountAndTheTotal) {
+  web_server server([](const received_request&, connection& c) { c.send(reply(200, "OK", "ok")); });
+  run(handlers + (u"c.onSending = function(s, n, t) { log += \"s\" + n + \",\" + t + \";\"; };"
+                  u"c.open(\"127.0.0.1\", " + port_of(server) + u"); c.postData(\"/p\", new Bytes(5000));"));
+  loop_until_done();
+  EXPECT_EQ(run(u"= log;"), "s4096,5000;s5000,5000;r2,5000;ok true 7 Bytes");
+}
+
 TEST_F(WebClientScriptTest, LoopWithoutAWindowWaitsForARunningRequest) {
   web_server server([](const received_request&, connection& c) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
