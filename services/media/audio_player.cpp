@@ -14,9 +14,8 @@ std::string numbered(const char* format, int code) {
 
 // The file name's extension from its last dot, lower-cased; empty without one.
 std::string extension_of(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  size_t dot = path.find_last_of("./");
+  if (dot == std::string::npos || path[dot] != '.') return {};
   std::string ext = path.substr(dot);
   for (char& c : ext)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');

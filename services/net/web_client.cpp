@@ -240,7 +240,7 @@ void WebClient::open(std::string host, int port, bool secure, std::string proxy)
 
 bool WebClient::getData(const std::string& path, const std::string& outputFile,
                         std::shared_ptr<web_event_sink> sink) {
-  return start(1, path, nullptr, outputFile, std::move(sink));
+  return start(http::verb::get, path, nullptr, outputFile, std::move(sink));
 }
 
 bool WebClient::postData(const std::string& path, std::vector<uint8_t> body, const std::string& outputFile,
@@ -248,7 +248,7 @@ bool WebClient::postData(const std::string& path, std::vector<uint8_t> body, con
   auto source = std::make_unique<body_source>();
   source->size = body.size();
   source->bytes = std::move(body);
-  return start(2, path, std::move(source), outputFile, std::move(sink));
+  return start(http::verb::post, path, std::move(source), outputFile, std::move(sink));
 }
 
 bool WebClient::postFile(const std::string& path, const std::string& inputFile, const std::string& outputFile,
@@ -266,13 +266,13 @@ bool WebClient::postFile(const std::string& path, const std::string& inputFile, 
   if (size < 0 || std::fseek(source->file.get(), 0, SEEK_SET) != 0)
     return refuse_system(web_error::label_file_size);
   source->size = uint64_t(size);
-  return start(2, path, std::move(source), outputFile, std::move(sink));
+  return start(http::verb::post, path, std::move(source), outputFile, std::move(sink));
 }
 
-bool WebClient::start(int method, const std::string& path, std::unique_ptr<body_source> body,
+bool WebClient::start(http::verb method, const std::string& path, std::unique_ptr<body_source> body,
                       const std::string& outputFile, std::shared_ptr<web_event_sink> sink) {
   if (isRunning()) return false;
-  shared_->state = method == 1 ? get_pending : post_pending;
+  shared_->state = method == http::verb::get ? get_pending : post_pending;
   file_ptr output;
   if (!outputFile.empty()) {
     output.reset(std::fopen(outputFile.c_str(), "wb"));
@@ -283,13 +283,13 @@ bool WebClient::start(int method, const std::string& path, std::unique_ptr<body_
   request.host = host_;
   request.port = uint16_t(port_);
   request.path = path;
-  request.method = method == 1 ? http::verb::get : http::verb::post;
+  request.method = method;
   request.headers = headers_;
   request.proxy = proxy_;
   request.timeout_ms = timeout_;
   request.accept_unknown_authority = security_.acceptUnknownAuthority;
   request.authority_file = security_.authorityFile;
-  request.body_size = body ? body->size : 0;
+  if (body) request.body_size = body->size;
   // The connection needs the handle that open() made for this request.
   bool opened;
   {
@@ -310,7 +310,7 @@ bool WebClient::start(int method, const std::string& path, std::unique_ptr<body_
   }
   int32_t total = int32_t(uint32_t(request.body_size));
   auto transfer = std::make_shared<web_request>(shared_, serial, std::move(sink), std::move(body), std::move(output),
-                                                method == 1 ? 0 : total);
+                                                method == http::verb::get ? 0 : total);
   uint64_t id = http::engine::shared().start(request, std::move(transfer));
   std::lock_guard<std::mutex> hold(shared_->lock);
   if (id == 0) {

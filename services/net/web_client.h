@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/http_transfer.h"
+
 class byte_block;
 
 enum class web_event : int32_t { sending = 0, receiving = 1, received = 2, error = 3, cancel = 4 };
@@ -121,7 +123,7 @@ class WebClient {
   struct body_source;  // a POST's body
 
  private:
-  bool start(int method, const std::string& path, std::unique_ptr<body_source> body, const std::string& outputFile,
+  bool start(http::verb method, const std::string& path, std::unique_ptr<body_source> body, const std::string& outputFile,
              std::shared_ptr<web_event_sink> sink);
   // A failure while a request is made: the error set, false answered.
   bool refuse_system(const char* label);  // from errno

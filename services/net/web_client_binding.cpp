@@ -61,16 +61,16 @@ struct web_link {
 struct web_client_object {
   WebClient client;
   std::vector<std::shared_ptr<web_link>> links;
-  uint64_t next_serial = 1;
 
   web_client_object(std::string host, web_identity identity, web_security security)
       : client(std::move(host), std::move(identity), std::move(security)) {}
   ~web_client_object() {
     for (auto& link : links) link->detach();
   }
-  void release(uint64_t serial) {
+  // The link of the serial, as its events carry it (cut to 32 bits).
+  void release(uint32_t serial) {
     for (size_t i = 0; i < links.size(); ++i) {
-      if (links[i]->serial != serial) continue;
+      if (uint32_t(links[i]->serial) != serial) continue;
       links[i]->detach();
       links.erase(links.begin() + long(i));
       return;
@@ -123,15 +123,14 @@ class script_sink final : public web_event_sink {
 // event, its two numbers and the link's serial.
 nolvek_value dispatch_event(kit::call& c, web_client_object& o) {
   nolvek_value self = c.self();
-  int event = nolvek::value_to_int(c.value(0), -1);
+  int event = c.integer(0);
   const char* name = web_event_name(event);
   if (!name) return nolvek::make_undefined();
   bool last = event == int(web_event::received) || event == int(web_event::error) || event == int(web_event::cancel);
-  if (last) o.release(uint64_t(uint32_t(nolvek::value_to_int(c.value(3), 0))));
+  if (last) o.release(uint32_t(c.integer(3)));
   nolvek_value handler = nolvek::fetch_prop_by_name(c.vm(), self, name);
   if (!nolvek::value_is_function(handler)) return nolvek::make_undefined();
-  nolvek_value argv[3] = {self, nolvek::make_int(nolvek::value_to_int(c.value(1), 0)),
-                          nolvek::make_int(nolvek::value_to_int(c.value(2), 0))};
+  nolvek_value argv[3] = {self, nolvek::make_int(c.integer(1)), nolvek::make_int(c.integer(2))};
   bool progress = event == int(web_event::sending) || event == int(web_event::receiving);
   nolvek::call_function(c.vm(), self, handler, argv, progress ? 3 : 1);
   return nolvek::make_undefined();
@@ -139,11 +138,18 @@ nolvek_value dispatch_event(kit::call& c, web_client_object& o) {
 
 nolvek_method_def dispatch_entry = kit::method<web_client_key, dispatch_event>("webClientEvent");
 
+// Serials are unique in the process: the events of a request that a client
+// had before its constructor ran again never end a request of the new one.
+uint64_t next_serial() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 // A sink for the request about to start, with its link.
 std::shared_ptr<web_event_sink> sink_for(nolvek_vm* vm, nolvek_value self, web_client_object& o) {
   auto link = std::make_shared<web_link>();
   link->vm = vm;
-  link->serial = o.next_serial++;
+  link->serial = next_serial();
   link->owner.pin(vm, nlv::value{self});
   link->dispatcher.pin(vm, nlv::value{nolvek::native_api()->native_function_value(vm, &dispatch_entry)});
   o.links.push_back(link);
@@ -154,7 +160,7 @@ std::shared_ptr<web_event_sink> sink_for(nolvek_vm* vm, nolvek_value self, web_c
 // going until its end; one that did not start lets its link go at once.
 void started(web_client_object& o, bool running) {
   if (running) o.links.back()->promise();
-  else o.release(o.links.back()->serial);
+  else o.release(uint32_t(o.links.back()->serial));
 }
 
 web_identity identity_of_host() {

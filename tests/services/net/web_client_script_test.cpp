@@ -76,6 +76,15 @@ TEST_F(WebClientScriptTest, HandlersRunInTheLoopWithTheClientAndCounts) {
   EXPECT_EQ(run(u"= c.receivingBytes + \" \" + c.sendingBytes;"), "5000 0");
 }
 
+// A post's progress handlers get the bytes so far and the body's size.
+TEST_F(WebClientScriptTest, PostHandlersGetTheCountAndTheTotal) {
+  web_server server([](const received_request&, connection& c) { c.send(reply(200, "OK", "ok")); });
+  run(handlers + (u"c.onSending = function(s, n, t) { log += \"s\" + n + \",\" + t + \";\"; };"
+                  u"c.open(\"127.0.0.1\", " + port_of(server) + u"); c.postData(\"/p\", new Bytes(5000));"));
+  loop_until_done();
+  EXPECT_EQ(run(u"= log;"), "s4096,5000;s5000,5000;r2,5000;ok true 7 Bytes");
+}
+
 TEST_F(WebClientScriptTest, LoopWithoutAWindowWaitsForARunningRequest) {
   web_server server([](const received_request&, connection& c) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -150,6 +159,24 @@ TEST_F(WebClientScriptTest, ArgumentErrorsAndRefusalsStartNothing) {
   EXPECT_EQ(missing.rfind("Error: Error loading file! File '", 0), 0u) << missing;
   EXPECT_NE(missing.find("nothing.bin' not found!"), std::string::npos);
   EXPECT_EQ(run(u"= c.state;"), "0");
+}
+
+// The constructor run again on a client gives it a new native client; the
+// last event of the old one's request, already queued, is still handled but
+// ends nothing of the new client's request.
+TEST_F(WebClientScriptTest, ConstructorRunAgainKeepsTheNewRequestApartFromTheOld) {
+  web_server server([](const received_request&, connection& c) { c.send(reply(200, "OK", "x")); });
+  std::u16string open = u"c.open(\"127.0.0.1\", " + port_of(server) + u");";
+  run(u"var oks = 0, done = false; var c = new WebClient();"
+      u"c.onReceived = function(s) { oks += 1; done = oks == 2; };" + open + u"c.getData(\"/a\");");
+  // Both events of the first request wait in the host's queue.
+  for (int i = 0; i < 500 && session->host->pendingCallCount() < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(session->host->pendingCallCount(), 2u);
+  run(u"WebClient[#this].call(c);" + open + u"c.getData(\"/b\");");
+  loop_until_done();
+  EXPECT_EQ(run(u"= oks;"), "2");
+  EXPECT_EQ(server.requests().size(), 2u);
 }
 
 TEST_F(WebClientScriptTest, PostToAFileOutsideDataIsWarnedAbout) {

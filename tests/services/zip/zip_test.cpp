@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <minizip/unzip.h>
+
+#include <ctime>
 #include <filesystem>
 
 #include "services/zip/entry_name.h"
@@ -94,6 +97,25 @@ TEST_F(zip_archive, entries_are_named_after_the_file_or_with_forward_slashes) {
   std::filesystem::create_directories(folder.file("out/pics/2024"));
   EXPECT_EQ(u.extractTo(folder.file("out\\")), extract_status::extracted);
   EXPECT_EQ(folder.read("out/pics/2024/p.jpg"), "jpg");
+}
+
+// Each entry is dated when it is added (in UTC, to the format's two seconds).
+TEST_F(zip_archive, entries_carry_the_time_they_were_added) {
+  make_archive({{"a.txt", "x"}});
+  unzFile f = unzOpen64(folder.file("a.zip").c_str());
+  ASSERT_NE(f, nullptr);
+  unz_file_info64 info{};
+  EXPECT_EQ(unzGoToFirstFile(f), UNZ_OK);
+  EXPECT_EQ(unzGetCurrentFileInfo64(f, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+  unzClose(f);
+  std::tm stored{};
+  stored.tm_year = int(info.tmu_date.tm_year) - 1900;
+  stored.tm_mon = int(info.tmu_date.tm_mon);
+  stored.tm_mday = int(info.tmu_date.tm_mday);
+  stored.tm_hour = int(info.tmu_date.tm_hour);
+  stored.tm_min = int(info.tmu_date.tm_min);
+  stored.tm_sec = int(info.tmu_date.tm_sec);
+  EXPECT_LE(std::abs(std::difftime(timegm(&stored), std::time(nullptr))), 60.0);
 }
 
 TEST_F(zip_archive, a_closed_zipper_adds_nothing) {

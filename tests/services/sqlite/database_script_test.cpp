@@ -1,0 +1,43 @@
+// Database as an application's scripts see it, beside the script tests of
+// tests/scripts: paths in the application's data, the result codes, the
+// library's failure text, and parameters in arrays at the depth limit.
+#include <gtest/gtest.h>
+
+#include "tests/services/sensor_script_app.h"
+
+namespace services_testing {
+namespace {
+
+class DatabaseScriptTest : public ::testing::Test {
+ protected:
+  script_app app{"sqlite"};
+};
+
+TEST_F(DatabaseScriptTest, DataPathsAreTheApplicationsFolder) {
+  EXPECT_EQ(app.run(u"var db = Database.open(\"data://rows.db\"); = db.exec(\"CREATE TABLE t(a)\"); db.close();"),
+            "101");
+  EXPECT_TRUE(app.folder.exists("demo/rows.db"));
+}
+
+TEST_F(DatabaseScriptTest, ResultCodesAreTheClassesConstants) {
+  EXPECT_EQ(app.run(u"= Database.BUSY + \" \" + Database.DONE + \" \" + Database.ROW + \" \" + Database.SCHEMA +"
+                    u"\" \" + Database.ERROR;"),
+            "5 101 100 17 1");
+}
+
+TEST_F(DatabaseScriptTest, AFileThatCannotBeOpenedRaisesTheLibrarysText) {
+  EXPECT_EQ(app.errors(u"try { Database.open(\"data://no_such_folder/x.db\"); } catch (e) { = e; }"),
+            "unable to open database file");
+}
+
+// Arrays among the parameters are flattened down to 32 levels of nesting.
+TEST_F(DatabaseScriptTest, ParametersNestUpTo32Deep) {
+  app.run(u"var db = Database.open(\"data://nest.db\");"
+          u"function nested(depth) { var v = 5; for (var i = 0; i < depth; ++i) v = [v]; return v; }");
+  EXPECT_EQ(app.run(u"var r = db.exec(\"SELECT ?\", nested(32)); = r[0]; r.close();"), "5");
+  EXPECT_EQ(app.errors(u"try { db.exec(\"SELECT ?\", nested(33)); } catch (e) { = e; }"),
+            "wrong type of SQL parameter #1");
+}
+
+}  // namespace
+}  // namespace services_testing
