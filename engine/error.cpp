@@ -56,11 +56,20 @@ void raise_error(VM& vm, int code, std::span<const error_arg> args) {
     vm.registers[0] = vm.make_error(code, message);
   } catch (const std::bad_alloc&) {
     no_room = true;  // the error's text could not be had: raised below as out of memory
+  } catch (const error_event& e) {
+    // The heap ran out while making the error: raised below as out of
+    // memory, with its object, rather than as an error without one.
+    if (e.code != error_no_memory) {
+      --building_errors;
+      throw;
+    }
+    no_room = true;
   } catch (...) {
     --building_errors;
     throw;
   }
   --building_errors;
+  if (no_room && code == error_no_memory) throw_without_object(vm, code);
   if (no_room) vm.throw_out_of_memory();
   throw error_event(code);
 }

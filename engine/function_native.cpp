@@ -6,6 +6,7 @@
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/heap.h"
+#include "engine/native_guard.h"
 #include "engine/record.h"
 #include "engine/stream.h"
 #include "engine/vm.h"
@@ -29,18 +30,6 @@ constexpr dispatch entry_record(const char* name, const dispatch* self, print_ho
   d.copy = copy_unchanged;
   d.print = print;
   return d;
-}
-
-// The catch is left before the error is raised, so the failed allocation's
-// exception is gone when the Error object is made.
-template <class Handler>
-decltype(auto) guarded(VM& vm, Handler&& handler) {
-  try {
-    return handler();
-  } catch (const std::bad_alloc&) {
-  } catch (const not_enough_memory_error&) {
-  }
-  vm.throw_out_of_memory();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/heap.h"
 #include "engine/member_access.h"
 #include "engine/native_api_slots.h"
+#include "engine/native_guard.h"
 #include "engine/native_class.h"
 #include "engine/object.h"
 #include "engine/bytes.h"
@@ -48,19 +49,19 @@ api_hooks& hooks_of(const nlv::dispatch* record) {
 }
 
 nlv::value api_get_item(nlv::VM& vm, nlv::value obj, nlv::value key) {
-  nlv::value r{hooks_of(nlv::record_of(obj)).get_item(&vm, obj.bits, key.bits)};
+  nlv::value r{nlv::guarded(vm, [&] { return hooks_of(nlv::record_of(obj)).get_item(&vm, obj.bits, key.bits); })};
   nlv::raise_native_error_if_any(vm);
   return r;
 }
 
 void api_set_item(nlv::VM& vm, nlv::value obj, nlv::value key, nlv::value v) {
-  hooks_of(nlv::record_of(obj)).set_item(&vm, obj.bits, key.bits, v.bits);
+  nlv::guarded(vm, [&] { hooks_of(nlv::record_of(obj)).set_item(&vm, obj.bits, key.bits, v.bits); });
   nlv::raise_native_error_if_any(vm);
 }
 
 nlv::value api_next(nlv::VM& vm, nlv::value* position, nlv::value collection, int mode) {
   nolvek_value at = position->bits;
-  nlv::value r{hooks_of(nlv::record_of(collection)).iterator(&vm, &at, collection.bits, mode)};
+  nlv::value r{nlv::guarded(vm, [&] { return hooks_of(nlv::record_of(collection)).iterator(&vm, &at, collection.bits, mode); })};
   *position = nlv::value{at};
   nlv::raise_native_error_if_any(vm);
   return r;

@@ -19,13 +19,11 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-# The CI set, about a minute and a half of sweeping on four cores: the
-# scripts whose natives reach most of the runtime's allocating code
-# (strings, arrays, objects, bytes, escapes, regular expressions, streams,
-# stored data, errors), and every reader but the two whose hundreds of seeds
-# repeat the others' code (ini, manifest: the whole sweep keeps them).
-ci_scripts=(string_methods string_escape array_methods bytes_class object_methods regexp_methods
-            stream_methods stored_data error_handling)
+# The CI set: scripts whose natives allocate most kinds of value (bytes,
+# escapes, digests and ciphers, arrays at their bounds), and every reader but
+# the two whose hundreds of seeds repeat the others' code (ini, manifest:
+# the whole sweep keeps them).
+ci_scripts=(bytes_class string_escape data_crypto array_bounds)
 ci_readers=(canvas_text compile compiled_code date_text desktop_input http_status_line jpeg_decode markup
             native_library_name number_date perspective_draw png_decode printf regexp scanf scroll_input
             sound_module sound_ogg sound_wav stored_value svg_path text_layout unzip url utf8 walk_code

@@ -1,5 +1,6 @@
 // The native API table, slot by slot, called through the table itself.
 #include <atomic>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -265,6 +266,28 @@ TEST_F(native_api_test, a_class_definition_installs_members_hooks_and_constants)
   vm->collect_garbage();  // and finalises it
   EXPECT_EQ(calls(), (std::vector<std::string>{"set 8", "item", "moved 7", "final 7"}));
   EXPECT_EQ(raised([&] { api()->define_class(h(), &def, 0); }), 30);
+}
+
+// Hooks are native code entered from the VM as methods are: memory that
+// runs out inside one is the script's out-of-memory error.
+nolvek_value failing_get_item(nolvek_vm*, nolvek_value, nolvek_value) { throw std::bad_alloc(); }
+void failing_set_item(nolvek_vm*, nolvek_value, nolvek_value, nolvek_value) { throw std::bad_alloc(); }
+nolvek_value failing_iterator(nolvek_vm*, nolvek_value*, nolvek_value, int) { throw std::bad_alloc(); }
+
+TEST_F(native_api_test, memory_running_out_in_a_hook_is_the_out_of_memory_error) {
+  nolvek_class_def def = api_class("Failing");
+  def.get_item = failing_get_item;
+  def.set_item = failing_set_item;
+  def.iterator = failing_iterator;
+  value cls{api()->define_class(h(), &def, 0)};
+  value obj{api()->create_object(h(), raw(cls))};
+  vm->push(obj);
+  const dispatch* d = record_of(obj);
+  EXPECT_EQ(raised([&] { d->get_item(*vm, obj, int_value(4)); }), error_no_memory);
+  EXPECT_EQ(raised([&] { d->set_item(*vm, obj, int_value(4), int_value(1)); }), error_no_memory);
+  nolvek_value coll = raw(obj), pos = 0, elem = 0;
+  EXPECT_EQ(raised([&] { api()->get_next(h(), &coll, &pos, &elem); }), error_no_memory);
+  vm->drop(1);
 }
 
 TEST_F(native_api_test, a_class_goes_into_the_given_namespace_with_its_base) {
