@@ -144,12 +144,11 @@ void release_vm_compiler(VM& vm) {
   vm.compiler_ptr = nullptr;
 }
 
-const bool installed = [] {
+}  // namespace
+
+void install_compiler() {
   vm_setup_entry(setup_compiler) = make_vm_compiler;
   vm_compiler_release_entry() = release_vm_compiler;
-  return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace nlv

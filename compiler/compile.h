@@ -26,4 +26,9 @@ value compile_function_text(scope& s, std::span<const tool::wstring> argument_na
 // symbols.
 value compile_data(scope& s);
 
+// Gives every VM made afterwards with the compiler permission its own
+// compiler (made in its set-up, freed with it). The runtime library's
+// installer calls it; calling it again changes nothing.
+void install_compiler();
+
 }  // namespace nlv

@@ -7,60 +7,99 @@
 
 namespace tool {
 
+namespace {
+
+// Names are copied into blocks of this size; a longer name gets its own.
+constexpr size_t block_size = 16384;
+// The index starts large enough for the built-in classes' names.
+constexpr uint32_t first_index_size = 2048;
+
+// FNV-1a over the bytes, with the length.
+uint32_t hash_of(const char* name, size_t* length) {
+  uint32_t h = 2166136261u;
+  const char* p = name;
+  for (; *p; ++p) h = (h ^ uint8_t(*p)) * 16777619u;
+  *length = size_t(p - name);
+  return h;
+}
+
+}  // namespace
+
 symbol_table::~symbol_table() {
-  for (int i = names_.size() - 1; i >= 0; --i) std::free(names_[i]);
+  for (char* block : blocks_) std::free(block);
+  std::free(index_);
+}
+
+char* symbol_table::store(const char* name, size_t length) {
+  size_t need = length + 1;
+  if (need > room_) {
+    size_t size = need > block_size ? need : block_size;
+    char* block = static_cast<char*>(counted_malloc(size));
+    if (!block) return nullptr;
+    if (blocks_.push(block) < 0) {
+      std::free(block);
+      return nullptr;
+    }
+    // A name longer than a block keeps the current block for later names.
+    if (size > block_size) {
+      std::memcpy(block, name, need);
+      return block;
+    }
+    free_ = block;
+    room_ = size;
+  }
+  char* copy = free_;
+  std::memcpy(copy, name, need);
+  free_ += need;
+  room_ -= need;
+  return copy;
+}
+
+bool symbol_table::grow_index() {
+  uint32_t size = mask_ ? (mask_ + 1) * 2 : first_index_size;
+  if (size == 0) return false;
+  auto* grown = allocation_fails() ? nullptr : static_cast<slot*>(std::calloc(size, sizeof(slot)));
+  if (!grown) return false;
+  for (uint32_t i = 0; mask_ && i <= mask_; ++i) {
+    if (!index_[i].number) continue;
+    uint32_t at = index_[i].hash & (size - 1);
+    while (grown[at].number) at = (at + 1) & (size - 1);
+    grown[at] = index_[i];
+  }
+  std::free(index_);
+  index_ = grown;
+  mask_ = size - 1;
+  return true;
 }
 
 int symbol_table::intern(const char* name) {
   if (!name) return 0;
-  const char* p = name;
-  // The field that will point at the first new node: node index and which
-  // of its links (lower, equal, higher); no node for an empty tree.
-  uint32_t at = none;
-  uint32_t node::*link = nullptr;
-  uint32_t i = 0;
-  while (i < uint32_t(nodes_.size())) {
-    node& n = nodes_[int(i)];
-    auto c = int8_t(*p);
-    at = i;
-    if (c < n.ch) {
-      link = &node::lower;
-    } else if (c > n.ch) {
-      link = &node::higher;
-    } else {
-      if (c == 0) return int(n.equal);
-      ++p;
-      link = &node::equal;
+  size_t length;
+  uint32_t hash = hash_of(name, &length);
+  if (mask_) {
+    for (uint32_t at = hash & mask_;; at = (at + 1) & mask_) {
+      const slot& s = index_[at];
+      if (!s.number) break;
+      if (s.hash == hash && std::strcmp(names_[int(s.number) - 1], name) == 0) return int(s.number);
     }
-    i = n.*link;
   }
 
-  // Everything is allocated before the tree changes, so a failure leaves
-  // the table as it was.
-  size_t tail = std::strlen(p) + 1;
-  int first = nodes_.size();
-  if (tail > size_t(INT32_MAX - first) || names_.size() == INT32_MAX) return 0;
-  size_t bytes = std::strlen(name) + 1;
-  char* copy = static_cast<char*>(counted_malloc(bytes));
-  if (!copy) return 0;
-  std::memcpy(copy, name, bytes);
-  if (names_.push(copy) < 0) {
-    std::free(copy);
+  // Everything is allocated before the table changes, so a failure leaves
+  // it as it was. The index stays at most three quarters full.
+  if (names_.size() == INT32_MAX - 1) return 0;
+  if ((uint64_t(names_.size()) + 1) * 4 > uint64_t(mask_ ? mask_ + 1 : 0) * 3 && !grow_index()) return 0;
+  if (names_.push(nullptr) < 0) return 0;
+  char* copy = store(name, length);
+  if (!copy) {
+    names_.pop();
     return 0;
   }
-  if (!nodes_.set_size(first + int(tail))) {
-    std::free(names_.pop());
-    return 0;
-  }
-  int number = names_.size();
-  if (at != none) nodes_[int(at)].*link = uint32_t(first);
-  for (int k = 0; k < int(tail); ++k) {
-    node& n = nodes_[first + k];
-    n.ch = int8_t(p[k]);
-    n.lower = n.higher = none;
-    n.equal = p[k] ? uint32_t(first + k + 1) : uint32_t(number);
-  }
-  return number;
+  names_.last() = copy;
+  auto number = uint32_t(names_.size());
+  uint32_t at = hash & mask_;
+  while (index_[at].number) at = (at + 1) & mask_;
+  index_[at] = {hash, number};
+  return int(number);
 }
 
 const char* symbol_table::name_of(int number) const {

@@ -1,7 +1,7 @@
-// Puts the runtime library's install routines in the VM's set-up table at
-// start-up, one line per step of the class registry
-// (engine/builtin_registry.h). The library's CMake target makes every
-// program that links it keep this file (qv_runtime_library_linked).
+// The runtime library's installer (runtime/runtime_library.h).
+#include "runtime/runtime_library.h"
+
+#include "compiler/compile.h"
 #include "engine/builtin_classes.h"
 #include "engine/interp_services.h"
 #include "runtime/bytes_class.h"
@@ -13,17 +13,10 @@
 #include "runtime/string_class.h"
 #include "runtime/xml_scanner_class.h"
 
-extern "C" {
-// Referenced by the link option of the qv_runtime target.
-extern const int qv_runtime_library_linked;
-const int qv_runtime_library_linked = 1;
-}
-
 namespace nlv {
 
-namespace {
-
-const bool installed = [] {
+void install_runtime_library() {
+  install_compiler();
   vm_setup_entry(setup_object_and_class) = install_object_and_class;
   vm_setup_entry(setup_function_and_property) = install_function_and_property;
   vm_setup_entry(setup_array) = install_array_class;
@@ -41,9 +34,6 @@ const bool installed = [] {
   vm_setup_entry(setup_math) = install_math;
   vm_setup_entry(setup_compiler_functions) = install_compiler_functions;
   like_service() = like_value;
-  return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace nlv

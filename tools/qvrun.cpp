@@ -81,8 +81,6 @@ int run(nlv::VM& vm, const char* path, mode how) {
   console_stream out(stdout, u"stdout"), err(stderr, u"stderr");
   vm.output = &out;
   vm.error = &err;
-  nlv::compiler* own = nullptr;
-  if (!vm.compiler_ptr) vm.compiler_ptr = own = nlv::create_compiler(&vm, 1 << 20, 16384);
   tool::wstring wide_path = tool::utf8_to_wstring(path, int(std::strlen(path)));
   nlv::stream* source = nlv::open_file_stream(vm, wide_path.c_str(), u"r8");
   int status = 0;
@@ -113,20 +111,16 @@ int run(nlv::VM& vm, const char* path, mode how) {
   }
   std::fflush(stdout);
   vm.output = vm.error = nullptr;
-  if (own) {
-    vm.compiler_ptr = nullptr;
-    nlv::free_compiler(own);
-  }
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A loose script has no manifest: it gets the modules that need no
-  // application. Leaving out the others leaves out their code and the shared
-  // libraries behind them (window, sound, web), which would only lengthen
-  // every start.
+  // The runtime library, then the modules that need no application: a loose
+  // script has no manifest. Leaving out the others leaves out their code and
+  // the shared libraries behind them (window, sound, web), which would only
+  // lengthen every start. The VM gets its compiler from the runtime's set-up.
 #define QV_SKIP(installer)
 #define QV_INSTALL(installer) installer();
   QV_INSTALLED_MODULES(QV_SKIP, QV_INSTALL)

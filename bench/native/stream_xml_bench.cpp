@@ -13,6 +13,7 @@
 #include "engine/stream_string.h"
 #include "engine/symbol.h"
 #include "engine/vm.h"
+#include "runtime/runtime_library.h"
 
 namespace {
 
@@ -29,10 +30,16 @@ const char16_t script[] =
     u"  return n;"
     u"}";
 
+// A new VM with the runtime library installed.
+nlv::VM* runtime_vm() {
+  nlv::install_runtime_library();
+  return new nlv::VM(nlv::vm_allow_all, 4 << 20, 4 << 20, 32768);
+}
+
 // A VM with the two functions above.
 class script_vm {
  public:
-  script_vm() : vm_(new nlv::VM(nlv::vm_allow_all, 4 << 20, 4 << 20, 32768)) {
+  script_vm() : vm_(runtime_vm()) {
     vm_->add_ref();
     nlv::string_i_stream source(script, int(std::char_traits<char16_t>::length(script)));
     vm_->compiler_ptr->attach_input(&source);

@@ -19,6 +19,7 @@
 #include "engine/vm.h"
 #include "graphics/graphics_module.h"
 #include "physics/box2d_module.h"
+#include "runtime/runtime_library.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ for (var i = 0; i < boxes.length; i++) { var (x, y) = boxes[i].getPosition(); su
 )";
 
 double script_side() {
+  nlv::install_runtime_library();
   auto* vm = new nlv::VM(nlv::vm_allow_all, 4 << 20, 4 << 20, 32768);
   vm->add_ref();
   double sum = 0;

@@ -22,6 +22,7 @@
 #include "engine/stream_object.h"
 #include "engine/symbol.h"
 #include "engine/vm.h"
+#include "runtime/runtime_library.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ struct fuzz_vm {
 
 fuzz_vm& the_vm() {
   static fuzz_vm f = [] {
+    nlv::install_runtime_library();
     auto* vm = new nlv::VM(nlv::vm_allow_all, 1 << 20, 1 << 20, 32768);
     vm->add_ref();
     nlv::string_i_stream source(scan_source, int(std::char_traits<char16_t>::length(scan_source)));
