@@ -87,6 +87,17 @@ TEST(HostLogTest, IdentityAndHooks) {
   EXPECT_EQ(quorvin::Host::create({}), s.host);  // the first host stays
 }
 
+TEST(SettingsPath, TheProgramsPathWithoutItsExtension) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"/usr/bin/quorvin", "/usr/bin/quorvin.ini"},
+      {"/opt/quorvin.exe", "/opt/quorvin.ini"},
+      {"/opt/quorvin-1.2/bin/quorvin", "/opt/quorvin-1.2/bin/quorvin.ini"},
+      {"quorvin.bin", "quorvin.ini"},
+      {"quorvin", "quorvin.ini"},
+  };
+  for (auto [exe, expected] : rows) EXPECT_EQ(settingsPathOf(exe), expected) << exe;
+}
+
 TEST(FrameTimingTest, SteadyFortyMillisecondFramesGiveTwentyFive) {
   FrameTiming timing;
   FrameStatistics stats;
