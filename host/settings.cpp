@@ -52,8 +52,9 @@ const char built_in_public_key[] =
     "A5C1E9D27B4F063A8C5E1D9B27F40A6C3E8D15B9F27A4C06E3D8B15F9A27C403"
     "E6D8B15A9F27C40E3B6D815A9F2C74E0B3D6A815F9C27E40B3D6A85F1C9E27A5";
 
-std::string defaultSettingsPath() {
-  std::string exe = executablePath();
+std::string defaultSettingsPath() { return settingsPathOf(executablePath()); }
+
+std::string settingsPathOf(std::string exe) {
   size_t slash = exe.rfind('/');
   size_t dot = exe.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) exe.resize(dot);

@@ -29,6 +29,9 @@ struct HostSettings {
 // The program's settings path: the executable's path without its
 // extension, plus ".ini".
 std::string defaultSettingsPath();
+// The same for a given executable's path; a dot in a folder's name is no
+// extension.
+std::string settingsPathOf(std::string exe);
 
 // Reads the settings file and the skin file it names. A [skin] skin value
 // that starts with "./", ".\", "../" or "..\" is taken relative to the

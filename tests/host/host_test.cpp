@@ -87,6 +87,17 @@ TEST(HostLogTest, IdentityAndHooks) {
   EXPECT_EQ(quorvin::Host::create({}), s.host);  // the first host stays
 }
 
+TEST(SettingsPath, TheProgramsPathWithoutItsExtension) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"/usr/bin/quorvin", "/usr/bin/quorvin.ini"},
+      {"/opt/quorvin.exe", "/opt/quorvin.ini"},
+      {"/opt/quorvin-1.2/bin/quorvin", "/opt/quorvin-1.2/bin/quorvin.ini"},
+      {"quorvin.bin", "quorvin.ini"},
+      {"quorvin", "quorvin.ini"},
+  };
+  for (auto [exe, expected] : rows) EXPECT_EQ(settingsPathOf(exe), expected) << exe;
+}
+
 TEST(FrameTimingTest, SteadyFortyMillisecondFramesGiveTwentyFive) {
   FrameTiming timing;
   FrameStatistics stats;
@@ -130,6 +141,62 @@ TEST(FrameTimingTest, TheResettingPassGivesNoSample) {
   EXPECT_DOUBLE_EQ(stats.avgFPS, 25);
   EXPECT_DOUBLE_EQ(stats.maxFPS, 25);
   EXPECT_DOUBLE_EQ(stats.minRender, 3);
+}
+
+// Frames given as (render, interval) in ms after the resetting pass, then
+// one frame that closes the window; the statistics of the window.
+FrameStatistics window_of(const std::vector<std::pair<double, double>>& frames) {
+  FrameTiming timing;
+  FrameStatistics stats;
+  double now = 10000;
+  timing.reset(now);
+  timing.begin(now);
+  EXPECT_FALSE(timing.end(now, stats));
+  for (auto [render, interval] : frames) {
+    timing.begin(now + interval - render);
+    now += interval;
+    EXPECT_FALSE(timing.end(now, stats));
+  }
+  timing.begin(now);
+  now += FrameTiming::window_ms;
+  EXPECT_EQ(timing.end(now, stats), !frames.empty());
+  return stats;
+}
+
+TEST(FrameTimingTest, WindowStatisticsOfMixedFrames) {
+  struct row {
+    const char* name;
+    std::vector<std::pair<double, double>> frames;
+    FrameStatistics expected;  // avgFPS, minFPS, maxFPS, avgRender, minRender, maxRender
+  };
+  const row rows[] = {
+      {"one frame", {{3, 40}}, {25, 25, 25, 3, 3, 3}},
+      {"least first", {{1, 1}, {5, 49}, {21, 100}}, {20, 10, 1000, 9, 1, 21}},
+      {"greatest first", {{21, 100}, {5, 49}, {1, 1}}, {20, 10, 1000, 9, 1, 21}},
+      // A frame ending with the last has no rate of its own.
+      {"zero interval", {{0, 0}, {2, 40}}, {50, 25, 0, 1, 0, 2}},
+  };
+  for (const row& r : rows) {
+    FrameStatistics s = window_of(r.frames);
+    EXPECT_DOUBLE_EQ(s.avgFPS, r.expected.avgFPS) << r.name;
+    EXPECT_DOUBLE_EQ(s.minFPS, r.expected.minFPS) << r.name;
+    EXPECT_DOUBLE_EQ(s.maxFPS, r.expected.maxFPS) << r.name;
+    EXPECT_DOUBLE_EQ(s.avgRender, r.expected.avgRender) << r.name;
+    EXPECT_DOUBLE_EQ(s.minRender, r.expected.minRender) << r.name;
+    EXPECT_DOUBLE_EQ(s.maxRender, r.expected.maxRender) << r.name;
+  }
+  FrameStatistics none = window_of({});
+  EXPECT_DOUBLE_EQ(none.avgFPS, 0);
+}
+
+// 250 frames in one window: the ring keeps the newest 200, each once.
+TEST(FrameTimingTest, FullRingKeepsTheNewestFramesOnce) {
+  std::vector<std::pair<double, double>> frames(50, {5, 5});
+  for (int i = 0; i < FrameTiming::ring_size; ++i) frames.push_back({i % 5, 5});
+  FrameStatistics s = window_of(frames);
+  EXPECT_DOUBLE_EQ(s.avgRender, 2);
+  EXPECT_DOUBLE_EQ(s.maxRender, 4);
+  EXPECT_DOUBLE_EQ(s.minRender, 0);
 }
 
 TEST(FrameTimingTest, OnlyTheWindowsOwnSamplesCount) {

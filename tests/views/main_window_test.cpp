@@ -81,6 +81,21 @@ TEST_F(MainWindowTest, ZoomStepsSkipZeroAndMinusOneAndNameTheTitle) {
   EXPECT_EQ(main->zoomLevel(), 2);
 }
 
+// Each zoom key with Ctrl, released at zoom 1; other keys with Ctrl keep it.
+TEST_F(MainWindowTest, CtrlZoomKeysAndNoOthers) {
+  const std::pair<DesktopKey, int> rows[] = {
+      {DesktopKey::keypad_plus, 2}, {DesktopKey::plus_equals, 2}, {DesktopKey::letter_i, 2},
+      {DesktopKey::keypad_minus, -2}, {DesktopKey::minus, -2}, {DesktopKey::letter_o, -2},
+      {DesktopKey::f1, 1}, {DesktopKey::enter, 1}, {DesktopKey::other, 1},
+  };
+  for (auto [key, level] : rows) {
+    while (main->zoomLevel() > 1) main->zoomOut();
+    while (main->zoomLevel() < 1) main->zoomIn();
+    main->handle(desktop_key(DesktopEvent::key_up, key, true));
+    EXPECT_EQ(main->zoomLevel(), level) << int(key);
+  }
+}
+
 TEST_F(MainWindowTest, ZoomStaysWithinAUsableWindow) {
   for (int i = 0; i < 100; ++i) main->zoomIn();
   int w, h;

@@ -192,6 +192,21 @@ TEST(TouchTrackerTest, PressStopsARunningFling) {
   EXPECT_EQ(t.state(), SkTouchTracker::kOneTouch);
 }
 
+// A released touch is gone: the next press of another pointer is a single
+// touch, not the second of two.
+TEST(TouchTrackerTest, ReleasedTouchIsForgotten) {
+  const int other = 1;
+  step_clock clock;
+  SkTouchTracker t(clock);
+  t.begin(&kOwner, 0, 0);
+  t.end(&kOwner);
+  clock.advance(1000);
+  t.begin(&other, 50, 50);
+  EXPECT_EQ(t.state(), SkTouchTracker::kOneTouch);
+  t.begin(&kOwner, 0, 0);
+  EXPECT_EQ(t.state(), SkTouchTracker::kTwoTouches);
+}
+
 TEST(TouchTrackerTest, EndWithoutTouchDoesNothing) {
   step_clock clock;
   SkTouchTracker t(clock);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "core/codepage.h"
 #include "tests/views/view_app.h"
 #include "views/sk_scroll_view.h"
 
@@ -32,7 +33,7 @@ class ScrollViewScriptTest : public ::testing::TestWithParam<script_case> {};
 TEST_P(ScrollViewScriptTest, Behaves) {
   view_app app;
   ASSERT_EQ(app.run(kPrelude), "");
-  EXPECT_EQ(app.run(qv_host_test::wide(GetParam().code).c_str()), GetParam().expected);
+  EXPECT_EQ(app.run(tool::wide_of(GetParam().code).c_str()), GetParam().expected);
 }
 
 const script_case kCases[] = {
@@ -87,6 +88,29 @@ const script_case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Members, ScrollViewScriptTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// scrollTo with a rectangle asks for the least move that shows it, each
+// edge read from its own argument: a rectangle past the right or the
+// bottom edge moves by that edge, one before the left or the top by that.
+TEST(ScrollViewScrollTo, RectangleEdgesComeFromTheirOwnArguments) {
+  struct row {
+    const char16_t* call;
+    SkPoint pending;
+  };
+  const row rows[] = {
+      {u"s.scrollTo(150, 0, 160, 10)", {-60, 0}},
+      {u"s.scrollTo(0, 150, 10, 170)", {0, -70}},
+      {u"s.scrollTo(-30, 0, -20, 10)", {30, 0}},
+      {u"s.scrollTo(0, -40, 10, -20)", {0, 40}},
+  };
+  for (const row& r : rows) {
+    view_app app;
+    ASSERT_EQ(app.run(kPrelude), "");
+    EXPECT_EQ(app.run(std::u16string(u"= ") + r.call + u";"), "true");
+    auto* s = static_cast<SkScrollView*>(app.root()->firstChild());
+    EXPECT_EQ(s->pendingScroll(), r.pending) << tool::utf8_of(r.call);
+  }
+}
 
 // A scroll view with a tall child "c" (100 x 400) whose handlers log.
 class ScrollViewEventTest : public ::testing::Test {

@@ -4,15 +4,18 @@
 // bundled font's own measuring, so the breaks are the ones drawing makes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "tests/case_name.h"
 #include "tests/graphics/canvas_test_util.h"
+#include "tests/views/scroll_clock.h"
 #include "views/key_names.h"
 #include "views/sk_event.h"
 #include "views/sk_text_view.h"
+#include "views/sk_window.h"
 
 namespace {
 
@@ -161,6 +164,61 @@ TEST_F(TextViewCaret, CaretOnAHiddenLineKeepsAUsablePosition) {
   EXPECT_EQ(view.getCursorPosition(), 3);
   view.insertChar('X');
   EXPECT_EQ(view.getText(), "ab Xcd ef");
+}
+
+// A caret left on a line the new text no longer has goes up to the text's
+// own lines.
+TEST_F(TextViewCaret, UpFromALineTheTextLostLandsOnItsLastLine) {
+  view.setText("ab cd ef");
+  view.moveCursor(end);
+  view.setText("ab");
+  EXPECT_TRUE(view.moveCursor(up));
+  int line, column;
+  view.getCursor(&line, &column);
+  EXPECT_EQ(line, 0);
+  EXPECT_LE(view.getCursorPosition(), 2);
+}
+
+// What a caret change makes the window redraw: one pixel around the old and
+// the new caret rectangles, and at each blink one pixel around the caret.
+TEST(TextViewCaretRedraw, CoversOnePixelAroundTheCaret) {
+  use_test_fonts();
+  sk_sp<SkWindow> w(new SkWindow());
+  w->setVisible(true);
+  w->resizeBitmap(200, 100, 0);
+  auto* v = new SkTextView();
+  v->setVisible(true);
+  v->setReadOnly(false);
+  v->setFocusable(true);
+  v->setLocation(20, 10);
+  v->setSize(150, 50);
+  v->setMargin(5, 5);  // the widened rectangles stay inside the view
+  w->addChildFront(v);
+  v->unref();
+  qvtest::step_clock clock;
+  v->setClock(&clock);
+  v->setText("abc");
+  ASSERT_TRUE(v->setFocus());
+  SkRect old, now;
+  ASSERT_EQ(v->cursorRect(&old, true), 0);
+  w->update();
+  ASSERT_FALSE(w->isDirty());
+  v->moveCursor(end);
+  ASSERT_EQ(v->cursorRect(&now, false), 3);
+  auto expect_dirty = [&](SkScalar left, SkScalar top, SkScalar right, SkScalar bottom, const char* what) {
+    cairo_rectangle_int_t d = w->dirtyBounds();
+    EXPECT_EQ(d.x, int(std::floor(20 + left - 1))) << what;
+    EXPECT_EQ(d.y, int(std::floor(10 + top - 1))) << what;
+    EXPECT_EQ(d.x + d.width, int(std::ceil(20 + right + 1))) << what;
+    EXPECT_EQ(d.y + d.height, int(std::ceil(10 + bottom + 1))) << what;
+  };
+  expect_dirty(old.fLeft, std::min(old.fTop, now.fTop), now.fRight, std::max(old.fBottom, now.fBottom), "move");
+  w->update();
+  v->process();  // takes the blink's start
+  w->update();
+  clock.advance(SkTextView::kBlinkMs + 1);
+  v->process();
+  expect_dirty(now.fLeft, now.fTop, now.fRight, now.fBottom, "blink");
 }
 
 TEST_F(TextViewCaret, KeysWithoutLinesKeepAValidCaret) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/codepage.h"
 #include "tests/case_name.h"
 #include "tests/graphics/canvas_test_util.h"
 #include "tests/views/view_app.h"
@@ -40,7 +41,7 @@ TEST_P(TextViewScript, PrintsWhatItsOutFileHolds) {
   std::string code = read_file(base + ".qv");
   ASSERT_FALSE(code.empty()) << base << ".qv";
   view_app app;
-  std::string out = app.run(qv_host_test::wide(code).c_str());
+  std::string out = app.run(tool::wide_of(code).c_str());
   // QV_UPDATE_GOLDENS=1 writes the .out files anew, to be read over before
   // they are committed.
   if (const char* update = std::getenv("QV_UPDATE_GOLDENS"); update && *update == '1') {

@@ -3,6 +3,7 @@
 // and iteration, and the multiple results of the bounds queries.
 #include <gtest/gtest.h>
 
+#include "core/codepage.h"
 #include "host/base/flags.h"
 #include "tests/case_name.h"
 #include "tests/views/view_app.h"
@@ -30,7 +31,7 @@ TEST_P(ViewScriptTest, Behaves) {
   view_app app;
   ASSERT_EQ(app.run(kPrelude), "");
   std::string code = GetParam().code;
-  EXPECT_EQ(app.run(qv_host_test::wide(code).c_str()), GetParam().expected);
+  EXPECT_EQ(app.run(tool::wide_of(code).c_str()), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
