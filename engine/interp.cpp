@@ -159,22 +159,13 @@ inline void cache_entered_block(VM& vm) {
   c.vars[0] = after_frame_environment(env);
   c.counts[0] = uint32_t(env->count - 2);
 }
-// The level that moves in last is the one enclosing the level before it,
-// when that one is known: loops nested deeper than the cache then find
-// their outer variables cached again on the next iteration.
 inline void cache_left_block(VM& vm) {
   VM::run_cache& c = vm.run;
   for (int level = 1; level + 1 < VM::cached_levels; ++level) {
     c.vars[level] = c.vars[level + 1];
     c.counts[level] = c.counts[level + 1];
   }
-  constexpr int last = VM::cached_levels - 1;
-  if (c.counts[last - 1] != 0) {
-    auto* env = reinterpret_cast<tuple_object*>(c.vars[last - 1] - (c.counts[last - 1] + 2)) - 1;
-    cache_level(c, last, live_environment(tuple_items(env)[0]));
-  } else {
-    c.counts[last] = 0;
-  }
+  c.counts[VM::cached_levels - 1] = 0;
   cache_level(c, 0, vm.environment);
 }
 
