@@ -497,13 +497,9 @@ L_GT: COMPARE(>)
 L_EQ:
 L_NE: {
   value l = *sp;
-  bool r;
-  if (l == acc)
-    r = true;
-  else if (is_int(l) && is_int(acc))
-    r = false;
-  else
-    OUT(r = vm.loose_equal(l, acc));
+  int q = ops::quick_equal(l, acc);
+  bool r = q > 0;
+  if (q < 0) OUT(r = vm.loose_equal(l, acc));
   acc = truth_of(r == (ip[-1] == op_EQ));
   ++sp;
   DISPATCH();
@@ -652,8 +648,15 @@ enter_call:
   }
   OUT(call_setup(vm, call_argc, &script_frame_kind));
   DISPATCH();
-L_RETURN:
-L_UNFRAME: {
+// UNFRAME nearly always leaves a block frame; RETURN a call's frame. Each
+// leaves whichever frame is innermost.
+L_UNFRAME:
+  if (vm.fp < vm.stack_end && frame_kind_at(vm.fp) == &block_frame_kind) {
+    sp = pop_block_frame(vm);
+    cache_left_block(vm);
+    DISPATCH();
+  }
+L_RETURN: {
   value* frame = vm.fp;
   if (const uint8_t* back = leave_plain_call(vm, sp)) {
     ip = back;
@@ -923,9 +926,14 @@ L_STACK_RVAL:
   if (*ip == op_BR) JUMP(word_operand(ip));                     \
   DISPATCH();
 #define F_COMPARE(fallback, next, rel)             \
-  if (!is_int(l) || !is_int(r)) goto fallback;     \
   {                                                \
-    bool f_r = int_of(l) rel int_of(r);            \
+    bool f_r;                                      \
+    if (is_int(l) && is_int(r))                    \
+      f_r = int_of(l) rel int_of(r);               \
+    else if (is_number(l) && is_number(r))         \
+      f_r = float_order(number_of(l), number_of(r)) rel 0; \
+    else                                           \
+      goto fallback;                               \
     acc = truth_of(f_r);                           \
     ip += next;                                    \
     BRANCH_ON(f_r);                                \
@@ -933,13 +941,9 @@ L_STACK_RVAL:
   DISPATCH();
 #define F_EQUAL(fallback, next, want)                      \
   {                                                        \
-    bool f_r;                                              \
-    if (l == r)                                            \
-      f_r = true;                                          \
-    else if (is_int(l) && is_int(r))                       \
-      f_r = false;                                         \
-    else                                                   \
-      goto fallback;                                       \
+    int f_q = ops::quick_equal(l, r);                      \
+    if (f_q < 0) goto fallback;                            \
+    bool f_r = f_q > 0;                                    \
     acc = truth_of(f_r == (want));                         \
     ip += next;                                            \
     BRANCH_ON(f_r == (want));                              \

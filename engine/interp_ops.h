@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "engine/dispatch.h"
 #include "engine/function.h"
@@ -110,6 +111,22 @@ inline bool quick_set_item(value obj, value key, value v) {
   if (!a || uint32_t(int_of(key)) >= uint32_t(a->size)) return false;
   vector_cells(a)[int_of(key)] = nothing_to_undefined(v);
   return true;
+}
+
+// EQ and NE: 1 or 0 when decided without calls, -1 for the full rules
+// (VM::loose_equal). Besides identity and two Integers, a comparison with
+// undefined or null is decided when the other side is undefined, null,
+// another symbol that is no boolean, or a heap object that is no String:
+// only numbers, booleans and Strings convert before comparing.
+inline bool is_empty_value(value v) { return v == undefined_value || v == null_value; }
+inline int quick_equal(value a, value b) {
+  if (a == b) return 1;
+  if (is_int(a) && is_int(b)) return 0;
+  if (is_empty_value(b)) std::swap(a, b);
+  if (!is_empty_value(a)) return -1;
+  if (is_empty_value(b)) return 1;
+  if ((is_symbol(b) && !is_bool(b)) || (is_heap_ref(b) && !is_string(b))) return 0;
+  return -1;
 }
 
 // ---- out-of-line handlers --------------------------------------------------
