@@ -134,25 +134,33 @@ TEST_F(AllocationFailure, UncountedAllocationsLeaveTheCountAlone) {
 }
 
 TEST_F(AllocationFailure, SymbolTableKeepsItsNumbersWhenANameCannotBeAdded) {
+  // Enough names to grow the index and the list and to fill blocks, some
+  // longer than a block: each is added under every failing allocation in
+  // turn, and a failed add leaves the table as it was.
+  auto name_of = [](int i) { return "name" + std::to_string(i) + std::string(i % 500 == 0 ? 20000 : 0, 'x'); };
   tool::symbol_table table;
-  ASSERT_EQ(table.intern("first"), 1);
   int failures = 0;
-  for (long long n = 1;; ++n) {
-    tool::arm_allocation_failure_at(n);
-    int number = table.intern("second");
-    bool failed = tool::allocation_failed();
-    tool::disarm_allocation_failure();
-    if (!failed) {
-      EXPECT_EQ(number, 2);
-      break;
+  for (int i = 1; i <= 4000; ++i) {
+    std::string name = name_of(i);
+    for (long long n = 1;; ++n) {
+      tool::arm_allocation_failure_at(n);
+      int number = table.intern(name.c_str());
+      bool failed = tool::allocation_failed();
+      tool::disarm_allocation_failure();
+      if (!failed) {
+        ASSERT_EQ(number, i);
+        break;
+      }
+      ++failures;
+      ASSERT_EQ(number, 0) << name.substr(0, 12) << ", allocation " << n;
+      ASSERT_EQ(table.size(), i - 1);
     }
-    ++failures;
-    EXPECT_EQ(number, 0) << "allocation " << n;
-    EXPECT_EQ(table.size(), 1);
-    EXPECT_EQ(table.intern("first"), 1);
   }
-  EXPECT_EQ(failures, 2);  // the name's copy and the nodes
-  EXPECT_STREQ(table.name_of(2), "second");
+  EXPECT_GE(failures, 8);
+  for (int i = 1; i <= 4000; ++i) {
+    ASSERT_EQ(table.intern(name_of(i).c_str()), i);
+    ASSERT_EQ(table.name_of(i), name_of(i));
+  }
 }
 
 }  // namespace
