@@ -3,8 +3,7 @@
 // every other native class (made by `new` where that works without
 // arguments, and a bare instance without its native object), plain
 // objects, a script class, the class values themselves and numbers. Each
-// call must end in a script error, never in a crash or in an answer (the
-// classes listed in `answering` below may still answer, but not crash).
+// call must end in a script error, never in a crash or in an answer.
 //
 // The classes are read from the VM's own tables (its chain of native class
 // records and the built-in class slots), so a new class is covered without
@@ -164,13 +163,9 @@ TEST_F(ForeignReceiverTest, EveryMemberRefusesEveryReceiverOfAnotherClass) {
   // The class values themselves.
   for (const nlv::dispatch* d : records) keep(std::string("class ") + d->name, nullptr, d->class_value);
 
-  // Classes whose members still answer (undefined, mostly) for some foreign
-  // receivers instead of refusing them: for them the calls need only end
-  // without a crash until they move to the binding kit (engine/binding_kit.h).
-  const std::set<std::string> answering = {};
   // One call per member and foreign receiver; the answer or the message.
   std::vector<std::string> answered;
-  int refused = 0, tolerated = 0;
+  int refused = 0;
   std::vector<std::string> statics;
   for (size_t mi = 0; mi < members.size(); ++mi) {
     const member& m = members[mi];
@@ -208,9 +203,7 @@ TEST_F(ForeignReceiverTest, EveryMemberRefusesEveryReceiverOfAnotherClass) {
       for (const std::u16string& c : calls) {
         bool ok = qv_host_test::run_script(vm(), c.c_str());
         vm().native_error.clear();
-        if (ok && answering.count(m.cls))
-          ++tolerated;
-        else if (ok)
+        if (ok)
           answered.push_back(m.cls + "." + m.name + (c.find(u"probeSet") == 0 ? " (set)" : "") + " on " + rc.label);
         else
           ++refused;
@@ -220,8 +213,7 @@ TEST_F(ForeignReceiverTest, EveryMemberRefusesEveryReceiverOfAnotherClass) {
   EXPECT_GT(refused, 1000);
   std::string static_list;
   for (const std::string& name : statics) static_list += name + " ";
-  std::printf("%d refusals, %d answers of classes whose members still answer foreign receivers; static functions left out: %s\n", refused,
-              tolerated, static_list.c_str());
+  std::printf("%d refusals; static functions left out: %s\n", refused, static_list.c_str());
   std::string list;
   for (const std::string& a : answered) list += a + "\n";
   EXPECT_TRUE(answered.empty()) << answered.size() << " calls were not refused:\n" << list;
