@@ -279,15 +279,16 @@ TEST_F(native_api_test, memory_running_out_in_a_hook_is_the_out_of_memory_error)
   def.get_item = failing_get_item;
   def.set_item = failing_set_item;
   def.iterator = failing_iterator;
-  value cls{api()->define_class(h(), &def, 0)};
-  value obj{api()->create_object(h(), raw(cls))};
-  vm->push(obj);
-  const dispatch* d = record_of(obj);
-  EXPECT_EQ(raised([&] { d->get_item(*vm, obj, int_value(4)); }), error_no_memory);
-  EXPECT_EQ(raised([&] { d->set_item(*vm, obj, int_value(4), int_value(1)); }), error_no_memory);
-  nolvek_value coll = raw(obj), pos = 0, elem = 0;
+  vm->push(value{api()->define_class(h(), &def, 0)});
+  vm->push(value{api()->create_object(h(), raw(vm->stack_top()))});
+  // Raising makes error objects, which may move the object: it is read
+  // from the stack for each call.
+  const dispatch* d = record_of(vm->stack_top());
+  EXPECT_EQ(raised([&] { d->get_item(*vm, vm->stack_top(), int_value(4)); }), error_no_memory);
+  EXPECT_EQ(raised([&] { d->set_item(*vm, vm->stack_top(), int_value(4), int_value(1)); }), error_no_memory);
+  nolvek_value coll = raw(vm->stack_top()), pos = 0, elem = 0;
   EXPECT_EQ(raised([&] { api()->get_next(h(), &coll, &pos, &elem); }), error_no_memory);
-  vm->drop(1);
+  vm->drop(2);
 }
 
 TEST_F(native_api_test, a_class_goes_into_the_given_namespace_with_its_base) {
