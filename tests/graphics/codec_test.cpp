@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/graphics/image_test_util.h"
@@ -259,6 +260,24 @@ TEST(ImageEncode, JpegKeepsTheColourOverBlack) {
   SkBitmap back = decode(encoded(half, SkImageEncoder::kJPEG_Type));
   EXPECT_TRUE(back.isOpaque());
   EXPECT_TRUE(images_near(back, make_bitmap(16, 16, [](int, int) { return packARGB(255, 100, 50, 0); }), 2));
+}
+
+// Images one pixel wide or tall are images: they decode whole, and a
+// sample size larger than the image keeps one pixel on that side.
+TEST(ImageEncode, JpegOnePixelWideOrTallRoundTrips) {
+  const struct {
+    int w, h;
+  } sizes[] = {{1, 1}, {1, 9}, {9, 1}};
+  for (const auto& size : sizes) {
+    SkBitmap solid = make_bitmap(size.w, size.h, [](int, int) { return packARGB(255, 40, 160, 220); });
+    std::vector<uint8_t> data = encoded(solid, SkImageEncoder::kJPEG_Type);
+    for (int sample : {1, 2}) {
+      SkBitmap back = decode(data, sample);
+      EXPECT_EQ(back.width(), std::max(1, size.w / sample)) << size.w << "x" << size.h << " sample " << sample;
+      EXPECT_EQ(back.height(), std::max(1, size.h / sample)) << size.w << "x" << size.h << " sample " << sample;
+      if (sample == 1) EXPECT_TRUE(images_near(back, solid, 3)) << size.w << "x" << size.h;
+    }
+  }
 }
 
 TEST(ImageEncode, RefusesBitmapsWithoutPixels) {
