@@ -193,6 +193,27 @@ fourth.onDraw = function(body, c) { = "fourth destroys second\n"; w.destroyBody(
             "first true true\ntrue");
 }
 
+// A drawer gets the body and the canvas, nothing more: one that asks for a
+// third parameter is refused at its call and reported, and the walk goes on.
+TEST(Teardown, DrawerGetsTwoArguments) {
+  physics_vm vm;
+  SkBitmap pixels = blank_bitmap(8, 8);
+  SkCanvas canvas(pixels);
+  vm.set_global("canvas", vm.group->newCanvas(&canvas));
+  std::string out = vm.run(uR"(
+var w = new b2World();
+var shape = new b2CircleShape(1);
+var first = w.createBody(shape), second = w.createBody(shape);
+var calls = 0;
+first.onDraw = function(body, c) { calls++; };
+second.onDraw = function(body, c, extra) { calls += 10; };
+w.doDraw(canvas);
+= "|" + calls;
+)");
+  EXPECT_NE(out.find("Wrong number of arguments"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.rfind('|')), "|1");
+}
+
 TEST(Teardown, CountersLogTheirLinesWhenVerbose) {
   log_host host;
   unsigned char was = verbose;
