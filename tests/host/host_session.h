@@ -2,7 +2,10 @@
 // file in a temporary folder; destroyed at the end of the test.
 #pragma once
 
+#include <string>
+
 #include "host/application.h"
+#include "host/script_errors.h"
 #include "host/shell_host.h"
 #include "tests/host/host_fixture.h"
 
@@ -22,6 +25,27 @@ class host_session {
   }
   ~host_session() { quorvin::Host::destroy(); }
   std::string text() { return tool::utf8_of(log.text()); }
+
+  // What the code, run in the loaded application, printed; an uncaught
+  // error is printed after it.
+  std::string run(const std::u16string& code) {
+    size_t before = text().size();
+    nlv::VM& vm = *host->app()->vm();
+    if (!run_script(vm, code.c_str())) printScriptError(vm);
+    return text().substr(before);
+  }
+  // The first line of each "Error: " the code printed, joined with "|".
+  std::string errors(const std::u16string& code) {
+    std::string out, printed = run(code);
+    size_t at = 0;
+    while ((at = printed.find("Error: ", at)) != std::string::npos) {
+      size_t end = printed.find('\n', at);
+      if (!out.empty()) out += "|";
+      out += printed.substr(at + 7, end - at - 7);
+      at = end;
+    }
+    return out;
+  }
 
   nlv::string_stream log;
   quorvin::Host* host;

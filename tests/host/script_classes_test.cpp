@@ -25,25 +25,9 @@ class ScriptClassTest : public ::testing::Test {
     vm = session->host->app()->vm();
   }
   // What the code wrote; an uncaught error is printed after it.
-  std::string run(const std::u16string& code) {
-    size_t before = session->text().size();
-    if (!run_script(*vm, code.c_str())) printScriptError(*vm);
-    // Errors print with their stack; the first line is what the tests check.
-    return session->text().substr(before);
-  }
-
+  std::string run(const std::u16string& code) { return session->run(code); }
   // The caught errors' texts, each "Error: " line without its stack.
-  std::string errors(const std::u16string& code) {
-    std::string out, text = run(code);
-    size_t at = 0;
-    while ((at = text.find("Error: ", at)) != std::string::npos) {
-      size_t end = text.find('\n', at);
-      if (!out.empty()) out += "|";
-      out += text.substr(at + 7, end - at - 7);
-      at = end;
-    }
-    return out;
-  }
+  std::string errors(const std::u16string& code) { return session->errors(code); }
 
   temp_folder folder;
   manual_clock clock;

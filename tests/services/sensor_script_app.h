@@ -32,24 +32,9 @@ class script_app {
   }
 
   // What the code printed; an uncaught error is printed after it.
-  std::string run(const std::u16string& code) {
-    size_t before = session->text().size();
-    if (!qv_host_test::run_script(*vm, code.c_str())) printScriptError(*vm);
-    return session->text().substr(before);
-  }
-
+  std::string run(const std::u16string& code) { return session->run(code); }
   // The first line of each "Error: " the code printed, joined with "|".
-  std::string errors(const std::u16string& code) {
-    std::string out, text = run(code);
-    size_t at = 0;
-    while ((at = text.find("Error: ", at)) != std::string::npos) {
-      size_t end = text.find('\n', at);
-      if (!out.empty()) out += "|";
-      out += text.substr(at + 7, end - at - 7);
-      at = end;
-    }
-    return out;
-  }
+  std::string errors(const std::u16string& code) { return session->errors(code); }
 
   // Moves the clock through passes of the main loop of `step` ms each,
   // for `total` ms, running the host's events after each step.

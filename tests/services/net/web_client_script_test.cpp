@@ -15,7 +15,6 @@ namespace qv_web_test {
 namespace {
 
 using qv_host_test::host_session;
-using qv_host_test::run_script;
 using qv_host_test::temp_folder;
 
 class WebClientScriptTest : public ::testing::Test {
@@ -30,11 +29,7 @@ class WebClientScriptTest : public ::testing::Test {
     vm = session->host->app()->vm();
   }
   // What the code printed; an uncaught error is printed after it.
-  std::string run(const std::u16string& code) {
-    size_t before = session->text().size();
-    if (!run_script(*vm, code.c_str())) printScriptError(*vm);
-    return session->text().substr(before);
-  }
+  std::string run(const std::u16string& code) { return session->run(code); }
   // The first line a caught error printed (its stack follows).
   std::string caught(const std::u16string& code) {
     std::string text = run(u"try { " + code + u" } catch (e) { = e; }");
