@@ -1,9 +1,9 @@
 // A tick, in order: nothing while stopped or ended; nothing until the delay
-// has passed since start (a delay of 0 or less is none); the timer ends at the first pass after its last
-// allowed tick; nothing until one interval has passed since the end of the
-// previous handler; then "onTick" is called with the object as this and as
-// the only argument, and only then the tick counts. A timer that lost its
-// object neither calls nor counts.
+// has passed since start (a delay of 0 or less is none); the timer ends at
+// the first pass after its last allowed tick; nothing until one interval has
+// passed since the end of the previous handler; then "onTick" is called with
+// the object as this and as the only argument, and only then the tick
+// counts. A timer that lost its object neither calls nor counts.
 #include "host/timer.h"
 
 #include <atomic>
