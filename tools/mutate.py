@@ -23,6 +23,19 @@ some (services/ is one folder per module group): a fault planted in a
 subfolder rebuilds and runs that subfolder's library and tests, with the
 folder's own tests.
 
+A mutation that cannot change behaviour (an equivalent mutation) is
+recorded with its reason in tools/mutate_equivalent/FOLDER.txt, in blocks
+separated by blank lines:
+
+    host/settings.cpp
+    - if (count > 0) store(count);
+    + if (count >= 0) store(count);
+    reason: storing 0 writes what the default already holds
+
+Recorded mutations are left out of the sample (--with-equivalent keeps
+them); an entry that matches no line any more is reported, so the list
+follows the code.
+
 The tests must pass before any fault is planted (checked first, unless
 --no-baseline). Run it from the repository root with a configured build
 directory (default build/). It is slow: a sample of a few dozen mutations
@@ -156,6 +169,30 @@ def file_mutations(path):
     return found
 
 
+def read_equivalents(folder):
+    """The recorded equivalent mutations of a folder: (path, old, new) -> reason."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutate_equivalent",
+                        folder.replace("/", "_") + ".txt")
+    if not os.path.exists(path):
+        return path, {}
+    found = {}
+    with open(path, encoding="utf-8") as f:
+        blocks = f.read().split("\n\n")
+    for block in blocks:
+        lines = [line for line in block.splitlines() if line.strip() and not line.startswith("#")]
+        if not lines:
+            continue
+        if len(lines) != 4 or not (lines[1].startswith("- ") and lines[2].startswith("+ ")
+                                   and lines[3].startswith("reason: ")):
+            sys.exit(f"mutate: {path}: each entry is a file, '- old line', '+ new line', 'reason: ...':\n{block}")
+        found[(lines[0].strip(), lines[1][2:].strip(), lines[2][2:].strip())] = lines[3][8:].strip()
+    return path, found
+
+
+def key_of(m):
+    return (m.path, m.old.strip(), m.new.strip())
+
+
 def interrupt(*_):
     raise KeyboardInterrupt
 
@@ -241,6 +278,8 @@ def main():
     parser.add_argument("--labels", default="", help="more test labels to run, comma-separated (tests of this "
                         "folder's code that live under another folder's label)")
     parser.add_argument("--list", action="store_true", help="list the sampled mutations and plant none")
+    parser.add_argument("--with-equivalent", action="store_true", help="plant the recorded equivalent "
+                        "mutations too")
     parser.add_argument("--no-baseline", action="store_true", help="skip the run of the unchanged tests")
     args = parser.parse_args()
 
@@ -251,10 +290,18 @@ def main():
     files = sorted(os.path.join(d, f) for d in folders for f in os.listdir(d)
                    if f.endswith(".cpp") and fnmatch.fnmatch(f, args.files))
     candidates = [m for path in files for m in file_mutations(path)]
+    equivalents_file, equivalents = read_equivalents(folder)
+    for key in sorted(set(equivalents) - {key_of(m) for m in candidates}):
+        print(f"mutate: {equivalents_file} lists a mutation no line has any more: {key[0]}: {key[1]}",
+              file=sys.stderr)
+    known = [m for m in candidates if key_of(m) in equivalents]
+    if not args.with_equivalent:
+        candidates = [m for m in candidates if key_of(m) not in equivalents]
     sample = candidates if args.count <= 0 or args.count >= len(candidates) else \
         random.Random(args.seed).sample(candidates, args.count)
     sample.sort(key=lambda m: (m.path, m.index))
-    print(f"{len(candidates)} possible mutations in {len(files)} files of {folder}/; planting {len(sample)}")
+    print(f"{len(candidates)} possible mutations in {len(files)} files of {folder}/; planting {len(sample)}"
+          + (f" ({len(known)} recorded as equivalent left out)" if known and not args.with_equivalent else ""))
     if args.list:
         for m in sample:
             print(f"{m.where()}\t{m.kind}\t{m.shown()}")
