@@ -46,7 +46,9 @@
 //   item_getter<K, f>()        the class definition's get_item: f(nolvek_vm*, T&, key)
 //   iterator<K, f>()           the class definition's iterator: f(nolvek_vm*, T&, position*, mode)
 //   instance_property<K, get, set>(name)  get(nolvek_vm*, T*): the native object, or null for an
-//                              instance without one and for the class itself
+//                              instance without one (a script class whose constructor never
+//                              reached the native one)
+//   instance_method<K, f>(name)  f(call&, T*): the same for a method
 //   native<K, f>()             method<K, f>'s wrapped native alone
 // A key's `base` names a wider key whose members also take this class's
 // objects (a Window is a View to View's members); `alive` can refuse a
@@ -123,6 +125,14 @@ template <class T>
 T& argument(nolvek_value v, const class_key& key, const char16_t* not_instance) {
   if (!is_instance(v, key)) refuse(not_instance);
   return receiver<T>(v, key);
+}
+// The same for an argument whose instance may hold no native object (made
+// by a script class whose constructor never reached the native one): its
+// native object, or null for such an instance.
+template <class T>
+T* argument_or_null(nolvek_value v, const class_key& key, const char16_t* not_instance) {
+  if (!is_instance(v, key)) refuse(not_instance);
+  return static_cast<T*>(native_data(v));
 }
 
 // ---- arguments ---------------------------------------------------------------------
@@ -297,8 +307,8 @@ constexpr nolvek_iterator_fn iterator() {
 
 // A property that answers for an object holding nothing: get(nolvek_vm*,
 // T*) -> value, set(nolvek_vm*, T*, value) or none, receive the native
-// object of an instance of K's class, or null for an instance without one
-// and for K's class itself; any other value is refused.
+// object of an instance of K's class, or null for an instance without one;
+// any other value, K's class itself included, is refused with K's message.
 namespace detail {
 template <class F>
 struct pointer_type;
@@ -311,21 +321,32 @@ struct pointer_type<void (*)(nolvek_vm*, T*, nolvek_value)> {
   using type = T;
 };
 template <const class_key& K>
-void* native_or_null(nolvek_vm* vm, nolvek_value self) {
-  if (is_instance(self, K)) return native_data(self);
-  if (!is_class(vm, self, K)) refuse(K.refused);
-  return nullptr;
+void* native_or_null(nolvek_value self) {
+  if (!is_instance(self, K)) refuse(K.refused);
+  return native_data(self);
+}
+template <class T>
+struct pointer_type<nolvek_value (*)(call&, T*)> {
+  using type = T;
+};
+template <const class_key& K, auto F>
+nolvek_value instance_method_entry(nolvek_vm* vm) {
+  using T = typename pointer_type<decltype(F)>::type;
+  return enter(vm, [vm] {
+    call c(vm);
+    return F(c, static_cast<T*>(native_or_null<K>(c.self())));
+  });
 }
 template <const class_key& K, auto F>
 nolvek_value instance_getter_entry(nolvek_vm* vm, nolvek_value self) {
   using T = typename pointer_type<decltype(F)>::type;
-  return enter(vm, [vm, self] { return F(vm, static_cast<T*>(native_or_null<K>(vm, self))); });
+  return enter(vm, [vm, self] { return F(vm, static_cast<T*>(native_or_null<K>(self))); });
 }
 template <const class_key& K, auto F>
 void instance_setter_entry(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
   using T = typename pointer_type<decltype(F)>::type;
   enter(vm, [vm, self, v] {
-    F(vm, static_cast<T*>(native_or_null<K>(vm, self)), v);
+    F(vm, static_cast<T*>(native_or_null<K>(self)), v);
     return nolvek_value(0);
   });
 }
@@ -336,6 +357,12 @@ constexpr nolvek_prop_def instance_property(const char* name) {
   p.getter.plain = &detail::instance_getter_entry<K, Get>;
   if constexpr (!std::is_same_v<decltype(Set), std::nullptr_t>) p.setter.plain = &detail::instance_setter_entry<K, Set>;
   return p;
+}
+// A method that answers for an object holding nothing: f(call&, T*) -> value
+// receives the native object as instance_property's accessors do.
+template <const class_key& K, auto F>
+constexpr nolvek_method_def instance_method(const char* name) {
+  return nolvek_method_def{&nlv::native_function_dispatch, name, {&detail::instance_method_entry<K, F>}, nullptr};
 }
 // The wrapped native of method<K, f> on its own, for a table one module
 // fills for another's class.

@@ -173,8 +173,7 @@ void set_typeface(nolvek_vm*, SkPaint& p, nolvek_value v) {
 template <class T>
 T* effect_of(nolvek_value v, const kit::class_key& key, const char16_t* message) {
   if (nolvek::value_is_null(v)) return nullptr;
-  if (!kit::is_instance(v, key)) kit::refuse(message);
-  return nolvek::native_data_ptr<T>(v);
+  return kit::argument_or_null<T>(v, key, message);
 }
 
 void set_shader(nolvek_vm*, SkPaint& p, nolvek_value v) {

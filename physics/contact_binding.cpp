@@ -14,46 +14,42 @@ namespace {
 
 using namespace physics_binding;
 
+// Each member reaches the contact through what its object holds; the kit's
+// instance builders refuse every receiver that is no b2Contact (the class
+// b2Contact itself too) and hand over null for an object holding nothing.
+template <nolvek_value (*F)(kit::call&, b2Contact*)>
+nolvek_value on_contact(kit::call& c, contact_ref* ref) {
+  return F(c, liveContact(ref));
+}
+template <nolvek_value (*Get)(b2Contact*)>
+nolvek_value get_on_contact(nolvek_vm*, contact_ref* ref) {
+  return Get(liveContact(ref));
+}
+template <void (*Set)(b2Contact*, nolvek_value)>
+void set_on_contact(nolvek_vm*, contact_ref* ref, nolvek_value v) {
+  Set(liveContact(ref), v);
+}
+template <nolvek_value (*F)(kit::call&, b2Contact*)>
+constexpr nolvek_method_def contact_method(const char* name) {
+  return kit::instance_method<contact_key, on_contact<F>>(name);
+}
+template <nolvek_value (*Get)(b2Contact*), auto Set = nullptr>
+constexpr nolvek_prop_def contact_property(const char* name) {
+  if constexpr (std::is_same_v<decltype(Set), std::nullptr_t>)
+    return kit::instance_property<contact_key, get_on_contact<Get>>(name);
+  else
+    return kit::instance_property<contact_key, get_on_contact<Get>, set_on_contact<Set>>(name);
+}
+
 template <b2Fixture* (*Fixture)(b2Contact&)>
-nolvek_value body_of_fixture(kit::call& c) {
-  b2Contact* contact = liveContact(c.self());
+nolvek_value body_of_fixture(kit::call&, b2Contact* contact) {
   b2Fixture* fixture = contact ? Fixture(*contact) : nullptr;
   return fixture ? bodyObject(fixture->GetBody()) : nolvek::make_null();
 }
 
-nolvek_value contact_next(kit::call& c) {
-  b2Contact* contact = liveContact(c.self());
+nolvek_value contact_next(kit::call& c, b2Contact* contact) {
   b2Contact* next = contact ? contact->GetNext() : nullptr;
   return next ? newContactObject(c.vm(), next) : nolvek::make_null();
-}
-
-// The contact a b2Contact object reaches, or null for one that holds none
-// (kept past its handler call, or made by a script class). Any other
-// receiver, the b2Contact class itself included, is refused with the
-// class's message: the class value is no contact object.
-b2Contact* contact_of(nolvek_value self) {
-  if (!kit::is_instance(self, contact_key)) kit::refuse(contact_key.refused);
-  return liveContact(self);
-}
-
-// A property's entries over the contact, run through the kit's entry,
-// which makes a refusal the access's script error.
-template <nolvek_value (*Get)(b2Contact*)>
-nolvek_value contact_get(nolvek_vm* vm, nolvek_value self) {
-  return kit::detail::enter(vm, [self] { return Get(contact_of(self)); });
-}
-template <void (*Set)(b2Contact*, nolvek_value)>
-void contact_set(nolvek_vm* vm, nolvek_value self, nolvek_value v) {
-  kit::detail::enter(vm, [self, v] {
-    Set(contact_of(self), v);
-    return nolvek::make_undefined();
-  });
-}
-template <nolvek_value (*Get)(b2Contact*), auto Set = nullptr>
-constexpr nolvek_prop_def contact_property(const char* name) {
-  nolvek_prop_def p{&nlv::native_property_dispatch, name, {&contact_get<Get>}, {nullptr}, nullptr};
-  if constexpr (!std::is_same_v<decltype(Set), std::nullptr_t>) p.setter.plain = &contact_set<Set>;
-  return p;
 }
 
 nolvek_value get_enabled(b2Contact* c) { return c ? nolvek::make_bool(c->IsEnabled()) : nolvek::make_null(); }
@@ -85,13 +81,10 @@ constexpr nolvek_prop_def fixture_property(const char* name) {
   return contact_property<fixture_number<Fixture, Get>, set_fixture_number<Fixture, Set>>(name);
 }
 
-// Members answer for objects whose contact has gone as well: the kit's
-// constructor builder checks the class and leaves the contact to
-// liveContact.
 nolvek_method_def contact_methods[] = {
-    kit::constructor<contact_key, contact_next>("getNext"),
-    kit::constructor<contact_key, body_of_fixture<A>>("getBodyA"),
-    kit::constructor<contact_key, body_of_fixture<B>>("getBodyB"),
+    contact_method<contact_next>("getNext"),
+    contact_method<body_of_fixture<A>>("getBodyA"),
+    contact_method<body_of_fixture<B>>("getBodyB"),
     kit::end_methods(),
 };
 

@@ -6,13 +6,12 @@
 #include "physics/physics_names.h"
 #include "physics/physics_world.h"
 
-namespace {
-
-// What a b2Contact object's native pointer points to.
 struct contact_ref {
   b2Contact* contact;
   uint64_t epoch;
 };
+
+namespace {
 
 // Physics runs on the script thread; each thread keeps its own epochs.
 thread_local uint64_t open_epoch = 0;
@@ -35,8 +34,7 @@ nolvek_value newContactObject(nolvek_vm* vm, b2Contact* contact) {
   return object;
 }
 
-b2Contact* liveContact(nolvek_value object) {
-  auto* ref = static_cast<const contact_ref*>(nolvek::native_data(object));
+b2Contact* liveContact(const contact_ref* ref) {
   if (!ref || open_epoch == 0 || ref->epoch != open_epoch) return nullptr;
   return ref->contact;
 }

@@ -27,12 +27,15 @@ class ScriptContactListener final : public b2ContactListener {
   WorldEx& owner_;
 };
 
+// What a b2Contact object holds: its contact and the epoch it was made in.
+struct contact_ref;
+
 // A new b2Contact object of the VM's group holding the contact for the
 // epoch now open; null when the group has no contact class.
 nolvek_value newContactObject(nolvek_vm* vm, b2Contact* contact);
-// The contact a b2Contact object may still reach, or null (also for an
-// object holding none).
-b2Contact* liveContact(nolvek_value object);
+// The contact that what a b2Contact object holds may still reach, or null
+// (also for an object holding nothing: a null ref).
+b2Contact* liveContact(const contact_ref* ref);
 // The b2Contact class's finalizer: frees what the object holds.
 void finalizeContact(nolvek_vm* vm, nolvek_value object);
 

@@ -80,9 +80,7 @@ struct joint_place {
 
   joint_place(kit::call& c, PhysicsWorld& w) : world(&w) {
     for (auto [position, body] : {std::pair{0u, &a}, std::pair{1u, &b}}) {
-      nolvek_value v = c.value(position);
-      if (!kit::is_instance(v, body_key)) kit::refuse(names::kBodyExpected);
-      *body = static_cast<b2Body*>(nolvek::native_data(v));
+      *body = kit::argument_or_null<b2Body>(c.value(position), body_key, names::kBodyExpected);
     }
   }
 };
@@ -91,9 +89,7 @@ struct joint_place {
 // expected" for any other value. Its record is null for an object a script
 // made itself, which holds no joint.
 b2JointEx* joint_argument(kit::call& c, uint32_t position) {
-  nolvek_value v = c.value(position);
-  if (!kit::is_instance(v, joint_key)) kit::refuse(names::kJointExpected);
-  return nolvek::native_data_ptr<b2JointEx>(v);
+  return kit::argument_or_null<b2JointEx>(c.value(position), joint_key, names::kJointExpected);
 }
 
 // The new joint object for a creator's answer.

@@ -141,8 +141,7 @@ nolvek_value world_create_body(kit::call& c, PhysicsWorld& world) {
 nolvek_value world_destroy_body(kit::call& c, PhysicsWorld& world) {
   nolvek_value body_object = c.value(0);
   if (world.stepping()) kit::refuse(names::kWorldLocked);
-  if (!kit::is_instance(body_object, body_key)) kit::refuse(names::kBodyExpected);
-  auto* body = nolvek::native_data_ptr<b2Body>(body_object);
+  auto* body = kit::argument_or_null<b2Body>(body_object, body_key, names::kBodyExpected);
   if (!body) return nolvek::make_undefined();
   // Unlinking a body through another world's lists would corrupt both.
   if (body->GetWorld() != &world) kit::refuse(names::kOtherWorld);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codepage.h"
 #include "engine/error.h"
 #include "graphics/graphics_module.h"
 #include "host/base/host.h"
@@ -49,7 +50,7 @@ class graphics_vm : public qv_host_test::script_vm {
     nlv::get_property(*vm, thrown, vm->symbol("message"), &message);
     nlv::string_stream s(64);
     s.put_value(*vm, message);
-    return qv_host_test::utf8(s.text());
+    return tool::utf8_of(s.text());
   }
 };
 

@@ -2,12 +2,13 @@
 #include "host/dialogs.h"
 #include "host/webcam.h"
 #include "tests/host/host_session.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_host_test {
 namespace {
 
 struct DialogsTest : ::testing::Test {
-  temp_folder folder;
+  qvtest::scratch_folder folder;
 };
 
 TEST_F(DialogsTest, SmsWritesExactlyTwoConsoleLines) {

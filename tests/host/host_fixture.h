@@ -1,5 +1,4 @@
-// Helpers of the host's tests: scratch folders, a VM that runs script
-// text, a clock the test moves by hand, and a sink that keeps the log.
+// Helpers of the host's tests: a VM that runs script text, a clock the test moves by hand, and a sink that keeps the log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,15 +20,8 @@
 #include "engine/stream_string.h"
 #include "engine/vm.h"
 #include "host/clock.h"
-#include "tests/scratch_folder.h"
 
 namespace qv_host_test {
-
-// The shared conversions and scratch folder, under the names the tests of
-// the modules above the host use.
-inline constexpr auto& utf8 = tool::utf8_of;
-inline constexpr auto& wide = tool::wide_of;
-using temp_folder = qvtest::scratch_folder;
 
 // Time moves only when the test (or a sleep) moves it; sleeps are recorded.
 class manual_clock final : public Clock {

@@ -8,13 +8,14 @@
 #include "host/script_errors.h"
 #include "host/shell_host.h"
 #include "tests/host/host_fixture.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_host_test {
 
 class host_session {
  public:
   // The base folder is the temporary folder; the manifest name is relative to it.
-  host_session(const temp_folder& folder, const std::string& manifest, Clock* clock = nullptr) {
+  host_session(const qvtest::scratch_folder& folder, const std::string& manifest, Clock* clock = nullptr) {
     quorvin::HostConfig config;
     config.baseFolder = tool::wide_of(folder.slash());
     config.manifestName = tool::wide_of(manifest);
@@ -26,14 +27,20 @@ class host_session {
   ~host_session() { quorvin::Host::destroy(); }
   std::string text() { return tool::utf8_of(log.text()); }
 
-  // What the code, run in the loaded application, printed; an uncaught
-  // error is printed after it.
-  std::string run(const std::u16string& code) {
+  // What the code, run in the loaded application, printed, and whether it
+  // ran without an uncaught error (whose message is printed after it).
+  struct outcome {
+    std::string printed;
+    bool ok;
+  };
+  outcome execute(const std::u16string& code) {
     size_t before = text().size();
     nlv::VM& vm = *host->app()->vm();
-    if (!run_script(vm, code.c_str())) printScriptError(vm);
-    return text().substr(before);
+    bool ok = run_script(vm, code.c_str());
+    if (!ok) printScriptError(vm);
+    return {text().substr(before), ok};
   }
+  std::string run(const std::u16string& code) { return execute(code).printed; }
   // The first line of each "Error: " the code printed, joined with "|".
   std::string errors(const std::u16string& code) {
     std::string out, printed = run(code);

@@ -3,12 +3,13 @@
 #include "host/frame_timing.h"
 #include "host/settings.h"
 #include "tests/host/host_session.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_host_test {
 namespace {
 
 TEST(HostSettingsTest, WithoutFilesTheDefaultsHold) {
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   HostSettings s = readHostSettings(folder.file("missing.ini"), folder.slash());
   EXPECT_EQ(s.skinPath, "");
   EXPECT_EQ(s.skin.width, 240);
@@ -22,7 +23,7 @@ TEST(HostSettingsTest, WithoutFilesTheDefaultsHold) {
 }
 
 TEST(HostSettingsTest, SkinRelativeToTheProgramFolderAndItsValues) {
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   folder.write("quorvin.ini", "[skin]\nskin=./skins/phone.ini\n[position]\nleft=5\ntop=-7\n[device]\npublicKey=abc\n");
   folder.write("skins/phone.ini",
                "[display]\nwidth=480\nheight=800\n[emulation]\nfonts= a.ttf  b.ttf \nskin=Phone\ntheme=Dark\n");
@@ -40,7 +41,7 @@ TEST(HostSettingsTest, SkinRelativeToTheProgramFolderAndItsValues) {
 }
 
 TEST(HostSettingsTest, SkinBitmapSizeIsRead) {
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   folder.write("quorvin.ini", "[skin]\nskin=" + folder.file("skin.ini") + "\n");
   folder.write("skin.ini", "[skin]\nskin=face.bmp\n");
   std::string bmp(54, '\0');
@@ -60,14 +61,14 @@ TEST(HostSettingsTest, SkinBitmapSizeIsRead) {
 }
 
 TEST(HostSettingsTest, WindowPositionIsWrittenBackKeepingOtherLines) {
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   folder.write("quorvin.ini", "; mine\n[skin]\nskin=x.ini\n");
   ASSERT_TRUE(writeWindowPosition(folder.file("quorvin.ini"), 12, 34));
   EXPECT_EQ(folder.read("quorvin.ini"), "; mine\n[skin]\nskin=x.ini\n[position]\nleft=12\ntop=34\n");
 }
 
 TEST(HostLogTest, LinesHaveTheirLevelTagsAndOutsideTextStaysAnArgument) {
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   host_session s(folder, "none.app");
   std::string before = s.text();
   s.host->logInfo("Timer.instances\t%d", 3);
@@ -76,7 +77,7 @@ TEST(HostLogTest, LinesHaveTheirLevelTagsAndOutsideTextStaysAnArgument) {
 }
 
 TEST(HostLogTest, IdentityAndHooks) {
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   host_session s(folder, "none.app");
   EXPECT_EQ(std::string(s.host->deviceId().c_str()), "0xNOTAVAILABLE");
   EXPECT_EQ(std::string(s.host->publicKey().c_str()), built_in_public_key);

@@ -6,6 +6,8 @@
 #include "engine/symbol.h"
 #include "host/timer.h"
 #include "tests/host/host_session.h"
+#include "tests/host/script_app.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_host_test {
 namespace {
@@ -29,7 +31,7 @@ class timed_step final : public quorvin::LoopStep {
 };
 
 struct MainLoopTest : ::testing::Test {
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   manual_clock clock;
 };
 
@@ -129,25 +131,21 @@ TEST_F(MainLoopTest, EndedTimersLeaveTheListInTheSamePass) {
 }
 
 TEST_F(MainLoopTest, HeadlessRunEndsWhenNoTimerRuns) {
-  temp_folder app;
-  app.write("demo.app", "main: main.qv\n");
-  app.write("demo/main.qv",
-            "var n = 0;\n"
-            "= \"start\\n\";\n");
-  host_session session(app, "demo.app", &clock);
-  ASSERT_NE(session.host->app(), nullptr);
-  ASSERT_TRUE(session.host->loadApplication());
-  nlv::VM* vm = session.host->app()->vm();
+  script_app app({.script = "var n = 0;\n"
+                            "= \"start\\n\";\n"});
+  ASSERT_NE(app.vm, nullptr);
+  nlv::VM* vm = app.vm;
+  quorvin::Host& host = *app.session->host;
   ASSERT_TRUE(run_script(*vm, u"var o = { onTick: function(t) { n += 1; } };"));
   auto* t = new Timer(100, 3);
   t->bind(vm, global(*vm, "o"));
-  t->start(0, clock.now());
-  session.host->addTimer(t);
-  session.host->runHeadless();
+  t->start(0, app.clock.now());
+  host.addTimer(t);
+  host.runHeadless();
   nlv::value n = global(*vm, "n");
   EXPECT_EQ(nlv::int_of(n), 3);
-  EXPECT_EQ(session.host->timerCount(), 0u);
-  for (int s : clock.sleeps) EXPECT_EQ(s, 40);
+  EXPECT_EQ(host.timerCount(), 0u);
+  for (int s : app.clock.sleeps) EXPECT_EQ(s, 40);
 }
 
 }  // namespace

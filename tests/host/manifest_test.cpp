@@ -4,6 +4,7 @@
 #include "host/manifest.h"
 #include "tests/host/host_groups.h"
 #include "tests/host/host_session.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_host_test {
 namespace {
@@ -76,7 +77,7 @@ TEST(ManifestFlags, UsesEnablesTheNamedGroupsOnly) {
 // ---- applications ----
 
 struct ApplicationTest : ::testing::Test {
-  temp_folder folder;
+  qvtest::scratch_folder folder;
 };
 
 TEST_F(ApplicationTest, SourceStartUpFileRunsFromTheApplicationFolder) {
@@ -163,7 +164,7 @@ std::string fill(std::string text, const std::string& base) {
 
 TEST_P(FailingManifestTest, ReportsOnceAndLeavesNoApplication) {
   const failing_manifest& c = GetParam();
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   if (c.manifest_file) folder.write(c.manifest_file, c.manifest_text);
   std::filesystem::create_directory(folder.file("dir.app"));
   host_session s(folder, c.open_as);

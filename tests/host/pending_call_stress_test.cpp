@@ -7,6 +7,7 @@
 #include "engine/symbol.h"
 #include "host/pending_call.h"
 #include "tests/host/host_session.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_host_test {
 namespace {
@@ -15,7 +16,7 @@ constexpr int worker_count = 4;
 constexpr int calls_per_worker = 300;
 
 TEST(PendingCallStress, CallsPostedDuringCollectionsRunInOrderWithCurrentArguments) {
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   host_session session(folder, "none.app");
   script_vm vm;
   ASSERT_TRUE(vm.run(

@@ -7,7 +7,9 @@
 #include "host/compile_mode.h"
 #include "host/program.h"
 #include "tests/host/host_fixture.h"
+#include "tests/host/script_app.h"
 #include "tests/host/host_groups.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_host_test {
 namespace {
@@ -31,7 +33,7 @@ class ProgramTest : public ::testing::Test {
     return status;
   }
 
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   std::string err;
 
  private:
@@ -63,8 +65,7 @@ TEST_F(ProgramTest, MissingManifestFailsOnStandardErrorAndInTheLog) {
 }
 
 TEST_F(ProgramTest, StartUpScriptThatDoesNotCompileFails) {
-  folder.write("demo.app", "main: main.qv\n");
-  folder.write("demo/main.qv", "var = ;\n");
+  write_script_app(folder, {.script = "var = ;\n"});
   EXPECT_EQ(run({"/d", folder.path(), "/f", "demo.app", "/w", "nowindow"}), exit_script_not_loaded);
   EXPECT_NE(folder.read("console.txt").find("Error loading file"), std::string::npos);
   EXPECT_NE(err.find("could not be loaded"), std::string::npos);
@@ -101,8 +102,7 @@ const ending_case ending_cases[] = {
 class ProgramEnding : public ProgramTest, public ::testing::WithParamInterface<ending_case> {};
 
 TEST_P(ProgramEnding, GivesItsExitCodeAndReports) {
-  folder.write("demo.app", "main: main.qv\nuses: ui\n");
-  folder.write("demo/main.qv", GetParam().main);
+  write_script_app(folder, {.uses = "ui", .script = GetParam().main});
   EXPECT_EQ(run({"/d", folder.path(), "/f", "demo.app", "/w", "nowindow"}), GetParam().status);
   std::string log = folder.read("console.txt");
   EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
@@ -113,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ProgramEnding, ::testing::ValuesIn(ending_cases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, CompiledStartUpFileEndedByAnErrorGivesItsExitCode) {
-  folder.write("demo.app", "main: main.qv\n");
-  folder.write("demo/main.qv", "= \"ran \"; throw \"broken\";\n");
+  write_script_app(folder, {.script = "= \"ran \"; throw \"broken\";\n"});
   EXPECT_EQ(run({"/d", folder.path(), "/c", "demo/main.qv"}), compile_succeeded);
   std::filesystem::remove(folder.file("demo/main.qv"));
   EXPECT_EQ(run({"/d", folder.path(), "/f", "demo.app", "/w", "nowindow"}), exit_script_failed);
@@ -123,8 +122,7 @@ TEST_F(ProgramTest, CompiledStartUpFileEndedByAnErrorGivesItsExitCode) {
 
 TEST_F(ProgramTest, ConsoleTxtIsEmptiedEvenWhenTheConsoleIsChosen) {
   folder.write("console.txt", "old text");
-  folder.write("demo.app", "main: main.qv\n");
-  folder.write("demo/main.qv", "var x = 1;\n");
+  write_script_app(folder, {.script = "var x = 1;\n"});
   testing::internal::CaptureStdout();
   EXPECT_EQ(run({"/d", folder.path(), "/o", " console ", "/w", "nowindow"}), exit_ran);
   testing::internal::GetCapturedStdout();
@@ -151,8 +149,7 @@ TEST_F(ProgramTest, TraceNowarnAloneTurnsOffDestinationWarnings) {
 }
 
 TEST_F(ProgramTest, UnknownOptionsAreReported) {
-  folder.write("demo.app", "main: main.qv\n");
-  folder.write("demo/main.qv", "var x = 1;\n");
+  write_script_app(folder, {.script = "var x = 1;\n"});
   EXPECT_EQ(run({"/d", folder.path(), "/q", "/w", "nowindow"}), exit_ran);
   EXPECT_NE(err.find("unknown option or stray word '/q'"), std::string::npos);
 }
@@ -196,8 +193,7 @@ TEST_F(ProgramTest, CompileModeReportsSyntaxErrorsAndKeepsTheOlderOutput) {
 }
 
 TEST_F(ProgramTest, CompiledStartUpFileRunsLikeItsSource) {
-  folder.write("demo.app", "main: main.qv\n");
-  folder.write("demo/main.qv", "var x = [1, \"\u00e9\"]; = x[0] + 1; = \" \"; = x[1].length; = \"\\n\";\n");
+  write_script_app(folder, {.script = "var x = [1, \"\u00e9\"]; = x[0] + 1; = \" \"; = x[1].length; = \"\\n\";\n"});
   folder.write("demo/main.qvc", "older output");
   EXPECT_EQ(run({"/d", folder.path(), "/c", "demo/main.qv"}), compile_succeeded);
   EXPECT_EQ(folder.read("console.txt"), "");

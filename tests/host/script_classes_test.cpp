@@ -4,35 +4,24 @@
 #include "host/script_errors.h"
 #include "host/timer.h"
 #include "tests/host/host_groups.h"
-#include "tests/host/host_session.h"
+#include "tests/host/script_app.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_host_test {
 namespace {
 
-class ScriptClassTest : public ::testing::Test {
+class ScriptClassTest : public ::testing::Test, protected script_app {
  protected:
-  ScriptClassTest() {
-    installHostBindings();
-    installHostClassGroups();
-    folder.write("demo.app", "main: main.qv\nuses: ui, net\n");
-    folder.write("demo/main.qv", "var ready = true;\n");
-    folder.write("demo/files/a.txt", "aaa");
-    folder.write("demo/files/B.txt", "b");
-    std::filesystem::create_directory(folder.file("demo/files/sub"));
-    session = std::make_unique<host_session>(folder, "demo.app", &clock);
+  ScriptClassTest()
+      : script_app({.uses = "ui, net"}, [](const qvtest::scratch_folder& folder) {
+          installHostBindings();
+          installHostClassGroups();
+          folder.write("demo/files/a.txt", "aaa");
+          folder.write("demo/files/B.txt", "b");
+          std::filesystem::create_directory(folder.file("demo/files/sub"));
+        }) {
     EXPECT_NE(session->host->app(), nullptr);
-    EXPECT_TRUE(session->host->loadApplication());
-    vm = session->host->app()->vm();
   }
-  // What the code wrote; an uncaught error is printed after it.
-  std::string run(const std::u16string& code) { return session->run(code); }
-  // The caught errors' texts, each "Error: " line without its stack.
-  std::string errors(const std::u16string& code) { return session->errors(code); }
-
-  temp_folder folder;
-  manual_clock clock;
-  std::unique_ptr<host_session> session;
-  nlv::VM* vm = nullptr;
 };
 
 TEST_F(ScriptClassTest, TimerTicksThreeTimesInTheLoopAndIsThenDisposed) {

@@ -1,9 +1,9 @@
 // The script class System as scripts see it, in an application's VM.
 #include <ostream>
 
-#include "host/script_errors.h"
 #include "host/system_binding.h"
-#include "tests/host/host_session.h"
+#include "tests/host/script_app.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_host_test {
 namespace {
@@ -87,27 +87,15 @@ const system_case system_cases[] = {
     {"QuorvinClass", u"= typeof Quorvin;", "class"},
 };
 
-class SystemClassTest : public ::testing::TestWithParam<system_case> {
+class SystemClassTest : public ::testing::TestWithParam<system_case>, protected script_app {
  protected:
-  SystemClassTest() {
-    installSystemClass();
-    folder.write("demo.app", "main: main.qv\n");
-    folder.write("demo/main.qv", "var ready = true;\n");
-    folder.write("demo/files/a.txt", "aaa");
-    folder.write("demo/files/B.txt", "b");
-    std::filesystem::create_directory(folder.file("demo/files/sub"));
-    session = std::make_unique<host_session>(folder, "demo.app", &clock);
-  }
-  std::string run(const char16_t* code) {
-    nlv::VM* vm = session->host->app()->vm();
-    size_t before = session->text().size();
-    if (!run_script(*vm, code)) printScriptError(*vm);
-    return session->text().substr(before);
-  }
-
-  temp_folder folder;
-  manual_clock clock;
-  std::unique_ptr<host_session> session;
+  SystemClassTest()
+      : script_app({}, [](const qvtest::scratch_folder& folder) {
+          installSystemClass();
+          folder.write("demo/files/a.txt", "aaa");
+          folder.write("demo/files/B.txt", "b");
+          std::filesystem::create_directory(folder.file("demo/files/sub"));
+        }) {}
 };
 
 TEST_P(SystemClassTest, Member) {

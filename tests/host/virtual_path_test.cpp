@@ -3,6 +3,7 @@
 
 #include "host/base/virtual_path.h"
 #include "tests/host/host_session.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_host_test {
 namespace {
@@ -66,7 +67,7 @@ TEST(VirtualPathRoots, AppPathBeforeAnyApplicationIsTheRestAlone) {
 }
 
 TEST(VirtualPathRoots, CodeSchemeWritesOneWarningLine) {
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   host_session s(folder, "none.app");
   size_t before = s.text().size();
   tool::wstring saved = libraryRoot();

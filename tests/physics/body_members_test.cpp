@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/codepage.h"
 #include "tests/physics/physics_vm.h"
 
 namespace qvtest {
@@ -110,7 +111,7 @@ TEST(BodyMembers, EveryMemberOfADestroyedBodyIsRefused) {
   ASSERT_EQ(vm.run(kSetUp), "");
   ASSERT_EQ(vm.run(u"w.destroyBody(ball);"), "");
   for (const char16_t* use : kDestroyedUses)
-    EXPECT_EQ(vm.attempt(std::u16string(use) + u";"), "Disposed object exception") << qv_host_test::utf8(tool::wstring(use));
+    EXPECT_EQ(vm.attempt(std::u16string(use) + u";"), "Disposed object exception") << tool::utf8_of(tool::wstring(use));
   // A reading error still comes first.
   EXPECT_EQ(vm.attempt(u"ball.applyForce(1);"), "parameter 1, expecting float");
 }

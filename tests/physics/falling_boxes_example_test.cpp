@@ -15,13 +15,13 @@
 #include "tests/services/sensor_script_app.h"
 #include "host/main_window.h"
 #include "tests/host/host_session.h"
+#include "tests/scratch_folder.h"
 #include "views/sk_window.h"
 
 namespace {
 
 using qv_host_test::host_session;
 using qv_host_test::manual_clock;
-using qv_host_test::temp_folder;
 
 // The test data folder's parent is tests/physics (the data folder itself may
 // not exist, and a path cannot pass through a missing folder).
@@ -31,7 +31,7 @@ const std::string kExample = kTestFolder + "/../../examples/falling_boxes";
 TEST(FallingBoxesExample, HeadlessFramesEndOnTheGoldenImage) {
   installHostBindings();
   services_testing::installModules();
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   std::filesystem::copy(kExample, folder.path(), std::filesystem::copy_options::recursive);
   manual_clock clock;
   host_session session(folder, "falling_boxes.app", &clock);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/codepage.h"
 #include "engine/binding_kit.h"
 #include "engine/builtin_registry.h"
 #include "engine/error.h"
@@ -140,7 +141,7 @@ TEST_F(ForeignReceiverTest, EveryMemberRefusesEveryReceiverOfAnotherClass) {
   }
   for (size_t i = 0; i < records.size(); ++i) {
     const nlv::dispatch* d = records[i];
-    std::u16string index = qv_host_test::wide(std::to_string(i)).c_str();
+    std::u16string index = tool::wide_of(std::to_string(i)).c_str();
     if (qv_host_test::run_script(vm(), (u"C = classes[" + index + u"]; receivers.push(new C());").c_str()))
       receivers.push_back({std::string("new ") + d->name, d});
     else
@@ -169,7 +170,7 @@ TEST_F(ForeignReceiverTest, EveryMemberRefusesEveryReceiverOfAnotherClass) {
   std::vector<std::string> statics;
   for (size_t mi = 0; mi < members.size(); ++mi) {
     const member& m = members[mi];
-    std::u16string probed = u"members[" + std::u16string(qv_host_test::wide(std::to_string(mi)).c_str()) + u"]";
+    std::u16string probed = u"members[" + std::u16string(tool::wide_of(std::to_string(mi)).c_str()) + u"]";
     const void* key = nlv::api_class_key(m.record);
     // A runtime class's static function (Date.now) answers on its own class
     // and takes no receiver: it is left out.
@@ -192,7 +193,7 @@ TEST_F(ForeignReceiverTest, EveryMemberRefusesEveryReceiverOfAnotherClass) {
       if (key && nolvek::kit::is_instance(receiver_value.bits,
                                           *static_cast<const nolvek::kit::class_key*>(key)))
         continue;
-      std::u16string index = qv_host_test::wide(std::to_string(r)).c_str();
+      std::u16string index = tool::wide_of(std::to_string(r)).c_str();
       std::u16string call = m.property
                                 ? u"probeGet(" + probed + u", receivers[" + index + u"]);"
                                 : probed + u".call(receivers[" + index + u"], 1, 2, 3, 4);";

@@ -18,13 +18,13 @@
 #include "platform/sdl_window.h"
 #include "tests/host/host_session.h"
 #include "tests/services/sensor_script_app.h"
+#include "tests/scratch_folder.h"
 #include "views/sk_window.h"
 
 namespace {
 
 using qv_host_test::host_session;
 using qv_host_test::manual_clock;
-using qv_host_test::temp_folder;
 
 const std::string kExample = std::string(QV_TEST_DATA) + "/../../../examples/star_catcher";
 
@@ -46,7 +46,7 @@ DesktopEvent at(DesktopEvent::Kind kind, int x, int y) {
 TEST(StarCatcherExample, PlayedHeadlessItEndsOnTheGoldenImage) {
   installHostBindings();
   services_testing::installModules();
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   std::filesystem::copy(kExample, folder.path(), std::filesystem::copy_options::recursive);
   manual_clock clock;
   host_session session(folder, "star_catcher.app", &clock);

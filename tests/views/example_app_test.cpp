@@ -12,6 +12,7 @@
 #include "platform/sdl_window.h"
 #include "tests/views/view_app.h"
 #include "tests/views/view_modules.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_views_test {
 namespace {
@@ -31,7 +32,7 @@ class ExampleAppTest : public ::testing::Test {
   SkWindow* root() { return static_cast<SkWindow*>(host().app()->rootWindow()); }
   std::string log() { return session->text(); }
 
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   manual_clock clock;
   std::unique_ptr<host_session> session;
 };

@@ -10,13 +10,12 @@
 
 #include "host/base/virtual_path.h"
 #include "host/program.h"
-#include "tests/host/host_fixture.h"
+#include "tests/host/script_app.h"
 #include "tests/views/view_modules.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_views_test {
 namespace {
-
-using qv_host_test::temp_folder;
 
 // An application whose timer prints "tick" every pass's length: a line after
 // "ended" means the program went on after Window.run had returned.
@@ -54,7 +53,7 @@ class ProgramEndTest : public ::testing::Test {
     setLibRoot(saved_lib_);
   }
 
-  temp_folder folder;
+  qvtest::scratch_folder folder;
 
  private:
   std::filesystem::path saved_cwd_;
@@ -67,8 +66,7 @@ TEST_P(WindowRunEndTest, EndsAfterTheTopLevelCodeOnceWindowRunReturned) {
   const end_case& c = GetParam();
   std::string source = ticking_app;
   source.replace(source.find("LAST"), 4, c.last);
-  folder.write("demo.app", "main: main.qv\nuses: ui\n");
-  folder.write("demo/main.qv", source);
+  qv_host_test::write_script_app(folder, {.uses = "ui", .script = source});
   // Where the program would go on, the limit ends it, with ticks after "ended".
   setenv("QUORVIN_MAX_FRAMES", c.max_frames, 1);
   std::vector<const char*> argv{"quorvin", "/d", folder.path().c_str()};
@@ -85,12 +83,12 @@ TEST_P(WindowRunEndTest, EndsAfterTheTopLevelCodeOnceWindowRunReturned) {
 
 // An application that never ran a window waits for its timers.
 TEST_F(ProgramEndTest, ConsoleAppRunsItsTimersToTheirEnd) {
-  folder.write("demo.app", "main: main.qv\nuses: ui\n");
-  folder.write("demo/main.qv",
-               "var timer = new Timer(40, 3);\n"
-               "timer.onTick = function(t) { = \"tick\\n\"; };\n"
-               "timer.start();\n"
-               "= \"started\\n\";\n");
+  qv_host_test::write_script_app(folder, {.uses = "ui",
+                                           .script =
+                                               "var timer = new Timer(40, 3);\n"
+                                               "timer.onTick = function(t) { = \"tick\\n\"; };\n"
+                                               "timer.start();\n"
+                                               "= \"started\\n\";\n"});
   std::vector<const char*> argv{"quorvin", "/d", folder.path().c_str(), "/w", "nowindow"};
   EXPECT_EQ(runProgram(int(argv.size()), argv.data()), exit_ran);
   EXPECT_EQ(folder.read("console.txt"), "started\ntick\ntick\ntick\n");
@@ -99,15 +97,15 @@ TEST_F(ProgramEndTest, ConsoleAppRunsItsTimersToTheirEnd) {
 // The limit counts the passes of every loop: a second Window.run after the
 // limit makes none (counted per loop, it would make as many again).
 TEST_F(ProgramEndTest, FrameLimitCoversEveryLoopOfTheRun) {
-  folder.write("demo.app", "main: main.qv\nuses: ui\n");
-  folder.write("demo/main.qv",
-               "var window = new Quorvin.Window(\"main\");\n"
-               "var passes = 0;\n"
-               "window.onProcess = function(view) { passes += 1; return passes < 50 ? 1 : 0; };\n"
-               "window.init();\n"
-               "window.run();\n"
-               "window.run();\n"
-               "= \"ended after \" + passes + \"\\n\";\n");
+  qv_host_test::write_script_app(folder, {.uses = "ui",
+                                           .script =
+                                               "var window = new Quorvin.Window(\"main\");\n"
+                                               "var passes = 0;\n"
+                                               "window.onProcess = function(view) { passes += 1; return passes < 50 ? 1 : 0; };\n"
+                                               "window.init();\n"
+                                               "window.run();\n"
+                                               "window.run();\n"
+                                               "= \"ended after \" + passes + \"\\n\";\n"});
   setenv("QUORVIN_MAX_FRAMES", "5", 1);
   std::vector<const char*> argv{"quorvin", "/d", folder.path().c_str(), "/w", "nowindow"};
   EXPECT_EQ(runProgram(int(argv.size()), argv.data()), exit_ran);

@@ -17,6 +17,7 @@
 
 #include "tests/views/desktop_events.h"
 #include "tests/views/view_modules.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_views_test {
 namespace {
@@ -28,7 +29,7 @@ const std::string kGolden = std::string(QV_TEST_DATA) + "/scroll_list_dragged.pn
 TEST(ScrollListExampleTest, SlowDragAndTapSettleOnTheGoldenScreen) {
   installHostBindings();
   installViewModules();
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   manual_clock clock;
   std::filesystem::copy(kExample, folder.path(), std::filesystem::copy_options::recursive);
   host_session session(folder, "scroll_list.app", &clock);

@@ -14,6 +14,7 @@
 
 #include "tests/views/desktop_events.h"
 #include "tests/views/view_modules.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_views_test {
 namespace {
@@ -23,7 +24,7 @@ const std::string kExample = std::string(QV_TEST_DATA) + "/../../../examples/tex
 TEST(TextEditExample, PushedEventsEditTheText) {
   installHostBindings();
   installViewModules();
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   manual_clock clock;
   std::filesystem::copy(kExample, folder.path(), std::filesystem::copy_options::recursive);
   host_session session(folder, "text_edit.app", &clock);

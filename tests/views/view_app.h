@@ -1,48 +1,39 @@
-// An application with the view classes, made for one test: a host over a
-// temporary folder with a manifest that uses "ui", a clock that only moves
-// when the loop sleeps, and helpers that run script text in the
-// application's VM and show what it printed.
+// An application with the view classes, made for one test
+// (tests/host/script_app.h): a manifest that uses "ui" with the given
+// orientation, the skin when one is given, and a helper that shows what a
+// piece of script text printed.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "host/application.h"
 #include "host/host_bindings.h"
-#include "host/script_errors.h"
-#include "tests/host/host_session.h"
-#include "views/sk_window.h"
+#include "tests/host/script_app.h"
+#include "tests/scratch_folder.h"
 #include "tests/views/view_modules.h"
+#include "views/sk_window.h"
 
 namespace qv_views_test {
 
 using qv_host_test::host_session;
 using qv_host_test::manual_clock;
-using qv_host_test::temp_folder;
 
-class view_app {
+class view_app : public qv_host_test::script_app {
  public:
-  explicit view_app(const std::string& orientation = "portrait", const std::string& skin = "") {
-    installHostBindings();
-    installViewModules();
-    if (!skin.empty()) {
-      folder.write("skin.ini", skin);
-      folder.write("quorvin.ini", "[skin]\nskin=" + folder.file("skin.ini") + "\n");
-    }
-    folder.write("demo.app", "main: main.qv\nuses: ui\norientation: " + orientation + "\n");
-    folder.write("demo/main.qv", "var ready = true;\n");
-    session = std::make_unique<host_session>(folder, "demo.app", &clock);
-    session->host->loadApplication();
-    vm = session->host->app()->vm();
-  }
+  explicit view_app(const std::string& orientation = "portrait", const std::string& skin = "")
+      : script_app({.uses = "ui", .more = "orientation: " + orientation + "\n"},
+                   [&skin](const qvtest::scratch_folder& folder) {
+                     installHostBindings();
+                     installViewModules();
+                     if (skin.empty()) return;
+                     folder.write("skin.ini", skin);
+                     folder.write("quorvin.ini", "[skin]\nskin=" + folder.file("skin.ini") + "\n");
+                   }) {}
 
   // What the code printed; an uncaught error adds "!" and its message.
   std::string run(const std::u16string& code) {
-    size_t before = session->text().size();
-    bool ok = qv_host_test::run_script(*vm, code.c_str());
-    if (!ok) printScriptError(*vm);
-    std::string out = session->text().substr(before);
+    auto [out, ok] = session->execute(code);
     if (ok) return out;
     size_t at = out.find("Error: ");
     size_t end = out.find('\n', at);
@@ -58,11 +49,6 @@ class view_app {
 
   quorvin::Host& host() { return *session->host; }
   SkWindow* root() { return static_cast<SkWindow*>(session->host->app()->rootWindow()); }
-
-  temp_folder folder;
-  manual_clock clock;
-  std::unique_ptr<host_session> session;
-  nlv::VM* vm = nullptr;
 };
 
 }  // namespace qv_views_test

@@ -1,8 +1,8 @@
 // The script class g2TiledMap over g2TiledLayer: `new g2TiledMap(columns,
 // rows, image, cellWidth, cellHeight)` makes the grid, the cell and
 // animated-tile members change it, `doDraw` draws a viewport onto a Canvas
-// and `endUpdate` invalidates, on a View or ScrollView, the cells of a
-// viewport that show an animated tile changed since the last update.
+// and `endUpdate` invalidates, on any view (a View, ScrollView, TextView
+// or Window), the cells of a viewport that show an animated tile changed since the last update.
 // Numbers are integers read with the kit's readers. Each member takes its
 // layer from the kit (any receiver that is no map, or a map holding none,
 // is refused with "Object already destroyed"), reads its arguments, then
@@ -12,9 +12,8 @@
 // other receiver, the class itself included.
 #include "views/game2d/tiled_map_binding.h"
 
-#include "graphics/canvas_event.h"
 #include "engine/binding_kit.h"
-#include "graphics/graphics_module.h"
+#include "graphics/native_object.h"
 #include "graphics/sk_canvas.h"
 #include "views/game2d/tiled_layer.h"
 #include "views/game2d/tiled_names.h"
@@ -28,19 +27,10 @@ using Viewport = g2TiledLayer::Viewport;
 
 constinit const kit::class_key tiled_map_key{.refused = kit::message::object_destroyed};
 
-// The native object of an argument that must be an instance of the
-// graphics slot's class: refuses `not_instance` for any other value and
-// "Object already destroyed" for one without its native object.
-void* graphics_argument(kit::call& c, nolvek_value v, GraphicsModule::slot slot, const char16_t* not_instance) {
-  GraphicsModule* group = GraphicsModule::of(c.vm());
-  if (!group || !group->isInstance(v, slot)) kit::refuse(not_instance);
-  void* native = nolvek::native_data(v);
-  if (!native) kit::refuse(kit::message::object_destroyed);
-  return native;
-}
-
-const SkBitmap& tile_set_of(kit::call& c, nolvek_value image, const char16_t* not_bitmap) {
-  return *static_cast<SkBitmap*>(graphics_argument(c, image, GraphicsModule::bitmap_slot, not_bitmap));
+// The tile set: refuses `not_bitmap` for a value that is no Bitmap and
+// "Object already destroyed" for a Bitmap without its pixels' object.
+const SkBitmap& tile_set_of(nolvek_value image, const char16_t* not_bitmap) {
+  return kit::argument<SkBitmap>(image, graphics_binding::bitmap_key, not_bitmap);
 }
 
 // Refuses a cell size no map can have.
@@ -54,7 +44,7 @@ nolvek_value construct(kit::call& c) {
   int columns = c.integer(0), rows = c.integer(1);
   nolvek_value image = c.value(2);
   int cellWidth = c.integer(3), cellHeight = c.integer(4);
-  const SkBitmap& tiles = tile_set_of(c, image, tiled_names::kImageExpected);
+  const SkBitmap& tiles = tile_set_of(image, tiled_names::kImageExpected);
   if (!g2TiledLayer::gridSizeAllowed(columns, rows)) kit::refuse(tiled_names::kMapSizeOutOfRange);
   require_cell_size(cellWidth, cellHeight);
   nolvek_value self = c.self();
@@ -72,17 +62,16 @@ Viewport viewport_at(kit::call& c, uint32_t first) {
 nolvek_value do_draw(kit::call& c, g2TiledLayer& layer) {
   nolvek_value canvas_value = c.value(0);
   Viewport viewport = viewport_at(c, 1);
-  SkCanvas* canvas =
-      canvasForScripts(graphics_argument(c, canvas_value, GraphicsModule::canvas_slot, tiled_names::kCanvasExpected));
-  if (!canvas) kit::refuse(kit::message::object_destroyed);
-  layer.draw(*canvas, viewport);
+  // A Canvas outside its event is refused as destroyed, as by its own members.
+  SkCanvas& canvas = kit::argument<SkCanvas>(canvas_value, graphics_binding::canvas_key, tiled_names::kCanvasExpected);
+  layer.draw(canvas, viewport);
   return c.self();
 }
 
 nolvek_value set_static_tile_set(kit::call& c, g2TiledLayer& layer) {
   nolvek_value image = c.value(0);
   int cellWidth = c.integer(1), cellHeight = c.integer(2);
-  const SkBitmap& tiles = tile_set_of(c, image, tiled_names::kBitmapExpected);
+  const SkBitmap& tiles = tile_set_of(image, tiled_names::kBitmapExpected);
   require_cell_size(cellWidth, cellHeight);
   layer.setStaticTileSet(tiles, cellWidth, cellHeight);
   return c.self();
@@ -141,39 +130,22 @@ nolvek_value begin_update(kit::call& c, g2TiledLayer& layer) {
   return c.self();
 }
 
-// A View or a ScrollView of the application's user-interface group. Without
-// that group (an application that does not use "ui", or a loose script)
-// there are no views, so every value is refused.
-bool is_view(nolvek_vm* vm, nolvek_value v) {
-  return ui_classes::isInstance(vm, v, UiModule::view_slot) || ui_classes::isInstance(vm, v, UiModule::scroll_view_slot);
-}
-
 nolvek_value end_update(kit::call& c, g2TiledLayer& layer) {
   nolvek_value view_value = c.value(0);
   Viewport viewport = viewport_at(c, 1);
-  if (!is_view(c.vm(), view_value)) kit::refuse(tiled_names::kViewExpected);
-  SkView* view = nolvek::native_data_ptr<SkView>(view_value);
-  if (!view) kit::refuse(kit::message::object_destroyed);
-  sk_sp<SkView> keep = sk_ref_sp(view);
-  layer.endUpdate(viewport, [view](const SkRect& cell) { view->invalidate(&cell, false); });
+  // Any view (a ScrollView, a Window); one without its native view is
+  // refused as destroyed.
+  SkView& view = kit::argument<SkView>(view_value, ui_classes::view_key, tiled_names::kViewExpected);
+  sk_sp<SkView> keep = sk_ref_sp(&view);
+  layer.endUpdate(viewport, [&view](const SkRect& cell) { view.invalidate(&cell, false); });
   return c.self();
 }
 
 // columns and rows: undefined for a map holding no layer (an instance of
-// a script class whose constructor never reached the map's). Any other
-// receiver, the class g2TiledMap itself included, is refused through the
-// kit's entry with the class's message: the class value is no map.
+// a script class whose constructor never reached the map's).
 template <int (g2TiledLayer::*Count)() const>
-nolvek_value get_count(nolvek_vm* vm, nolvek_value self) {
-  return kit::detail::enter(vm, [self] {
-    if (!kit::is_instance(self, tiled_map_key)) kit::refuse(tiled_map_key.refused);
-    auto* layer = nolvek::native_data_ptr<g2TiledLayer>(self);
-    return layer ? nolvek::make_int((layer->*Count)()) : nolvek::make_undefined();
-  });
-}
-template <int (g2TiledLayer::*Count)() const>
-constexpr nolvek_prop_def count_property(const char* name) {
-  return nolvek_prop_def{&nlv::native_property_dispatch, name, {&get_count<Count>}, {nullptr}, nullptr};
+nolvek_value get_count(nolvek_vm*, g2TiledLayer* layer) {
+  return layer ? nolvek::make_int((layer->*Count)()) : nolvek::make_undefined();
 }
 
 // Only the class's own instances reach it, also after the group is gone
@@ -203,8 +175,8 @@ nolvek_method_def methods[] = {
 };
 
 nolvek_prop_def properties[] = {
-    count_property<&g2TiledLayer::columns>("columns"),
-    count_property<&g2TiledLayer::rows>("rows"),
+    kit::instance_property<tiled_map_key, get_count<&g2TiledLayer::columns>>("columns"),
+    kit::instance_property<tiled_map_key, get_count<&g2TiledLayer::rows>>("rows"),
     kit::end_properties(),
 };
 

@@ -8,28 +8,20 @@
 #include "host/pending_call.h"
 #include "host/script_errors.h"
 #include "services/service_groups.h"
-#include "tests/host/host_session.h"
+#include "tests/host/script_app.h"
 #include "tests/services/net/web_server.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_web_test {
 namespace {
 
-using qv_host_test::host_session;
-using qv_host_test::temp_folder;
-
-class WebClientScriptTest : public ::testing::Test {
+class WebClientScriptTest : public ::testing::Test, protected qv_host_test::script_app {
  protected:
-  WebClientScriptTest() {
-    for (const char* name : {"http_proxy", "ALL_PROXY", "all_proxy"}) unsetenv(name);
-    installNetModule();
-    folder.write("demo.app", "main: main.qv\nuses: net\n");
-    folder.write("demo/main.qv", "var ready = true;\n");
-    session = std::make_unique<host_session>(folder, "demo.app", &clock);
-    EXPECT_TRUE(session->host->loadApplication());
-    vm = session->host->app()->vm();
-  }
-  // What the code printed; an uncaught error is printed after it.
-  std::string run(const std::u16string& code) { return session->run(code); }
+  WebClientScriptTest()
+      : script_app({.uses = "net"}, [](const qvtest::scratch_folder&) {
+          for (const char* name : {"http_proxy", "ALL_PROXY", "all_proxy"}) unsetenv(name);
+          installNetModule();
+        }) {}
   // The first line a caught error printed (its stack follows).
   std::string caught(const std::u16string& code) {
     std::string text = run(u"try { " + code + u" } catch (e) { = e; }");
@@ -49,11 +41,6 @@ class WebClientScriptTest : public ::testing::Test {
     std::string p = std::to_string(s.port());
     return std::u16string(p.begin(), p.end());
   }
-
-  temp_folder folder;
-  qv_host_test::manual_clock clock;
-  std::unique_ptr<host_session> session;
-  nlv::VM* vm = nullptr;
 };
 
 constexpr char16_t handlers[] =

@@ -14,6 +14,7 @@
 #include "services/net/web_client.h"
 #include "tests/host/host_fixture.h"
 #include "tests/services/net/web_server.h"
+#include "tests/scratch_folder.h"
 
 namespace qv_web_test {
 namespace {
@@ -336,7 +337,7 @@ TEST_F(WebClientTest, CancelAfterTheEndDoesNothing) {
 }
 
 TEST_F(WebClientTest, FilesTakeTheResponseAndGiveThePostBody) {
-  qv_host_test::temp_folder folder;
+  qvtest::scratch_folder folder;
   folder.write("in.bin", pattern(5000));
   web_server server([](const received_request& r, connection& c) { c.send(reply(200, "OK", "echo:" + r.body)); });
   // A response in memory first, so the file's request visibly drops it.
@@ -355,7 +356,7 @@ TEST_F(WebClientTest, FilesTakeTheResponseAndGiveThePostBody) {
 
 // The smallest file is a body too: an empty file posts an empty body.
 TEST_F(WebClientTest, AnEmptyFilePostsAnEmptyBody) {
-  qv_host_test::temp_folder folder;
+  qvtest::scratch_folder folder;
   folder.write("empty.bin", "");
   web_server server([](const received_request& r, connection& c) { c.send(reply(200, "OK", "got " + r.body)); });
   open(client, server);
@@ -368,7 +369,7 @@ TEST_F(WebClientTest, AnEmptyFilePostsAnEmptyBody) {
 
 TEST_F(WebClientTest, MissingInputFileAndUncreatableOutputFailBeforeSending) {
   web_server server([](const received_request&, connection& c) { c.send(reply(200, "OK", "")); });
-  qv_host_test::temp_folder folder;
+  qvtest::scratch_folder folder;
   open(client, server);
   client.postFile("/", folder.file("missing.bin"), "", sink);
   EXPECT_EQ(client.state(), WebClient::failed);
@@ -386,7 +387,7 @@ TEST_F(WebClientTest, MissingInputFileAndUncreatableOutputFailBeforeSending) {
 // folder has no content to send.
 TEST_F(WebClientTest, InputThatIsNoRegularFileIsRefused) {
   web_server server([](const received_request&, connection& c) { c.send(reply(200, "OK", "")); });
-  qv_host_test::temp_folder folder;
+  qvtest::scratch_folder folder;
   ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
   ASSERT_EQ(::mkdir(folder.file("sub").c_str(), 0700), 0);
   for (const char* name : {"pipe", "sub"}) {

@@ -19,6 +19,7 @@
 #include "services/net/web_client.h"
 #include "services/net/web_settings.h"
 #include "tests/host/host_fixture.h"
+#include "tests/scratch_folder.h"
 
 extern char** environ;
 
@@ -123,7 +124,7 @@ class WebTlsTest : public ::testing::Test {
     return sink->wait();
   }
 
-  qv_host_test::temp_folder folder_;
+  qvtest::scratch_folder folder_;
   std::string cert_;
   int port_ = 0;
   pid_t server_ = 0;
@@ -146,7 +147,7 @@ TEST_F(WebTlsTest, SettingsCanAcceptUnknownAuthoritiesOrTrustTheCertificate) {
 }
 
 TEST(WebSettings, DefaultsAndTheWebSection) {
-  qv_host_test::temp_folder folder;
+  qvtest::scratch_folder folder;
   web_settings none = read_web_settings(folder.file("missing.ini"));
   EXPECT_EQ(none.defaultHost, "localhost");
   EXPECT_FALSE(none.security.acceptUnknownAuthority);
