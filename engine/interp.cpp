@@ -209,7 +209,7 @@ value call_from_member_rules(VM& vm, value self, value fn, int argc, const value
 
 }  // namespace
 
-bool VM::execute() {
+bool VM::run_instructions() {
   // The dispatch tables come from the instruction set and the fused
   // opcodes: entry `at` is the handler of the instruction with that value,
   // L_bad for a value that is none (chosen while compiling, so the tables are

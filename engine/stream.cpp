@@ -1,8 +1,6 @@
 // The base character stream, its readers and writers, and value output.
 #include "engine/stream.h"
 
-#include <new>
-
 #include "core/utf8.h"
 #include "engine/dispatch.h"
 #include "engine/objects.h"
@@ -79,16 +77,9 @@ bool stream::read_line(char* buffer, int size) {
 
 bool put_value(VM& vm, value v, stream& out) { return out.put_value(vm, v); }
 
-// The interpreter's output and every native print come here: a print hook
-// whose text cannot be had raises the out-of-memory error, as a native does.
 bool call_print_hook(VM& vm, value v, stream& out, uint8_t flag) {
   const dispatch* d = value_class_of(v);
-  if (!d) return false;
-  try {
-    return d->print(vm, v, out, flag);
-  } catch (const std::bad_alloc&) {
-  }
-  vm.throw_out_of_memory();
+  return d && d->print(vm, v, out, flag);
 }
 
 bool print_value(VM& vm, value v, stream& out) {

@@ -2,10 +2,8 @@
 #include "engine/value_text.h"
 
 #include <cstring>
-#include <new>
 
 #include "engine/dispatch.h"
-#include "engine/error.h"
 #include "engine/stream.h"
 #include "engine/string_obj.h"
 #include "engine/symbol.h"
@@ -34,27 +32,21 @@ value type_of(VM& vm, value v) {
   return symbol_value_of(d ? d->name : "");
 }
 
-// The interpreter's concatenation comes here too: text that cannot be had
-// raises the out-of-memory error, as a native does.
 value to_string(VM& vm, value v) {
-  try {
-    if (is_string(v)) return v;
-    if (is_symbol(v)) {
-      tool::wstring name = text_of(v);
-      return make_string(vm, name.c_str(), name.length());
-    }
-    if (is_int(v)) {
-      char digits[16];
-      const char* text = format_int(digits, sizeof digits, int_of(v));
-      return make_string_from_utf8(vm, text, int32_t(std::strlen(text)));
-    }
-    string_stream out;
-    print_value(vm, v, out);
-    tool::wstring text = out.text();
-    return make_string(vm, text.c_str(), text.length());
-  } catch (const std::bad_alloc&) {
+  if (is_string(v)) return v;
+  if (is_symbol(v)) {
+    tool::wstring name = text_of(v);
+    return make_string(vm, name.c_str(), name.length());
   }
-  vm.throw_out_of_memory();
+  if (is_int(v)) {
+    char digits[16];
+    const char* text = format_int(digits, sizeof digits, int_of(v));
+    return make_string_from_utf8(vm, text, int32_t(std::strlen(text)));
+  }
+  string_stream out;
+  print_value(vm, v, out);
+  tool::wstring text = out.text();
+  return make_string(vm, text.c_str(), text.length());
 }
 
 }  // namespace nlv

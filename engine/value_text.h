@@ -10,7 +10,9 @@ namespace nlv {
 value type_of(VM& vm, value v);
 
 // A String for the value: a String itself, a Symbol's name, any other value
-// as printed. May collect.
+// as printed. May collect. Text that cannot be had leaves as std::bad_alloc,
+// which the interpreter's and the natives' entries turn into the
+// out-of-memory error.
 value to_string(VM& vm, value v);
 
 }  // namespace nlv

@@ -250,8 +250,12 @@ class VM : public loader, public vm_state {
   // ---- the interpreter ----
   // Runs bytecode from the instruction pointer. True when a native-entry
   // frame was left (its native caller goes on); false when the try body
-  // this level was started for has ended. Errors leave as error_event.
+  // this level was started for has ended. Errors leave as error_event;
+  // memory running out in an operation (a print, a concatenation, a
+  // literal, a closure) leaves as the out-of-memory error.
   bool execute();
+  // The dispatch loop itself, entered only through execute().
+  bool run_instructions();
   // Binary arithmetic by opcode (ADD to USHR) and unary operations (NEG,
   // INC, DEC, BNOT). Raise error_wrong_type or error_division_by_zero; ADD of Strings may collect.
   value arithmetic(int op, value left, value right);
