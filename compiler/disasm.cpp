@@ -75,13 +75,12 @@ void list_operands(value code, const uint8_t* at, operand_kind kind, std::string
 }
 
 void list_code(value code, std::string& out, std::vector<value>& nested, bool names_only) {
-  value bytes = tuple_get(code, code_bytecode);
-  const uint8_t* p = bytes_data(bytes);
-  int32_t n = bytes_length(bytes);
   // Loaded code lists as it was compiled.
-  bool fused = bytecode_is_fused(p);
+  std::vector<uint8_t> compiled = bytecode_as_compiled(tuple_get(code, code_bytecode));
+  const uint8_t* p = compiled.data();
+  int32_t n = int32_t(compiled.size());
   for (int32_t pos = 0; pos < n;) {
-    uint8_t opcode = fused ? original_opcode(p[pos]) : p[pos];
+    uint8_t opcode = p[pos];
     const opcode_info& info = info_of_opcode(opcode);
     const char* name = info.name ? info.name : "?";
     if (names_only) {

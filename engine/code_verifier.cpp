@@ -11,6 +11,7 @@
 #include "engine/stored_format.h"
 #include "engine/tuple.h"
 #include "engine/vector.h"
+#include "engine/vm.h"
 
 namespace nlv {
 
@@ -160,14 +161,23 @@ class code_check {
 
 bool verify_compiled_code(value code) { return is_compiled_code(code) && code_check(code).run(0); }
 
-void fuse_compiled_code(value code) {
-  value bytecode = tuple_get(code, code_bytecode);
-  fuse_code_bytes(bytecode);
-  object_at<bytes_object>(bytecode)->reserved |= bytecode_guarded_mark;
-  for (int32_t k = code_first_literal, n = tuple_count(code); k < n; ++k) {
-    value literal = tuple_get(code, k);
-    if (is_compiled_code(literal)) fuse_compiled_code(literal);
+void fuse_compiled_code(VM& vm, value* code) {
+  // The code and the bytecode in hand stay on the stack while fusing may
+  // collect.
+  vm.check_stack(2);
+  vm.push(*code);
+  vm.push(tuple_get(vm.sp[0], code_bytecode));
+  fuse_code_bytes(vm, &vm.sp[0]);
+  object_at<bytes_object>(vm.sp[0])->reserved |= bytecode_guarded_mark;
+  vm.drop(1);
+  for (int32_t k = code_first_literal; k < tuple_count(vm.sp[0]); ++k) {
+    value literal = tuple_get(vm.sp[0], k);
+    if (!is_compiled_code(literal)) continue;
+    vm.push(literal);
+    fuse_compiled_code(vm, &vm.sp[0]);
+    vm.drop(1);
   }
+  *code = vm.pop();
 }
 
 }  // namespace nlv

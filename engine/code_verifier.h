@@ -11,12 +11,15 @@
 
 namespace nlv {
 
+class VM;
+
 // True when the CompiledCode value and every code literal in it pass.
 bool verify_compiled_code(value code);
 
 // Fuses the bytecode of the code and of every code literal in it and marks
 // it as code from outside, which runs under the loaded-code guard
-// (engine/loaded_code_guard.h); for code that passed the check.
-void fuse_compiled_code(value code);
+// (engine/loaded_code_guard.h); for code that passed the check, at `code`,
+// a place the collector updates. May collect.
+void fuse_compiled_code(VM& vm, value* code);
 
 }  // namespace nlv

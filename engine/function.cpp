@@ -126,7 +126,7 @@ value make_compiled_code(VM& vm, int32_t slots, value bytecode, value line_table
   vm.push(parameter_names);
   // Every way of loading code comes through here, so the bytecode gets its
   // fused instructions here, before it can run.
-  fuse_code_bytes(bytecode);
+  fuse_code_bytes(vm, &vm.sp[2]);
   value code = make_tuple(vm, &compiled_code_dispatch, slots < code_first_literal ? code_first_literal : slots);
   tuple_set(code, code_parameter_names, vm.pop());
   tuple_set(code, code_line_table, vm.pop());

@@ -2,8 +2,10 @@
 #include "engine/fuse.h"
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
+#include "engine/block_hoist.h"
 #include "engine/bytes.h"
 #include "engine/instruction.h"
 #include "engine/opcodes.h"
@@ -39,6 +41,8 @@ struct original_table {
     of[fop_GCALLEE] = op_GREF;
     of[fop_PUSH_CALL] = of[fop_PUSH_SEND] = op_PUSH;
     of[fop_ESET_BR] = op_ESET;
+    of[fop_BLOCK_ENTER] = op_FRAME;
+    for (int d = fop_BLOCK_LEAVE1; d <= fop_BLOCK_LEAVE8; ++d) of[d] = op_UNFRAME;
     for (int k = 0; k < fused_operation_count; ++k) {
       of[fop_PK_ADD + k] = of[fop_PV_ADD + k] = op_PUSH;
       of[fop_VK_ADD + k] = of[fop_VV_ADD + k] = op_EREF;
@@ -200,8 +204,44 @@ int32_t fuse_marks(uint8_t* code, int32_t length) {
 
 bool fuse_bytecode(uint8_t* code, int32_t length) { return fuse_marks(code, length) != 0; }
 
-void fuse_code_bytes(value bytes) {
-  if (is_bytes(bytes)) object_at<bytes_object>(bytes)->reserved |= fuse_marks(bytes_data(bytes), bytes_length(bytes));
+void fuse_code_bytes(VM& vm, value* bytes) {
+  if (!is_bytes(*bytes) || (bytecode_marks(bytes_data(*bytes)) & bytecode_fused_mark)) return;
+  block_hoist_plan plan;
+  bool hoisted = plan_block_hoist(bytes_data(*bytes), bytes_length(*bytes), plan);
+  if (hoisted) {
+    value compiled = make_bytes(vm, nullptr, bytes_length(*bytes));
+    std::memcpy(bytes_data(compiled), bytes_data(*bytes), plan.code.size());
+    set_bytes_extra(*bytes, 0, compiled);
+    std::memcpy(bytes_data(*bytes), plan.code.data(), plan.code.size());
+  }
+  uint8_t* code = bytes_data(*bytes);
+  int32_t marks = fuse_marks(code, bytes_length(*bytes));
+  object_at<bytes_object>(*bytes)->reserved |= marks;
+  // The hoisted blocks' opcodes run only as fused code (the fuse pass reads
+  // the code that walks cleanly here, so it always marks it).
+  if (!hoisted) return;
+  if (marks & bytecode_fused_mark) {
+    for (const auto& [position, head] : plan.heads) code[position] = head;
+  } else {
+    std::memcpy(code, bytes_data(bytes_extra(*bytes, 0)), plan.code.size());
+    set_bytes_extra(*bytes, 0, undefined_value);
+  }
+}
+
+std::vector<uint8_t> bytecode_as_compiled(value bytes) {
+  const uint8_t* code = bytes_data(bytes);
+  int32_t length = bytes_length(bytes);
+  value kept = bytes_extra(bytes, 0);
+  if (is_bytes(kept) && bytes_length(kept) == length) return {bytes_data(kept), bytes_data(kept) + length};
+  std::vector<uint8_t> out(code, code + length);
+  if (!bytecode_is_fused(code)) return out;
+  for (int32_t pos = 0; pos < length;) {
+    out[size_t(pos)] = original_opcode(code[pos]);
+    int32_t size = instruction_size(code, length, pos, out[size_t(pos)]);
+    if (!size) break;
+    pos += size;
+  }
+  return out;
 }
 
 }  // namespace nlv

@@ -12,11 +12,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/objects.h"
 #include "engine/value.h"
 
 namespace nlv {
+
+class VM;
 
 // Each list calls X(name, ...) with the list's further arguments.
 //
@@ -62,6 +65,9 @@ namespace nlv {
 // and VPUSH, EREF l i; PUSH, when no operation follows to fuse with; and the
 // other stores followed by a BR (the end of a loop's body): GSET_BR, SETP_BR,
 // VSET_BR.
+// The FRAME and UNFRAME of a block whose variables live in an enclosing
+// block's frame (engine/block_hoist.h) become BLOCK_ENTER and BLOCK_LEAVE1 to
+// BLOCK_LEAVE8 (by the block's depth below that frame).
 #define QV_FUSED_SINGLES(X, ...)                                                                \
   X(VINC, __VA_ARGS__) X(VDEC, __VA_ARGS__) X(VPOSTINC, __VA_ARGS__) X(VPOSTDEC, __VA_ARGS__)   \
   X(ESET_BR, __VA_ARGS__) X(STEP_TEST, __VA_ARGS__) X(PRESTEP_TEST, __VA_ARGS__)                \
@@ -69,7 +75,10 @@ namespace nlv {
   X(EREF_RETURN, __VA_ARGS__) X(BR_RETURN, __VA_ARGS__) X(EREF_BR_RETURN, __VA_ARGS__)          \
   X(DUP2_GETP, __VA_ARGS__) X(PUSH_OVER, __VA_ARGS__) X(STEP_LT_LIT, __VA_ARGS__)               \
   X(VPUSH, __VA_ARGS__) X(GSET_BR, __VA_ARGS__) X(SETP_BR, __VA_ARGS__) X(VSET_BR, __VA_ARGS__) \
-  X(PUSH_GCALLEE, __VA_ARGS__) X(ADD_RETURN, __VA_ARGS__) X(PUSH_KEY, __VA_ARGS__)
+  X(PUSH_GCALLEE, __VA_ARGS__) X(ADD_RETURN, __VA_ARGS__) X(PUSH_KEY, __VA_ARGS__)               \
+  X(BLOCK_ENTER, __VA_ARGS__) X(BLOCK_LEAVE1, __VA_ARGS__) X(BLOCK_LEAVE2, __VA_ARGS__)         \
+  X(BLOCK_LEAVE3, __VA_ARGS__) X(BLOCK_LEAVE4, __VA_ARGS__) X(BLOCK_LEAVE5, __VA_ARGS__)        \
+  X(BLOCK_LEAVE6, __VA_ARGS__) X(BLOCK_LEAVE7, __VA_ARGS__) X(BLOCK_LEAVE8, __VA_ARGS__)
 
 enum fused_opcode : uint8_t {
   fused_first = 128,
@@ -97,6 +106,7 @@ enum fused_opcode : uint8_t {
 #undef QV_FUSED_ENUM
   fused_end
 };
+static_assert(fop_BLOCK_LEAVE8 - fop_BLOCK_LEAVE1 == 7);
 
 // The opcode a byte of loaded bytecode was compiled as (every byte that is
 // not a fused opcode answers itself).
@@ -108,11 +118,19 @@ uint8_t original_opcode(uint8_t op);
 // an instruction) is left exactly as it is, and the answer is false.
 bool fuse_bytecode(uint8_t* code, int32_t length);
 
-// Fuses the bytecode of a Bytes object and marks it as fused (and, when it
-// reads enclosing environments, with bytecode_outer_mark) in its header:
-// only marked code runs with the fused opcodes, so in any other code their
-// values stay bad opcodes.
-void fuse_code_bytes(value bytes);
+// Prepares the bytecode of a Bytes object (at `bytes`, a place the collector
+// updates) to run: hoists block variables (engine/block_hoist.h), keeping the
+// code as loaded in the Bytes object's first spare value, then fuses it and
+// marks it as fused (and, when it reads enclosing environments, with
+// bytecode_outer_mark) in its header: only marked code runs with the fused
+// opcodes, so in any other code their values stay bad opcodes. Code already
+// marked is left as it is. May collect.
+void fuse_code_bytes(VM& vm, value* bytes);
+
+// The bytecode of a Bytes object as compiled: the code kept when block
+// variables were hoisted, else the bytes with every fused opcode given back.
+// What writes or lists code reads it here.
+std::vector<uint8_t> bytecode_as_compiled(value bytes);
 
 // The marks in the header of a bytecode Bytes object: fused, from outside
 // the process (run under engine/loaded_code_guard.h), and (set when fused)

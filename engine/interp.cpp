@@ -682,6 +682,42 @@ L_FRAME: {
   OUT(enter_block_frame(vm, n));
   DISPATCH();
 }
+// A block whose variables live in the running frame (engine/block_hoist.h):
+// entering sets them to undefined and notes the stack in the frame's cell
+// for the block's depth (element 1 + depth); leaving puts the stack back
+// there, dropping what the block left on it, as UNFRAME would. The checks
+// hold for any path through the code.
+L_BLOCK_ENTER: {
+  uint32_t n = ip[0], first = ip[1], depth = ip[2];
+  ip += 3;
+  uint32_t count = vm.run.counts[0];
+  if (first + n > count + 1 || depth > count) RAISE(vm.throw_bad_opcode(op_FRAME));
+  value* vars = vm.run.vars[0];
+  for (uint32_t k = 0; k < n; ++k) vars[-int(first + k)] = undefined_value;
+  vars[int(depth) - 1 - int(count)] = int_value(int32_t(vm.stack_end - sp));
+  DISPATCH();
+}
+L_BLOCK_LEAVE1:
+L_BLOCK_LEAVE2:
+L_BLOCK_LEAVE3:
+L_BLOCK_LEAVE4:
+L_BLOCK_LEAVE5:
+L_BLOCK_LEAVE6:
+L_BLOCK_LEAVE7:
+L_BLOCK_LEAVE8: {
+  uint32_t depth = uint32_t(ip[-1] - fop_BLOCK_LEAVE1) + 1, count = vm.run.counts[0];
+  value saved = depth <= count ? vm.run.vars[0][int(depth) - 1 - int(count)] : undefined_value;
+  // Between the stack as it is and the running frame, and never above an
+  // open try body's start (its cells must stay where it restores them).
+  intptr_t at = is_int(saved) ? int_of(saved) : -1;
+  intptr_t limit = vm.try_chain && vm.try_chain->saved_sp < vm.fp ? vm.stack_end - vm.try_chain->saved_sp
+                                                                   : vm.stack_end - vm.fp;
+  if (at < limit || at > vm.stack_end - sp) RAISE(vm.throw_bad_opcode(op_UNFRAME));
+  sp = vm.stack_end - at;
+  // Most often the end of a loop's body.
+  if (*ip == op_BR) JUMP(word_operand(ip));
+  DISPATCH();
+}
 L_ARGSGE: {
   int n = *ip++;
   acc = truth_of(vm.arg_count >= n);

@@ -117,22 +117,12 @@ bool write_ctx::write_header(uint8_t kind) {
 
 bool write_ctx::write_value(value v) { return write_at(v, 0); }
 
-// Fused code is written with the opcodes it was compiled with.
+// Loaded code is written as it was compiled.
 bool write_ctx::write_bytecode(value bytes) {
-  const uint8_t* code = bytes_data(bytes);
-  int32_t length = bytes_length(bytes);
-  if (!put_byte(tag_bytes) || !put_int32(length)) return false;
-  bool fused = bytecode_is_fused(code);
-  int32_t next_start = 0;
-  for (int32_t pos = 0; pos < length; ++pos) {
-    uint8_t b = code[pos];
-    if (fused && pos == next_start) {
-      b = original_opcode(b);
-      int32_t size = instruction_size(code, length, pos, b);
-      next_start = size ? pos + size : length;
-    }
+  std::vector<uint8_t> code = bytecode_as_compiled(bytes);
+  if (!put_byte(tag_bytes) || !put_int32(int32_t(code.size()))) return false;
+  for (uint8_t b : code)
     if (!put_byte(b)) return false;
-  }
   return true;
 }
 
@@ -433,7 +423,7 @@ bool read_ctx::read_code(value* function) {
   if (!verify_compiled_code(code)) return false;
   vm_.check_stack(1);
   vm_.push(code);
-  fuse_compiled_code(vm_.stack_top());
+  fuse_compiled_code(vm_, &vm_.sp[0]);
   value fn = make_function(vm_, vm_.stack_top(), undefined_value, vm_.global_scope().ns, undefined_value);
   vm_.drop(1);
   *function = fn;

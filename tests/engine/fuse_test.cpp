@@ -156,16 +156,20 @@ TEST_F(interp_test, runs_reaching_past_the_cached_levels_stay_unfused) {
   };
   for (auto& k : cases) {
     SCOPED_TRACE(k.name);
+    // A closure made in the innermost block keeps every block's own frame.
     std::string outer = "AFRAME 2 0\nFRAME 1 undefined\nLIT 40\nESET 0 1\n";
     for (int i = 0; i < k.level; ++i) outer += "FRAME 1 undefined\n";
+    outer += "LIT %g\nCLOSE 0\n";
     std::string text = outer + k.head + "\n";
     for (int i = 0; i <= k.level; ++i) text += "UNFRAME\n";
     text += "RETURN";
+    const char* closure = "AFRAME 2 0\nNOTHING\nRETURN";
     assembler a(text);
+    a.function("g", closure);
     std::vector<uint8_t> compiled = a.bytes();
     std::vector<uint8_t> loaded = loaded_bytes(a.build(*vm));
     // The run's head is the first instruction after the frames.
-    size_t head = assembler(outer).bytes().size();
+    size_t head = assembler(outer).function("g", closure).bytes().size();
     ASSERT_LT(head, compiled.size());
     EXPECT_EQ(loaded[head] != compiled[head], k.fused);
     EXPECT_EQ(run(a), int_value(42));

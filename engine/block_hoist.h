@@ -1,0 +1,52 @@
+// Block variables kept in an enclosing block's frame. A block that declares
+// variables opens a block frame (FRAME) and leaves it (UNFRAME) each time it
+// runs, a loop's body on every iteration. When no closure is made while a
+// block is open, nothing can keep its variables beyond it, so at load time
+// its variables move into the frame of the nearest enclosing block that
+// keeps a frame of its own (its host), whose FRAME makes room for them:
+//
+// - the host's own variables keep their places (closures made in it read
+//   them there), the hoisted ones follow them, and the cells at its far end
+//   (elements 2, 3, ...) note, for each depth of hoisted blocks below it,
+//   where the operand stack stood when the block at that depth was entered;
+// - the hoisted block's FRAME becomes BLOCK_ENTER: it sets its variables to
+//   undefined, as a fresh frame would, and notes the stack; its UNFRAME
+//   becomes BLOCK_LEAVE at its depth, which puts the stack back there;
+// - every EREF and ESET is re-addressed to the frames that now exist.
+//
+// Blocks open at a CLOSE, and every block around them, keep their frames, so
+// the environments a closure captures are exactly as compiled (a variable
+// captured in a loop's body is still a fresh one per iteration). The rewrite
+// is made only when the frames each instruction runs in are known from the
+// code alone: one frame chain per instruction on every path to it (jumps,
+// try handlers, finally subroutines and their returns), no RETURN inside a
+// block, every variable operand inside the frame it names. Otherwise the
+// code is left exactly as it is.
+//
+// Only operand bytes change here; the opcodes of the hoisted FRAME and
+// UNFRAME instructions change after the fuse pass (engine/fuse.h) has read
+// the code, through the heads listed in the plan.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace nlv {
+
+// The deepest hoisted block below its host (one BLOCK_LEAVE opcode each).
+constexpr int hoisted_depth_limit = 8;
+
+struct block_hoist_plan {
+  // The code with its operands re-addressed and its opcodes as compiled.
+  std::vector<uint8_t> code;
+  // The opcode to put at each position once the fuse pass has run.
+  std::vector<std::pair<int32_t, uint8_t>> heads;
+};
+
+// Plans the rewrite of plain bytecode (its first instruction the AFRAME or
+// AFRAMER header); false when no block is hoisted, and then `plan` is
+// unspecified.
+bool plan_block_hoist(const uint8_t* code, int32_t length, block_hoist_plan& plan);
+
+}  // namespace nlv
