@@ -1,5 +1,7 @@
 // Opening Streams: files by path and mode letters, TCP sockets, and
 // in-memory texts.
+#include <algorithm>
+
 #include "engine/error.h"
 #include "engine/parse_args.h"
 #include "engine/stream_file.h"
@@ -18,7 +20,8 @@ namespace nlv::stream_natives {
 namespace {
 
 // The starting capacity of an in-memory stream is only a hint: a script
-// asking for a huge one gets a buffer that grows as text arrives.
+// asking for a huge one gets a buffer that grows as text arrives, and the
+// stream itself ignores a small or negative one.
 constexpr int max_initial_capacity = 1 << 20;
 
 bool writes(const tool::wstring& mode) { return mode.index_of(u'w') >= 0 || mode.index_of(u'+') >= 0; }
@@ -55,8 +58,7 @@ value open_string(VM& vm) {
     return wrap(vm, new string_stream_sd(text.c_str(), text.length()));
   }
   if (is_int(initial)) {
-    int32_t n = int_of(initial);
-    return wrap(vm, new string_stream_sd(n <= 0 ? 0 : n > max_initial_capacity ? max_initial_capacity : n));
+    return wrap(vm, new string_stream_sd(std::min(int_of(initial), max_initial_capacity)));
   }
   return null_value;
 }

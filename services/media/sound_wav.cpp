@@ -1,6 +1,7 @@
 #include "services/media/sound_wav.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "services/media/sound_convert.h"
@@ -21,29 +22,28 @@ uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 struct wav_format {
-  uint16_t tag = 0;
-  int channels = 0;
-  int rate = 0;
-  int bits = 0;
+  uint16_t tag;
+  int channels;
+  int rate;
+  int bits;
 };
 
-bool parse_format(std::span<const uint8_t> chunk, wav_format& f) {
-  if (chunk.size() < plain_format_bytes) return false;
+// The format chunk's fields, or nothing for a format this reader refuses.
+std::optional<wav_format> parse_format(std::span<const uint8_t> chunk) {
+  if (chunk.size() < plain_format_bytes) return std::nullopt;
   const uint8_t* p = chunk.data();
-  f.tag = u16(p);
-  f.channels = u16(p + 2);
-  uint32_t rate = u32(p + 4);
-  f.bits = u16(p + 14);
-  if (f.tag == format_extensible) {
-    if (chunk.size() < extensible_format_bytes) return false;
-    f.tag = u16(p + extensible_subformat_at);
+  uint16_t tag = u16(p);
+  if (tag == format_extensible) {
+    if (chunk.size() < extensible_format_bytes) return std::nullopt;
+    tag = u16(p + extensible_subformat_at);
   }
-  if (rate < uint32_t(lowest_source_rate) || rate > uint32_t(highest_source_rate)) return false;
-  f.rate = int(rate);
-  if (f.channels < 1 || f.channels > max_channels) return false;
-  if (f.tag == format_pcm) return f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32;
-  if (f.tag == format_float) return f.bits == 32;
-  return false;
+  uint32_t rate = u32(p + 4);
+  if (rate < uint32_t(lowest_source_rate) || rate > uint32_t(highest_source_rate)) return std::nullopt;
+  wav_format f{tag, u16(p + 2), int(rate), u16(p + 14)};
+  if (f.channels < 1 || f.channels > max_channels) return std::nullopt;
+  if (f.tag == format_pcm && (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32)) return f;
+  if (f.tag == format_float && f.bits == 32) return f;
+  return std::nullopt;
 }
 
 // One sample as signed 16 bits.
@@ -78,8 +78,7 @@ bool is_wav(std::span<const uint8_t> bytes) {
 sound_read read_wav(std::span<const uint8_t> bytes, SoundBuffer& out) {
   out.samples.clear();
   if (!is_wav(bytes)) return sound_read::not_recognised;
-  wav_format format;
-  bool have_format = false;
+  std::optional<wav_format> format;
   std::span<const uint8_t> data;
   bool have_data = false;
   size_t at = riff_header_bytes;
@@ -91,9 +90,8 @@ sound_read read_wav(std::span<const uint8_t> bytes, SoundBuffer& out) {
     bool cut = size > left;
     if (cut) size = left;
     std::span<const uint8_t> body = bytes.subspan(at, size);
-    if (std::memcmp(header, "fmt ", 4) == 0 && !have_format) {
-      if (cut || !parse_format(body, format)) return sound_read::failed;
-      have_format = true;
+    if (std::memcmp(header, "fmt ", 4) == 0 && !format) {
+      if (cut || !(format = parse_format(body))) return sound_read::failed;
     } else if (std::memcmp(header, "data", 4) == 0 && !have_data) {
       data = body;
       have_data = true;
@@ -104,18 +102,18 @@ sound_read read_wav(std::span<const uint8_t> bytes, SoundBuffer& out) {
     if (step > bytes.size() - at) break;
     at += step;
   }
-  if (!have_format || !have_data) return sound_read::failed;
+  if (!format || !have_data) return sound_read::failed;
 
-  size_t sample_bytes = size_t(format.bits / 8);
-  size_t frame_bytes = sample_bytes * size_t(format.channels);
+  size_t sample_bytes = size_t(format->bits / 8);
+  size_t frame_bytes = sample_bytes * size_t(format->channels);
   int64_t frames = int64_t(data.size() / frame_bytes);
-  if (frames > max_source_frames(format.rate)) return sound_read::failed;
-  size_t right = format.channels > 1 ? sample_bytes : 0;
+  if (frames > max_source_frames(format->rate)) return sound_read::failed;
+  size_t right = format->channels > 1 ? sample_bytes : 0;
   std::vector<int16_t> stereo(size_t(frames) * mixer_channels);
   for (int64_t i = 0; i < frames; ++i) {
     const uint8_t* frame = data.data() + size_t(i) * frame_bytes;
-    stereo[size_t(i) * 2] = sample_at(frame, format);
-    stereo[size_t(i) * 2 + 1] = sample_at(frame + right, format);
+    stereo[size_t(i) * 2] = sample_at(frame, *format);
+    stereo[size_t(i) * 2 + 1] = sample_at(frame + right, *format);
   }
-  return resample_to_mixer(stereo, format.rate, out) ? sound_read::ok : sound_read::failed;
+  return resample_to_mixer(stereo, format->rate, out) ? sound_read::ok : sound_read::failed;
 }

@@ -95,6 +95,9 @@ const box_case kBoxes[] = {
     {"flat", 0, 0, 0},
     // The library's least area (b2_epsilon, about 1.19e-7) between them.
     {"area_just_above_the_least", 1.8e-4f, 0, 0}, {"area_just_below_the_least", 1.6e-4f, 0, 0},
+    // A turned box whose area sums to the least itself from the library's
+    // first corner, and to one step above it from the second.
+    {"turned_area_rounding_to_the_least", 0.000172627741f, 1, 0.486699969f},
 };
 
 void make_body_of(const b2PolygonShape& shape) {
