@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <memory>
 
 #include "core/array.h"
 #include "core/char16.h"
@@ -77,20 +78,21 @@ uint32_t entry_flags(int dir, const char* name, const wstring& wide) {
   return flags;
 }
 
-// The entries of folder whose names match the name pattern.
+// The entries of folder whose names match the name pattern. A listing
+// that cannot be held whole raises std::bad_alloc: a part of it would pass
+// for the whole folder.
 bool list_folder(const string& folder, const char16_t* name_pattern, array<nlv::folder_item>& out) {
-  DIR* d = ::opendir(folder.c_str());
+  std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(folder.c_str()), ::closedir);
   if (!d) return false;
-  int fd = ::dirfd(d);
-  while (dirent* e = ::readdir(d)) {
+  int fd = ::dirfd(d.get());
+  while (dirent* e = ::readdir(d.get())) {
     wstring name = wstring::from_utf8(e->d_name, int(std::strlen(e->d_name)));
     if (!wildcard_match(name.c_str(), name_pattern)) continue;
     nlv::folder_item item;
     item.flags = entry_flags(fd, e->d_name, name);
     item.name = name;
-    if (out.push(item) < 0) break;
+    out.push_or_throw(item);
   }
-  ::closedir(d);
   return true;
 }
 

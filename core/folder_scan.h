@@ -17,7 +17,8 @@ class scan_callback_w {
 // last part of the pattern, "." and ".." included, sorted by name. Names
 // match as on Windows: '*' and '?', case-insensitive, "*.*" for all.
 // Returns the number of entries passed to cb, the one that stopped it too;
-// 0 for a null or empty pattern or a null callback.
+// 0 for a null or empty pattern or a null callback. A listing that cannot
+// be held raises std::bad_alloc before any entry is passed.
 int scan(const char16_t* pattern, scan_callback_w* cb);
 
 }  // namespace tool::filesystem

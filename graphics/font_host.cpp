@@ -146,11 +146,10 @@ void scanFontFolders() {
   font_host_state& h = host();
   if (h.default_face) return;
   std::vector<std::string> entries = entriesOf(h.sources.font_list);
-  int count = 0;
   for (const std::string& folder : h.sources.library_folders) {
     if (folder.empty()) continue;
     for (const std::string& file : ttfFiles(folder))
-      if (wanted(entries, lower(file)) && registerFile(folder + "/" + file)) ++count;
+      if (wanted(entries, lower(file))) registerFile(folder + "/" + file);
   }
   if (!h.sources.app_folder.empty()) {
     std::string app = h.sources.app_folder;
@@ -158,14 +157,16 @@ void scanFontFolders() {
     std::string appName = lower(app.substr(app.find_last_of('/') + 1));
     if (!appName.empty())
       for (const std::string& file : ttfFiles(app))
-        if (wanted(entries, appName + "\\" + lower(file)) && registerFile(app + "/" + file)) ++count;
+        if (wanted(entries, appName + "\\" + lower(file))) registerFile(app + "/" + file);
   }
   if (!h.sources.system_folder.empty()) {
     std::vector<std::string> names = entriesOf(kDefaultFontList);
     for (const std::string& file : ttfFiles(h.sources.system_folder))
-      if (wanted(names, lower(file)) && registerFile(h.sources.system_folder + "/" + file)) ++count;
+      if (wanted(names, lower(file))) registerFile(h.sources.system_folder + "/" + file);
   }
-  if (count == 0) {
+  // A scan that ran out of memory part way is made again by the next call:
+  // the faces it had filed count, though they are not filed twice.
+  if (h.families.empty()) {
     h.families.push_back(family{"", {}});
     h.families.back().faces[0] = sk_sp<SkTypeface>(new SkTypeface(SkTypeface::kNormal, "", ""));
   }

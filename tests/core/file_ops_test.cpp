@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "core/alloc_fail.h"
 #include "core/folder_item.h"
 #include "core/folder_scan.h"
 
@@ -167,6 +169,36 @@ TEST_F(FileOps, ScanMatchesLikeWindowsAndSorts) {
 
   fs::scan_callback_w base;
   EXPECT_EQ(fs::scan(wpath("sub").c_str(), &base), 1);
+}
+
+// A listing that runs out of memory part way is an error, never a shorter
+// folder: with each counted allocation failing in turn, a scan either
+// raises std::bad_alloc before passing any entry or passes them all.
+TEST_F(FileOps, ScanThatRunsOutOfMemoryPassesNoPartOfTheFolder) {
+  for (int i = 0; i < 40; ++i) write("f" + std::to_string(i), "");
+  int failures = 0;
+  for (long long n = 1;; ++n) {
+    collector got;
+    int count = -1;
+    tool::arm_allocation_failure_at(n);
+    try {
+      count = fs::scan(wpath("*").c_str(), &got);
+    } catch (const std::bad_alloc&) {
+    }
+    bool failed = tool::allocation_failed();
+    tool::disarm_allocation_failure();
+    if (count < 0) {
+      EXPECT_TRUE(failed);
+      EXPECT_TRUE(got.names.empty()) << "allocation " << n;
+    } else {
+      EXPECT_EQ(count, 42) << "allocation " << n;
+      EXPECT_EQ(got.names.size(), 42u) << "allocation " << n;
+    }
+    if (!failed) break;
+    ++failures;
+    ASSERT_LT(n, 10000);
+  }
+  EXPECT_GT(failures, 0);
 }
 
 }  // namespace
