@@ -220,6 +220,55 @@ class analysis {
     return true;
   }
 
+  // The block a variable operand names, or no_frame for an environment
+  // beyond the blocks.
+  int32_t block_named(int32_t state, uint32_t level) const {
+    int32_t b = state;
+    for (uint32_t walked = 0; b != no_frame && walked < level; ++walked) b = blocks_[size_t(b)].parent;
+    return b;
+  }
+
+  // The variables of the block that the FRAME at instruction `frame_at`
+  // opens which may be read before they are set (the first and last of
+  // them; first > last for none): the others need not be made undefined on
+  // entry. Only the run of instructions that follows the FRAME on every
+  // path counts: it ends at the first jump, branch, frame change or place
+  // another path reaches.
+  std::pair<int, int> read_before_set(size_t frame_at, int32_t frame) {
+    if (targets_.empty()) {
+      targets_.assign(starts_.size(), false);
+      std::vector<int32_t> t;
+      for (size_t i = 0; i < starts_.size(); ++i) jump_targets(at(i), op(i), t);
+      for (int32_t target : t) targets_[size_t(index_[size_t(target)])] = true;
+    }
+    const block& b = blocks_[size_t(frame)];
+    std::vector<bool> set(size_t(b.variables) + 1, false);
+    int first = b.variables + 1, last = 0;
+    auto needs = [&](int k) {
+      if (k < first) first = k;
+      if (k > last) last = k;
+    };
+    std::vector<int32_t> t;
+    for (size_t i = frame_at + 1; i < starts_.size() && !targets_[i]; ++i) {
+      uint8_t o = op(i);
+      if (o == op_EREF || o == op_ESET) {
+        uint32_t index = variable_index(at(i));
+        if (block_named(state_[i], variable_level(at(i))) != frame || index > uint32_t(b.variables)) continue;
+        if (o == op_ESET) set[index] = true;
+        else if (!set[index]) needs(int(index));
+        continue;
+      }
+      t.clear();
+      jump_targets(at(i), o, t);
+      if (!t.empty() || o == op_FRAME || o == op_UNFRAME || o == op_RETURN || o == op_THROW ||
+          o == op_BC_S_RETURN || o == op_CLOSE || o == op_AFRAME || o == op_AFRAMER)
+        break;
+    }
+    for (int k = 1; k <= b.variables; ++k)
+      if (!set[size_t(k)]) needs(k);
+    return {first, last};
+  }
+
   bool rewrite(block_hoist_plan& plan) {
     for (size_t i = 0; i < starts_.size(); ++i) {
       int32_t s = state_[i];
@@ -237,8 +286,11 @@ class analysis {
         case op_FRAME: {
           const block& b = blocks_[size_t(block_of_[i])];
           if (b.hoisted) {
-            // BLOCK_ENTER: its count, its first index, its depth.
-            p[2] = uint8_t(b.base + 1);
+            // BLOCK_ENTER: the variables to set to undefined (a run of them
+            // from the first index), its depth.
+            auto [first, last] = read_before_set(i, block_of_[i]);
+            p[1] = uint8_t(first <= last ? last - first + 1 : 0);
+            p[2] = uint8_t(b.base + first);
             p[3] = uint8_t(b.depth);
             plan.heads.emplace_back(starts_[i], uint8_t(fop_BLOCK_ENTER));
           } else if (b.depths > 0) {
@@ -266,6 +318,7 @@ class analysis {
   std::vector<block> blocks_;
   std::vector<size_t> work_;
   std::vector<int32_t> subroutines_;
+  std::vector<bool> targets_;  // instructions a jump, handler or subroutine call goes to
 };
 
 }  // namespace

@@ -966,6 +966,8 @@ L_STACK_RVAL:
     bool f_r;                                      \
     if (is_int(l) && is_int(r))                    \
       f_r = int_of(l) rel int_of(r);               \
+    else if (is_float(l) && is_float(r))           \
+      f_r = float_order(float_of(l), float_of(r)) rel 0; \
     else if (is_number(l) && is_number(r))         \
       f_r = float_order(number_of(l), number_of(r)) rel 0; \
     else                                           \

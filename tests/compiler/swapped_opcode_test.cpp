@@ -44,17 +44,8 @@ class swapped_opcode : public compile_fixture {
  protected:
   // The bytecode of the code and of each code literal in it, as written.
   void collect(nlv::value code, std::vector<std::string>* out) {
-    nlv::value bytes = nlv::tuple_get(code, nlv::code_bytecode);
-    const uint8_t* p = nlv::bytes_data(bytes);
-    std::string plain(reinterpret_cast<const char*>(p), size_t(nlv::bytes_length(bytes)));
-    std::vector<int32_t> starts;
-    int32_t length = int32_t(plain.size());
-    for (int32_t pos = 0; pos < length;) {
-      starts.push_back(pos);
-      plain[size_t(pos)] = char(nlv::original_opcode(p[pos]));
-      pos += nlv::instruction_size(p, length, pos, uint8_t(plain[size_t(pos)]));
-    }
-    out->push_back(plain);
+    std::vector<uint8_t> plain = nlv::bytecode_as_compiled(nlv::tuple_get(code, nlv::code_bytecode));
+    out->emplace_back(plain.begin(), plain.end());
     for (int32_t k = nlv::code_first_literal; k < nlv::tuple_count(code); ++k)
       if (nlv::is_compiled_code(nlv::tuple_get(code, k))) collect(nlv::tuple_get(code, k), out);
   }

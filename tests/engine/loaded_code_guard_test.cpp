@@ -67,6 +67,16 @@ const guard_case guard_cases[] = {
     {"a finally return to a forged offset after a call",
      "BC_S_CALL @f\nBR @e\nf: DROP\nLIT 6\nPUSH\nBC_S_RETURN\ne: LIT 7\nRETURN", "7", true},
     {"a finally return that is not an offset", "NULL\nPUSH\nBC_S_RETURN\nRETURN", "error 10", false},
+    // The inner blocks keep their variables in the outer block's frame.
+    {"blocks inside a block, one leaving a cell on the stack",
+     "FRAME 1 undefined\nLIT 5\nESET 0 1\nFRAME 1 undefined\nEREF 1 1\nINC\nESET 0 1\nLIT 9\nPUSH\n"
+     "EREF 0 1\nESET 1 1\nUNFRAME\nFRAME 1 undefined\nEREF 0 1\nPUSH\nUNDEFINED\nEQ_STRONG\nBRF @stale\n"
+     "EREF 1 1\nUNFRAME\nUNFRAME\nRETURN\nstale: LIT 0\nUNFRAME\nUNFRAME\nRETURN",
+     "6", true},
+    {"an inner block left above the start of a try body opened in it",
+     "FRAME 1 undefined\nFRAME 1 undefined\nLIT 1\nPUSH\nEH_PUSH @h\nUNFRAME\nEH_POP\nUNFRAME\nRETURN\n"
+     "h: UNFRAME\nUNFRAME\nRETURN",
+     "caught: Bad opcode - 24", false},
 };
 
 TEST_P(loaded_code_guard, runs_damaged_code_to_a_clean_error) {

@@ -68,17 +68,8 @@ struct seed {
 
 // The code of the module and of each code literal, as written to a file.
 void collect_bodies(nlv::value code, std::vector<std::string>* out) {
-  nlv::value bytes = nlv::tuple_get(code, nlv::code_bytecode);
-  const uint8_t* p = nlv::bytes_data(bytes);
-  int32_t length = nlv::bytes_length(bytes);
-  std::string plain(reinterpret_cast<const char*>(p), size_t(length));
-  for (int32_t pos = 0; pos < length;) {
-    plain[size_t(pos)] = char(nlv::original_opcode(p[pos]));
-    int32_t size = nlv::instruction_size(p, length, pos, uint8_t(plain[size_t(pos)]));
-    if (!size) break;
-    pos += size;
-  }
-  out->push_back(plain);
+  std::vector<uint8_t> plain = nlv::bytecode_as_compiled(nlv::tuple_get(code, nlv::code_bytecode));
+  out->emplace_back(plain.begin(), plain.end());
   for (int32_t k = nlv::code_first_literal; k < nlv::tuple_count(code); ++k)
     if (nlv::is_compiled_code(nlv::tuple_get(code, k))) collect_bodies(nlv::tuple_get(code, k), out);
 }

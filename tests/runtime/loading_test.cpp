@@ -196,16 +196,13 @@ TEST_F(loading, script_error_in_a_compiled_file_answers_false_with_the_error_kep
 // Marks the file offsets of the opcode bytes of the code and of its code
 // literals, found by their bytes as compiled.
 void mark_opcodes(value code, const std::string& file, std::vector<bool>& is_opcode) {
-  value b = tuple_get(code, code_bytecode);
-  const uint8_t* data = bytes_data(b);
-  int32_t length = bytes_length(b);
-  std::string original(reinterpret_cast<const char*>(data), size_t(length));
+  std::vector<uint8_t> compiled = bytecode_as_compiled(tuple_get(code, code_bytecode));
+  int32_t length = int32_t(compiled.size());
+  std::string original(compiled.begin(), compiled.end());
   std::vector<int32_t> starts;
   for (int32_t pos = 0; pos < length;) {
-    uint8_t op = original_opcode(data[pos]);
-    original[size_t(pos)] = char(op);
     starts.push_back(pos);
-    int32_t size = instruction_size(data, length, pos, op);
+    int32_t size = instruction_size(compiled.data(), length, pos);
     pos += size > 0 ? size : 1;
   }
   size_t at = file.find(original);
