@@ -144,6 +144,24 @@ TEST_F(creation, LineJointDrivesItsBodyAlongTheAxis) {
   EXPECT_LT(cart->GetLinearVelocity().x, 0);
 }
 
+// Between two free bodies the motor pushes both, in opposite directions:
+// the relative speed reaches the motor's, the total momentum stays zero.
+TEST_F(creation, LineJointMotorPushesBothOfTwoFreeBodies) {
+  world->SetGravity({0, 0});
+  b2Body* a = box(b2_dynamicBody, {0, 0});
+  b2Body* b = box(b2_dynamicBody, {2, 0}, 0.5f * std::sqrt(2.0f));  // twice the mass
+  translation_options o;
+  o.enableMotor = true;
+  o.motorSpeed = 3;
+  o.maxMotorForce = 1000;
+  // Both centres lie on the axis: the pushes turn neither body.
+  ASSERT_TRUE(keep(create_line_joint(world.get(), a, b, {2, 0}, {1, 0}, o, false))->joint());
+  step(30);
+  EXPECT_NEAR(b->GetLinearVelocity().x - a->GetLinearVelocity().x, 3, 0.05);
+  EXPECT_NEAR(a->GetLinearVelocity().x, -2, 0.05);
+  EXPECT_NEAR(a->GetMass() * a->GetLinearVelocity().x + b->GetMass() * b->GetLinearVelocity().x, 0, 0.01);
+}
+
 TEST_F(creation, ALockedWorldMakesARecordWithoutAJoint) {
   struct listener : b2ContactListener {
     joint_test_world* t = nullptr;

@@ -43,6 +43,25 @@ TEST(WorldStep, SameWorldSteppedTwiceLandsOnTheSameBits) {
   EXPECT_NE(first.find("9.2"), std::string::npos) << first;
 }
 
+// The pile stepped with other arguments in place of the default ones.
+std::string pile_stepped_with(const std::u16string& arguments) {
+  std::u16string script = pile_script;
+  const std::u16string call = u"w.step(1.0 / 60)";
+  script.replace(script.find(call), call.size(), u"w.step(" + arguments + u")");
+  qvtest::physics_vm vm;
+  return vm.run(script.c_str());
+}
+
+// Without counts a step makes 3 velocity and 8 position iterations; the
+// pile's contacts land elsewhere with one more or one fewer of either.
+TEST(WorldStep, DefaultIterationsAreThreeVelocityAndEightPosition) {
+  std::string by_default = pile_stepped_with(u"1.0 / 60");
+  ASSERT_EQ(by_default.find("error"), std::string::npos) << by_default;
+  EXPECT_EQ(by_default, pile_stepped_with(u"1.0 / 60, 3, 8"));
+  for (const char16_t* other : {u"1.0 / 60, 2, 8", u"1.0 / 60, 4, 8", u"1.0 / 60, 3, 7", u"1.0 / 60, 3, 9"})
+    EXPECT_NE(by_default, pile_stepped_with(other)) << std::string(other, other + std::char_traits<char16_t>::length(other));
+}
+
 TEST(WorldStep, ScriptWorldMatchesTheLibraryCalledDirectly) {
   qvtest::physics_vm vm;
   std::string out = vm.run(uR"(
