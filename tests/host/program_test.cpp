@@ -91,6 +91,8 @@ const ending_case ending_cases[] = {
     {"OnErrorReceivesItAndTheCodeStays",
      "function onError(e) { = \"handled \" + e.message; }\nthrow new Error(\"late\");", exit_script_failed,
      "handled late"},
+    {"AnOnErrorThatThrowsHasItsOwnErrorReported",
+     "function onError(e) { throw \"handler broke\"; }\nthrow \"first\";", exit_script_failed, "handler broke\n"},
     {"ErrorsInHandlersAreReportedAndTheRunGoesOn",
      "var n = 0; var t = new Timer(10, 2);\nt.onTick = function() { n += 1; throw \"tick \" + n; };\nt.start();",
      exit_ran, "tick 1\ntick 2\n"},
@@ -122,13 +124,19 @@ TEST_F(ProgramTest, CompiledStartUpFileEndedByAnErrorGivesItsExitCode) {
 }
 
 TEST_F(ProgramTest, ConsoleTxtIsEmptiedEvenWhenTheConsoleIsChosen) {
-  folder.write("console.txt", "old text");
   folder.write("demo.app", "main: main.qv\n");
-  folder.write("demo/main.qv", "var x = 1;\n");
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(run({"/d", folder.path(), "/o", " console ", "/w", "nowindow"}), exit_ran);
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(folder.read("console.txt"), "");
+  folder.write("demo/main.qv", "= \"out\\n\";\n");
+  // The output option, and where the app's output goes.
+  const std::pair<const char*, bool> rows[] = {
+      {" console ", true}, {"console-win", true}, {"file", false}, {"consoles", false}};
+  for (auto [output, to_console] : rows) {
+    folder.write("console.txt", "old text");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"/d", folder.path(), "/o", output, "/w", "nowindow"}), exit_ran);
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, to_console ? "out\n" : "") << output;
+    EXPECT_EQ(folder.read("console.txt"), to_console ? "" : "out\n") << output;
+  }
 }
 
 // "/t nowarn" turns off the warning of a file opened for writing outside
