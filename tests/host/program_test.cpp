@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "engine/builtin_classes.h"
 #include "host/base/virtual_path.h"
 #include "host/compile_mode.h"
 #include "host/program.h"
@@ -220,6 +221,18 @@ TEST_F(ProgramTest, DamagedCompiledStartUpFileIsReported) {
   folder.write("demo/main.qvc", "qvf\x01garbage");
   EXPECT_EQ(run({"/d", folder.path(), "/f", "demo.app", "/w", "nowindow"}), exit_script_not_loaded);
   EXPECT_NE(folder.read("console.txt").find("Error loading file"), std::string::npos);
+}
+
+// Without the compiler the runtime library gives every VM, compile mode
+// makes one of its own and frees it again (the sanitizer build sees a leak).
+TEST_F(ProgramTest, CompileModeBringsItsOwnCompilerWhenTheVmHasNone) {
+  folder.write("a.qv", "var x = 1;\n");
+  nlv::vm_setup_routine saved = nlv::vm_setup_entry(nlv::setup_compiler);
+  nlv::vm_setup_entry(nlv::setup_compiler) = nullptr;
+  int status = run({"/d", folder.path(), "/c", "a.qv"});
+  nlv::vm_setup_entry(nlv::setup_compiler) = saved;
+  EXPECT_EQ(status, compile_succeeded);
+  EXPECT_EQ(folder.read("a.qvc").substr(0, 4), std::string("qvf\x01", 4));
 }
 
 TEST_F(ProgramTest, CompileModeOfAnEmptySourceWritesAnEmptyFile) {
