@@ -321,7 +321,6 @@ nlv::native_property properties[] = {
 // built-in classes do; the class is held in a protected cell while they do,
 // since each entry may allocate.
 void registerSystemClass(VM& vm) {
-  nlv::register_empty_system_class(vm);
   value cls = nlv::make_class(vm, nlv::undefined_value, nlv::symbol_value_of("System"));
   nlv::protect1 keep(vm, &cls);
   nlv::define_variable(vm, nlv::symbol_value_of("System"), cls);

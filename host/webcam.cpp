@@ -6,7 +6,6 @@
 #include "host/settings.h"
 #include "host/shell_host.h"
 #include "platform/png_file.h"
-#include "platform/video_capture.h"
 
 namespace {
 
@@ -42,7 +41,12 @@ bool takeWebcamSnapshot(const tool::wstring& path, int deviceIndex) {
     console_text(tool::wstring::format(u"Unable to take a web cam snapshot: %s\n", tool::wide_of(reason).c_str()));
     return false;
   }
-  if (!writePngRgb(tool::utf8_of(resolved), frame.width, frame.height, frame.pixels.data(), reason)) {
+  return saveWebcamFrame(frame, resolved);
+}
+
+bool saveWebcamFrame(const CameraFrame& frame, const tool::wstring& file) {
+  std::string reason;
+  if (!writePngRgb(tool::utf8_of(file), frame.width, frame.height, frame.pixels.data(), reason)) {
     console_text(tool::wstring::format(u"Unable to save the web cam snapshot: %s\n", tool::wide_of(reason).c_str()));
     return false;
   }

@@ -121,6 +121,7 @@ void SkTouchTracker::reset() {
   fTouches.clear();
   fState = kIdle;
   fFling.stop();
+  // As a fresh tracker: the age alone keeps the next release from being
+  // taken for a double tap, wherever it is.
   fLastReleaseMs = now() - kResetAgeMs;
-  fLastRelease.set(0, 0);
 }

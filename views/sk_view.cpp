@@ -253,7 +253,7 @@ void SkView::setSize(SkScalar width, SkScalar height) {
   invalidate(nullptr, false);
   fWidth = width;
   fHeight = height;
-  updateCacheBitmap(true);
+  // The cache takes the new size through the invalidation.
   invalidate(nullptr, false);
   sizeChanged();
   performLayout();
@@ -375,7 +375,6 @@ bool SkView::fillBitmap(SkBitmap& bitmap, bool& fitted) {
     bitmap.reset();
     return false;
   }
-  bitmap.setIsOpaque(isOpaque());
   bitmap.eraseColor(isOpaque() ? 0xFF000000u : 0);
   fitted = true;
   return true;
@@ -391,7 +390,6 @@ bool SkView::updateCacheBitmap(bool reset) {
   if (reset && sameSize && fCache.pixelRef()->unique()) {
     // A new cache of the same size would only be cleared: clear this one.
     fCacheDirty = true;
-    fCache.setIsOpaque(isOpaque());
     fCache.eraseColor(isOpaque() ? 0xFF000000u : 0);
     return true;
   }

@@ -16,7 +16,7 @@ int32_t ceil_int(double v) { return SkScalarRoundToInt(std::ceil(v)); }
 
 }  // namespace
 
-SkWindow::SkWindow() : SkView(0), fDirty(cairo_region_create()) {}
+SkWindow::SkWindow() : SkView(kVisible), fDirty(cairo_region_create()) {}
 
 SkWindow::~SkWindow() {
   fClick.reset();
@@ -184,7 +184,6 @@ bool SkWindow::resizeBitmap(int width, int height, int config) {
   SkBitmap bitmap;
   if (width > 0 && height > 0) {
     if (!bitmap.setConfig(SkBitmap::kARGB_8888_Config, width, height) || !bitmap.allocPixels()) return false;
-    bitmap.setIsOpaque(true);
     bitmap.eraseColor(0xFF000000u);
   }
   sk_sp<SkView> keep = sk_ref_sp<SkView>(this);

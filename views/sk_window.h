@@ -19,6 +19,7 @@ class SkWindow : public SkView, public quorvin::RootWindow {
   // more is refused instead of allocating a huge picture.
   static constexpr int kMaxScreenSide = 16384;
 
+  // Visible from the start, as the screen it stands for.
   SkWindow();
   ~SkWindow() override;
 

@@ -2,22 +2,15 @@
 // application VM whose manifest uses it, from the class list of
 // views/ui_classes.h, and gives Bitmap.fromScreen the application's screen.
 #include <memory>
-#include <string>
 
 #include "graphics/screen_bitmap.h"
 #include "host/application.h"
-#include "host/base/flags.h"
 #include "host/shell_host.h"
 #include "host/timer_binding.h"
 #include "views/sk_window.h"
 #include "views/ui_classes.h"
-#include "views/view_counters.h"
 
 namespace {
-
-void counter_line(std::string_view line) {
-  if (quorvin::Host* host = quorvin::Host::instance()) host->logMessage(std::string(line).c_str());
-}
 
 #define QV_UI_FILL(slot, fn) ui_classes::fn,
 constexpr void (*const ui_fill[UiModule::slot_count])(UiModule&, nolvek_value) = {QV_UI_CLASSES(QV_UI_FILL)};
@@ -28,7 +21,6 @@ std::unique_ptr<ModuleGroup> make_ui(nlv::VM& vm, nlv::value quorvinClass) {
   // The view classes live inside the class "Quorvin" when it exists.
   nolvek_value ns = quorvinClass.bits && !nolvek::value_is_undefined(quorvinClass.bits) ? quorvinClass.bits : 0;
   for (auto fill : ui_fill) fill(*group, ns);
-  set_counter_log(counter_line, verbose != 0);
   return group;
 }
 

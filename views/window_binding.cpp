@@ -27,7 +27,6 @@ nolvek_value construct(kit::call& c) {
   tool::wstring name = c.text(0, tool::wstring());
   auto* w = new SkWindow();
   w->setName(name);
-  w->setVisible(true);
   if (quorvin::Host* host = quorvin::Host::instance())
     w->resizeBitmap(host->screenWidth(), host->screenHeight(), host->surfaceConfig());
   // Bound after the sizing: no "onResize" during construction.

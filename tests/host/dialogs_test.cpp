@@ -44,5 +44,25 @@ TEST_F(DialogsTest, SnapshotWithoutACameraFailsClearlyAndWritesNoFile) {
   EXPECT_FALSE(folder.exists("shot.png"));
 }
 
+// A taken frame is written as a PNG file, confirmed as the setting says; a
+// file that cannot be written is reported on the console.
+TEST_F(DialogsTest, TakenFrameIsSavedOrItsFailureReported) {
+  CameraFrame frame;
+  frame.width = 2;
+  frame.height = 1;
+  frame.pixels = {0xFFFF0000u, 0xFF0000FFu};
+  for (auto [setting, confirmation] : {std::pair{"1", "Log-M:\tSnapshot succesfully created!\n"}, {"0", ""}}) {
+    folder.write("quorvin.ini", std::string("[emulator]\ncamera.show_confirmation_dlg=") + setting + "\n");
+    host_session s(folder, "none.app");
+    std::string before = s.text();
+    EXPECT_TRUE(saveWebcamFrame(frame, tool::wide_of(folder.file("shot.png"))));
+    EXPECT_EQ(s.text().substr(before.size()), confirmation);
+    EXPECT_EQ(folder.read("shot.png").substr(1, 3), "PNG");
+    before = s.text();
+    EXPECT_FALSE(saveWebcamFrame(frame, tool::wide_of(folder.file("no/such/folder/shot.png"))));
+    EXPECT_EQ(s.text().substr(before.size(), 37), "Unable to save the web cam snapshot: ");
+  }
+}
+
 }  // namespace
 }  // namespace qv_host_test

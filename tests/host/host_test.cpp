@@ -88,6 +88,20 @@ TEST(HostLogTest, IdentityAndHooks) {
   EXPECT_EQ(quorvin::Host::create({}), s.host);  // the first host stays
 }
 
+// A camera setting is on unless the file sets it to 0.
+TEST(HostSettingsTest, CameraSettingsAreOnUnlessSetToZero) {
+  temp_folder folder;
+  const std::pair<const char*, bool> rows[] = {
+      {"", true}, {"[emulator]\n", true}, {"[emulator]\ncamera.x=0\n", false},
+      {"[emulator]\ncamera.x=1\n", true}, {"[emulator]\ncamera.x=2\n", true}, {"[other]\ncamera.x=0\n", true},
+  };
+  for (auto [text, on] : rows) {
+    folder.write("quorvin.ini", text);
+    EXPECT_EQ(cameraSetting(folder.file("quorvin.ini"), "camera.x"), on) << text;
+  }
+  EXPECT_TRUE(cameraSetting(folder.file("missing.ini"), "camera.x"));
+}
+
 TEST(SettingsPath, TheProgramsPathWithoutItsExtension) {
   const std::pair<const char*, const char*> rows[] = {
       {"/usr/bin/quorvin", "/usr/bin/quorvin.ini"},
@@ -176,6 +190,7 @@ TEST(FrameTimingTest, WindowStatisticsOfMixedFrames) {
       {"greatest first", {{21, 100}, {5, 49}, {1, 1}}, {20, 10, 1000, 9, 1, 21}},
       // A frame ending with the last has no rate of its own.
       {"zero interval", {{0, 0}, {2, 40}}, {50, 25, 0, 1, 0, 2}},
+      {"only zero intervals", {{0, 0}, {0, 0}}, {0, 0, 0, 0, 0, 0}},
   };
   for (const row& r : rows) {
     FrameStatistics s = window_of(r.frames);

@@ -51,6 +51,8 @@ TEST_F(MainLoopTest, SteadyPassesReportTwentyFiveFramesPerSecond) {
   session.host->run(step);
   verbose = saved_verbose;
   EXPECT_DOUBLE_EQ(session.host->stats().avgFPS, 25);
+  // A frame's render time starts after the step's work: nothing is drawn here.
+  EXPECT_DOUBLE_EQ(session.host->stats().maxRender, 0);
   EXPECT_NE(session.text().find("Log-M:\tFPS\t25.00\n"), std::string::npos) << session.text();
 }
 

@@ -1,4 +1,6 @@
 // Manifest lines, and applications made from manifests in a folder.
+#include <filesystem>
+#include <iterator>
 #include <ostream>
 
 #include "host/manifest.h"
@@ -94,6 +96,23 @@ TEST_F(ApplicationTest, SourceStartUpFileRunsFromTheApplicationFolder) {
   EXPECT_EQ(s.host->screenWidth(), 320);  // landscape turns the 240 by 320 screen
   EXPECT_TRUE(s.host->loadApplication());
   EXPECT_EQ(s.text(), "hello from demo\n");
+}
+
+size_t open_files() {
+  return size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// The start-up file is closed once read, whether it compiled or not, while
+// the application lives on.
+TEST_F(ApplicationTest, TheStartUpFileIsClosedAfterTheLoad) {
+  for (const char* source : {"var x = 1;\n", "var = ;\n"}) {
+    folder.write("demo.app", "main: main.qv\n");
+    folder.write("demo/main.qv", source);
+    host_session s(folder, "demo.app");
+    size_t before = open_files();
+    s.host->loadApplication();
+    EXPECT_EQ(open_files(), before) << source;
+  }
 }
 
 TEST_F(ApplicationTest, OnlyTheCompiledFormFallsBackToItsName) {

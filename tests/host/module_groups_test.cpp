@@ -55,6 +55,19 @@ TEST(ModuleGroupsTest, InstallingAgainKeepsTheKindAndTheListHoldsTheModuleOnce) 
   EXPECT_EQ(installedModules().size(), count);
 }
 
+// A slot never set, or past the last one, holds no class.
+TEST(ModuleGroupsTest, SlotsOutsideTheSetOnesHoldNoClass) {
+  script_vm v;
+  NeverInstalledGroup group(v.vm);
+  EXPECT_FALSE(nlv::value_is_set(group.classAt(0)));  // no slot at all yet
+  ASSERT_TRUE(v.run(u"var c = Object;"));
+  group.setClass(2, v.get("c"));
+  EXPECT_EQ(group.slotCount(), 3u);
+  EXPECT_FALSE(nlv::value_is_set(group.classAt(1)));
+  EXPECT_EQ(group.classAt(2), v.get("c"));
+  EXPECT_FALSE(nlv::value_is_set(group.classAt(3)));
+}
+
 TEST(ModuleGroupsTest, AGroupOfAModuleNotInstalledIsInNoTable) {
   script_vm v;
   NeverInstalledGroup group(v.vm);

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "engine/builtin_classes.h"
 #include "host/base/virtual_path.h"
 #include "host/compile_mode.h"
 #include "host/program.h"
@@ -92,6 +93,8 @@ const ending_case ending_cases[] = {
     {"OnErrorReceivesItAndTheCodeStays",
      "function onError(e) { = \"handled \" + e.message; }\nthrow new Error(\"late\");", exit_script_failed,
      "handled late"},
+    {"AnOnErrorThatThrowsHasItsOwnErrorReported",
+     "function onError(e) { throw \"handler broke\"; }\nthrow \"first\";", exit_script_failed, "handler broke\n"},
     {"ErrorsInHandlersAreReportedAndTheRunGoesOn",
      "var n = 0; var t = new Timer(10, 2);\nt.onTick = function() { n += 1; throw \"tick \" + n; };\nt.start();",
      exit_ran, "tick 1\ntick 2\n"},
@@ -121,12 +124,18 @@ TEST_F(ProgramTest, CompiledStartUpFileEndedByAnErrorGivesItsExitCode) {
 }
 
 TEST_F(ProgramTest, ConsoleTxtIsEmptiedEvenWhenTheConsoleIsChosen) {
-  folder.write("console.txt", "old text");
-  write_script_app(folder, {.script = "var x = 1;\n"});
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(run({"/d", folder.path(), "/o", " console ", "/w", "nowindow"}), exit_ran);
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(folder.read("console.txt"), "");
+  write_script_app(folder, {.script = "= \"out\\n\";\n"});
+  // The output option, and where the app's output goes.
+  const std::pair<const char*, bool> rows[] = {
+      {" console ", true}, {"console-win", true}, {"file", false}, {"consoles", false}};
+  for (auto [output, to_console] : rows) {
+    folder.write("console.txt", "old text");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"/d", folder.path(), "/o", output, "/w", "nowindow"}), exit_ran);
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, to_console ? "out\n" : "") << output;
+    EXPECT_EQ(folder.read("console.txt"), to_console ? "" : "out\n") << output;
+  }
 }
 
 // "/t nowarn" turns off the warning of a file opened for writing outside
@@ -208,6 +217,18 @@ TEST_F(ProgramTest, DamagedCompiledStartUpFileIsReported) {
   folder.write("demo/main.qvc", "qvf\x01garbage");
   EXPECT_EQ(run({"/d", folder.path(), "/f", "demo.app", "/w", "nowindow"}), exit_script_not_loaded);
   EXPECT_NE(folder.read("console.txt").find("Error loading file"), std::string::npos);
+}
+
+// Without the compiler the runtime library gives every VM, compile mode
+// makes one of its own and frees it again (the sanitizer build sees a leak).
+TEST_F(ProgramTest, CompileModeBringsItsOwnCompilerWhenTheVmHasNone) {
+  folder.write("a.qv", "var x = 1;\n");
+  nlv::vm_setup_routine saved = nlv::vm_setup_entry(nlv::setup_compiler);
+  nlv::vm_setup_entry(nlv::setup_compiler) = nullptr;
+  int status = run({"/d", folder.path(), "/c", "a.qv"});
+  nlv::vm_setup_entry(nlv::setup_compiler) = saved;
+  EXPECT_EQ(status, compile_succeeded);
+  EXPECT_EQ(folder.read("a.qvc").substr(0, 4), std::string("qvf\x01", 4));
 }
 
 TEST_F(ProgramTest, CompileModeOfAnEmptySourceWritesAnEmptyFile) {

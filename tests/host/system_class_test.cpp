@@ -26,6 +26,11 @@ const system_case system_cases[] = {
      "demo 0xNOTAVAILABLE false"},
     {"StatisticsStartAtZero", u"= System.avgFPS; = \" \"; = System.maxRender;", "0 0"},
     {"Home", u"= System.home();", "{}"},
+    // The first and the last names, as folders with their slash; a folder
+    // the system lacks is the empty path with its slash.
+    {"PathsOfTheFirstAndTheLastName",
+     u"= System.path(#SYSTEM); = \" \"; = System.path(#SYSTEM_BIN); = \" [\"; = System.path(#COMMON_DOCUMENTS); = \"]\";",
+     "/usr/ /usr/bin/ [/]"},
     {"PathUnknownName", u"try { System.path(#NOPE); } catch (e) { = e; }", "#NOPE is not a valid name"},
     {"PathNeedsASymbol", u"try { System.path(\"x\"); } catch (e) { = e; }", "expected instance of symbol"},
     {"ScanCountsDotEntries", u"= System.scanFiles(\"app://files/*\");", "5"},
@@ -78,6 +83,7 @@ const system_case system_cases[] = {
      u"= System.requestKeyboard(function() {}, #email); = \" \"; = System.hideKeyboard();"
      u"try { System.requestKeyboard(function() {}, #bogus); } catch (e) { = \" \"; = e; }",
      "false false Error: Unsupported keyboard type"},
+    {"KeyboardWithOnlyItsCallback", u"= System.requestKeyboard(function() {});", "false"},
     {"KeyboardCallbackMustBeAFunction", u"try { System.requestKeyboard(5); } catch (e) { = e; }",
      "expected instance of function"},
     {"SleepTakesExactlyOneArgument", u"System.sleep(10); try { System.sleep(1, 2); } catch (e) { = e; }",
@@ -104,6 +110,11 @@ TEST_P(SystemClassTest, Member) {
   for (size_t at; (at = expected.find("{}")) != std::string::npos;) expected.replace(at, 2, folder.slash());
   std::string got = run(GetParam().code);
   EXPECT_NE(got.find(expected), std::string::npos) << got;
+}
+
+TEST_F(SystemClassTest, SleepWaitsOnTheHostsClock) {
+  EXPECT_EQ(run(u"System.sleep(25); System.sleep(0);"), "");
+  EXPECT_EQ(clock.sleeps, (std::vector<int>{25, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SystemClassTest, ::testing::ValuesIn(system_cases),

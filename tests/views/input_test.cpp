@@ -148,5 +148,52 @@ TEST_F(InputTest, OrientationEventsAndBitmapSizes) {
   EXPECT_EQ(app.run(u"= sizes;"), "320x240,240x320");
 }
 
+TEST_F(InputTest, AResizeToTheSameSizeKeepsThePicture) {
+  w->update();
+  const void* pixels = w->getBitmap().getPixels();
+  EXPECT_TRUE(w->resizeBitmap(240, 320, 0));
+  EXPECT_EQ(w->getBitmap().getPixels(), pixels);
+  EXPECT_FALSE(w->isDirty()) << "nothing to draw again";
+}
+
+SkPMColor pixel_at(SkWindow* w, int x, int y) { return *w->getBitmap().getAddr32(x, y); }
+
+// Only the dirty rectangles are painted again: the window's own handler
+// fills what it may, and between two invalidated views the old picture stays.
+TEST_F(InputTest, ADrawPaintsOnlyTheDirtyRectangles) {
+  app.run(u"var fill = 0xFFFF0000; w.onDraw = function(v, canvas) { canvas.clear(fill); };");
+  EXPECT_TRUE(w->update());
+  EXPECT_EQ(pixel_at(w, 80, 80), 0xFFFF0000u);
+  app.run(u"fill = 0xFF00FF00; b.invalidate();");
+  EXPECT_TRUE(w->update());
+  EXPECT_EQ(pixel_at(w, 100, 100), 0xFF00FF00u);
+  EXPECT_EQ(pixel_at(w, 129, 129), 0xFF00FF00u);
+  EXPECT_EQ(pixel_at(w, 130, 129), 0xFFFF0000u);
+  EXPECT_EQ(pixel_at(w, 99, 100), 0xFFFF0000u);
+  app.run(u"fill = 0xFF0000FF; a.invalidate(); b.invalidate();");
+  EXPECT_TRUE(w->update());
+  EXPECT_EQ(pixel_at(w, 10, 10), 0xFF0000FFu);
+  EXPECT_EQ(pixel_at(w, 110, 110), 0xFF0000FFu);
+  EXPECT_EQ(pixel_at(w, 80, 80), 0xFFFF0000u) << "between the two rectangles";
+  EXPECT_EQ(pixel_at(w, 5, 5), 0xFFFF0000u);
+}
+
+// A cached view that grows draws its whole new area, and one that shrinks
+// lets the window show again where it no longer reaches.
+TEST_F(InputTest, AResizedCachedViewDrawsItsNewArea) {
+  app.run(u"w.onDraw = function(v, canvas) { canvas.clear(0xFFFF0000); };"
+          u"b.doubleBuffer = true; b.onDraw = function(v, canvas) { canvas.clear(0xFF0000FF); };");
+  EXPECT_TRUE(w->update());
+  EXPECT_EQ(pixel_at(w, 129, 129), 0xFF0000FFu);
+  app.run(u"b.width = 60; b.height = 50;");
+  EXPECT_TRUE(w->update());
+  EXPECT_EQ(pixel_at(w, 159, 149), 0xFF0000FFu);
+  EXPECT_EQ(pixel_at(w, 160, 149), 0xFFFF0000u);
+  app.run(u"b.width = 20;");
+  EXPECT_TRUE(w->update());
+  EXPECT_EQ(pixel_at(w, 119, 149), 0xFF0000FFu);
+  EXPECT_EQ(pixel_at(w, 120, 149), 0xFFFF0000u);
+}
+
 }  // namespace
 }  // namespace qv_views_test

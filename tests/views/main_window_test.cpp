@@ -176,6 +176,15 @@ TEST_F(MainWindowTest, TheLoopTakesOneEventPerPassAndEndsOnClose) {
   EXPECT_TRUE(app.host().quitRequested());
 }
 
+// The host shows the picture through its main window: a repaint the zoom
+// asked for is done.
+TEST_F(MainWindowTest, TheHostsPresentShowsThePicture) {
+  main->zoomIn();
+  ASSERT_TRUE(main->repaintPending());
+  app.host().present();
+  EXPECT_FALSE(main->repaintPending());
+}
+
 TEST_F(MainWindowTest, QueuedViewEventsAreServicedOncePerPeriod) {
   app.run(u"w.onKeyPressed = function(v, k) { log(\"queued \" + k); return true; };");
   SkEvent::post(new SkEvent(kKeyDownEventType, 3), app.root()->getSinkID());

@@ -124,7 +124,9 @@ TEST(TextViewBlink, ClockWrapsWithoutStopping) {
 // phase.
 TEST(TextViewCaretDrawing, HandlerOrBlackLine) {
   view_app app;
-  SkTextView* view = focused_text_view(app, u"t.height = 30; t.marginX = 10; t.readOnly = false; t.doubleBuffer = false;");
+  // Wider than its text, so the caret at the end is not cut by the edge.
+  SkTextView* view = focused_text_view(
+      app, u"t.autoSize = #fixed; t.width = 60; t.height = 30; t.marginX = 10; t.readOnly = false; t.doubleBuffer = false;");
   ASSERT_NE(view, nullptr);
   view->moveCursor(key_codes::end);
   SkRect r;
@@ -158,6 +160,11 @@ TEST(TextViewCaretDrawing, HandlerOrBlackLine) {
   SkBitmap plain = draw();
   EXPECT_EQ(app.session->text().substr(before), "") << "no caret on a read-only view";
   EXPECT_EQ(pixel(plain, x - 1, y), 0xFFFFFFFFu);
+  // Two pixels wide: what the line darkens along a row adds up to two
+  // whole pixels.
+  double ink = 0;
+  for (int i = x - 4; i <= x + 4; ++i) ink += double(pixel(plain, i, y) & 0xFF) - double(pixel(lined, i, y) & 0xFF);
+  EXPECT_NEAR(ink / 255, 2.0, 0.05);
 }
 
 }  // namespace

@@ -188,5 +188,25 @@ TEST(WindowInitTest, TheManifestOrientationIsAcceptedAfterInit) {
   EXPECT_EQ(app.root()->getBitmap().width(), 320);  // the screen was turned before the window was made
 }
 
+// Frame statistics follow the argument of init, else the program's verbose flag.
+TEST(WindowInitTest, StatisticsFollowTheArgumentElseTheVerboseFlag) {
+  view_app app;
+  ASSERT_EQ(app.run(u"var w = new Quorvin.Window();"), "");
+  int saved = verbose;
+  const struct {
+    int verbose;
+    const char16_t* call;
+    bool stats;
+  } cases[] = {
+      {0, u"w.init();", false}, {1, u"w.init();", true}, {1, u"w.init(false);", false}, {0, u"w.init(true);", true},
+  };
+  for (const auto& c : cases) {
+    verbose = c.verbose;
+    EXPECT_EQ(app.run(c.call), "");
+    EXPECT_EQ(app.host().statsEnabled, c.stats) << c.verbose << " " << tool::utf8_of(c.call);
+  }
+  verbose = saved;
+}
+
 }  // namespace
 }  // namespace qv_views_test

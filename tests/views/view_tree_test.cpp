@@ -179,7 +179,13 @@ TEST(ViewTreeTest, HitTestFindsTheFrontMostDeepestView) {
   EXPECT_EQ(target(45, 45), front);
   EXPECT_EQ(target(80, 80), w.get());
   EXPECT_EQ(target(100, 5), nullptr);  // x equal to the width misses
+  EXPECT_EQ(target(5, 100), nullptr);  // y equal to the height too
   EXPECT_EQ(target(-1, 5), nullptr);
+  // A child's last row and column are its own, the next ones its parent's.
+  EXPECT_EQ(target(10, 49), back);
+  EXPECT_EQ(target(49, 10), back);
+  EXPECT_EQ(target(10, 50), w.get());
+  EXPECT_EQ(target(50, 10), w.get());
 }
 
 TEST(ViewTreeTest, RefusedSizesLeaveNoPixelsAndNoCrash) {
