@@ -170,6 +170,10 @@ TEST_F(TiledLayer, AnAnimatedCellShowsTheTileItsAnimatedTileShowsNow) {
   layer.setAnimatedTile(-2, 7);
   draw({0, 0, 64, 48});
   EXPECT_TRUE(shows(2, 1, 7));
+  // Tile 0 is a tile like any other.
+  layer.setAnimatedTile(-2, 0);
+  draw({0, 0, 64, 48});
+  EXPECT_TRUE(shows(2, 1, 0));
 }
 
 TEST_F(TiledLayer, CellsWithoutATileDrawNothing) {

@@ -151,8 +151,8 @@ TEST_F(TiledMapView, BeginUpdateForgetsTheChangesBeforeIt) {
   EXPECT_FALSE(window->isDirty());
 }
 
-// Each position and reference one step outside is refused, and the
-// refusals change nothing.
+// Each position, reference and cell size one step outside is refused, and
+// the refusals change nothing.
 TEST_F(TiledMapView, CellsAndAnimatedTilesOutsideTheMapAreRefused) {
   const std::pair<std::u16string, const char*> refused[] = {
       {u"map.setCell(5, 0, 1);", "Cell out of range"},
@@ -162,6 +162,8 @@ TEST_F(TiledMapView, CellsAndAnimatedTilesOutsideTheMapAreRefused) {
       {u"map.getAnimatedTile(-2);", "Animated tile out of range"},
       {u"map.setAnimatedTile(-2, 1);", "Animated tile out of range"},
       {u"map.getAnimatedTile(0);", "Animated tile out of range"},
+      {u"new g2TiledMap(2, 2, Bitmap.fromFile(tileSet), 0, 16);", "Cell size out of range"},
+      {u"map.setStaticTileSet(Bitmap.fromFile(tileSet), 16, 0);", "Cell size out of range"},
   };
   for (const auto& [code, message] : refused)
     EXPECT_EQ(app.errors(code), message) << std::string(code.begin(), code.end());
