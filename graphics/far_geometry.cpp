@@ -209,14 +209,18 @@ void clip_open(const polyline& line, const box& b, std::vector<polyline>* out) {
       flush();
       continue;
     }
-    auto at = [&](double t, cut c) {
-      point p = c.vertical ? point{c.at, a.y + t * d.y} : point{a.x + t * d.x, c.at};
+    // A near miss may start or end outside the box, by as much as the
+    // slack's share of a vast segment: its ends are clamped like the cuts.
+    auto clamped = [&](point p) {
       return point{std::clamp(p.x, b.left, b.right), std::clamp(p.y, b.top, b.bottom)};
+    };
+    auto at = [&](double t, cut c) {
+      return clamped(c.vertical ? point{c.at, a.y + t * d.y} : point{a.x + t * d.x, c.at});
     };
     t1 = std::max(t0, t1);
     if (t0 > 0) flush();
-    if (part.pts.empty()) part.pts.push_back(t0 > 0 ? at(t0, c0) : a);
-    part.pts.push_back(t1 < 1 ? at(t1, c1) : walk[i + 1]);
+    if (part.pts.empty()) part.pts.push_back(t0 > 0 ? at(t0, c0) : clamped(a));
+    part.pts.push_back(t1 < 1 ? at(t1, c1) : clamped(walk[i + 1]));
     if (t1 < 1) flush();
   }
   flush();

@@ -189,6 +189,17 @@ const open_case kOpen[] = {
      {{{2, 2}, {30, 2}, {30, 8}, {2, 8}}, false},
      {{{2, 2}, {16, 2}}, {{16, 8}, {2, 8}}},
      false},
+    // Two billion pixels long, 7 pixels outside the corner (0, 0): where it
+    // would enter and leave miss by 5e-9 of its length, far beyond rounding.
+    {"vast_segment_passing_outside_a_corner_vanishes", {{{-1e9, 1e9 - 10}, {1e9, -1e9 - 10}}, false}, {}, false},
+    // Starting or ending 1e8 pixels outside is within the slack of a
+    // segment 1e18 long: a near miss, kept as a point on the rim.
+    {"near_miss_running_away_stays_on_the_rim", {{{1e8, 8}, {1e18, 8}}, false}, {{{16, 8}, {16, 8}}}, false},
+    {"near_miss_coming_closer_stays_on_the_rim", {{{1e18, 8}, {1e8, 8}}, false}, {{{16, 8}, {16, 8}}}, false},
+    {"leaving_ends_the_run_before_a_near_miss",
+     {{{8, 8}, {1e8, 8}, {1e18, 8}}, false},
+     {{{8, 8}, {16, 8}}, {{16, 8}, {16, 8}}},
+     false},
     {"closed_crossing_is_one_run_through_its_start",
      {{{2, 2}, {30, 2}, {30, 8}, {2, 8}}, true},
      {{{16, 8}, {16, 2}}},

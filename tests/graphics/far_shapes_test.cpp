@@ -87,6 +87,8 @@ const far_case kFarCases[] = {
        c.drawOval(SkRect::MakeLTRB(-2, -1, 0, 1), p);
      },
      kLeft, kRight},
+    {"rect_with_vast_coordinates", [](SkCanvas& c) { c.drawRect(SkRect::MakeLTRB(-1e9f, -1e9f, 8, 1e9f), red()); },
+     kLeft, kRight},
     {"round_rect_with_vast_coordinates",
      [](SkCanvas& c) { c.drawRoundRect(SkRect::MakeLTRB(-1e9f, -1e9f, 8, 1e9f), 1e6f, 1e6f, red()); }, kLeft,
      kRight},
@@ -156,6 +158,15 @@ const far_case kFarCases[] = {
      [](SkCanvas& c) { c.drawLine(2, 8, 1e12f, 8, red(SkPaint::kStroke_Style, 4)); },
      {{2, 7}, {15, 6}, {15, 9}},
      {{1, 8}, {15, 5}, {15, 10}}},
+    {"thick_polyline_leaving_then_running_away",
+     // The last segment is a near miss of the cut, 1e8 pixels out: nothing
+     // of it may come back across the canvas.
+     [](SkCanvas& c) {
+       SkPoint pts[3] = {{8, 8}, {1e8f, 8}, {1e18f, 8}};
+       c.drawPoints(SkCanvas::kPolygon_PointMode, 3, pts, red(SkPaint::kStroke_Style, 4));
+     },
+     {{9, 8}, {15, 7}},
+     {{0, 8}, {5, 8}, {9, 5}}},
     {"blurred_oval_under_vast_matrix",
      [](SkCanvas& c) {
        vast_matrix(c);
@@ -297,6 +308,19 @@ TEST(CanvasPoints, ShaderColoursWholeDots) {
   c.drawPoints(SkCanvas::kPoints_PointMode, 1, &pt, p);
   EXPECT_EQ(pixel(b, 4, 8), 0xFF00FF00u);
   EXPECT_EQ(pixel(b, 8, 12), 0xFF00FF00u);
+}
+
+// A hairline point is the device pixel it falls in, up to the last column
+// and row; one pixel past them draws nothing.
+TEST(CanvasPoints, HairlinePointsReachTheLastColumnAndRow) {
+  SkBitmap b = blank_bitmap(16, 16);
+  SkCanvas c(b);
+  SkPoint pts[4] = {{15.5f, 3.5f}, {3.5f, 15.5f}, {15.9f, 15.9f}, {16.5f, 8.5f}};
+  c.drawPoints(SkCanvas::kPoints_PointMode, 4, pts, red(SkPaint::kStroke_Style, 0));
+  EXPECT_EQ(pixel(b, 15, 3), kRedPM);
+  EXPECT_EQ(pixel(b, 3, 15), kRedPM);
+  EXPECT_EQ(pixel(b, 15, 15), kRedPM);
+  EXPECT_EQ(pixel(b, 15, 8), kWhite);
 }
 
 // An even-odd path leaves its rule behind in Cairo; overlapping dots drawn

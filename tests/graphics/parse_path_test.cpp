@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,8 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         bounds_case{"Blanks", "  \t\nM 1 , 2\r\n L 3 4  ", 1, 2, 3, 4, 2},
         bounds_case{"Empty", "", 0, 0, 0, 0, 0},
         bounds_case{"OnlyBlanks", " \n\t", 0, 0, 0, 0, 0},
-        bounds_case{"HalfCircleArc", "M0 10A10 10 0 0 1 20 10", 0, 0, 20, 10, -1},
-        bounds_case{"ArcFlagsWithoutSeparators", "M0 10a10 10 0 1020 0", 0, 10, 20, 20, -1},
+        // One cubic per quarter turn: a move and two cubics.
+        bounds_case{"HalfCircleArc", "M0 10A10 10 0 0 1 20 10", 0, 0, 20, 10, 3},
+        bounds_case{"ArcFlagsWithoutSeparators", "M0 10a10 10 0 1020 0", 0, 10, 20, 20, 3},
         bounds_case{"ArcZeroRadiusIsLine", "M0 0A0 5 0 0 0 4 4", 0, 0, 4, 4, 2},
         bounds_case{"LineAfterCloseFromStart", "M2 2L4 2L4 4ZL0 0", 0, 0, 4, 4, 6}),
     [](const testing::TestParamInfo<bounds_case>& info) { return std::string(info.param.name); });
@@ -57,6 +59,19 @@ TEST(SkParsePath, ArcEndsAtItsEndPoint) {
   p.getLastPt(&last);
   EXPECT_FLOAT_EQ(last.fX, -2);
   EXPECT_FLOAT_EQ(last.fY, 9);
+}
+
+// H and V move one coordinate each and keep the other, absolute or
+// relative.
+TEST(SkParsePath, HorizontalAndVerticalLinesKeepTheOtherCoordinate) {
+  SkPath p;
+  ASSERT_TRUE(parse("M1 1H9V7h-3v2", &p));
+  const std::vector<SkPoint> want = {{1, 1}, {9, 1}, {9, 7}, {6, 7}, {6, 9}};
+  ASSERT_EQ(p.points().size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_FLOAT_EQ(p.points()[i].fX, want[i].fX) << i;
+    EXPECT_FLOAT_EQ(p.points()[i].fY, want[i].fY) << i;
+  }
 }
 
 struct reject_case {

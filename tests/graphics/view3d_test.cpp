@@ -40,6 +40,27 @@ TEST(Sk3DViewTest, HalfTurnAboutYFlipsTheNormal) {
   expect_matrix(m, {-1, 0, 0, 0, 1, 0, 0, 0, 1});
 }
 
+// The normal (0, 0, -1) turns with the patch and is never moved: each
+// case dots it, after the operations, with a vector along one axis.
+TEST(Sk3DViewTest, TheNormalTurnsWithThePatchAndIgnoresTranslations) {
+  struct normal_case {
+    const char* name;
+    void (*turn)(Sk3DView&);
+    SkScalar x, y, z, dot;
+  };
+  const normal_case cases[] = {
+      {"a translation leaves it facing the camera", [](Sk3DView& v) { v.translate(5, 6, 7); }, 1, 1, 1, -1},
+      {"a quarter turn about y points it to -x", [](Sk3DView& v) { v.rotateY(90); }, 1, 0, 0, -1},
+      {"a quarter turn about x points it to +y", [](Sk3DView& v) { v.rotateX(90); }, 0, 1, 0, 1},
+      {"about z it stays", [](Sk3DView& v) { v.rotateZ(90); }, 1, 1, 1, -1},
+  };
+  for (const normal_case& c : cases) {
+    Sk3DView v;
+    c.turn(v);
+    EXPECT_NEAR(v.dotWithNormal(c.x, c.y, c.z), c.dot, 1e-6) << c.name;
+  }
+}
+
 TEST(Sk3DViewTest, QuarterTurnAboutZIsExact) {
   Sk3DView v;
   v.rotateZ(90);

@@ -139,6 +139,18 @@ TEST_F(TiledLayer, TheViewportChoosesCellsButNotWhereTheyGo) {
   EXPECT_TRUE(untouched(2, 0));
 }
 
+// A viewport of one pixel at (16, 0) visits columns 1 and 2 of rows 0 and
+// 1: the cells on each side of that block stay as they were.
+TEST_F(TiledLayer, OnlyTheVisitedCellsAreDrawn) {
+  layer.fillCells(0, 0, 4, 3, 6);
+  draw({16, 0, 1, 1});
+  EXPECT_TRUE(shows(1, 0, 6));
+  EXPECT_TRUE(shows(2, 1, 6));
+  EXPECT_TRUE(untouched(0, 0));
+  EXPECT_TRUE(untouched(3, 0));
+  EXPECT_TRUE(untouched(1, 2));
+}
+
 TEST_F(TiledLayer, AViewportLessThanACellOutsideDrawsFromTheEdgeAndAWholeCellOutsideNothing) {
   draw({-10, 0, 16, 16});
   EXPECT_TRUE(shows(0, 0, 0));
@@ -158,6 +170,10 @@ TEST_F(TiledLayer, AnAnimatedCellShowsTheTileItsAnimatedTileShowsNow) {
   layer.setAnimatedTile(-2, 7);
   draw({0, 0, 64, 48});
   EXPECT_TRUE(shows(2, 1, 7));
+  // Tile 0 is a tile like any other.
+  layer.setAnimatedTile(-2, 0);
+  draw({0, 0, 64, 48});
+  EXPECT_TRUE(shows(2, 1, 0));
 }
 
 TEST_F(TiledLayer, CellsWithoutATileDrawNothing) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "graphics/image_codec.h"
 #include "tests/case_name.h"
@@ -110,6 +111,63 @@ TEST_F(TiledMapView, AnUpdateDirtiesTheChangedCellsOnTheWindowOnly) {
   // The other cell of the tile lies outside the view's bounds.
   EXPECT_EQ(app.run(u"map.setAnimatedTile(wave, 5); map.endUpdate(view, 64, 48, 16, 16);"), "");
   EXPECT_FALSE(window->isDirty());
+}
+
+// Every argument of the members differs from the others, so each lands
+// where it belongs: a block of 2 columns by 3 rows, one cell set, and the
+// cell sizes of the constructor and of a new tile set seen in the window
+// region an update of cell (5, 2) invalidates.
+TEST_F(TiledMapView, MembersTakeTheirArgumentsInOrder) {
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(app.run(u"var m = new g2TiledMap(6, 5, Bitmap.fromFile(tileSet), 8, 4);"
+                    u"m.fillCells(1, 0, 2, 3, 4); m.setCell(5, 2, 9); var r;"
+                    u"function grid() { var rows = [];"
+                    u"  for (var r = 0; r < m.rows; r++) { var line = [];"
+                    u"    for (var c = 0; c < m.columns; c++) line.push(m.getCell(c, r));"
+                    u"    rows.push(line.join(\"\")); }"
+                    u"  return rows.join(\" \"); }"
+                    u"= grid();"),
+            "044000 044000 044009 000000 000000");
+
+  auto invalidated_by_a_change = [&] {
+    window->update();
+    EXPECT_EQ(app.run(u"r = m.createAnimatedTile(1); m.setCell(5, 2, r);"
+                      u"m.beginUpdate(); m.setAnimatedTile(r, 2); m.endUpdate(view, 0, 0, 64, 40);"),
+              "");
+    cairo_rectangle_int_t d = window->dirtyBounds();
+    return std::make_tuple(d.x, d.y, d.width, d.height);
+  };
+  // Cells of 8 x 4: cell (5, 2) is map pixels (40, 8)-(48, 12).
+  EXPECT_EQ(invalidated_by_a_change(), std::make_tuple(48, 16, 8, 4));
+  // Cells of 4 x 8: (20, 16)-(24, 24).
+  EXPECT_EQ(app.run(u"m.setStaticTileSet(Bitmap.fromFile(tileSet), 4, 8);"), "");
+  EXPECT_EQ(invalidated_by_a_change(), std::make_tuple(28, 24, 4, 8));
+}
+
+TEST_F(TiledMapView, BeginUpdateForgetsTheChangesBeforeIt) {
+  ASSERT_NE(window, nullptr);
+  window->update();
+  EXPECT_EQ(app.run(u"map.setAnimatedTile(wave, 3); map.beginUpdate(); map.endUpdate(view, 0, 0, 64, 40);"), "");
+  EXPECT_FALSE(window->isDirty());
+}
+
+// Each position, reference and cell size one step outside is refused, and
+// the refusals change nothing.
+TEST_F(TiledMapView, CellsAndAnimatedTilesOutsideTheMapAreRefused) {
+  const std::pair<std::u16string, const char*> refused[] = {
+      {u"map.setCell(5, 0, 1);", "Cell out of range"},
+      {u"map.setCell(0, 4, 1);", "Cell out of range"},
+      {u"map.getCell(5, 0);", "Cell out of range"},
+      {u"map.getCell(0, -1);", "Cell out of range"},
+      {u"map.getAnimatedTile(-2);", "Animated tile out of range"},
+      {u"map.setAnimatedTile(-2, 1);", "Animated tile out of range"},
+      {u"map.getAnimatedTile(0);", "Animated tile out of range"},
+      {u"new g2TiledMap(2, 2, Bitmap.fromFile(tileSet), 0, 16);", "Cell size out of range"},
+      {u"map.setStaticTileSet(Bitmap.fromFile(tileSet), 16, 0);", "Cell size out of range"},
+  };
+  for (const auto& [code, message] : refused)
+    EXPECT_EQ(app.errors(code), message) << std::string(code.begin(), code.end());
+  EXPECT_EQ(app.run(u"= map.getCell(0, 1) + \" \" + map.getCell(4, 3) + \" \" + map.getAnimatedTile(wave);"), "5 -1 6");
 }
 
 TEST_F(TiledMapView, EndUpdateTakesViewsOnly) {
