@@ -13,6 +13,7 @@
 #include "engine/frame.h"
 #include "engine/function.h"
 #include "engine/fuse.h"
+#include "engine/global_cache.h"
 #include "engine/instruction.h"
 #include "engine/interp_arith.h"
 #include "engine/interp_ops.h"
@@ -521,11 +522,12 @@ L_LIT: {
 L_GREF: {
   uint32_t i = WORD();
   value v;
-  if (i < vm.run.slot_count && read_plain_variable(vm, vm.run.slots[i], &v)) {
+  if (i < vm.run.slot_count && read_global(vm, vm.run.slots + i, &v)) {
     acc = v;
     DISPATCH();
   }
-  OUT(ops::get_variable(vm, i));
+  // A getter or Property that the rules call runs in a frame of its own.
+  OUT_IN_FRAME(ops::get_variable(vm, i));
   DISPATCH();
 }
 L_GSET: {
@@ -1123,9 +1125,9 @@ L_GCALLEE: {
   uint32_t i = word_operand(ip - 1);
   value f;
   value ns = vm.current_namespace();
-  if (i < vm.run.slot_count && size_t(sp - vm.stack_base) >= 3 && read_plain_in_namespace(ns, vm.run.slots[i], &f)) {
-    // The namespace holding f is an Object-kind object: its class is
-    // PUSHSCOPE's second cell.
+  if (i < vm.run.slot_count && size_t(sp - vm.stack_base) >= 3 && read_global(vm, vm.run.slots + i, &f)) {
+    // The namespace the read started in is an Object-kind object: its class
+    // is PUSHSCOPE's second cell.
     value cls = object_at<object_object>(ns)->cls;
     acc = f;
     sp[-1] = f;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/builtin_classes.h"
+#include "engine/global_cache.h"
 #include "engine/objects.h"
 #include "engine/stream.h"
 
@@ -52,6 +53,8 @@ VM::VM(uint32_t permissions, size_t heap_size, size_t increment, size_t stack_ce
     sp = fp = stack_end;
     caller_caches.reset(new (std::nothrow) caller_cache[caller_cache_count]());
     if (!caller_caches) throw not_enough_memory_error{caller_cache_count * sizeof(caller_cache)};
+    global_cache.reset(new (std::nothrow) global_cache_entry[global_cache_size]());
+    if (!global_cache) throw not_enough_memory_error{global_cache_size * sizeof(global_cache_entry)};
 
     value global = make_global_object(*this);
     link_scope(*this, root_scope_rec, global, undefined_value);

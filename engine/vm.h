@@ -23,6 +23,7 @@ namespace nlv {
 class compiler;
 class stream;
 class vargs;
+struct global_cache_entry;
 
 // Permission flags, the first construction argument.
 enum vm_flags : uint32_t {
@@ -337,6 +338,11 @@ class VM : public loader, public vm_state {
   // Slots by the depth of the callee's frame (engine/frame.h).
   static constexpr size_t caller_cache_count = 512;
   std::unique_ptr<caller_cache[]> caller_caches;
+  // Bumped after every collection: a cache that keeps addresses of heap
+  // objects holds only while the stamp it was filled under is current.
+  uint32_t global_stamp = 0;
+  // The cache of global reads (engine/global_cache.h).
+  std::unique_ptr<global_cache_entry[]> global_cache;
   // The name of the source being run, shown by stack traces.
   tool::wstring source_name;
   // The first error text a native recorded during its call.
@@ -359,7 +365,14 @@ class VM : public loader, public vm_state {
   void grow(size_t n);
   void free_heap();
 
+  class collection_stamper : public gc_callback {
+   public:
+    using gc_callback::gc_callback;
+    void after_collection(VM& owner) override { ++owner.global_stamp; }
+  };
+
   std::atomic<int> refs_{0};
+  collection_stamper stamper_{this};
   tool::mutex lock_;
   bool collecting_ = false;
   bool raising_out_of_memory_ = false;

@@ -1,0 +1,86 @@
+// The cache of global reads (GREF and the callee of a global call) that
+// the current namespace does not answer: where the walk along the
+// namespaces found the name one link further (a method's class, then the
+// namespace the class was made in; a namespace, then its class), kept per
+// literal slot, so that a read repeated in a loop or a method skips the walk
+// and the full rules.
+//
+// The current namespace is searched on every read, so its lack of the name
+// is never cached. An entry holds the start namespace, the holder and the
+// member record found, and is checked on every use:
+// - the read starts in the same namespace object;
+// - the link to the holder is the same (a class's enclosing namespace never
+//   changes; any other object's class is compared);
+// - in the holder, the record is the first of that name in its chain or
+//   bucket (walked from the head, so a deleted record is never found; a
+//   table that grew is another object) and still holds a plain value.
+// Every collection moves what these addresses point at, so the collector
+// bumps the VM's stamp and every older entry stops matching.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/member_access.h"
+#include "engine/object.h"
+#include "engine/vm.h"
+
+namespace nlv {
+
+struct global_cache_entry {
+  const value* site;     // the literal slot naming the global; null when empty
+  uint32_t stamp;        // the VM's collection stamp when filled
+  bool via_class;        // the link to the holder is the start's class
+  value start;           // the namespace the read started in
+  value holder;          // the namespace holding the record
+  value holder_members;  // the holder's members field when filled
+  const value* head;     // the holder's cell where the record's chain starts
+  value record;
+};
+
+constexpr size_t global_cache_size = 256;
+
+inline global_cache_entry& global_cache_slot(VM& vm, const value* site) {
+  uintptr_t a = reinterpret_cast<uintptr_t>(site) >> 3;
+  return vm.global_cache[(a ^ (a >> 8)) & (global_cache_size - 1)];
+}
+
+// The cached value of the global named at `site`, read from `start` (which
+// lacks it), or false when the entry does not match or no longer holds;
+// nothing changes either way.
+inline bool read_cached_global(VM& vm, value start, const value* site, value* out) {
+  const global_cache_entry& e = global_cache_slot(vm, site);
+  if (e.site != site || e.stamp != vm.global_stamp || e.start != start) return false;
+  if (e.via_class && object_of(start)->cls != e.holder) return false;
+  if (object_of(e.holder)->members != e.holder_members) return false;
+  value name = *site;
+  for (value r = *e.head; is_heap_ref(r); r = member_next(r)) {
+    if (r == e.record) {
+      value v = member_value(r);
+      if (is_accessor_member(v)) return false;
+      *out = v;
+      return true;
+    }
+    if (member_key(r) == name) return false;
+  }
+  return false;
+}
+
+// The read the cache could not answer: walks from the current namespace as
+// the full rules do while every step is a plain lookup, fills the entry when
+// the record is one link away, and answers the value. False, with nothing
+// changed but the entry, when the full rules must decide (no symbol, an
+// accessor, a namespace that is not an Object-kind object, or a name found
+// only along the scope chain).
+bool fill_global_cache(VM& vm, const value* site, value* out);
+
+// The read of the global named at `site`: the current namespace's own
+// member, else the cache, else the walk.
+inline bool read_global(VM& vm, const value* site, value* out) {
+  value name = *site, ns = vm.current_namespace();
+  if (!is_symbol(name) || !is_object_kind_ref(ns)) return false;
+  value record = find_symbol_member(ns, name);
+  if (value_is_set(record)) return load_plain(record, out);
+  return read_cached_global(vm, ns, site, out) || fill_global_cache(vm, site, out);
+}
+
+}  // namespace nlv
