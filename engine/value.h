@@ -88,8 +88,12 @@ inline value object_ref_value(const void* address, unsigned sub_index) {
   return value{uint64_t(reinterpret_cast<uintptr_t>(address)) |
                (uint64_t(0x1000 | (sub_index & 15)) << object_ref_shift)};
 }
+// Written as two returns, not `?:` over the two objects: that form let the
+// compiler pick between their addresses and load through the pick, which
+// cost the interpreter's variable stores three instructions each.
 constexpr value nothing_to_undefined(value v) {
-  return v == nothing_value ? undefined_value : v;
+  if (v == nothing_value) return undefined_value;
+  return v;
 }
 // The symbol of a NUL-terminated name, interned in the process-wide table.
 value symbol_of_name(const char* name);

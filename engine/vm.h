@@ -170,8 +170,11 @@ class VM : public loader, public vm_state {
   value global_object() const { return root_scope_rec.ns; }
   // The namespace new members go to: the current one, or the root
   // namespace when none is set.
+  // (Two returns, as in nothing_to_undefined: a pick between two fields
+  // was compiled to a load through a picked address.)
   value current_namespace() const {
-    return current_ns == undefined_value ? global_scope_rec.ns : current_ns;
+    if (current_ns == undefined_value) return global_scope_rec.ns;
+    return current_ns;
   }
   void set_root_namespace(value ns) { global_scope_rec.ns = ns; }
 
