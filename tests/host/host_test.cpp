@@ -90,7 +90,7 @@ TEST(HostLogTest, IdentityAndHooks) {
 
 // A camera setting is on unless the file sets it to 0.
 TEST(HostSettingsTest, CameraSettingsAreOnUnlessSetToZero) {
-  temp_folder folder;
+  qvtest::scratch_folder folder;
   const std::pair<const char*, bool> rows[] = {
       {"", true}, {"[emulator]\n", true}, {"[emulator]\ncamera.x=0\n", false},
       {"[emulator]\ncamera.x=1\n", true}, {"[emulator]\ncamera.x=2\n", true}, {"[other]\ncamera.x=0\n", true},
