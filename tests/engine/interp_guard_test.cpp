@@ -47,8 +47,7 @@ TEST_F(interp_test, output_that_runs_out_of_memory_is_the_out_of_memory_error) {
 TEST_F(interp_test, every_failing_allocation_of_literals_concatenation_and_output_is_the_error) {
   value fn = function_of(assembler(
       "AFRAME 2 0\nLIT \"n=\"\nPUSH\nLIT 1\nPUSH\nLIT \"b\"\nPUSH\nLIT 2\nNEWVECTOR\nADD\nOUTPUT\nRETURN"));
-  vm->check_stack(1);
-  vm->push(fn);
+  protect1 keep(*vm, &fn);  // the collector moves it between runs
   int failures = 0;
   for (long long n = 1;; ++n) {
     string_stream printed;
@@ -75,7 +74,6 @@ TEST_F(interp_test, every_failing_allocation_of_literals_concatenation_and_outpu
     ASSERT_LT(n, 10000);
   }
   EXPECT_GT(failures, 0);
-  vm->drop(1);
 }
 
 }  // namespace
