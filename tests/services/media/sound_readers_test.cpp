@@ -167,6 +167,28 @@ TEST(WavReaderTest, SoundLongerThanTheBoundIsRefusedBeforeDecoding) {
   }
 }
 
+// Frame counts at the ends of their ranges: no frames, one frame, a rate of
+// zero or less (never a division), and the mixer's own rate.
+TEST(SoundConvertTest, MixerFramesAtTheEndsOfTheirRanges) {
+  const struct { int64_t frames; int rate; int64_t mixed; } rows[] = {
+      {0, 22050, 0}, {-5, 22050, 0}, {1, 22050, 2}, {1, mixer_rate, 1}, {2, 88200, 1},
+      {100, 0, 0}, {100, -1, 0}, {100, mixer_rate, 100},
+  };
+  for (auto row : rows)
+    EXPECT_EQ(mixer_frames_for(row.frames, row.rate), row.mixed) << row.frames << " at " << row.rate;
+}
+
+// A refused conversion leaves nothing of what the buffer held before.
+TEST(SoundConvertTest, ARefusedConversionLeavesTheBufferEmpty) {
+  SoundBuffer out;
+  out.samples.assign(8, int16_t(7));
+  EXPECT_FALSE(resample_to_mixer(std::vector<int16_t>(4, 1), 0, out));
+  EXPECT_TRUE(out.samples.empty());
+  out.samples.assign(8, int16_t(7));
+  EXPECT_TRUE(resample_to_mixer(std::vector<int16_t>(4, 1), 22050, out));
+  EXPECT_EQ(out.samples.size(), 8u);
+}
+
 TEST(WavReaderTest, FloatSamplesOutsideTheRangeAreClippedAndNanIsSilence) {
   std::string data;
   for (float f : {2.0f, -3.0f, std::nanf("")}) {
