@@ -222,6 +222,15 @@ TEST_F(WebClientTest, HeadersThatCouldSplitTheRequestAreRefused) {
   EXPECT_EQ(client.headers().front(), (std::pair<std::string, std::string>{"User-Agent", "Quorvin.WebClient"}));
 }
 
+// Going back to the default headers drops what the app added or changed.
+TEST_F(WebClientTest, DefaultHeadersReplaceTheAppsOwn) {
+  auto defaults = client.headers();
+  EXPECT_TRUE(client.addHeader("X-Custom", "1"));
+  EXPECT_TRUE(client.addHeader("User-Agent", "Changed"));
+  client.setDefaultHeaders();
+  EXPECT_EQ(client.headers(), defaults);
+}
+
 TEST_F(WebClientTest, RequestsFailAtTheConnectionUnlessOpenedForEach) {
   web_server server([](const received_request&, connection& c) { c.send(reply(200, "OK", "x")); });
   client.getData("/", "", sink);
