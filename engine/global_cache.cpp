@@ -6,21 +6,6 @@
 
 namespace nlv {
 
-namespace {
-
-// The cell where the chain that holds a symbol's member starts: the
-// object's members field in chain state, the name's bucket in table state.
-const value* chain_head_of(value obj, value name) {
-  object_object* o = object_of(obj);
-  if (is_heap_ref(o->members) && record_of(o->members) == &hash_table_dispatch) {
-    auto* table = object_at<tuple_object>(o->members);
-    return tuple_items(table) + (symbol_id_of(name) & uint32_t(table->count - 1));
-  }
-  return &o->members;
-}
-
-}  // namespace
-
 bool fill_global_cache(VM& vm, const value* site, value* out) {
   value name = *site;
   if (!is_symbol(name)) return false;
@@ -44,7 +29,7 @@ bool fill_global_cache(VM& vm, const value* site, value* out) {
       e.start = start;
       e.holder = ns;
       e.holder_members = object_of(ns)->members;
-      e.head = chain_head_of(ns, name);
+      e.head = symbol_chain_head(ns, name);
       e.record = record;
       return true;
     }

@@ -109,15 +109,27 @@ inline bool is_object_kind_ref(value v) {
   return is_heap_ref(v) && record_of(v)->base == &object_dispatch;
 }
 
+// The bucket of a symbol key in a member table: its hash is its number.
+inline value* symbol_bucket(tuple_object* table, value key) {
+  return tuple_items(table) + (symbol_id_of(key) & uint32_t(table->count - 1));
+}
+
+// The cell where the chain that may hold a symbol's member starts: the
+// object's members field in chain state, the symbol's bucket in table state.
+inline const value* symbol_chain_head(value obj, value key) {
+  object_object* o = object_of(obj);
+  if (is_heap_ref(o->members) && record_of(o->members) == &hash_table_dispatch)
+    return symbol_bucket(object_at<tuple_object>(o->members), key);
+  return &o->members;
+}
+
 // The member record of a symbol key, or the zero value. A symbol answers
 // only itself (never a number or a String), so the search is one 64-bit
 // comparison per record, and its hash is its number.
 inline value find_symbol_member(value obj, value key) {
   value record = object_of(obj)->members;
-  if (is_heap_ref(record) && record_of(record) == &hash_table_dispatch) {
-    auto* table = object_at<tuple_object>(record);
-    record = tuple_items(table)[symbol_id_of(key) & uint32_t(table->count - 1)];
-  }
+  if (is_heap_ref(record) && record_of(record) == &hash_table_dispatch)
+    record = *symbol_bucket(object_at<tuple_object>(record), key);
   for (; is_heap_ref(record); record = member_next(record))
     if (member_key(record) == key) return record;
   return value{};
@@ -127,7 +139,8 @@ inline value find_symbol_member(value obj, value key) {
 inline int32_t symbol_member_bucket(value obj, value key) {
   value members = object_of(obj)->members;
   if (!is_heap_ref(members) || record_of(members) != &hash_table_dispatch) return -1;
-  return int32_t(symbol_id_of(key) & uint32_t(object_at<tuple_object>(members)->count - 1));
+  auto* table = object_at<tuple_object>(members);
+  return int32_t(symbol_bucket(table, key) - tuple_items(table));
 }
 
 // Any key: the same search with the general key match.
