@@ -54,10 +54,11 @@
 // objects (a Window is a View to View's members); `alive` can refuse a
 // native object that still exists but is finished (an ended timer).
 //
-// The runtime's own natives (value f(VM&), engine/function.h) raise their
-// errors themselves and read their arguments with parse_args; their tables
-// are made with the same names: kit::method(name, f), kit::property(name,
-// get, set), each entry stamped with its record.
+// The runtime's own natives (value f(VM&), engine/function.h) read their
+// arguments with native_args (engine/native_args.h), whose readers raise the
+// errors themselves; their tables are made with the same names:
+// kit::method(name, f), kit::property(name, get, set), each entry stamped
+// with its record.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "engine/dispatch.h"
 #include "engine/error.h"
 #include "engine/function.h"
+#include "engine/native_args.h"
 #include "engine/object.h"
 #include "engine/resolve.h"
 #include "engine/symbol.h"
@@ -24,7 +25,7 @@ bool is_object_kind(value v) {
 // arguments and answers the new object.
 value object_constructor(VM& vm) {
   vm.require_arg_count(2);
-  value self = vm.arg(1);
+  value self = native_args(vm).self();
   if (!is_object_kind(self)) vm.throw_wrong_type(self);
   return self;
 }

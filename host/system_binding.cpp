@@ -12,6 +12,7 @@
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/member_access.h"
+#include "engine/native_args.h"
 #include "engine/object.h"
 #include "engine/resolve.h"
 #include "host/application.h"
@@ -36,16 +37,14 @@ using nlv::VM;
 
 // ---- arguments ----------------------------------------------------------------
 
-int script_args(VM& vm) { return vm.arg_count - 2; }
-value script_arg(VM& vm, int i) { return vm.arg(3 + i); }
+int script_args(VM& vm) { return nlv::native_args(vm).argc(); }
+value script_arg(VM& vm, int i) { return nlv::native_args(vm)[i]; }
 
 // A required string: missing raises the argument-count error, another kind
 // the wrong-type error.
 tool::wstring string_arg(VM& vm, int i) {
-  if (i >= script_args(vm)) vm.throw_wrong_arg_count(vm.arg(0));
-  value v = script_arg(vm, i);
-  if (!nlv::value_is_type(v, &nlv::string_dispatch)) vm.throw_wrong_type(v);
-  return nlv::text_of(v);
+  nlv::string_span s = nlv::native_args(vm).string(i);
+  return tool::wstring(s.units, s.length);
 }
 
 // An optional string: empty when left out.
@@ -53,8 +52,7 @@ tool::wstring optional_string(VM& vm, int i) { return i < script_args(vm) ? stri
 
 // A symbol's name; another kind raises the wrong-type error naming "symbol".
 tool::string symbol_arg(VM& vm, int i) {
-  if (i >= script_args(vm)) vm.throw_wrong_arg_count(vm.arg(0));
-  value v = script_arg(vm, i);
+  value v = nlv::native_args(vm).any(i);
   if (!nlv::is_symbol(v) || v == nlv::undefined_value || v == nlv::null_value || nlv::is_bool(v) ||
       v == nlv::nothing_value)
     vm.throw_wrong_type_expected(v, "symbol");

@@ -13,7 +13,7 @@
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
-#include "engine/parse_args.h"
+#include "engine/native_args.h"
 #include "engine/registration.h"
 #include "engine/stream.h"
 #include "engine/stream_file.h"
@@ -35,10 +35,9 @@ constexpr int32_t max_loaded_bytes = INT32_MAX - 64;
 // `length` zero bytes (a negative length makes an empty one). Called on an
 // existing Bytes it only answers the new one.
 value bytes_this(VM& vm) {
-  value self;
-  int32_t length = 0;
-  parse_args(vm, "V=*|i", &self, &bytes_dispatch, &length);
   rt::native_args a(vm);
+  value self = a.self_as(&bytes_dispatch);
+  int32_t length = a.integer(0, 0);
   bool constructing = a.cells + 1 < vm.stack_end && a.result_cell() == self;
   value made = make_bytes(vm, nullptr, length < 0 ? 0 : length);
   if (constructing) a.result_cell() = made;
@@ -48,9 +47,10 @@ value bytes_this(VM& vm) {
 // Without an argument the payload in base64; with any String the payload
 // decoded as UTF-8.
 value bytes_to_string(VM& vm) {
-  value self;
-  const char16_t* units = nullptr;
-  int decode = parse_args(vm, "V=*|S", &self, &bytes_dispatch, &units) >= 0;
+  rt::native_args a(vm);
+  value self = a.self_as(&bytes_dispatch);
+  bool decode = a.has(0);
+  if (decode) a.string(0);
   const char* data = reinterpret_cast<const char*>(bytes_data(self));
   int32_t length = bytes_length(self);
   if (decode) return make_string_from_tool(vm, tool::wstring::from_utf8(data, length));
@@ -60,8 +60,7 @@ value bytes_to_string(VM& vm) {
 
 value bytes_to_hex(VM& vm) {
   static constexpr char16_t digits[] = u"0123456789ABCDEF";
-  value self;
-  parse_args(vm, "V=*", &self, &bytes_dispatch);
+  value self = rt::native_args(vm).self_as(&bytes_dispatch);
   int32_t length = bytes_length(self);
   // Two digits a byte: the text's length, checked once against a String's.
   int64_t units = int64_t(length) * 2;
@@ -87,10 +86,9 @@ tool::wstring resolved(const char16_t* units, int32_t length) {
 // byte reached the disk, so a failed save never leaves half a file in place
 // of a good one.
 value bytes_save(VM& vm) {
-  value self;
-  const char16_t* units;
-  int32_t length;
-  parse_args(vm, "V=*S#", &self, &bytes_dispatch, &units, &length);
+  rt::native_args a(vm);
+  value self = a.self_as(&bytes_dispatch);
+  auto [units, length] = a.string(0);
   if (!(vm.flags & vm_allow_files)) vm.throw_error(error_not_available, "FILE IO");
   if (length == 0) return false_value;
   tool::wstring given(units, length);
@@ -103,9 +101,7 @@ value bytes_save(VM& vm) {
 // Bytes.load(path): the whole file as a new Bytes object whose second spare
 // value is the resolved path.
 value bytes_load(VM& vm) {
-  const char16_t* units;
-  int32_t length;
-  parse_args(vm, "**S#", &units, &length);
+  auto [units, length] = rt::native_args(vm).string(0);
   if (length == 0) return null_value;
   tool::wstring path = resolved(units, length);
   stream* in = open_file_stream(vm, path.c_str(), u"rb");

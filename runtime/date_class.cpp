@@ -13,7 +13,7 @@
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
-#include "engine/parse_args.h"
+#include "engine/native_args.h"
 #include "engine/stream.h"
 #include "engine/string_obj.h"
 #include "engine/vm.h"
@@ -46,11 +46,7 @@ bool in_range(int64_t ticks) { return ticks >= -max_date_ticks && ticks <= max_d
 // millisecond that a division of the whole tick count would round away.
 double time_number(int64_t ticks) { return double(ticks - date_epoch_ms * ticks_per_ms) / double(ticks_per_ms); }
 
-value self_date(VM& vm) {
-  value self;
-  parse_args(vm, "V=*", &self, date_record(vm));
-  return self;
-}
+value self_date(VM& vm) { return rt::native_args(vm).self_as(date_record(vm)); }
 
 value make_text(VM& vm, const char* utf8) {
   return make_string_from_utf8(vm, utf8, int32_t(std::strlen(utf8)));
@@ -77,10 +73,9 @@ int64_t ticks_of_argument(VM& vm, value v) {
 // given, all local time.
 int64_t ticks_of_fields(VM& vm, rt::native_args& a) {
   if (!is_int(a[0])) vm.throw_wrong_type(a[0]);
-  value self;
-  int32_t f[7] = {0, 1, 1, 0, 0, 0, 0};
-  parse_args(vm, "V=*i|i|i|i|i|i|i", &self, date_record(vm), &f[0], &f[1], &f[2], &f[3], &f[4], &f[5],
-             &f[6]);
+  a.self_as(date_record(vm));
+  int32_t f[7] = {a.integer(0),    a.integer(1, 1), a.integer(2, 1), a.integer(3, 0),
+                  a.integer(4, 0), a.integer(5, 0), a.integer(6, 0)};
   date_time t;
   if (!t.set(f[0], f[1], f[2], 0, 0, 0, 0, 0, 0)) vm.throw_bad_value(a[0]);
   using setter = bool (date_time::*)(int);
@@ -112,15 +107,13 @@ value date_this(VM& vm) {
 
 // An optional Boolean is accepted and ignored.
 value date_value_of(VM& vm) {
-  value self;
-  bool ignored = false;
-  parse_args(vm, "V=*|B", &self, date_record(vm), &ignored);
+  value self = self_date(vm);
   return float_value(time_number(read_ticks(self)));
 }
 
 // Anything but a String parses as nothing: undefined.
 value date_parse(VM& vm) {
-  value text = vm.arg(3);
+  value text = rt::native_args(vm)[0];
   int64_t ticks;
   if (!is_string(text) || !parse_date_text(string_chars(text), string_length(text), ticks))
     return undefined_value;
@@ -128,31 +121,30 @@ value date_parse(VM& vm) {
 }
 
 value date_set_time(VM& vm) {
-  value self;
-  double ms;
-  parse_args(vm, "V=*d", &self, date_record(vm), &ms);
+  rt::native_args a(vm);
+  value self = a.self_as(date_record(vm));
+  double ms = a.number(0);
   int64_t ticks;
-  if (!ticks_of_time_number(ms, ticks)) vm.throw_bad_value(vm.arg(3));
+  if (!ticks_of_time_number(ms, ticks)) vm.throw_bad_value(a[0]);
   write_ticks(self, ticks);
   return self;
 }
 
 // Fields taken modulo 65536, months from 0, as UTC.
 value date_utc(VM& vm) {
-  value self;
-  int32_t f[7] = {};
-  parse_args(vm, "V=*iii|i|i|i|i", &self, date_record(vm), &f[0], &f[1], &f[2], &f[3], &f[4], &f[5],
-             &f[6]);
+  rt::native_args a(vm);
+  a.self_as(date_record(vm));
+  int32_t f[7] = {a.integer(0),    a.integer(1),    a.integer(2),   a.integer(3, 0),
+                  a.integer(4, 0), a.integer(5, 0), a.integer(6, 0)};
   for (int32_t& field : f) field = uint16_t(field);
   date_time t;
-  if (!t.set(f[0], f[1] + 1, f[2], f[3], f[4], f[5], f[6], 0, 0)) vm.throw_bad_value(vm.arg(3));
+  if (!t.set(f[0], f[1] + 1, f[2], f[3], f[4], f[5], f[6], 0, 0)) vm.throw_bad_value(a[0]);
   return float_value(double(t.value / ticks_per_ms - date_epoch_ms));
 }
 
 
 value date_now(VM& vm) {
-  bool strictly = false;
-  parse_args(vm, "**|B", &strictly);
+  bool strictly = rt::native_args(vm).boolean(0, false);
   return make_date(vm, strictly ? strictly_increasing_now() : date_time::now(true).value);
 }
 
@@ -185,27 +177,27 @@ tool::string iso_text(int64_t ticks, bool utc) {
 }
 
 value date_to_iso_string(VM& vm) {
-  value self;
-  bool utc = false;
-  parse_args(vm, "V=*|B", &self, date_record(vm), &utc);
+  rt::native_args a(vm);
+  value self = a.self_as(date_record(vm));
+  bool utc = a.boolean(0, false);
   int64_t ticks = read_ticks(self);
   return make_text(vm, iso_text(utc ? ticks : ticks + date_time::local_offset(), utc).c_str());
 }
 
 value date_to_locale_string(VM& vm) {
-  value self;
-  bool long_date = false;
-  int32_t part = 0;
-  parse_args(vm, "V=*|B|i", &self, date_record(vm), &long_date, &part);
+  rt::native_args a(vm);
+  value self = a.self_as(date_record(vm));
+  bool long_date = a.boolean(0, false);
+  int32_t part = a.integer(1, 0);
   if (part < 0 || part > 2) return make_empty_string(vm);
   return make_text(vm, tool::locale_date_text(read_ticks(self), long_date, tool::locale_part(part)).c_str());
 }
 
 template <tool::string (*name_of)(tool::int64, bool)>
 value date_name(VM& vm) {
-  value self;
-  bool long_name = false;
-  parse_args(vm, "V=*|B", &self, date_record(vm), &long_name);
+  rt::native_args a(vm);
+  value self = a.self_as(date_record(vm));
+  bool long_name = a.boolean(0, false);
   return make_text(vm, name_of(read_ticks(self), long_name).c_str());
 }
 

@@ -10,7 +10,7 @@
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
-#include "engine/parse_args.h"
+#include "engine/native_args.h"
 #include "engine/string_obj.h"
 #include "engine/symbol.h"
 #include "engine/vm.h"
@@ -31,8 +31,10 @@ bool contains(const tool::wstring& text, char16_t c) {
 // new RegExp(pattern, flags): each is the text of a String or the name of a
 // Symbol; anything else reads as empty.
 value regexp_this(VM& vm) {
-  value self, pattern, flags{};
-  parse_args(vm, "V=*V|V", &self, regexp_record(vm), &pattern, &flags);
+  rt::native_args a(vm);
+  value self = a.self_as(regexp_record(vm));
+  value pattern = a.any(0);
+  value flags = a.has(1) ? a[1] : value{};
   tool::wstring source = text_of(pattern);
   tool::wstring flag_text = value_is_set(flags) ? text_of(flags) : tool::wstring();
   // Constructing again recompiles the pattern in place, so a search running
@@ -51,9 +53,9 @@ value regexp_this(VM& vm) {
 // test and exec: runs the receiver over the argument; `ran` is false when
 // the receiver's native regexp is gone.
 bool regexp_run(VM& vm, value* self, bool* ran) {
-  const char16_t* units;
-  int32_t n;
-  parse_args(vm, "V=*S#", self, regexp_record(vm), &units, &n);
+  rt::native_args a(vm);
+  *self = a.self_as(regexp_record(vm));
+  auto [units, n] = a.string(0);
   tool::regexp* re = regexp_native(vm, *self);
   *ran = re != nullptr;
   return re && re->exec(tool::wstring(units, n));

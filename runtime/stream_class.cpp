@@ -7,7 +7,7 @@
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
-#include "engine/parse_args.h"
+#include "engine/native_args.h"
 #include "engine/resolve.h"
 #include "engine/stream.h"
 #include "engine/stream_indirect.h"
@@ -23,9 +23,7 @@ namespace nlv {
 namespace stream_natives {
 
 stream* receiver_stream(VM& vm) {
-  void* word = nullptr;
-  parse_args(vm, "P=*", &word, vm.record(vm_record::stream));
-  return static_cast<stream*>(word);
+  return static_cast<stream*>(native_args(vm).self_native(vm.record(vm_record::stream)));
 }
 
 }  // namespace stream_natives
@@ -46,9 +44,9 @@ value text_or_name(VM& vm, stream& s) {
 // close(flag): true, or with the flag the text or name; false when the
 // Stream was closed already or the stream's close failed.
 value stream_close(VM& vm) {
-  value self;
-  bool want_text = false;
-  parse_args(vm, "V=*|B", &self, vm.record(vm_record::stream), &want_text);
+  rt::native_args a(vm);
+  value self = a.self_as(vm.record(vm_record::stream));
+  bool want_text = a.boolean(0, false);
   stream* s = stream_of(vm, self);
   if (!s) return false_value;
   value result = want_text ? text_or_name(vm, *s) : true_value;
@@ -58,8 +56,7 @@ value stream_close(VM& vm) {
 }
 
 value stream_to_string(VM& vm) {
-  value self;
-  parse_args(vm, "V=*", &self, vm.record(vm_record::stream));
+  value self = native_args(vm).self_as(vm.record(vm_record::stream));
   stream* s = stream_of(vm, self);
   return s ? text_or_name(vm, *s) : undefined_value;
 }

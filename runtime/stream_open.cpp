@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/error.h"
-#include "engine/parse_args.h"
+#include "engine/native_args.h"
 #include "engine/stream_file.h"
 #include "engine/stream_object.h"
 #include "engine/stream_socket.h"
@@ -31,9 +31,9 @@ value wrap(VM& vm, stream* s) { return s ? make_stream_object(vm, s) : null_valu
 }  // namespace
 
 value open_file(VM& vm) {
-  const char16_t *path_units, *mode_units;
-  int32_t path_length, mode_length;
-  parse_args(vm, "**S#S#", &path_units, &path_length, &mode_units, &mode_length);
+  native_args a(vm);
+  auto [path_units, path_length] = a.string(0);
+  auto [mode_units, mode_length] = a.string(1);
   tool::wstring path(path_units, path_length), mode(mode_units, mode_length);
   if (writes(mode)) warn_unless_data_path(path);
   resolveVirtualPath(path, false);
@@ -41,17 +41,16 @@ value open_file(VM& vm) {
 }
 
 value open_socket(VM& vm) {
-  const char16_t* units;
-  int32_t length;
-  int32_t timeout = 10, attempts = 1;
-  parse_args(vm, "**S#|i|i", &units, &length, &timeout, &attempts);
+  native_args a(vm);
+  auto [units, length] = a.string(0);
+  int32_t timeout = a.integer(1, 10), attempts = a.integer(2, 1);
   tool::wstring address(units, length);
   return wrap(vm, open_socket_stream(vm, address.c_str(), timeout, attempts));
 }
 
 value open_string(VM& vm) {
-  value initial{};
-  parse_args(vm, "**|V", &initial);
+  native_args a(vm);
+  value initial = a.has(0) ? a[0] : value{};
   if (!value_is_set(initial) || initial == nothing_value) return wrap(vm, new string_stream_sd(64));
   if (is_string(initial)) {
     tool::wstring text(string_chars(initial), string_length(initial));

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/error.h"
-#include "engine/parse_args.h"
+#include "engine/native_args.h"
 #include "engine/stream.h"
 #include "engine/stream_object.h"
 #include "engine/vm.h"
@@ -72,9 +72,9 @@ value printf(VM& vm) {
 // The format is copied first: the Array the scan fills allocates, and a
 // collection moves the String.
 value scanf(VM& vm) {
-  const char16_t* format;
-  void* word = nullptr;
-  parse_args(vm, "P=*S", &word, vm.record(vm_record::stream), &format);
+  rt::native_args a(vm);
+  void* word = a.self_native(vm.record(vm_record::stream));
+  const char16_t* format = a.string(0).units;
   if (!word) return false_value;
   std::u16string format_copy(format);
   return script_scanf(vm, *static_cast<stream*>(word), format_copy.c_str());

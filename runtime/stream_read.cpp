@@ -4,7 +4,7 @@
 #include "core/array.h"
 #include "engine/bytes.h"
 #include "engine/error.h"
-#include "engine/parse_args.h"
+#include "engine/native_args.h"
 #include "engine/stream.h"
 #include "engine/string_obj.h"
 #include "engine/vm.h"
@@ -52,9 +52,9 @@ value getc(VM& vm) {
 }
 
 value putc(VM& vm) {
-  void* word = nullptr;
-  int32_t code = 0;
-  parse_args(vm, "P=*i", &word, vm.record(vm_record::stream), &code);
+  native_args a(vm);
+  void* word = a.self_native(vm.record(vm_record::stream));
+  int32_t code = a.integer(0);
   auto* s = static_cast<stream*>(word);
   return bool_value(s && s->put(code));
 }
@@ -78,9 +78,9 @@ value readln(VM& vm) {
 // the end for -1; 0 still reads one) as a Bytes object named after the
 // stream; null when nothing was read.
 value read(VM& vm) {
-  void* word = nullptr;
-  int32_t count = -1;
-  parse_args(vm, "P=*|i", &word, vm.record(vm_record::stream), &count);
+  native_args a(vm);
+  void* word = a.self_native(vm.record(vm_record::stream));
+  int32_t count = a.integer(0, -1);
   auto* s = static_cast<stream*>(word);
   if (!s) return undefined_value;
   tool::array<tool::byte> bytes;
@@ -92,9 +92,9 @@ value read(VM& vm) {
 // Each byte of a Bytes argument goes to the stream as it is, past the
 // encoder; anything else writes nothing.
 value write(VM& vm) {
-  void* word = nullptr;
-  value data{};
-  parse_args(vm, "P=*|V", &word, vm.record(vm_record::stream), &data);
+  native_args a(vm);
+  void* word = a.self_native(vm.record(vm_record::stream));
+  value data = a.has(0) ? a[0] : value{};
   auto* s = static_cast<stream*>(word);
   if (!s || !is_bytes(data)) return undefined_value;
   for (int32_t i = 0; i < bytes_length(data); ++i) s->write_byte(bytes_get(data, i));

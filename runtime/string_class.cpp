@@ -13,7 +13,7 @@
 #include "engine/binding_kit.h"
 #include "engine/error.h"
 #include "engine/function.h"
-#include "engine/parse_args.h"
+#include "engine/native_args.h"
 #include "engine/registration.h"
 #include "engine/string_obj.h"
 #include "engine/symbol.h"
@@ -26,7 +26,7 @@ namespace nlv {
 
 namespace {
 
-value self_arg(VM& vm) { return vm.arg(1); }
+value self_arg(VM& vm) { return native_args(vm).self(); }
 
 // The first position at or after `from` where the pattern occurs whole.
 int32_t find_units(const char16_t* text, int32_t n, const char16_t* pat, int32_t m, int32_t from) {
@@ -46,9 +46,7 @@ int32_t find_units(const char16_t* text, int32_t n, const char16_t* pat, int32_t
 // place of the object `new` made. No count below zero makes sense for a
 // length, so it counts as none.
 value string_this(VM& vm) {
-  int32_t count = 0;
-  value receiver;
-  parse_args(vm, "V*|i", &receiver, &count);
+  int32_t count = native_args(vm).integer(0, 0);
   value out = make_string_filled(vm, u' ', count > 0 ? count : 0);
   // Read after the allocation, which may have moved both cells.
   value self = self_arg(vm);
@@ -57,15 +55,10 @@ value string_this(VM& vm) {
   return out;
 }
 
-value string_to_string(VM& vm) {
-  value self;
-  parse_args(vm, "V=*", &self, &string_dispatch);
-  return self;
-}
+value string_to_string(VM& vm) { return native_args(vm).self_as(&string_dispatch); }
 
 value string_to_symbol(VM& vm) {
-  value self;
-  parse_args(vm, "V=*", &self, &string_dispatch);
+  value self = native_args(vm).self_as(&string_dispatch);
   return symbol_value_of_wchars(string_chars(self), string_length(self));
 }
 
@@ -77,18 +70,16 @@ bool resolve_start(int32_t& start, int32_t n) {
 }
 
 value string_substr(VM& vm) {
-  const char16_t* units;
-  int32_t n, start, length = -1;
-  parse_args(vm, "S#*i|i", &units, &n, &start, &length);
+  native_args a(vm);
+  int32_t n = a.self_string().length, start = a.integer(0), length = a.integer(1, -1);
   if (!resolve_start(start, n)) return undefined_value;
   if (length < 0 || length > n - start) length = n - start;
   return make_substring(vm, self_arg(vm), start, length);
 }
 
 value string_substring(VM& vm) {
-  const char16_t* units;
-  int32_t n, start, end = -1;
-  parse_args(vm, "S#*i|i", &units, &n, &start, &end);
+  native_args a(vm);
+  int32_t n = a.self_string().length, start = a.integer(0), end = a.integer(1, -1);
   if (!resolve_start(start, n)) return undefined_value;
   if (end < 0) end = std::max<int64_t>(int64_t(n) + end + 1, 0);
   if (end > n) end = n;
@@ -97,46 +88,45 @@ value string_substring(VM& vm) {
 }
 
 value string_starts_with(VM& vm) {
-  const char16_t *units, *text;
-  int32_t n, m, ignored = 0;
-  parse_args(vm, "S#*S#|i", &units, &n, &text, &m, &ignored);
+  native_args a(vm);
+  auto [units, n] = a.self_string();
+  auto [text, m] = a.string(0);
+  a.integer(1, 0);
   if (m > n) return false_value;
   return bool_value(std::char_traits<char16_t>::compare(units, text, size_t(m)) == 0);
 }
 
 value string_ends_with(VM& vm) {
-  const char16_t *units, *text;
-  int32_t n, m, ignored = 0;
-  parse_args(vm, "S#*S#|i", &units, &n, &text, &m, &ignored);
+  native_args a(vm);
+  auto [units, n] = a.self_string();
+  auto [text, m] = a.string(0);
+  a.integer(1, 0);
   if (m > n) return false_value;
   return bool_value(std::char_traits<char16_t>::compare(units + n - m, text, size_t(m)) == 0);
 }
 
 value string_char_at(VM& vm) {
-  const char16_t* units;
-  int32_t n, index;
-  parse_args(vm, "S#*i", &units, &n, &index);
+  native_args a(vm);
+  int32_t n = a.self_string().length, index = a.integer(0);
   if (index < 0 || index >= n) return make_empty_string(vm);
   return make_substring(vm, self_arg(vm), index, 1);
 }
 
 value string_char_code_at(VM& vm) {
-  const char16_t* units;
-  int32_t n, index;
-  parse_args(vm, "S#*i", &units, &n, &index);
+  native_args a(vm);
+  auto [units, n] = a.self_string();
+  int32_t index = a.integer(0);
   if (index < 0 || index >= n) return undefined_value;
   return int_value(units[index]);
 }
 
 // Strings join by their units; any other value by its printed text.
 value string_concat(VM& vm) {
-  const char16_t* units;
-  int32_t n;
-  parse_args(vm, "S#*", &units, &n);
-  int argc = vm.arg_count;
+  native_args a(vm);
+  auto [units, n] = a.self_string();
   std::u16string out(units, size_t(n));
-  for (int i = 3; i <= argc; ++i) {
-    value v = vm.arg(i);
+  for (int i = 0; i < a.argc(); ++i) {
+    value v = a[i];
     if (!is_string(v)) v = to_string(vm, v);
     out.append(string_chars(v), size_t(string_length(v)));
   }
@@ -144,17 +134,19 @@ value string_concat(VM& vm) {
 }
 
 value string_index_of(VM& vm) {
-  const char16_t *units, *text;
-  int32_t n, m, from = 0;
-  parse_args(vm, "S#*S#|i", &units, &n, &text, &m, &from);
+  native_args a(vm);
+  auto [units, n] = a.self_string();
+  auto [text, m] = a.string(0);
+  int32_t from = a.integer(1, 0);
   if (from < 0 || from >= n) return int_value(-1);
   return int_value(find_units(units, n, text, m, from));
 }
 
 value string_last_index_of(VM& vm) {
-  const char16_t *units, *text;
-  int32_t n, m, before = -1;
-  parse_args(vm, "S#*S#|i", &units, &n, &text, &m, &before);
+  native_args a(vm);
+  auto [units, n] = a.self_string();
+  auto [text, m] = a.string(0);
+  int32_t before = a.integer(1, -1);
   if (before < 0 || before > n) before = n;
   if (m == 0) return int_value(0);
   // An occurrence may start before `before` and run past it, never past the text.
@@ -165,9 +157,9 @@ value string_last_index_of(VM& vm) {
 }
 
 value string_locale_compare(VM& vm) {
-  const char16_t *a, *b;
-  int32_t n, m;
-  parse_args(vm, "S#*S#", &a, &n, &b, &m);
+  native_args args(vm);
+  auto [a, n] = args.self_string();
+  auto [b, m] = args.string(0);
   for (int32_t i = 0;; ++i) {
     char16_t x = i < n ? a[i] : 0, y = i < m ? b[i] : 0;
     if (x != y) return int_value(x < y ? -1 : 1);
@@ -179,10 +171,9 @@ value string_trim(VM& vm) {
   static const uint32_t all = symbol_intern("all");
   static const uint32_t left = symbol_intern("left");
   static const uint32_t right = symbol_intern("right");
-  const char16_t* units;
-  int32_t n;
-  uint32_t mode = all;
-  parse_args(vm, "S#*|L", &units, &n, &mode);
+  native_args a(vm);
+  auto [units, n] = a.self_string();
+  uint32_t mode = a.symbol(0, all);
   int32_t first = 0, last = n;
   if (mode == all || mode == left)
     while (first < last && tool::is_space(units[first])) ++first;
@@ -193,11 +184,11 @@ value string_trim(VM& vm) {
 }
 
 value string_from_char_code(VM& vm) {
-  int argc = vm.arg_count;
+  native_args a(vm);
   std::u16string out;
-  out.reserve(argc > 2 ? size_t(argc - 2) : 0);
-  for (int i = 3; i <= argc; ++i) {
-    value v = vm.arg(i);
+  out.reserve(a.argc() > 0 ? size_t(a.argc()) : 0);
+  for (int i = 0; i < a.argc(); ++i) {
+    value v = a[i];
     if (is_int(v)) out.push_back(char16_t(uint32_t(int_of(v)) & 0xFFFF));
   }
   return make_string(vm, out.data(), int32_t(out.size()));
@@ -206,9 +197,7 @@ value string_from_char_code(VM& vm) {
 // Simple case mapping never changes the length: one copy, mapped in place.
 template <void (*map)(tool::slice<char16_t>)>
 value string_map_case(VM& vm) {
-  const char16_t* units;
-  int32_t n;
-  parse_args(vm, "S#*", &units, &n);
+  int32_t n = native_args(vm).self_string().length;
   value out = make_substring(vm, self_arg(vm), 0, n);
   map(tool::slice<char16_t>(string_chars(out), n));
   return out;
@@ -224,9 +213,9 @@ value string_printf(VM& vm) {
 // The receiver's text and the format are copied first: the Array the scan
 // fills allocates, and a collection moves both Strings.
 value string_scanf(VM& vm) {
-  const char16_t *units, *format;
-  int32_t n;
-  parse_args(vm, "S#*S", &units, &n, &format);
+  native_args a(vm);
+  auto [units, n] = a.self_string();
+  const char16_t* format = a.string(0).units;
   std::u16string text(units, size_t(n));
   std::u16string format_copy(format);
   string_i_stream in(text.data(), int(text.size()));

@@ -6,7 +6,7 @@
 #include "core/entities.h"
 #include "core/url.h"
 #include "core/utf8.h"
-#include "engine/parse_args.h"
+#include "engine/native_args.h"
 #include "engine/string_obj.h"
 #include "engine/vm.h"
 #include "runtime/string_class.h"
@@ -26,12 +26,10 @@ void append_ascii(std::u16string& out, const char* text) {
 }  // namespace
 
 value string_html_escape(VM& vm) {
-  const char16_t* units;
-  int32_t n;
-  parse_args(vm, "S#*", &units, &n);
+  auto [units, n] = native_args(vm).self_string();
   int32_t first = 0;
   while (first < n && !needs_html_escape(units[first])) ++first;
-  if (first == n) return vm.arg(1);
+  if (first == n) return native_args(vm).self();
   std::u16string out(units, size_t(first));
   out.reserve(size_t(n) + 16);
   for (int32_t i = first; i < n; ++i) {
@@ -59,12 +57,10 @@ value string_html_escape(VM& vm) {
 
 // An '&' that does not start a known reference ended by ';' stays as it is.
 value string_html_unescape(VM& vm) {
-  const char16_t* units;
-  int32_t n;
-  parse_args(vm, "S#*", &units, &n);
+  auto [units, n] = native_args(vm).self_string();
   int32_t first = 0;
   while (first < n && units[first] != u'&') ++first;
-  if (first == n) return vm.arg(1);
+  if (first == n) return native_args(vm).self();
   std::u16string out(units, size_t(first));
   const char16_t* end = units + n;
   for (const char16_t* p = units + first; p < end;) {
@@ -86,9 +82,7 @@ value string_html_unescape(VM& vm) {
 }
 
 value string_url_escape(VM& vm) {
-  const char16_t* units;
-  int32_t n;
-  parse_args(vm, "S#*", &units, &n);
+  auto [units, n] = native_args(vm).self_string();
   tool::string escaped = tool::url::escape(std::u16string(units, size_t(n)).c_str(), false, false);
   return make_string_from_utf8(vm, escaped.c_str(), escaped.length());
 }
@@ -96,9 +90,7 @@ value string_url_escape(VM& vm) {
 // The %XX bytes are read as UTF-8 straight into UTF-16: no code page stands
 // between, so no character is lost.
 value string_url_unescape(VM& vm) {
-  const char16_t* units;
-  int32_t n;
-  parse_args(vm, "S#*", &units, &n);
+  auto [units, n] = native_args(vm).self_string();
   tool::utf8_from_wide narrow(std::u16string(units, size_t(n)).c_str());
   tool::wstring text = tool::url::unescape(narrow.c_str());
   return make_string(vm, text.c_str(), text.length());

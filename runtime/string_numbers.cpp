@@ -5,7 +5,7 @@
 
 #include "core/number_parse.h"
 #include "core/trim.h"
-#include "engine/parse_args.h"
+#include "engine/native_args.h"
 #include "engine/string_obj.h"
 #include "engine/vm.h"
 #include "runtime/string_class.h"
@@ -28,9 +28,10 @@ value fallback(value given) { return value_is_set(given) ? given : undefined_val
 // base from the prefix with radix 0), clamped to 32 bits. A unit beyond
 // ASCII is never a digit, so the narrow copy stops there as strtol would.
 value string_to_integer(VM& vm) {
-  value self, given{};
-  int32_t radix = 10;
-  parse_args(vm, "V=*|Vi", &self, &string_dispatch, &given, &radix);
+  native_args a(vm);
+  value self = a.self_as(&string_dispatch);
+  value given = a.has(0) ? a[0] : value{};
+  int32_t radix = a.integer(1, 10);
   std::u16string text = trimmed_text(self);
   std::string narrow(text.size(), '\x7f');
   for (size_t i = 0; i < text.size(); ++i)
@@ -44,8 +45,9 @@ value string_to_integer(VM& vm) {
 
 // Decimal only: no hexadecimal floats, infinities or NaN names.
 value string_to_float(VM& vm) {
-  value self, given{};
-  parse_args(vm, "V=*|V", &self, &string_dispatch, &given);
+  native_args a(vm);
+  value self = a.self_as(&string_dispatch);
+  value given = a.has(0) ? a[0] : value{};
   std::u16string text = trimmed_text(self);
   const char16_t* stop = text.c_str();
   double d = tool::parse_double(text.c_str(), &stop);
@@ -57,8 +59,9 @@ value string_to_float(VM& vm) {
 // Float when it is a decimal number (also an integer too large for 32 bits,
 // which would otherwise wrap), else the default.
 value string_to_number(VM& vm) {
-  value self, given{};
-  parse_args(vm, "V=*|V", &self, &string_dispatch, &given);
+  native_args a(vm);
+  value self = a.self_as(&string_dispatch);
+  value given = a.has(0) ? a[0] : value{};
   std::u16string text = trimmed_text(self);
   const char16_t* end = text.c_str() + text.size();
   const char16_t* stop = text.c_str();

@@ -11,7 +11,7 @@
 #include "core/regexp.h"
 #include "engine/error.h"
 #include "engine/native_entry.h"
-#include "engine/parse_args.h"
+#include "engine/native_args.h"
 #include "engine/roots.h"
 #include "engine/string_obj.h"
 #include "engine/symbol.h"
@@ -35,8 +35,9 @@ struct subject {
 };
 
 subject read_subject(VM& vm) {
-  value s = to_string(vm, vm.arg(1));
-  value* cell = vm.arg_pointer - 1;
+  native_args a(vm);
+  value s = to_string(vm, a.self());
+  value* cell = &a.self_cell();
   *cell = s;
   return {cell, tool::wstring(string_chars(s), string_length(s))};
 }
@@ -195,10 +196,10 @@ value replace_by_string(VM& vm, subject& s, value pattern, value replacement) {
 }  // namespace
 
 value string_match(VM& vm) {
-  value receiver, pattern;
-  parse_args(vm, "V*V", &receiver, &pattern);
+  native_args a(vm);
+  a.any(0);
   subject s = read_subject(vm);
-  pattern = vm.arg(3);
+  value pattern = a[0];
   if (is_regexp(vm, pattern)) {
     tool::regexp& re = pattern_regexp(vm, pattern);
     bool found = re.global() ? re.exec_all(s.text) : re.exec(s.text);
@@ -211,10 +212,10 @@ value string_match(VM& vm) {
 }
 
 value string_search(VM& vm) {
-  value receiver, pattern;
-  parse_args(vm, "V*V", &receiver, &pattern);
+  native_args a(vm);
+  a.any(0);
   subject s = read_subject(vm);
-  pattern = vm.arg(3);
+  value pattern = a[0];
   if (is_regexp(vm, pattern)) {
     tool::regexp& re = pattern_regexp(vm, pattern);
     re.set_last_index(0);
@@ -228,11 +229,11 @@ value string_search(VM& vm) {
 // At most limit cuts; a limit of 0 or below, no match, or an empty String
 // separator leave the whole text as the one piece.
 value string_split(VM& vm) {
-  value receiver, separator;
-  int32_t limit = default_split_limit;
-  parse_args(vm, "V*V|i", &receiver, &separator, &limit);
+  native_args a(vm);
+  a.any(0);
+  int32_t limit = a.integer(1, default_split_limit);
   subject s = read_subject(vm);
-  separator = vm.arg(3);
+  value separator = a[0];
   const tool::wstring& text = s.text;
   std::vector<std::pair<int32_t, int32_t>> pieces;
   int32_t from = 0;
@@ -262,11 +263,12 @@ value string_split(VM& vm) {
 }
 
 value string_replace(VM& vm) {
-  value receiver, pattern, replacement;
-  parse_args(vm, "V*VV", &receiver, &pattern, &replacement);
+  native_args a(vm);
+  a.any(0);
+  a.any(1);
   subject s = read_subject(vm);
-  pattern = vm.arg(3);
-  replacement = vm.arg(4);
+  value pattern = a[0];
+  value replacement = a[1];
   if (is_regexp(vm, pattern)) return replace_by_regexp(vm, s, pattern, replacement);
   if (is_string(pattern)) return replace_by_string(vm, s, pattern, replacement);
   vm.throw_error(error_regexp, "first parameter is not a RE object");

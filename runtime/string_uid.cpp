@@ -7,7 +7,7 @@
 #include "core/date_time.h"
 #include "core/printf.h"
 #include "core/unique_id.h"
-#include "engine/parse_args.h"
+#include "engine/native_args.h"
 #include "engine/string_obj.h"
 #include "engine/vm.h"
 #include "runtime/string_class.h"
@@ -34,8 +34,7 @@ int64_t next_stamp() {
 }  // namespace
 
 value string_uid(VM& vm) {
-  bool stamped = false;
-  parse_args(vm, "**|B", &stamped);
+  bool stamped = native_args(vm).boolean(0, false);
   tool::string id = tool::unique_id();
   if (!stamped) return make_string_from_utf8(vm, id.c_str(), id.length());
   uint64_t stamp = uint64_t(next_stamp());

@@ -9,7 +9,7 @@
 #include "engine/function.h"
 #include "engine/heap.h"
 #include "engine/native_class.h"
-#include "engine/parse_args.h"
+#include "engine/native_args.h"
 #include "engine/registration.h"
 #include "engine/stream.h"
 #include "engine/stream_object.h"
@@ -77,8 +77,9 @@ xml_scanner* scanner_of(VM& vm, value v) {
 
 // new XMLScanner(stream)
 value xml_this(VM& vm) {
-  value self, source;
-  parse_args(vm, "V=*V=", &self, scanner_record(vm), &source, vm.record(vm_record::stream));
+  rt::native_args a(vm);
+  value self = a.self_as(scanner_record(vm));
+  value source = a.instance(0, vm.record(vm_record::stream));
   auto* fresh = new xml_scanner(vm, source);
   delete scanner_of(vm, self);
   set_native_data_word(self, fresh);
@@ -87,9 +88,9 @@ value xml_this(VM& vm) {
 
 // token([word mode]): a token put back by stepBack first.
 value xml_token(VM& vm) {
-  value self;
-  bool word_mode = false;
-  parse_args(vm, "V=*|B", &self, scanner_record(vm), &word_mode);
+  rt::native_args a(vm);
+  value self = a.self_as(scanner_record(vm));
+  bool word_mode = a.boolean(0, false);
   xml_scanner* x = scanner_of(vm, self);
   if (!x) return int_value(scanner::TT_ERROR);
   if (x->pushed_back != no_token) {
@@ -101,8 +102,7 @@ value xml_token(VM& vm) {
 }
 
 value xml_step_back(VM& vm) {
-  value self;
-  parse_args(vm, "V=*", &self, scanner_record(vm));
+  value self = rt::native_args(vm).self_as(scanner_record(vm));
   if (xml_scanner* x = scanner_of(vm, self)) x->pushed_back = x->last;
   return undefined_value;
 }
