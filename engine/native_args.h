@@ -13,12 +13,15 @@
 // reader of an argument that was not passed raises error 4 naming the
 // callee; the forms with a fallback answer it then. A passed value of
 // another kind is refused by every form:
+//   require(n)          at least n arguments          else error 4
+//   require(n, max)     and at most max               else error 3
 //   integer(i)          integers                      else error 6 "integer"
 //   number(i)           integers converted, floats    else error 6 "float"
 //   string(i)           a String's units and length   else error 5
 //   symbol(i)           the symbol's number           else error 6 "symbol"
 //   boolean(i, b)       false only for the value false (never refused)
 //   any(i)              any value
+//   function(i)         a script or native function   else error 6 "Function"
 //   instance(i, record) a value whose class is the record's or derives
 //                       from it                       else error 6 naming it
 // The receiver:
@@ -66,7 +69,19 @@ class native_args {
   value& result_cell() { return cells[1]; }
 
   // ---- checked readers ----
+  void require(int n) const {
+    if (argc() < n) [[unlikely]] vm_.throw_wrong_arg_count(callee());
+  }
+  void require(int n, int max) const {
+    require(n);
+    if (argc() > max) [[unlikely]] vm_.throw_too_many_args(callee());
+  }
   value any(int i) const { return present(i); }
+  value function(int i) const {
+    value v = present(i);
+    if (!is_function(v) && !is_native_function(v)) [[unlikely]] vm_.throw_wrong_type_expected(v, "Function");
+    return v;
+  }
   int32_t integer(int i) const {
     value v = present(i);
     if (!is_int(v)) [[unlikely]] vm_.throw_wrong_type_expected(v, "integer");

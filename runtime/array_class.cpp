@@ -34,32 +34,18 @@ using rt::native_args;
 inline vector_object* vec(value array) { return live_vector(array); }
 inline value* cells_of(value array) { return vector_cells(live_vector(array)); }
 
-// The receiver of a native without a format: an Array, else error 5.
+// The receiver of most methods: an Array, else error 5.
 value array_self(VM& vm, const native_args& a) {
   value self = a.self();
   if (!is_array(self)) vm.throw_wrong_type(self);
   return self;
 }
 
-// "V=" with the Array class.
+// The receiver of the others: an Array, else error 6 naming Array.
 value array_self_typed(VM& vm, const native_args& a) {
   value self = a.self();
   if (!is_array(self)) vm.throw_wrong_type_expected(self, "Array");
   return self;
-}
-
-// An "i" argument: an Integer, else error 6 naming integer.
-int32_t int_arg(VM& vm, value v) {
-  if (!is_int(v)) vm.throw_wrong_type_expected(v, "integer");
-  return int_of(v);
-}
-
-// The function argument of "V=" with the Function class.
-value function_arg(VM& vm, const native_args& a, int i) {
-  if (a.argc() <= i) vm.throw_wrong_arg_count(a.callee());
-  value f = a[i];
-  if (!is_function(f) && !is_native_function(f)) vm.throw_wrong_type_expected(f, "Function");
-  return f;
 }
 
 // ---- constructor and text --------------------------------------------------
@@ -111,8 +97,7 @@ value join_strings(VM& vm, native_args& a, int32_t length) {
 value array_join(VM& vm) {
   native_args a(vm);
   value self = array_self_typed(vm, a);
-  value sep = a[0];
-  if (a.argc() >= 1 && !is_string(sep)) vm.throw_wrong_type(sep);
+  int32_t separator_length = a.string(0, {u",", 1}).length;
   // Texts of Strings are known before any is written: the buffer grows once.
   int64_t known = 0;
   bool all_strings = true;
@@ -124,7 +109,7 @@ value array_join(VM& vm) {
     else
       all_strings = false;
   }
-  if (v->size > 1) known += int64_t(v->size - 1) * (a.argc() >= 1 ? string_length(sep) : 1);
+  if (v->size > 1) known += int64_t(v->size - 1) * separator_length;
   if (all_strings && known <= INT32_MAX) return join_strings(vm, a, int32_t(known));
   wide_text_stream out;
   out.reserve(int(std::min<int64_t>(known, INT32_MAX)));
@@ -145,8 +130,8 @@ value array_clone(VM& vm) {
 // Grows the receiver by one cell per argument (at least one) and answers its
 // old size; the new cells are the caller's to fill.
 int32_t grow_by_arguments(VM& vm, native_args& a) {
+  a.require(1);
   int k = a.argc();
-  if (k < 1) vm.throw_wrong_arg_count(a.callee());
   array_self(vm, a);
   int32_t size = vec(a.self())->size;
   if (int64_t(size) + k > INT32_MAX) vm.throw_out_of_memory();
@@ -199,8 +184,7 @@ value array_shift(VM& vm) {
 value array_remove(VM& vm) {
   native_args a(vm);
   array_self_typed(vm, a);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
-  int32_t i = int_arg(vm, a[0]);
+  int32_t i = a.integer(0);
   vector_object* v = vec(a.self());
   if (i < 0 || i >= v->size) return nothing_value;
   return remove_at(v, i);
@@ -209,7 +193,7 @@ value array_remove(VM& vm) {
 value array_remove_by_value(VM& vm) {
   native_args a(vm);
   array_self_typed(vm, a);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
+  a.require(1);
   // Loose equality may convert (and so allocate): the size is read again at
   // every step.
   for (int32_t i = 0; i < vec(a.self())->size; ++i) {
@@ -265,18 +249,16 @@ value array_reverse(VM& vm) {
 value array_slice_method(VM& vm) {
   native_args a(vm);
   array_self_typed(vm, a);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
-  int32_t start = int_arg(vm, a[0]);
-  int32_t end = a.argc() >= 2 ? int_arg(vm, a[1]) : -1;
+  int32_t start = a.integer(0);
+  int32_t end = a.integer(1, -1);
   return array_slice(vm, a.self(), start, end);
 }
 
 value array_splice(VM& vm) {
   native_args a(vm);
   array_self_typed(vm, a);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
-  int32_t start = int_arg(vm, a[0]);
-  int32_t count = a.argc() >= 2 ? int_arg(vm, a[1]) : -1;
+  int32_t start = a.integer(0);
+  int32_t count = a.integer(1, -1);
   int32_t s = vec(a.self())->size;
   if (start < 0) start += s;
   if (start < 0 || start > s) return undefined_value;
@@ -398,7 +380,7 @@ value array_sort(VM& vm) {
 value array_index_of(VM& vm) {
   native_args a(vm);
   array_self_typed(vm, a);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
+  a.require(1);
   for (int32_t i = 0; i < vec(a.self())->size; ++i)
     if (vm.loose_equal(cells_of(a.self())[i], a[0])) return int_value(i);
   return a.argc() >= 2 ? a[1] : int_value(-1);
@@ -407,7 +389,7 @@ value array_index_of(VM& vm) {
 value array_last_index_of(VM& vm) {
   native_args a(vm);
   array_self_typed(vm, a);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
+  a.require(1);
   for (int32_t i = vec(a.self())->size - 1; i >= 0; --i) {
     if (i >= vec(a.self())->size) continue;
     if (vm.loose_equal(cells_of(a.self())[i], a[0])) return int_value(i);
@@ -422,7 +404,7 @@ value array_last_index_of(VM& vm) {
 value map_or_filter(VM& vm, bool filter) {
   native_args a(vm);
   array_self_typed(vm, a);
-  function_arg(vm, a, 0);
+  a.function(0);
   bool has_receiver = a.argc() >= 2;
   vm.push_checked(make_array(vm, vec(a.self())->size));
   value* out_cell = vm.sp;
@@ -459,7 +441,7 @@ value array_filter(VM& vm) { return map_or_filter(vm, true); }
 value reduce(VM& vm, bool right) {
   native_args a(vm);
   array_self_typed(vm, a);
-  function_arg(vm, a, 0);
+  a.function(0);
   int32_t size = vec(a.self())->size;
   int32_t i;
   if (a.argc() >= 2) {

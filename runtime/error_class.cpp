@@ -21,10 +21,10 @@ using rt::native_args;
 
 enum error_field : int32_t { field_name, field_message, field_trace, field_code };
 
-// "**V": one value, the message, kept as it is (no conversion).
+// One value, the message, kept as it is (no conversion).
 value error_constructor(VM& vm) {
   native_args a(vm);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
+  a.require(1);
   bool constructing = a.result_cell() == a.self();
   value error = vm.make_error(0, a[0]);
   if (constructing) a.result_cell() = error;

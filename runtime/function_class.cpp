@@ -40,9 +40,8 @@ bool is_receiver_kind(value v) {
 value function_constructor(VM& vm) {
   native_args a(vm);
   int n = a.argc();
-  if (n < 1) vm.throw_wrong_arg_count(a.callee());
-  for (int i = 0; i < n; ++i)
-    if (!is_string(a[i])) vm.throw_wrong_type(a[i]);
+  a.require(1);
+  for (int i = 0; i < n; ++i) a.string(i);
   std::vector<tool::wstring> names;
   for (int i = 0; i + 1 < n; ++i) names.emplace_back(string_chars(a[i]), string_length(a[i]));
   tool::wstring body(string_chars(a[n - 1]), string_length(a[n - 1]));
@@ -60,7 +59,7 @@ value function_call(VM& vm) {
   native_args a(vm);
   if (!is_callable(a.self())) vm.throw_wrong_type(a.self());
   int n = a.argc();
-  if (n < 1) vm.throw_wrong_arg_count(a.callee());
+  a.require(1);
   if (!is_receiver_kind(a[0])) vm.throw_wrong_type(a[0]);
   std::vector<value> args;
   for (int i = 1; i < n; ++i) args.push_back(a[i]);
@@ -71,7 +70,7 @@ value function_apply(VM& vm) {
   native_args a(vm);
   if (!is_callable(a.self())) vm.throw_wrong_type(a.self());
   int n = a.argc();
-  if (n < 1) vm.throw_wrong_arg_count(a.callee());
+  a.require(1);
   value receiver = a[0];
   if (receiver == undefined_value || receiver == null_value) receiver = vm.global_object();
   std::vector<value> args;

@@ -26,9 +26,8 @@ namespace {
 using rt::native_args;
 
 // Exactly one script argument: none raises error 4, more error 3.
-value one_argument(VM& vm, const native_args& a) {
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
-  if (a.argc() > 1) vm.throw_too_many_args(a.callee());
+value one_argument(VM&, const native_args& a) {
+  a.require(1, 1);
   return a[0];
 }
 
@@ -70,14 +69,14 @@ value global_rand(VM& vm) {
 
 value global_gc(VM& vm) {
   native_args a(vm);
-  if (a.argc() > 0) vm.throw_too_many_args(a.callee());
+  a.require(0, 0);
   vm.collect_garbage();
   return undefined_value;
 }
 
 value global_to_integer(VM& vm) {
   native_args a(vm);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
+  a.require(1);
   value v = a[0];
   value fallback = a.argc() >= 2 ? a[1] : undefined_value;
   if (is_int(v) || is_float(v) || is_bool(v)) return to_integer(vm, v);
@@ -97,7 +96,7 @@ value global_to_integer(VM& vm) {
 
 value global_to_float(VM& vm) {
   native_args a(vm);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
+  a.require(1);
   value v = a[0];
   value fallback = a.argc() >= 2 ? a[1] : undefined_value;
   if (is_float(v)) return v;
@@ -130,10 +129,9 @@ void store_text(VM& vm, value* obj_cell, const char* key, const tool::string& te
 
 value global_crack_url(VM& vm) {
   native_args a(vm);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
-  if (!is_string(a[0])) vm.throw_wrong_type(a[0]);
-  if (string_length(a[0]) == 0) return null_value;
-  tool::wstring text(string_chars(a[0]), string_length(a[0]));
+  auto [units, length] = a.string(0);
+  if (length == 0) return null_value;
+  tool::wstring text(units, length);
   tool::url u;
   if (!u.parse(text.c_str())) return null_value;
   vm.push_checked(make_object(vm, vm.object_class));

@@ -36,11 +36,7 @@ value integer_to_float(VM& vm) {
 value integer_to_string(VM& vm) {
   native_args a(vm);
   int32_t n = integer_self(vm, a);
-  int32_t radix = 10;
-  if (a.argc() >= 1) {
-    if (!is_int(a[0])) vm.throw_wrong_type_expected(a[0], "integer");
-    radix = int_of(a[0]);
-  }
+  int32_t radix = a.integer(0, 10);
   char buf[24];
   switch (radix) {
     case 8: std::snprintf(buf, sizeof buf, "%o", uint32_t(n)); break;
@@ -66,14 +62,12 @@ value integer_is_nan(VM& vm) {
 value integer_min(VM& vm) { return rt::integer_extreme(vm, false); }
 value integer_max(VM& vm) { return rt::integer_extreme(vm, true); }
 
-// "i*ii": receiver n, lo, hi.
+// n.limit(lo, hi): both counted before either is read.
 value integer_limit(VM& vm) {
   native_args a(vm);
   int32_t n = integer_self(vm, a);
-  if (a.argc() < 2) vm.throw_wrong_arg_count(a.callee());
-  for (int i = 0; i < 2; ++i)
-    if (!is_int(a[i])) vm.throw_wrong_type_expected(a[i], "integer");
-  int32_t lo = int_of(a[0]), hi = int_of(a[1]);
+  a.require(2);
+  int32_t lo = a.integer(0), hi = a.integer(1);
   if (hi < lo) return undefined_value;
   return int_value(n < lo ? lo : n > hi ? hi : n);
 }

@@ -62,13 +62,9 @@ stream* stream_argument(VM& vm, value v) {
   return s;
 }
 
-void require_args(VM& vm, native_args& a, int n) {
-  if (a.argc() < n) vm.throw_wrong_arg_count(a.callee());
-}
-
 value load_native(VM& vm) {
   native_args a(vm);
-  require_args(vm, a, 1);
+  a.require(1);
   stream* source = stream_argument(vm, a[0]);
   bool echo = a.argc() >= 2 && a[1] != false_value && a[1] != nothing_value;
   stream* out = echo ? (vm.output ? vm.output : &null_stream()) : nullptr;
@@ -78,7 +74,7 @@ value load_native(VM& vm) {
 
 value parse_data_native(VM& vm) {
   native_args a(vm);
-  require_args(vm, a, 1);
+  a.require(1);
   if (stream* source = stream_argument(vm, a[0])) return parse_data_stream(vm.global_scope(), *source);
   tool::wstring text(string_chars(a[0]), string_length(a[0]));
   return parse_data_text(vm.global_scope(), text.c_str(), text.length());
@@ -86,7 +82,7 @@ value parse_data_native(VM& vm) {
 
 value store_native(VM& vm) {
   native_args a(vm);
-  require_args(vm, a, 2);
+  a.require(2);
   if (stream* target = stream_argument(vm, a[0])) return bool_value(store_value(vm, a[1], *target));
   if (!(vm.flags & vm_allow_files)) return false_value;
   std::string bytes;
@@ -97,7 +93,7 @@ value store_native(VM& vm) {
 
 value fetch_native(VM& vm) {
   native_args a(vm);
-  require_args(vm, a, 1);
+  a.require(1);
   value out;
   if (stream* source = stream_argument(vm, a[0]))
     return read_stored_value(vm, &out, *source) ? out : null_value;
@@ -149,11 +145,10 @@ value compile_text(VM& vm, const tool::wstring& text, std::span<const tool::wstr
   }
 }
 
-// "V*V|V": this, a text or a Stream, an optional namespace (an Object-kind
-// value).
+// A text or a Stream, and an optional namespace (an Object-kind value).
 value eval_native(VM& vm) {
   native_args a(vm);
-  require_args(vm, a, 1);
+  a.require(1);
   stream* source = stream_argument(vm, a[0]);
   bool has_ns = a.argc() >= 2;
   if (has_ns && !is_object_kind_ref(a[1])) vm.throw_wrong_type(a[1]);

@@ -23,13 +23,8 @@ using rt::native_args;
 
 const double log2_factor = 1.0 / std::log(2.0);
 
-// Exactly n script arguments.
-void exactly(VM& vm, const native_args& a, int n) {
-  if (a.argc() < n) vm.throw_wrong_arg_count(a.callee());
-  if (a.argc() > n) vm.throw_too_many_args(a.callee());
-}
-
-// A number argument as a double, else error 5.
+// A number argument as a double, else error 5 (native_args::number names
+// "float" in error 6).
 double number_arg(VM& vm, value v) {
   if (is_int(v)) return int_of(v);
   if (is_float(v)) return float_of(v);
@@ -39,14 +34,14 @@ double number_arg(VM& vm, value v) {
 template <double (*F)(double)>
 value unary(VM& vm) {
   native_args a(vm);
-  exactly(vm, a, 1);
+  a.require(1, 1);
   return float_value(F(number_arg(vm, a[0])));
 }
 
 template <double (*F)(double, double)>
 value binary(VM& vm) {
   native_args a(vm);
-  exactly(vm, a, 2);
+  a.require(2, 2);
   return float_value(F(number_arg(vm, a[0]), number_arg(vm, a[1])));
 }
 
@@ -66,7 +61,7 @@ double d_pow(double x, double y) { return std::pow(x, y); }
 
 value math_abs(VM& vm) {
   native_args a(vm);
-  exactly(vm, a, 1);
+  a.require(1, 1);
   value v = a[0];
   if (is_int(v)) return int_value(int32_t(uint32_t(int_of(v)) * (int_of(v) < 0 ? uint32_t(-1) : 1u)));
   if (is_float(v)) return float_value(std::fabs(float_of(v)));
@@ -81,13 +76,13 @@ value to_int32(double d) {
 
 value math_ceil(VM& vm) {
   native_args a(vm);
-  exactly(vm, a, 1);
+  a.require(1, 1);
   return to_int32(std::ceil(number_arg(vm, a[0])));
 }
 
 value math_floor(VM& vm) {
   native_args a(vm);
-  exactly(vm, a, 1);
+  a.require(1, 1);
   return to_int32(std::floor(number_arg(vm, a[0])));
 }
 
@@ -96,7 +91,7 @@ value math_floor(VM& vm) {
 // everywhere.
 value math_round(VM& vm) {
   native_args a(vm);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
+  a.require(1);
   double x = number_arg(vm, a[0]);
   int32_t d = a.argc() >= 2 && is_int(a[1]) ? int_of(a[1]) : 0;
   double t = std::pow(10.0, d + 1) * x;

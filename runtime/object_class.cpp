@@ -39,7 +39,7 @@ value object_self(VM& vm, const native_args& a) {
 
 value object_constructor(VM& vm) {
   native_args a(vm);
-  if (a.argc() > 0) vm.throw_too_many_args(a.callee());
+  a.require(0, 0);
   if (!is_object_kind(a.self())) vm.throw_wrong_type(a.self());
   return a.self();
 }
@@ -62,7 +62,7 @@ value object_clone(VM& vm) {
 value object_exists(VM& vm) {
   native_args a(vm);
   object_self(vm, a);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
+  a.require(1);
   bool deep = a.argc() >= 2 && a[1] != false_value;
   value link = a.self();
   for (int depth = 0; depth < max_link_depth && is_object_kind(link); ++depth) {
@@ -76,7 +76,7 @@ value object_exists(VM& vm) {
 value object_remove(VM& vm) {
   native_args a(vm);
   object_self(vm, a);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
+  a.require(1);
   object_delete_property(vm, a.self(), a[0]);
   return undefined_value;
 }
@@ -86,7 +86,7 @@ value object_call(VM& vm) {
   value self = a.self();
   if (!is_object_kind(self) && !is_function(self)) vm.throw_wrong_type(self);
   int n = a.argc();
-  if (n < 1) vm.throw_wrong_arg_count(a.callee());
+  a.require(1);
   if (n == 1) {
     if (!is_function(a[0])) vm.throw_wrong_type(a[0]);
     return vm.call_this_with_args(self, a[0], 0, nullptr);
@@ -138,7 +138,7 @@ value object_show(VM& vm) {
 
 value object_property_at(VM& vm) {
   native_args a(vm);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
+  a.require(1);
   value out = undefined_value;
   if (!get_property(vm, a.self(), a[0], &out)) return undefined_value;
   return out;

@@ -64,7 +64,7 @@ value write_text_line(VM& vm) { return write_values(vm, text_form::plain, true);
 
 value printf(VM& vm) {
   rt::native_args a(vm);
-  if (a.argc() < 1) vm.throw_wrong_arg_count(a.callee());
+  a.require(1);
   stream* s = exact_receiver(vm, a);
   return bool_value(s && script_printf(vm, *s, 0));
 }
