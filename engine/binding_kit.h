@@ -86,8 +86,8 @@ inline constexpr char16_t unknown_orientation[] = u"Unknown orientation";
 
 // ---- refusals ------------------------------------------------------------------
 
-// Thrown by the kit's readers and accessors (and by nolvek::args, whose
-// `error` it is); a builder's wrapper makes it the call's script error.
+// Thrown by the kit's readers and accessors; a builder's wrapper makes it
+// the call's script error.
 using nolvek::refusal;
 [[noreturn]] void refuse(const char16_t* message);
 

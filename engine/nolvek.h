@@ -1,21 +1,11 @@
 // The binding layer: what the host and the binding classes use to talk to
 // scripts. Everything goes through the native API table; the forwarders add
 // defaults and friendlier types, `pinned` keeps a value alive from native
-// code, `args` reads a native call's arguments and throws `args::error` on a
-// wrong one, the entry builders fill static class tables, and `stream` lets
-// native code hand its own streams to the engine.
-//
-// A binding native follows one shape:
-//   nolvek_value draw(nolvek_vm* vm) {
-//     try {
-//       nolvek_value self; int x = 0;
-//       nolvek::args(vm).read_value(self).skip().read_int(x);
-//       ...
-//       return result;
-//     } catch (const nolvek::args::error& e) {
-//       return nolvek::fail(vm, e.text);
-//     }
-//   }
+// code, `refusal` is what an argument reader or receiver check throws, the
+// entry builders fill static class tables, and `stream` lets native code
+// hand its own streams to the engine. A binding's natives, their argument
+// readers and their receiver checks are the binding kit's
+// (engine/binding_kit.h).
 #pragma once
 
 #include <cstdio>
@@ -172,10 +162,8 @@ class pinned : public nolvek_pvalue {
 // pinning takes the VM's lock); dispose() unpins and frees it.
 nolvek_pvalue* nolvek_pvalue_with(nolvek_vm* vm, nolvek_value v);
 
-// ---- arguments -----------------------------------------------------------------
+// ---- refusals -------------------------------------------------------------------
 
-// Reads a native call's arguments from `this` (0), past `!next` (1), to the
-// script's arguments (2 and up). Reads chain and advance the position.
 // What an argument reader or a receiver check throws: the message the call
 // fails with (engine/binding_kit.h's builders raise it).
 class refusal {
@@ -185,42 +173,6 @@ class refusal {
   // The message itself (cut at 511 units).
   explicit refusal(const char16_t* message);
   char16_t text[512];
-};
-
-class args {
- public:
-  using error = refusal;
-
-  explicit args(nolvek_vm* vm) : vm_(vm), count_(native_api()->get_arg_count(vm)) {}
-
-  nolvek_value get(uint32_t n) const { return native_api()->get_arg_n(vm_, n); }
-  nolvek_value at(uint32_t n) const { return get(n); }
-  uint32_t count() const { return count_; }
-  uint32_t position() const { return position_; }
-
-  // From here on a read past the count leaves its target as it is.
-  args& optional() {
-    optional_ = true;
-    return *this;
-  }
-  args& skip() {
-    ++position_;
-    return *this;
-  }
-  args& read_value(nolvek_value& out);
-  args& read_int(int& out);
-  args& read_float(double& out);
-  args& read_bool(bool& out);
-  args& read_string(tool::wstring& out);
-  args& read_pinned(pinned& out);
-
- private:
-  bool absent() const { return optional_ && position_ >= count_; }
-
-  nolvek_vm* vm_;
-  uint32_t position_ = 0;
-  uint32_t count_;
-  bool optional_ = false;
 };
 
 // ---- entry builders ----------------------------------------------------------

@@ -1,6 +1,5 @@
-// Pinned holders made on their own, and the argument reader.
+// Pinned holders made on their own, and the refusal's message.
 #include "core/printf.h"
-#include "engine/binding_kit.h"
 #include "engine/nolvek.h"
 
 void nolvek_pvalue::dispose() {
@@ -29,48 +28,6 @@ refusal::refusal(const char16_t* message) {
   int i = 0;
   for (; message && message[i] && i < 511; ++i) text[i] = message[i];
   text[i] = 0;
-}
-
-// The readers are the binding kit's.
-args& args::read_value(nolvek_value& out) {
-  if (absent()) return *this;
-  out = get(position_++);
-  return *this;
-}
-
-args& args::read_int(int& out) {
-  if (absent()) return *this;
-  out = kit::read_integer(get(position_), int(position_) - 2);
-  ++position_;
-  return *this;
-}
-
-args& args::read_float(double& out) {
-  if (absent()) return *this;
-  out = kit::read_number(get(position_), int(position_) - 2);
-  ++position_;
-  return *this;
-}
-
-args& args::read_bool(bool& out) {
-  if (absent()) return *this;
-  out = kit::read_boolean(get(position_), int(position_) - 2);
-  ++position_;
-  return *this;
-}
-
-args& args::read_string(tool::wstring& out) {
-  if (absent()) return *this;
-  out = kit::read_text(get(position_), int(position_) - 2);
-  ++position_;
-  return *this;
-}
-
-args& args::read_pinned(pinned& out) {
-  if (absent()) return *this;
-  out.attach(vm_);
-  out.set(get(position_++));
-  return *this;
 }
 
 }  // namespace nolvek

@@ -1,9 +1,10 @@
 // The binding layer over the native API: conversions with defaults, the
-// argument reader and its messages, pinned holders, entry builders and
-// native streams.
+// binding kit's argument readers and their messages, pinned holders, entry
+// builders and native streams.
 #include <cstdio>
 #include <string>
 
+#include "engine/binding_kit.h"
 #include "engine/nolvek.h"
 #include "engine/string_obj.h"
 #include "tests/engine/engine_fixture.h"
@@ -25,13 +26,13 @@ class nolvek_layer_test : public engine_test {
   }
   // The message of the argument error `read` throws inside a native call
   // with the receiver 1 and the arguments; "" when none.
-  std::string read_error(const std::vector<value>& args, std::function<void(nolvek::args&)> read) {
+  std::string read_error(const std::vector<value>& args, std::function<void(kit::call&)> read) {
     std::string message;
     call_as_native(*vm, int_value(1), args, [&](VM& v) {
-      nolvek::args reader(&v);
+      kit::call c(&v);
       try {
-        read(reader);
-      } catch (const nolvek::args::error& e) {
+        read(c);
+      } catch (const kit::refusal& e) {
         message = narrow(tool::wstring(e.text));
       }
       return undefined_value;
@@ -62,55 +63,29 @@ TEST_F(nolvek_layer_test, conversions_answer_the_default_for_other_kinds) {
 
 TEST_F(nolvek_layer_test, typed_reads_name_the_parameter_and_the_kind) {
   value arg = int_value(5);
-  EXPECT_EQ(read_error({arg}, [](nolvek::args& a) {
-              nolvek_value self;
-              int first = 0, second = 0;
-              a.read_value(self).skip().read_int(first);
-              EXPECT_EQ(first, 5);
-              a.read_int(second);
+  EXPECT_EQ(read_error({arg}, [](kit::call& c) {
+              EXPECT_EQ(c.integer(0), 5);
+              c.integer(1);
             }),
             "parameter 1, expecting integer");
-  EXPECT_EQ(read_error({arg}, [](nolvek::args& a) {
-              int first = 0, second = 9;
-              a.skip().skip().read_int(first).optional().read_int(second);
-              EXPECT_EQ(second, 9);
-            }),
-            "");
-  EXPECT_EQ(read_error({int_value(0)}, [](nolvek::args& a) {
-              bool b;
-              a.skip().skip().read_bool(b);
-            }),
-            "parameter 0, expecting boolean");
-  EXPECT_EQ(read_error({sym("s")}, [](nolvek::args& a) {
-              tool::wstring s;
-              a.skip().skip().read_string(s);
-            }),
-            "parameter 0, expecting string");
-  EXPECT_EQ(read_error({true_value}, [](nolvek::args& a) {
-              double d;
-              a.skip().skip().read_float(d);
-            }),
-            "parameter 0, expecting float");
+  EXPECT_EQ(read_error({arg}, [](kit::call& c) { EXPECT_EQ(c.integer(1, 9), 9); }), "");
+  EXPECT_EQ(read_error({int_value(0)}, [](kit::call& c) { c.boolean(0); }), "parameter 0, expecting boolean");
+  EXPECT_EQ(read_error({sym("s")}, [](kit::call& c) { c.text(0); }), "parameter 0, expecting string");
+  EXPECT_EQ(read_error({true_value}, [](kit::call& c) { c.number(0); }), "parameter 0, expecting float");
 }
 
-TEST_F(nolvek_layer_test, reads_convert_and_pin) {
+TEST_F(nolvek_layer_test, reads_convert) {
   value text = make_string(*vm, u"abc", 3);
   vm->push(text);
   call_as_native(*vm, int_value(1), {int_value(2), vm->stack_top(), true_value, int_value(4)}, [&](VM& v) {
-    nolvek::args a(&v);
-    EXPECT_EQ(a.count(), 6u);
-    EXPECT_EQ(a.at(2), raw(int_value(2)));
-    double d = 0;
-    tool::wstring s;
-    bool b = false;
-    nolvek::pinned kept;
-    a.skip().skip().read_float(d).read_string(s).read_bool(b).read_pinned(kept);
-    EXPECT_EQ(d, 2.0);
-    EXPECT_EQ(s, tool::wstring(u"abc"));
-    EXPECT_TRUE(b);
-    EXPECT_EQ(kept.get(), raw(int_value(4)));
-    EXPECT_EQ(kept.vm, &v);
-    EXPECT_EQ(a.position(), 6u);
+    kit::call c(&v);
+    EXPECT_EQ(c.count(), 4u);
+    EXPECT_EQ(c.self(), raw(int_value(1)));
+    EXPECT_EQ(c.value(0), raw(int_value(2)));
+    EXPECT_EQ(c.number(0), 2.0);
+    EXPECT_EQ(c.text(1), tool::wstring(u"abc"));
+    EXPECT_TRUE(c.boolean(2));
+    EXPECT_EQ(c.value(4), 0u);
     return undefined_value;
   });
   vm->drop(1);
