@@ -24,8 +24,9 @@ bool is_object_kind(value v) {
 // `new K()` of a class without its own constructor ends here: it takes no
 // arguments and answers the new object.
 value object_constructor(VM& vm) {
-  vm.require_arg_count(2);
-  value self = native_args(vm).self();
+  native_args a(vm);
+  a.require(0, 0);
+  value self = a.self();
   if (!is_object_kind(self)) vm.throw_wrong_type(self);
   return self;
 }

@@ -93,7 +93,7 @@ value scan_files(VM& vm) {
 }
 
 value sleep_ms(VM& vm) {
-  vm.require_arg_count(3);
+  nlv::native_args(vm).require(1, 1);
   value ms = script_arg(vm, 0);
   if (!nlv::is_int(ms)) vm.throw_wrong_type(ms);
   Clock& clock = host() ? host()->clock() : systemClock();
