@@ -63,40 +63,54 @@ trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# A script: one run of the runner per N.
+# A script: the runner starts and compiles it once, then forks one run per N
+# (QV_FAIL_ALLOC_EACH, core/alloc_fail.h); each run is judged as it would be
+# alone. A runner that never armed the count (a script that does not
+# compile) is the one run.
 sweep_script() {
   local script=$1 log=$2 tmp=$3
-  local dir name expected zone n status problem findings=0
+  local dir name expected zone n runner status out err mark problem findings=0
   dir=$(dirname "$script")
   name=$(basename "$script" .qv)
   expected="$dir/$name.out"
   zone=UTC
   [[ -f $dir/$name.tz ]] && zone=$(head -n 1 "$dir/$name.tz")
+  rm -rf "$tmp.runs"
+  mkdir "$tmp.runs"
+  (cd "$dir" && QV_FAIL_ALLOC_EACH="$tmp.runs" TZ=$zone LC_ALL=C "$bin/qvrun" "$name.qv" >"$tmp.out" 2>"$tmp.err")
+  runner=$?
   n=0
   while :; do
     n=$((n + 1))
-    rm -f "$tmp.mark"
-    (cd "$dir" && QV_FAIL_ALLOC=$n QV_FAIL_ALLOC_MARK="$tmp.mark" TZ=$zone LC_ALL=C \
-       timeout 60 "$bin/qvrun" "$name.qv" >"$tmp.out" 2>"$tmp.err")
-    status=$?
-    cat "$tmp.out" "$tmp.err" >"$tmp.all"
+    out=$tmp.runs/$n.out err=$tmp.runs/$n.err mark=$tmp.runs/$n.mark
+    if [[ -f $tmp.runs/$n.status ]]; then
+      status=$(cat "$tmp.runs/$n.status")
+    elif ((n == 1)); then
+      out=$tmp.out err=$tmp.err status=$runner
+    else
+      { echo "FINDING $script N=$n: the runner stopped before this run (exit $runner)"; head -n 5 "$tmp.err" | sed 's/^/    /'; } >>"$log"
+      findings=$((findings + 1))
+      break
+    fi
+    cat "$out" "$err" >"$tmp.all"
     ((status != 0)) && echo "[exit $status]" >>"$tmp.all"
     problem=""
-    if grep -q "Sanitizer\|runtime error:" "$tmp.err"; then
+    if grep -q "Sanitizer\|runtime error:" "$err"; then
       problem="sanitizer report"
     elif ((status >= 124)); then
       problem="crash or hang (exit $status)"
-    elif [[ ! -e $tmp.mark ]]; then
+    elif [[ ! -e $mark ]]; then
       cmp -s "$tmp.all" "$expected" || problem="output differs with no failure"
     elif ! grep -q "Insufficient memory" "$tmp.all" && ! cmp -s "$tmp.all" "$expected"; then
       problem="wrong answer after the failure"
     fi
     if [[ -n $problem ]]; then
-      { echo "FINDING $script N=$n: $problem"; head -n 5 "$tmp.err" | sed 's/^/    /'; } >>"$log"
+      { echo "FINDING $script N=$n: $problem"; head -n 5 "$err" | sed 's/^/    /'; } >>"$log"
       findings=$((findings + 1))
     fi
-    [[ -e $tmp.mark ]] || break
+    [[ -e $mark ]] || break
   done
+  rm -rf "$tmp.runs"
   echo "$script: $((n - 1)) runs, $findings finding(s)" >>"$log"
 }
 
