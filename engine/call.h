@@ -182,6 +182,7 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
   vm.check_stack(call_frame_cells);
   uint32_t ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
   push_call_frame(vm, vm.sp, kind, *callee, ip_offset, caller_count, variables);
+  caller_cache_of(vm, vm.fp).frame = nullptr;
   vm.sp = vm.fp;
   vm.code_start = code;
   vm.ip = code + 3;

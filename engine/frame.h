@@ -48,12 +48,6 @@ static_assert(sizeof(block_frame) % sizeof(value) == 0);
 constexpr size_t call_frame_cells = cells_of<call_frame> + 2;
 constexpr size_t block_frame_cells = cells_of<block_frame> + 2;
 
-// The `reserved` field of a call frame's environment header: set when the
-// caller's cache was kept in its slot (caller_cache_of) for the return; a
-// caller whose cache held no outer level gets it rebuilt from its
-// environment and code instead, which is as quick as the copy back.
-constexpr int32_t frame_caller_cache_kept = 1;
-
 // The caller's cache slot of the call whose frame is at `frame`. Frames of
 // live calls made by compiled code lie at least 16 cells apart (the record,
 // the environment's two cells, the callee, `this` and `!next`), so the slots

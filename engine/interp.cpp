@@ -102,21 +102,13 @@ inline void load_run_cache(VM& vm) {
 // The cache of a call just entered: its own variables, those of the
 // environment it captured when its code reads enclosing ones (a closure's
 // first use of an outer variable then walks nothing) and its code's slots.
-// A caller that cached outer levels has its cache kept for the return; one
-// that cached only its own level gets it rebuilt then (reset_run_cache
-// gives the same cache), which spares the copy on most calls.
+// The caller's is kept for its return.
 inline void cache_entered_call(VM& vm) {
+  VM::caller_cache& saved = caller_cache_of(vm, vm.fp);
+  saved.frame = vm.fp;
+  saved.cache = vm.run;
   VM::run_cache& c = vm.run;
-  auto* f = reinterpret_cast<call_frame*>(vm.fp);
-  if ((c.counts[1] | c.counts[2] | c.counts[3]) != 0) {
-    VM::caller_cache& saved = caller_cache_of(vm, vm.fp);
-    saved.frame = vm.fp;
-    saved.cache = c;
-    f->env.reserved = frame_caller_cache_kept;
-    c.counts[2] = c.counts[3] = 0;
-  }
-  static_assert(VM::cached_levels == 4, "the levels tested and cleared above");
-  tuple_object* env = &f->env;
+  tuple_object* env = &reinterpret_cast<call_frame*>(vm.fp)->env;
   c.vars[0] = after_frame_environment(env);
   c.counts[0] = uint32_t(env->count - 2);
   // Code that reads no enclosing environment (a top-level function's names
@@ -125,44 +117,20 @@ inline void cache_entered_call(VM& vm) {
     cache_level(c, 1, tuple_items(env)[0]);
   else
     c.counts[1] = 0;
-  auto* code = heap_object_at<tuple_object>(vm.current_code);
-  c.slots = tuple_items(code);
-  c.slot_count = uint32_t(code->count);
-}
-
-// The cache of a caller back from a call that did not keep it: the level of
-// its environment and its code's slots, as reset_run_cache builds them, for
-// the environment and code just put back (an Environment, a
-// StackEnvironment or none; a CompiledCode).
-inline void cache_returned_call(VM& vm) {
-  VM::run_cache& c = vm.run;
-  value env = vm.environment;
-  // A frame's own environment nearly always, whose count is at least 2.
-  if (is_heap_ref(env) && heap_record(env) == &stack_environment_dispatch) [[likely]] {
-    auto* t = heap_object_at<tuple_object>(env);
-    c.vars[0] = tuple_items(t) + t->count;
-    c.counts[0] = uint32_t(t->count - 2);
-  } else {
-    cache_level(c, 0, env);
-  }
-  for (int level = 1; level < VM::cached_levels; ++level) c.counts[level] = 0;
+  for (int level = 2; level < VM::cached_levels; ++level) c.counts[level] = 0;
   auto* code = heap_object_at<tuple_object>(vm.current_code);
   c.slots = tuple_items(code);
   c.slot_count = uint32_t(code->count);
 }
 
 // Back in the caller from the call whose frame was at `frame`: its cache as
-// it was when it was kept and no collection or frame made otherwise cleared
-// the copy, else rebuilt.
+// it was, unless a collection or a frame made otherwise cleared the copy.
 inline void restore_caller_cache(VM& vm, const value* frame) {
-  if (reinterpret_cast<const call_frame*>(frame)->env.reserved == frame_caller_cache_kept) {
-    const VM::caller_cache& saved = caller_cache_of(vm, frame);
-    if (saved.frame == frame) {
-      vm.run = saved.cache;
-      return;
-    }
-  }
-  cache_returned_call(vm);
+  const VM::caller_cache& saved = caller_cache_of(vm, frame);
+  if (saved.frame == frame)
+    vm.run = saved.cache;
+  else
+    reset_run_cache(vm);
 }
 
 // After CLOSE moved the environment chain to the heap without a collection
