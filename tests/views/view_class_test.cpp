@@ -8,6 +8,7 @@
 #include "tests/case_name.h"
 #include "tests/views/view_app.h"
 #include "views/sk_view.h"
+#include "views/ui_classes.h"
 
 namespace qv_views_test {
 namespace {
@@ -127,7 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Object already destroyed|Instance of Layout expected!"},
         script_case{"var l = new Q.StackLayout(); l.orientation = #vert; w.layout = l; a.height = 20; b.height = 30; "
                     "w.add(a); w.add(b); = [b.top, a.top];",
-                    "0,30"}),
+                    "0,30"},
+        // Each of the four margins on its own side (a 240 x 320 window).
+        script_case{"var l = new Q.StackLayout(); l.orientation = #vert; l.setMargin(1, 2, 3, 4); w.layout = l; "
+                    "a.width = 10; a.height = 10; w.add(a); var first = [a.left, a.top]; l.pack = #end; "
+                    "l.align = #end; w.performLayout(); = first + \"|\" + [a.left, a.top];",
+                    "1,2|227,306"}),
     [](const auto& info) { return qvtest::case_name(info.param.code, info.index); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,6 +159,33 @@ INSTANTIATE_TEST_SUITE_P(
         script_case{"var n = 0; w.onStart = function(v) { n += 1; }; w.init(); = [n, w.childrenCount, w.name];",
                     "1,0,root"}),
     [](const auto& info) { return qvtest::case_name(info.param.code, info.index); });
+
+// A view made outside the scripts gets its script object when a script
+// first reaches it; that object holds a reference of its own, beside the
+// parent's.
+TEST(NativeViewTest, TheScriptObjectOfANativeViewHoldsItsOwnReference) {
+  view_app app;
+  ASSERT_EQ(app.run(kPrelude), "");
+  auto* v = new SkView(SkView::kVisible);
+  v->setName(u"native");
+  app.root()->addChildFront(v);
+  v->unref();
+  ASSERT_EQ(v->getRefCnt(), 1);
+  EXPECT_EQ(app.run(u"var n = w[0]; = [n.name, n === w[0]];"), "native,true");
+  EXPECT_EQ(v->getRefCnt(), 2);
+}
+
+// The group pins every class in its slot, and an object is known by the
+// slot of its class.
+TEST(UiGroupTest, EverySlotHoldsItsClass) {
+  view_app app;
+  ASSERT_EQ(app.run(kPrelude), "");
+  UiModule* group = UiModule::of(app.vm);
+  ASSERT_NE(group, nullptr);
+  for (size_t slot = 0; slot < UiModule::slot_count; ++slot)
+    EXPECT_TRUE(nlv::value_is_set(group->classAt(slot))) << slot;
+  EXPECT_TRUE(ui_classes::isInstance(app.vm, app.root()->scriptValue(), UiModule::window_slot));
+}
 
 TEST(ScreenBitmapTest, FromScreenCopiesTheRootWindowOnceThereIsOne) {
   view_app app;
