@@ -89,6 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "4; c.left = 20; c.top = 2; c.width = 5; c.height = 5; var l, t, r, bt; (l, t, r, bt) = "
                     "a.getChildrenBounds(); = [l, t, r, bt]; var cw, ch; (cw, ch) = a.getChildrenSize(); = [cw, ch];",
                     "5,2,25,1020,8"},
+        // A query without children answers no value in every place, also
+        // right after one that answered numbers.
+        script_case{"a.add(b); b.left = 1; b.top = 2; b.width = 3; b.height = 4; var l, t, r, bt, cw, ch; (l, t, r, "
+                    "bt) = a.getChildrenBounds(); (l, t, r, bt) = w.getChildrenBounds(); = [l, t, r, bt]; (cw, ch) = "
+                    "a.getChildrenSize(); (cw, ch) = w.getChildrenSize(); = [cw, ch];",
+                    "undefined,undefined,undefined,undefinedundefined,undefined"},
         script_case{"w.add(a); w.add(b); var names = []; for (var v in w) names.push(v.name); = names;",
                     "b,a"},
         script_case{"= [a.setFocus(), a.hasFocus()]; w.add(a); a.focusable = true; = [a.setFocus(), a.hasFocus()];",
