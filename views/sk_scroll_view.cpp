@@ -1,5 +1,6 @@
 #include "views/sk_scroll_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "views/sk_event.h"
@@ -116,14 +117,16 @@ bool SkScrollView::dockOffset(SkPoint* offset) {
     if (any({kDockRightTop, kDockRight, kDockRightBottom}) && v.fRight != b.fRight) o.fX += v.fRight - b.fRight;
     if (any({kDockLeftTop, kDockLeft, kDockLeftBottom}) && v.fLeft != b.fLeft) o.fX += v.fLeft - b.fLeft;
   }
+  // Content off to one side comes back by the nearer of its two edges: the
+  // near edge when it is larger than the view, the far one when smaller.
   if (v.fLeft < b.fLeft && v.fRight < b.fRight)
-    o.fX += v.width() < b.width() ? v.fLeft - b.fLeft : v.fRight - b.fRight;
+    o.fX += std::max(v.fLeft - b.fLeft, v.fRight - b.fRight);
   if (v.fTop < b.fTop && v.fBottom < b.fBottom)
-    o.fY += v.height() > b.height() ? v.fBottom - b.fBottom : v.fTop - b.fTop;
+    o.fY += std::max(v.fTop - b.fTop, v.fBottom - b.fBottom);
   if (v.fRight > b.fRight && v.fLeft > b.fLeft)
-    o.fX += v.width() < b.width() ? v.fRight - b.fRight : v.fLeft - b.fLeft;
+    o.fX += std::min(v.fRight - b.fRight, v.fLeft - b.fLeft);
   if (v.fBottom > b.fBottom && v.fTop > b.fTop)
-    o.fY += v.height() > b.height() ? v.fTop - b.fTop : v.fBottom - b.fBottom;
+    o.fY += std::min(v.fTop - b.fTop, v.fBottom - b.fBottom);
   // A correction along an axis that cannot move would never be used up.
   o = movable(o);
   if (!std::isfinite(o.fX) || !std::isfinite(o.fY) || is_zero(o)) return false;

@@ -34,8 +34,9 @@ void append(std::string& out, uint32_t cp) {
 std::u16string fromUtf8(const char* text, size_t length) {
   std::u16string out;
   if (!text) return out;
+  // decodeUtf8 answers Unicode scalar values only: ill-formed text, a
+  // surrogate among it, is U+FFFD already.
   for (uint32_t cp : decodeUtf8(text, length)) {
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = kReplacement;
     if (cp > 0xFFFF) {
       cp -= 0x10000;
       out += char16_t(0xD800 | (cp >> 10));

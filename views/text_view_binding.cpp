@@ -191,7 +191,7 @@ template <bool Horizontal>
 void set_margin(nolvek_vm*, SkView& view, nolvek_value value) {
   SkTextView& v = text_of(view);
   SkPoint m = v.getMargin();
-  auto n = SkScalar(nolvek::value_is_int(value) ? nolvek::value_to_int(value, 0) : 0);
+  auto n = SkScalar(nolvek::value_to_int(value, 0));
   sk_sp<SkView> keep = sk_ref_sp<SkView>(&v);
   v.setMargin(Horizontal ? n : m.fX, Horizontal ? m.fY : n);
 }

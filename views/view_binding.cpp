@@ -14,8 +14,7 @@ using ui_classes::view_key;
 nolvek_value construct(kit::call& c) {
   nolvek_value self = c.self();
   tool::wstring name = c.text(0, tool::wstring());
-  auto* v = new SkView(0);
-  v->setVisible(true);
+  auto* v = new SkView(SkView::kVisible);
   return ui_classes::adoptNewView(c.vm(), self, v, name);
 }
 
@@ -25,8 +24,7 @@ nolvek_value subclass(kit::call& c) {
   nolvek_vm* vm = c.vm();
   nolvek_value cls = c.self();
   tool::wstring text = c.text(0), name = c.text(1, tool::wstring());
-  auto* v = new SkView(0);
-  v->setVisible(true);
+  auto* v = new SkView(SkView::kVisible);
   v->setName(name);
   nolvek_value object = nolvek::native_api()->is_class(vm, cls) ? nolvek::new_instance(vm, cls) : 0;
   if (!object || !nolvek::native_api()->is_native_object(object)) object = nolvek::make_null();

@@ -79,6 +79,9 @@ TEST_F(InputTest, AReleaseWithoutFocusReachesTheWindowTwice) {
   app.run(u"w.onKeyReleased = function(v, k) { log(\"up \" + k); };"
           u"w.onChar = function(v, ch) { log(\"char \" + ch); return true; };");
   EXPECT_EQ(out([&] { EXPECT_FALSE(w->dispatchKeyUp(key_codes::num0 + 5)); }), "up num5;up num5;");
+  EXPECT_EQ(out([&] { EXPECT_FALSE(w->dispatchKeyUp(key_codes::first)); }), "up leftSoftKey;up leftSoftKey;");
+  EXPECT_EQ(out([&] { EXPECT_FALSE(w->dispatchKeyUp(key_codes::last)); }), "up backspace;up backspace;");
+  EXPECT_EQ(out([&] { EXPECT_FALSE(w->dispatchKeyUp(0)); }), "");  // no key: nobody hears it
   EXPECT_EQ(out([&] { EXPECT_TRUE(w->dispatchChar('a')); }), "char 97;");
 }
 
@@ -176,6 +179,45 @@ TEST_F(InputTest, ADrawPaintsOnlyTheDirtyRectangles) {
   EXPECT_EQ(pixel_at(w, 110, 110), 0xFF0000FFu);
   EXPECT_EQ(pixel_at(w, 80, 80), 0xFFFF0000u) << "between the two rectangles";
   EXPECT_EQ(pixel_at(w, 5, 5), 0xFFFF0000u);
+}
+
+// Four numbers are a rectangle of the view (left, top, right, bottom);
+// fewer mean the whole view.
+TEST_F(InputTest, AScriptInvalidatesARectangleOrTheWholeView) {
+  auto dirty = [&](const char16_t* code) {
+    w->update();
+    app.run(code);
+    cairo_rectangle_int_t r = w->dirtyBounds();
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+  };
+  EXPECT_EQ(dirty(u"a.invalidate(1, 2, 13, 24);"), "11,12 12x22");
+  EXPECT_EQ(dirty(u"a.invalidate(1, 2, 13);"), "10,10 50x40");
+}
+
+// Up to sixteen dirty rectangles clip the drawing one by one; past that,
+// their bounds do (the space between them is painted too, nothing outside).
+TEST_F(InputTest, PastSixteenDirtyRectanglesTheirBoundsArePainted) {
+  app.run(u"var fill = 0; w.onDraw = function(v, canvas) { canvas.clear(fill); };");
+  const struct {
+    int rects;
+    SkPMColor between;
+  } cases[] = {{16, 0xFFFF0000u}, {17, 0xFF00FF00u}};
+  for (const auto& c : cases) {
+    app.run(u"fill = 0xFFFF0000;");
+    w->invalidateAll();
+    EXPECT_TRUE(w->update());
+    app.run(u"fill = 0xFF00FF00;");
+    for (int i = 0; i < c.rects; ++i) {
+      SkRect r = SkRect::MakeLTRB(SkScalar(10 * i), 10, SkScalar(10 * i + 2), 12);
+      w->invalidate(&r, true);
+    }
+    EXPECT_TRUE(w->update());
+    EXPECT_EQ(pixel_at(w, 0, 10), 0xFF00FF00u) << c.rects;
+    EXPECT_EQ(pixel_at(w, 10 * (c.rects - 1) + 1, 11), 0xFF00FF00u) << c.rects;
+    EXPECT_EQ(pixel_at(w, 5, 10), c.between) << c.rects;
+    EXPECT_EQ(pixel_at(w, 5, 20), 0xFFFF0000u) << c.rects;
+  }
 }
 
 // A cached view that grows draws its whole new area, and one that shrinks

@@ -1,7 +1,7 @@
 // The scroll view without scripts: dragging, the drag slop, flings and
 // their stop at the edges, the easing of edge corrections, docking and
-// requested scrolls, and the tap forwarded to the children. Time comes
-// from a hand-stepped clock.
+// requested scrolls, the offset a layout applies again, and the tap
+// forwarded to the children. Time comes from a hand-stepped clock.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +9,7 @@
 #include "tests/views/scroll_clock.h"
 #include "views/sk_event.h"
 #include "views/sk_scroll_view.h"
+#include "views/sk_stack_layout.h"
 
 namespace {
 
@@ -208,6 +209,19 @@ TEST(ScrollViewTest, ScrollToEasesBackToTheLaidOutPlace) {
   EXPECT_EQ(f.view->getScrollY(), 0);
 }
 
+TEST(ScrollViewTest, OnePixelScrollsMoveTheContent) {
+  const SkPoint moves[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+  for (SkPoint m : moves) {
+    fixture f;
+    SkView* c = f.add(-100, -100, 300, 300);  // covers the view after any one-pixel move
+    f.view->setPendingScroll(m.fX, m.fY);
+    f.view->process();
+    EXPECT_EQ(c->getLeft(), -100 + m.fX) << m.fX << "," << m.fY;
+    EXPECT_EQ(c->getTop(), -100 + m.fY) << m.fX << "," << m.fY;
+    EXPECT_EQ(f.view->scrollOffset(), m);
+  }
+}
+
 TEST(ScrollViewTest, ScrollRequestsNeedAScrollMode) {
   fixture f;
   f.add(0, 0, 100, 1000);
@@ -243,6 +257,10 @@ const reveal_case reveal_cases[] = {
     {"below", {0, 150, 10, 160}, true, {0, -60}},
     {"above_and_left", {-30, -20, -10, 0}, true, {30, 20}},
     {"right", {95, 10, 120, 20}, true, {-20, 0}},
+    // A side equal to the view's still fits; one pixel more does not.
+    {"as_wide_as_the_view", {0, 150, 100, 160}, true, {0, -60}},
+    {"as_tall_as_the_view", {0, 150, 10, 250}, true, {0, -150}},
+    {"one_wider_than_the_view", {0, 150, 101, 160}, false, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rects, RevealTest, ::testing::ValuesIn(reveal_cases),
@@ -315,6 +333,38 @@ TEST(ScrollViewTest, ChildrenWithoutSizeGiveNoCorrection) {
   SkPoint o;
   EXPECT_FALSE(f.view->dockOffset(&o));
 }
+
+struct layout_case {
+  const char* name;
+  float width, height;
+  float top;  // of the child after the layout
+};
+
+class ScrollLayoutTest : public ::testing::TestWithParam<layout_case> {};
+
+// The layout places the child at the top, then the scroll offset moves it;
+// a view without area lays nothing out and keeps the child where it was.
+TEST_P(ScrollLayoutTest, LayoutAppliesTheOffsetWhereItPlacedChildren) {
+  const layout_case& c = GetParam();
+  fixture f;
+  f.view->setSize(c.width, c.height);
+  SkView* child = f.add(0, 5, 1, 50);
+  f.view->setScrollY(-30);
+  sk_sp<SkStackViewLayout> layout(new SkStackViewLayout);
+  layout->setOrient(SkStackViewLayout::kVertical);
+  f.view->setLayout(layout.get(), true);
+  EXPECT_EQ(child->getTop(), c.top);
+}
+
+const layout_case layout_cases[] = {
+    {"one_pixel_wide", 1, 100, -30},
+    {"one_pixel_high", 100, 1, -30},
+    {"no_width", 0, 100, 5},
+    {"no_height", 100, 0, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScrollLayoutTest, ::testing::ValuesIn(layout_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScrollViewTest, OffsetWrittenShowsAtTheNextLayout) {
   fixture f;

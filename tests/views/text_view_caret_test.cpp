@@ -121,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         caret_case{"a lone low half becomes U+FFFD", "", {I(0xDE00)}, "\xEF\xBF\xBD", 0, 1, 1},
         caret_case{"a high half without its partner becomes U+FFFD", "", {I(0xD83D), I('x')}, "\xEF\xBF\xBD" "x",
                    0, 2, 2},
+        caret_case{"the first surrogate stored alone is U+FFFD after an edit", "\xED\xA0\x80" "b", {K(end), B},
+                   "\xEF\xBF\xBD", 0, 1, 1},
+        caret_case{"the last surrogate stored alone is U+FFFD after an edit", "\xED\xBF\xBF" "b", {K(end), B},
+                   "\xEF\xBF\xBD", 0, 1, 1},
         caret_case{"replace at a pair replaces the pair", "\xF0\x9F\x98\x80" "b", {R('a')}, "ab", 0, 0, 0}),
     [](const testing::TestParamInfo<caret_case>& info) { return qvtest::case_name(info.param.source, info.index); });
 
@@ -231,18 +235,23 @@ TEST_F(TextViewCaret, KeysWithoutLinesKeepAValidCaret) {
   EXPECT_EQ(column, 0);
   EXPECT_EQ(view.getCursorPosition(), 0);
   // A box without width has no lines at all.
+  // The caret walks the text as one line: the first and the last position
+  // included, up and down leave it.
   view.setSize(0, 100);
   view.setText("abc");
-  for (int k : {end, left, up, right, down, home, end}) {
-    view.moveCursor(k);
+  const struct {
+    int key, position;
+  } walk[] = {{end, 3}, {right, 3}, {left, 2}, {up, 2}, {right, 3}, {down, 3}, {home, 0}, {left, 0}, {right, 1},
+               {home, 0}};
+  for (const auto& k : walk) {
+    view.moveCursor(k.key);
     view.getCursor(&line, &column);
-    EXPECT_GE(line, 0) << k;
-    EXPECT_GE(column, 0) << k;
-    EXPECT_GE(view.getCursorPosition(), 0) << k;
-    EXPECT_LE(view.getCursorPosition(), 3) << k;
+    EXPECT_EQ(line, 0) << k.key;
+    EXPECT_EQ(column, k.position) << k.key;
+    EXPECT_EQ(view.getCursorPosition(), k.position) << k.key;
   }
   view.insertChar('d');
-  EXPECT_EQ(view.getText(), "abcd");
+  EXPECT_EQ(view.getText(), "dabc");
 }
 
 struct click_case {

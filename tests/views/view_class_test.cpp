@@ -8,6 +8,7 @@
 #include "tests/case_name.h"
 #include "tests/views/view_app.h"
 #include "views/sk_view.h"
+#include "views/ui_classes.h"
 
 namespace qv_views_test {
 namespace {
@@ -88,6 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "4; c.left = 20; c.top = 2; c.width = 5; c.height = 5; var l, t, r, bt; (l, t, r, bt) = "
                     "a.getChildrenBounds(); = [l, t, r, bt]; var cw, ch; (cw, ch) = a.getChildrenSize(); = [cw, ch];",
                     "5,2,25,1020,8"},
+        // A query without children answers no value in every place, also
+        // right after one that answered numbers.
+        script_case{"a.add(b); b.left = 1; b.top = 2; b.width = 3; b.height = 4; var l, t, r, bt, cw, ch; (l, t, r, "
+                    "bt) = a.getChildrenBounds(); (l, t, r, bt) = w.getChildrenBounds(); = [l, t, r, bt]; (cw, ch) = "
+                    "a.getChildrenSize(); (cw, ch) = w.getChildrenSize(); = [cw, ch];",
+                    "undefined,undefined,undefined,undefinedundefined,undefined"},
         script_case{"w.add(a); w.add(b); var names = []; for (var v in w) names.push(v.name); = names;",
                     "b,a"},
         script_case{"= [a.setFocus(), a.hasFocus()]; w.add(a); a.focusable = true; = [a.setFocus(), a.hasFocus()];",
@@ -127,7 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Object already destroyed|Instance of Layout expected!"},
         script_case{"var l = new Q.StackLayout(); l.orientation = #vert; w.layout = l; a.height = 20; b.height = 30; "
                     "w.add(a); w.add(b); = [b.top, a.top];",
-                    "0,30"}),
+                    "0,30"},
+        // Each of the four margins on its own side (a 240 x 320 window).
+        script_case{"var l = new Q.StackLayout(); l.orientation = #vert; l.setMargin(1, 2, 3, 4); w.layout = l; "
+                    "a.width = 10; a.height = 10; w.add(a); var first = [a.left, a.top]; l.pack = #end; "
+                    "l.align = #end; w.performLayout(); = first + \"|\" + [a.left, a.top];",
+                    "1,2|227,306"}),
     [](const auto& info) { return qvtest::case_name(info.param.code, info.index); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,6 +165,33 @@ INSTANTIATE_TEST_SUITE_P(
         script_case{"var n = 0; w.onStart = function(v) { n += 1; }; w.init(); = [n, w.childrenCount, w.name];",
                     "1,0,root"}),
     [](const auto& info) { return qvtest::case_name(info.param.code, info.index); });
+
+// A view made outside the scripts gets its script object when a script
+// first reaches it; that object holds a reference of its own, beside the
+// parent's.
+TEST(NativeViewTest, TheScriptObjectOfANativeViewHoldsItsOwnReference) {
+  view_app app;
+  ASSERT_EQ(app.run(kPrelude), "");
+  auto* v = new SkView(SkView::kVisible);
+  v->setName(u"native");
+  app.root()->addChildFront(v);
+  v->unref();
+  ASSERT_EQ(v->getRefCnt(), 1);
+  EXPECT_EQ(app.run(u"var n = w[0]; = [n.name, n === w[0]];"), "native,true");
+  EXPECT_EQ(v->getRefCnt(), 2);
+}
+
+// The group pins every class in its slot, and an object is known by the
+// slot of its class.
+TEST(UiGroupTest, EverySlotHoldsItsClass) {
+  view_app app;
+  ASSERT_EQ(app.run(kPrelude), "");
+  UiModule* group = UiModule::of(app.vm);
+  ASSERT_NE(group, nullptr);
+  for (size_t slot = 0; slot < UiModule::slot_count; ++slot)
+    EXPECT_TRUE(nlv::value_is_set(group->classAt(slot))) << slot;
+  EXPECT_TRUE(ui_classes::isInstance(app.vm, app.root()->scriptValue(), UiModule::window_slot));
+}
 
 TEST(ScreenBitmapTest, FromScreenCopiesTheRootWindowOnceThereIsOne) {
   view_app app;

@@ -114,6 +114,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  SkRect::MakeLTRB(20, 20, 30, 30), {0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ViewTreeTest, MovingAViewDirtiesWhereItWasAndWhereItGoes) {
+  sk_sp<SkWindow> w = clean_window();
+  SkView* v = add_child(w.get(), kVis, 20, 30, 10, 10);
+  w->update();
+  v->setLocation(60, 35);
+  cairo_rectangle_int_t r = w->dirtyBounds();
+  EXPECT_EQ(r.x, 20);
+  EXPECT_EQ(r.y, 30);
+  EXPECT_EQ(r.width, 50);
+  EXPECT_EQ(r.height, 15);
+}
+
 TEST(ViewTreeTest, HidingAndShowingDirtyTheArea) {
   sk_sp<SkWindow> w = clean_window();
   SkView* v = add_child(w.get(), kVis, 20, 30, 10, 10);
@@ -187,6 +199,73 @@ TEST(ViewTreeTest, HitTestFindsTheFrontMostDeepestView) {
   EXPECT_EQ(target(10, 50), w.get());
   EXPECT_EQ(target(50, 10), w.get());
 }
+
+TEST(ViewTreeTest, EveryLiveViewIsCounted) {
+  int before = SkView::instances();
+  {
+    sk_sp<SkWindow> w = clean_window();
+    SkView* a = add_child(w.get(), kVis, 0, 0, 10, 10);
+    add_child(a, kVis, 0, 0, 5, 5);
+    EXPECT_EQ(SkView::instances(), before + 3);
+    a->detach(true);
+    EXPECT_EQ(SkView::instances(), before + 1);
+  }
+  EXPECT_EQ(SkView::instances(), before);
+}
+
+struct snapshot_case {
+  const char* name;
+  float w, h;
+  int pixels_w, pixels_h;  // of the snapshot; 0 for none
+};
+
+class SnapshotSizeTest : public ::testing::TestWithParam<snapshot_case> {};
+
+// A side of one pixel gets pixels; a side below one pixel gets none and
+// draws live instead.
+TEST_P(SnapshotSizeTest, SuspendedDrawingTakesThePixelSides) {
+  const snapshot_case& c = GetParam();
+  sk_sp<SkWindow> w = clean_window();
+  SkView* v = add_child(w.get(), kVis, 0, 0, c.w, c.h);
+  EXPECT_TRUE(v->suspendDrawing());
+  EXPECT_EQ(v->snapshotBitmap().width(), c.pixels_w);
+  EXPECT_EQ(v->snapshotBitmap().height(), c.pixels_h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, SnapshotSizeTest,
+                         ::testing::Values(snapshot_case{"one_by_one", 1, 1, 1, 1},
+                                           snapshot_case{"one_wide", 1, 7, 1, 7},
+                                           snapshot_case{"one_high", 7, 1, 7, 1},
+                                           snapshot_case{"below_one_wide", 0.5f, 7, 0, 0},
+                                           snapshot_case{"below_one_high", 7, 0.5f, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct screen_case {
+  const char* name;
+  int w, h;
+  float view_w, view_h;  // the window's size afterwards
+  bool pixels;
+};
+
+class ScreenSizeTest : public ::testing::TestWithParam<screen_case> {};
+
+// A screen without area is accepted: the window takes its size (no side
+// below zero) and has no pixels to draw on.
+TEST_P(ScreenSizeTest, TheWindowTakesTheScreenSize) {
+  const screen_case& c = GetParam();
+  sk_sp<SkWindow> w = clean_window();
+  EXPECT_TRUE(w->resizeBitmap(c.w, c.h, 0));
+  EXPECT_EQ(w->getWidth(), c.view_w);
+  EXPECT_EQ(w->getHeight(), c.view_h);
+  EXPECT_EQ(w->getBitmap().readyToDraw(), c.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, ScreenSizeTest,
+                         ::testing::Values(screen_case{"one_by_one", 1, 1, 1, 1, true},
+                                           screen_case{"no_width", 0, 50, 0, 50, false},
+                                           screen_case{"no_height", 50, 0, 50, 0, false},
+                                           screen_case{"negative_sides", -5, -7, 0, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ViewTreeTest, RefusedSizesLeaveNoPixelsAndNoCrash) {
   sk_sp<SkWindow> w = clean_window();
