@@ -164,6 +164,28 @@ TEST(PerspectiveGuardTest, ShapeCrossingTheCameraPlaneDrawsOnlyItsNearPart) {
   EXPECT_GT(changed_pixels(b), 0);
 }
 
+// A point exactly at the nearest depth drawn (w = 1/4096) is in front of
+// the camera, also as the last point of an open stroke. (x, y) goes to
+// (x / y, 8 / y) with w = y / 4096: the line from (0, 2) to (8, 1) runs
+// from (0, 4) to (8, 8) and ends on that depth.
+TEST(PerspectiveGuardTest, StrokeEndingAtTheNearestDepthIsDrawn) {
+  SkBitmap b = blank_bitmap(16, 16);
+  SkCanvas c(b);
+  const SkScalar s = 1.f / 4096;
+  SkMatrix m;
+  m.setAll(s, 0, 0, 0, 0, 8 * s, 0, s, 0);
+  c.concat(m);
+  SkPaint red;
+  red.setColor(0xFFFF0000);
+  red.setAntiAlias(false);
+  red.setStyle(SkPaint::kStroke_Style);
+  red.setStrokeWidth(2);
+  c.drawLine(0, 2, 8, 1, red);
+  EXPECT_EQ(pixel(b, 4, 6), 0xFFFF0000);
+  EXPECT_EQ(pixel(b, 7, 7), 0xFFFF0000);
+  EXPECT_EQ(pixel(b, 12, 8), kWhite);
+}
+
 TEST(PerspectiveTest, PerspectiveRowOfIdentityDrawsLikeAffine) {
   // A matrix with a negligible perspective row takes the perspective path
   // yet lands on the same pixels as the affine one.
