@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "canvas_test_util.h"
 #include "graphics/sk_camera.h"
@@ -208,6 +209,34 @@ TEST(PerspectiveTest, PerspectiveRowOfIdentityDrawsLikeAffine) {
     c.drawBitmap(card(), 8, 0);
   }
   EXPECT_TRUE(images_near(a, p, 0));
+}
+
+// An even-odd path keeps its rule under perspective: a square inside a
+// square, both the same way round, leaves the inner one empty, drawn near
+// the canvas or reaching millions of pixels beyond it.
+TEST(PerspectiveTest, EvenOddPathKeepsItsHole) {
+  for (SkScalar outer : {16.f, 1e7f}) {
+    SkBitmap b = blank_bitmap(16, 16);
+    SkCanvas c(b);
+    SkMatrix m;
+    m.set(SkMatrix::kMPersp0, 1e-9f);
+    c.concat(m);
+    SkPath p;
+    for (auto [lo, hi] : {std::pair{-outer, outer}, std::pair{4.f, 12.f}}) {
+      p.moveTo(lo, lo);
+      p.lineTo(hi, lo);
+      p.lineTo(hi, hi);
+      p.lineTo(lo, hi);
+      p.close();
+    }
+    p.setFillType(SkPath::kEvenOdd_FillType);
+    SkPaint red;
+    red.setColor(0xFFFF0000);
+    red.setAntiAlias(false);
+    c.drawPath(p, red);
+    EXPECT_EQ(pixel(b, 1, 1), 0xFFFF0000) << outer;
+    EXPECT_EQ(pixel(b, 8, 8), kWhite) << outer;
+  }
 }
 
 TEST(PerspectiveTest, ColorIgnoresThePerspectiveTransform) {
