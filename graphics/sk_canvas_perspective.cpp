@@ -76,22 +76,31 @@ void cut_and_divide(const std::vector<hpoint>& run, bool closed, std::vector<pol
   flush();
 }
 
+// The device polygons of a shape, filled in the shape's own rule.
+struct projected {
+  std::vector<polygon> polys;
+  bool evenOdd;
+};
+
 void build_polygons(cairo_t* cr, const void* p) {
-  for (const polygon& poly : *static_cast<const std::vector<polygon>*>(p)) {
+  const auto* shape = static_cast<const projected*>(p);
+  for (const polygon& poly : shape->polys) {
     cairo_move_to(cr, poly.pts[0].fX, poly.pts[0].fY);
     for (size_t i = 1; i < poly.pts.size(); ++i) cairo_line_to(cr, poly.pts[i].fX, poly.pts[i].fY);
     if (poly.closed) cairo_close_path(cr);
   }
+  if (shape->evenOdd) cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
 }
 
 bool record_polygons(const void* p, std::vector<far_geometry::segment>* out) {
-  for (const polygon& poly : *static_cast<const std::vector<polygon>*>(p)) {
+  const auto* shape = static_cast<const projected*>(p);
+  for (const polygon& poly : shape->polys) {
     out->push_back({far_geometry::verb::move, {{poly.pts[0].fX, poly.pts[0].fY}}});
     for (size_t i = 1; i < poly.pts.size(); ++i)
       out->push_back({far_geometry::verb::line, {{poly.pts[i].fX, poly.pts[i].fY}}});
     if (poly.closed) out->push_back({far_geometry::verb::close, {}});
   }
-  return false;
+  return shape->evenOdd;
 }
 
 // How much the projection enlarges lengths around the local point: the
@@ -120,10 +129,11 @@ void SkCanvas::drawShapeInPerspective(const SkPaint& paint, SkPaint::Style style
   double scale = local_scale(fMatrix, SkScalar((double(localBounds.fLeft) + localBounds.fRight) / 2),
                              SkScalar((double(localBounds.fTop) + localBounds.fBottom) / 2));
   double tolerance = scale > 0 ? std::max(0.1 / scale, 1e-3) : 0.1;
-  cairo_path_t* flat = copyLocal(build, ctx, localBounds, maxBuildScale, std::min(tolerance, 1.0), nullptr);
+  projected shape{{}, false};
+  cairo_path_t* flat = copyLocal(build, ctx, localBounds, maxBuildScale, std::min(tolerance, 1.0), &shape.evenOdd);
   if (!flat) return;
 
-  std::vector<polygon> polys;
+  std::vector<polygon>& polys = shape.polys;
   std::vector<hpoint> run;
   bool ok = flat->status == CAIRO_STATUS_SUCCESS;
   for (int i = 0; ok && i < flat->num_data; i += flat->data[i].header.length) {
@@ -165,7 +175,7 @@ void SkCanvas::drawShapeInPerspective(const SkPaint& paint, SkPaint::Style style
     devicePaint.setStrokeWidth(SkScalar(std::min(paint.getStrokeWidth() * scale, kFar)));
   SkMatrix saved = fMatrix;
   fMatrix.reset();
-  drawShape(devicePaint, style, bounds, inverse, build_polygons, &polys, record_polygons);
+  drawShape(devicePaint, style, bounds, inverse, build_polygons, &shape, record_polygons);
   fMatrix = saved;
 }
 

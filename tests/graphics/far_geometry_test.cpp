@@ -200,6 +200,14 @@ const open_case kOpen[] = {
      {{{8, 8}, {1e8, 8}, {1e18, 8}}, false},
      {{{8, 8}, {16, 8}}, {{16, 8}, {16, 8}}},
      false},
+    // (-1e-20, 5) lies outside, yet the step to it ends inside by rounding
+    // (1 + 1e-20 is 1) and is kept up to the rim; the step down along
+    // x = -1e-20 is wholly outside and ends that run, so the near miss after
+    // it is a point of its own, not joined to (0, 5) by a line on the rim.
+    {"step_wholly_outside_ends_the_run",
+     {{{1, 5}, {-1e-20, 5}, {-1e-20, 8}, {-1, 8}}, false},
+     {{{1, 5}, {0, 5}}, {{0, 8}, {0, 8}}},
+     false},
     {"closed_crossing_is_one_run_through_its_start",
      {{{2, 2}, {30, 2}, {30, 8}, {2, 8}}, true},
      {{{16, 8}, {16, 2}}},

@@ -277,6 +277,30 @@ TEST(FarShapes, VastTextFinishesAndLeavesTheCanvasUsable) {
   EXPECT_EQ(pixel(b, 15, 15), kRedPM);
 }
 
+// Far text is recorded by Cairo in the rule its builder sets, winding when
+// it sets none, whatever rule the canvas's last even-odd fill left behind.
+// The canvas looks at a spot of a vast "I" where its stem crosses the
+// strike-through bar: two overlapping contours, a hole under even-odd.
+TEST(FarShapes, VastTextAfterAnEvenOddPathFillsWhereItsContoursOverlap) {
+  use_test_fonts();
+  SkBitmap b = blank_bitmap(16, 16);
+  SkCanvas c(b);
+  SkPath twice = lens(8);
+  add_lens(twice, 8);
+  twice.setFillType(SkPath::kEvenOdd_FillType);
+  c.drawPath(twice, red());
+  ASSERT_EQ(pixel(b, 8, 8), kWhite);
+  SkPaint p = red();
+  p.setTextSize(12);
+  p.setStrikeThruText(true);
+  // The stem spans 0.10 to 0.19 of the size across, the bar 0.23 to 0.29
+  // of it above the baseline: (1.75, -3.1) lies in both.
+  c.scale(1e6f, 1e6f);
+  c.translate(-1.75f, 3.1f);
+  c.drawText("I", 1, 0, 0, p);
+  for (spot s : {spot{0, 0}, spot{8, 8}, spot{15, 15}}) EXPECT_EQ(pixel(b, s.x, s.y), kRedPM) << s.x << ", " << s.y;
+}
+
 // A far shape drawn through a shader takes its colours from the shader
 // over the whole clip.
 TEST(FarShapes, ShaderColoursTheWholeVastShape) {

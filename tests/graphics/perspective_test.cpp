@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "canvas_test_util.h"
 #include "graphics/sk_camera.h"
@@ -164,6 +165,28 @@ TEST(PerspectiveGuardTest, ShapeCrossingTheCameraPlaneDrawsOnlyItsNearPart) {
   EXPECT_GT(changed_pixels(b), 0);
 }
 
+// A point exactly at the nearest depth drawn (w = 1/4096) is in front of
+// the camera, also as the last point of an open stroke. (x, y) goes to
+// (x / y, 8 / y) with w = y / 4096: the line from (0, 2) to (8, 1) runs
+// from (0, 4) to (8, 8) and ends on that depth.
+TEST(PerspectiveGuardTest, StrokeEndingAtTheNearestDepthIsDrawn) {
+  SkBitmap b = blank_bitmap(16, 16);
+  SkCanvas c(b);
+  const SkScalar s = 1.f / 4096;
+  SkMatrix m;
+  m.setAll(s, 0, 0, 0, 0, 8 * s, 0, s, 0);
+  c.concat(m);
+  SkPaint red;
+  red.setColor(0xFFFF0000);
+  red.setAntiAlias(false);
+  red.setStyle(SkPaint::kStroke_Style);
+  red.setStrokeWidth(2);
+  c.drawLine(0, 2, 8, 1, red);
+  EXPECT_EQ(pixel(b, 4, 6), 0xFFFF0000);
+  EXPECT_EQ(pixel(b, 7, 7), 0xFFFF0000);
+  EXPECT_EQ(pixel(b, 12, 8), kWhite);
+}
+
 TEST(PerspectiveTest, PerspectiveRowOfIdentityDrawsLikeAffine) {
   // A matrix with a negligible perspective row takes the perspective path
   // yet lands on the same pixels as the affine one.
@@ -186,6 +209,34 @@ TEST(PerspectiveTest, PerspectiveRowOfIdentityDrawsLikeAffine) {
     c.drawBitmap(card(), 8, 0);
   }
   EXPECT_TRUE(images_near(a, p, 0));
+}
+
+// An even-odd path keeps its rule under perspective: a square inside a
+// square, both the same way round, leaves the inner one empty, drawn near
+// the canvas or reaching millions of pixels beyond it.
+TEST(PerspectiveTest, EvenOddPathKeepsItsHole) {
+  for (SkScalar outer : {16.f, 1e7f}) {
+    SkBitmap b = blank_bitmap(16, 16);
+    SkCanvas c(b);
+    SkMatrix m;
+    m.set(SkMatrix::kMPersp0, 1e-9f);
+    c.concat(m);
+    SkPath p;
+    for (auto [lo, hi] : {std::pair{-outer, outer}, std::pair{4.f, 12.f}}) {
+      p.moveTo(lo, lo);
+      p.lineTo(hi, lo);
+      p.lineTo(hi, hi);
+      p.lineTo(lo, hi);
+      p.close();
+    }
+    p.setFillType(SkPath::kEvenOdd_FillType);
+    SkPaint red;
+    red.setColor(0xFFFF0000);
+    red.setAntiAlias(false);
+    c.drawPath(p, red);
+    EXPECT_EQ(pixel(b, 1, 1), 0xFFFF0000) << outer;
+    EXPECT_EQ(pixel(b, 8, 8), kWhite) << outer;
+  }
 }
 
 TEST(PerspectiveTest, ColorIgnoresThePerspectiveTransform) {
