@@ -19,6 +19,7 @@
 #include "platform/http_parts.h"
 #include "runtime/destination_warning.h"
 #include "services/net/web_client.h"
+#include "services/net/web_client_binding.h"
 #include "services/net/web_settings.h"
 #include "services/service_groups.h"
 
@@ -348,3 +349,9 @@ const nolvek_class_def web_client_class{.name = "WebClient",
                                         .properties = properties,
                                         .finalizer = finalize,
                                         .key = &web_client_key};
+
+size_t webClientLinkCount(nolvek_value client) {
+  if (!kit::is_instance(client, web_client_key)) return 0;
+  auto* o = nolvek::native_data_ptr<web_client_object>(client);
+  return o ? o->links.size() : 0;
+}

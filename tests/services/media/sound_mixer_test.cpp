@@ -177,6 +177,25 @@ TEST_F(SoundMixerTest, StoppingOneDataLeavesTheOthers) {
   EXPECT_EQ(mixer.find(sound_kind::sound, &b), 1);
 }
 
+// A kind given no channels (the other kind still has some) holds no
+// storage at all: each question about it is answered without reading one.
+TEST(SoundMixerWithoutChannels, AKindWithNoneFindsStartsAndPlaysNothing) {
+  SoundBuffer a = decoded(constant_frames(10, 1));
+  std::vector<uint8_t> music = module_bytes();
+  for (sound_kind kind : {sound_kind::sound, sound_kind::music}) {
+    SoundMixer mixer;
+    bool sounds = kind == sound_kind::sound;
+    mixer.configure(sounds ? 1 : 0, sounds ? 0 : 1);
+    const void* data = sounds ? static_cast<const void*>(&a) : &music;
+    EXPECT_EQ(mixer.channelCount(kind), 0);
+    EXPECT_EQ(mixer.find(kind, data), -1);
+    EXPECT_EQ(sounds ? mixer.startSound(&a, false) : mixer.startMusic(&music, ModuleStream::open(music, false)), -1);
+    EXPECT_EQ(mixer.find(kind, data), -1);
+    EXPECT_FALSE(mixer.playing(kind, 0));
+    EXPECT_EQ(mixer.position(kind, 0), 0);
+  }
+}
+
 // ---- the speaker ----
 
 class SpeakerTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "core/codepage.h"
 #include "host/pending_call.h"
 #include "host/script_errors.h"
+#include "services/net/web_client_binding.h"
 #include "services/service_groups.h"
 #include "tests/host/script_app.h"
 #include "tests/services/net/web_server.h"
@@ -94,6 +95,43 @@ TEST_F(WebClientScriptTest, CancelInsideAProgressHandlerEndsWithOnCancel) {
                   u"c.open(\"127.0.0.1\", " + port_of(server) + u"); c.getData(\"/\");"));
   loop_until_done();
   EXPECT_EQ(run(u"= log;"), "r4096;cancel 100");
+}
+
+// A request holds a link on its client from its start to its last event,
+// whichever event that is, and a start refused holds none: a client that
+// ran many requests holds no more links than one that ran none.
+TEST_F(WebClientScriptTest, AClientHoldsALinkOnlyWhileARequestRuns) {
+  web_server server([](const received_request& r, connection& c) {
+    if (r.path == "/fail") {
+      c.send(reply(500, "Server Error", ""));
+    } else if (r.path == "/stall") {
+      c.send("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + std::string(4096, 'y'));
+      c.stall();
+    } else {
+      c.send(reply(200, "OK", "x"));
+    }
+  });
+  run(handlers + std::u16string(u"var stall = false; c.onReceiving = function(s) { if (stall) s.cancel(); };"));
+  std::u16string open = u"c.open(\"127.0.0.1\", " + port_of(server) + u");";
+  auto links = [&] { return webClientLinkCount(qv_host_test::global(*vm, "c").bits); };
+  EXPECT_EQ(links(), 0u);
+  struct ending {
+    const char16_t* start;
+    const char* log;
+  };
+  for (const ending& e : {ending{u"c.getData(\"/ok\");", "ok true 7 Bytes"},
+                          ending{u"c.getData(\"/fail\");", "error 500 Status Code: 500, Status Text: Server Error"},
+                          ending{u"stall = true; c.getData(\"/stall\");", "cancel 100"}}) {
+    run(u"log = \"\"; done = false; stall = false;" + open + e.start);
+    EXPECT_EQ(links(), 1u) << e.log;
+    loop_until_done();
+    EXPECT_EQ(run(u"= log;"), e.log);
+    EXPECT_EQ(links(), 0u) << e.log;
+  }
+  // Not opened again: the start is refused at once.
+  run(u"c.getData(\"/ok\");");
+  EXPECT_EQ(run(u"= c.state;"), "-1");
+  EXPECT_EQ(links(), 0u);
 }
 
 TEST_F(WebClientScriptTest, PostDataSendsStringsAsUtf8AndRefusesOtherTypes) {

@@ -19,6 +19,13 @@ TEST_F(DatabaseScriptTest, DataPathsAreTheApplicationsFolder) {
   EXPECT_TRUE(app.folder.exists("demo/rows.db"));
 }
 
+TEST_F(DatabaseScriptTest, AFileOutsideTheDataIsWarnedAbout) {
+  std::string outside = app.folder.file("outside.db");
+  std::string log = app.run(u"Database.open(\"" + std::u16string(outside.begin(), outside.end()) + u"\").close();");
+  EXPECT_EQ(log, "Log-W:\t0\tDestination should starts with 'data://'. Destination: '" + outside + "'\n");
+  EXPECT_TRUE(app.folder.exists("outside.db"));
+}
+
 TEST_F(DatabaseScriptTest, ResultCodesAreTheClassesConstants) {
   EXPECT_EQ(app.run(u"= Database.BUSY + \" \" + Database.DONE + \" \" + Database.ROW + \" \" + Database.SCHEMA +"
                     u"\" \" + Database.ERROR;"),

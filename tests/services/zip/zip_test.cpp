@@ -118,6 +118,30 @@ TEST_F(zip_archive, entries_carry_the_time_they_were_added) {
   EXPECT_LE(std::abs(std::difftime(timegm(&stored), std::time(nullptr))), 60.0);
 }
 
+// The central record of each entry: deflated, made by MS-DOS (0 in the
+// upper byte, so that external attributes 0 read as a plain file, never
+// as a Unix mode without permissions) at version 0, no extra field, no
+// comment, external attributes 0 (the internal ones are the library's
+// text guess), and the UTF-8 flag on a name outside ASCII only.
+TEST_F(zip_archive, entries_are_recorded_with_fixed_settings) {
+  make_archive({{"plain.txt", "x"}, {"caf\xC3\xA9.txt", "y"}});
+  unzFile f = unzOpen64(folder.file("a.zip").c_str());
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(unzGoToFirstFile(f), UNZ_OK);
+  for (unsigned long utf8_flag : {0ul, 1ul << 11}) {
+    unz_file_info64 info{};
+    ASSERT_EQ(unzGetCurrentFileInfo64(f, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+    EXPECT_EQ(info.compression_method, unsigned(Z_DEFLATED));
+    EXPECT_EQ(info.version, 0u);
+    EXPECT_EQ(info.flag & (1ul << 11), utf8_flag);
+    EXPECT_EQ(info.size_file_extra, 0u);
+    EXPECT_EQ(info.size_file_comment, 0u);
+    EXPECT_EQ(info.external_fa, 0u);
+    unzGoToNextFile(f);
+  }
+  unzClose(f);
+}
+
 TEST_F(zip_archive, a_closed_zipper_adds_nothing) {
   folder.write("in/f", "x");
   Zipper nowhere(folder.file("no/such/folder/a.zip"));
