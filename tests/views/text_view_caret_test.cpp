@@ -230,11 +230,7 @@ TEST(TextViewCaretRedraw, CoversOnePixelAroundTheCaret) {
   // New margins move the text: the whole view is drawn again.
   w->update();
   v->setMargin(6, 5);
-  cairo_rectangle_int_t d = w->dirtyBounds();
-  EXPECT_EQ(d.x, 20);
-  EXPECT_EQ(d.y, 10);
-  EXPECT_EQ(d.width, 150);
-  EXPECT_EQ(d.height, 50);
+  expect_dirty(1, 1, 149, 49, "margins");  // the view's 150 x 50, less the one pixel the helper adds
 }
 
 TEST_F(TextViewCaret, KeysWithoutLinesKeepAValidCaret) {
