@@ -134,6 +134,28 @@ TEST(LayoutRunsTest, SuspendedSubtreeLaysOutOnceOnResume) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(kids[size_t(i)]->getTop(), 10.0f * i);
 }
 
+// Suspending reaches every view below, not only the children: a
+// grandchild's layout waits too, until the resume reaches it.
+TEST(LayoutRunsTest, SuspendingReachesTheWholeSubtree) {
+  sk_sp<SkView> parent(new SkView(SkView::kVisible));
+  auto* child = new SkView(SkView::kVisible);
+  parent->addChildFront(child);
+  child->unref();
+  sk_sp<SL> layout(new SL());
+  child->setLayout(layout.get(), false);
+  auto* grandchild = new SkView(SkView::kVisible | H);
+  child->addChildFront(grandchild);
+  grandchild->unref();
+  parent->suspendLayout();
+  EXPECT_TRUE(child->isLayoutSuspended());
+  child->setSize(40, 10);
+  EXPECT_EQ(grandchild->getWidth(), 0);
+  parent->resumeLayout(false);
+  EXPECT_FALSE(child->isLayoutSuspended());
+  child->setSize(50, 10);
+  EXPECT_EQ(grandchild->getWidth(), 50);
+}
+
 TEST(LayoutRunsTest, ReplacingAndRemovingTheLayoutKeepsOneEntry) {
   sk_sp<SkView> v(new SkView(SkView::kVisible));
   sk_sp<SL> a(new SL()), b(new SL());

@@ -94,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         caret_case{"down on the last line stays", "ab cd ef", {K(end), K(down)}, "ab cd ef", 2, 2, 8},
         caret_case{"up limits the column to the line", "ab cd ef", {K(end), K(up)}, "ab cd ef", 1, 2, 5},
         caret_case{"other keys do nothing", "ab", {K(enter), K(num0 + 5), K(backspace)}, "ab", 0, 0, 0},
+        caret_case{"backspace on the last line stays on it", "ab cd ef", {K(end), B}, "ab cd e", 2, 1, 7},
+        // Position 3 ends line 0 and starts line 1: the caret stays on its line.
+        caret_case{"backspace to the start of a line stays on that line", "ab cd ef", {K(down), K(right), B},
+                   "ab d ef", 1, 0, 3},
         caret_case{"insert at the start", "ab", {I('X')}, "Xab", 0, 1, 1},
         caret_case{"insert into an empty text", "", {I('a'), I('b')}, "ab", 0, 2, 2},
         caret_case{"codes keep their low 16 bits", "", {I(0x10041)}, "A", 0, 1, 1},
@@ -223,6 +227,10 @@ TEST(TextViewCaretRedraw, CoversOnePixelAroundTheCaret) {
   clock.advance(SkTextView::kBlinkMs + 1);
   v->process();
   expect_dirty(now.fLeft, now.fTop, now.fRight, now.fBottom, "blink");
+  // New margins move the text: the whole view is drawn again.
+  w->update();
+  v->setMargin(6, 5);
+  expect_dirty(1, 1, 149, 49, "margins");  // the view's 150 x 50, less the one pixel the helper adds
 }
 
 TEST_F(TextViewCaret, KeysWithoutLinesKeepAValidCaret) {

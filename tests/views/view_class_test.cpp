@@ -9,6 +9,7 @@
 #include "tests/views/view_app.h"
 #include "views/sk_view.h"
 #include "views/ui_classes.h"
+#include "views/view_counters.h"
 
 namespace qv_views_test {
 namespace {
@@ -191,6 +192,30 @@ TEST(UiGroupTest, EverySlotHoldsItsClass) {
   for (size_t slot = 0; slot < UiModule::slot_count; ++slot)
     EXPECT_TRUE(nlv::value_is_set(group->classAt(slot))) << slot;
   EXPECT_TRUE(ui_classes::isInstance(app.vm, app.root()->scriptValue(), UiModule::window_slot));
+}
+
+// Each object a script makes counts one up in its class's counter; the
+// objects stay referenced, so none is counted down meanwhile.
+TEST(ViewCountersTest, MakingAnObjectCountsItUp) {
+  view_app app;
+  ASSERT_EQ(app.run(kPrelude), "");
+  const struct {
+    const char16_t* code;
+    const instance_counter* counter;
+    int made;
+  } cases[] = {
+      {u"var x1 = new Q.View();", &view_instances, 1},
+      {u"var x2 = new Q.ScrollView();", &scroll_view_instances, 1},
+      {u"var x3 = new Q.TextView();", &text_view_instances, 1},
+      {u"var x4 = new Q.StackLayout();", &stack_layout_instances, 1},
+      // The layout and the second object over it that reading it makes.
+      {u"a.layout = new Q.StackLayout(); var x5 = a.layout;", &stack_layout_instances, 2},
+  };
+  for (const auto& c : cases) {
+    int before = c.counter->count();
+    EXPECT_EQ(app.run(c.code), "");
+    EXPECT_EQ(c.counter->count(), before + c.made) << tool::utf8_of(c.code);
+  }
 }
 
 TEST(ScreenBitmapTest, FromScreenCopiesTheRootWindowOnceThereIsOne) {

@@ -275,6 +275,9 @@ TEST(ViewTreeTest, RefusedSizesLeaveNoPixelsAndNoCrash) {
   v->setSize(100000, 100000);  // a cache this large is refused
   EXPECT_FALSE(v->cacheBitmap().readyToDraw());
   EXPECT_FALSE(v->suspendDrawing());
+  // 2^31, the first side past the largest int, is refused the same way.
+  v->setSize(2147483648.0f, 10);
+  EXPECT_FALSE(v->suspendDrawing());
   EXPECT_TRUE(w->update());  // drawn straight onto the window instead
   v->setSize(20, 20);
   EXPECT_TRUE(v->suspendDrawing());
