@@ -164,6 +164,37 @@ TEST(SkPath, OvalArcFollowsTheCircle) {
   }
 }
 
+// An oval of no width or no height is still an oval: its arc runs along
+// the line it has shrunk to and ends where a round one would. An oval
+// whose sides are swapped adds nothing.
+TEST(SkPath, FlatOvalArcEndsWhereItsAngleSays) {
+  const struct {
+    const char* name;
+    SkRect oval;
+    float start, sweep;
+    bool drawn;
+    SkPoint first, end;
+  } cases[] = {
+      {"no width", SkRect::MakeLTRB(10, 0, 10, 20), 90, 180, true, {10, 20}, {10, 0}},
+      {"no height", SkRect::MakeLTRB(0, 10, 20, 10), 0, 180, true, {20, 10}, {0, 10}},
+      {"a point", SkRect::MakeLTRB(5, 5, 5, 5), 0, 90, true, {5, 5}, {5, 5}},
+      {"sides swapped", SkRect::MakeLTRB(20, 0, 0, 20), 0, 90, false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkPath p;
+    p.arcTo(c.oval, c.start, c.sweep, false);
+    ASSERT_EQ(!p.isEmpty(), c.drawn);
+    if (!c.drawn) continue;
+    EXPECT_NEAR(p.points()[0].fX, c.first.fX, 1e-4);
+    EXPECT_NEAR(p.points()[0].fY, c.first.fY, 1e-4);
+    SkPoint last;
+    p.getLastPt(&last);
+    EXPECT_NEAR(last.fX, c.end.fX, 1e-4);
+    EXPECT_NEAR(last.fY, c.end.fY, 1e-4);
+  }
+}
+
 TEST(SkPath, OvalArcJoinsOrStartsAContour) {
   SkPath joined;
   joined.moveTo(0, 0);

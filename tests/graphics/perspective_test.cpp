@@ -187,6 +187,42 @@ TEST(PerspectiveGuardTest, StrokeEndingAtTheNearestDepthIsDrawn) {
   EXPECT_EQ(pixel(b, 12, 8), kWhite);
 }
 
+// A stroke keeps its width as seen where it lies, also where the
+// projection shrinks: with w = 2 everywhere the line from (0, 16) to
+// (64, 16) lands on row 8 and its width of 8 becomes 4 (rows 6 to 9).
+TEST(PerspectiveTest, StrokeShrinksWithTheProjection) {
+  SkBitmap b = blank_bitmap(32, 16);
+  SkCanvas c(b);
+  SkMatrix m;
+  m.set(SkMatrix::kMPersp2, 2);
+  c.concat(m);
+  SkPaint red;
+  red.setColor(0xFFFF0000);
+  red.setAntiAlias(false);
+  red.setStyle(SkPaint::kStroke_Style);
+  red.setStrokeWidth(8);
+  c.drawLine(0, 16, 64, 16, red);
+  for (int y : {6, 9}) EXPECT_EQ(pixel(b, 16, y), 0xFFFF0000) << y;
+  for (int y : {5, 10}) EXPECT_EQ(pixel(b, 16, y), kWhite) << y;
+}
+
+// A bitmap drawn under perspective through a paint's alpha: 0 leaves the
+// canvas as it was, the least alpha above it shows one level of the
+// bitmap's black.
+TEST(PerspectiveTest, BitmapAlphaDownToTheLeastThatShows) {
+  for (unsigned alpha : {0u, 1u}) {
+    SkBitmap b = blank_bitmap(8, 8);
+    SkCanvas c(b);
+    SkMatrix m;
+    m.set(SkMatrix::kMPersp0, 1e-9f);
+    c.concat(m);
+    SkPaint p;
+    p.setAlpha(alpha);
+    c.drawBitmap(blank_bitmap(8, 8, 0xFF000000), 0, 0, &p);
+    EXPECT_EQ(pixel(b, 4, 4), alpha == 0 ? kWhite : 0xFFFEFEFE) << alpha;
+  }
+}
+
 TEST(PerspectiveTest, PerspectiveRowOfIdentityDrawsLikeAffine) {
   // A matrix with a negligible perspective row takes the perspective path
   // yet lands on the same pixels as the affine one.
