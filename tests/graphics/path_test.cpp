@@ -15,6 +15,16 @@ void expect_rect(const SkRect& r, float l, float t, float rr, float b, float tol
 }
 
 // Largest distance of the curve points (sampled) from a circle.
+// The path starts at first and its last point is end, to a thousandth.
+void expect_ends(const SkPath& p, SkPoint first, SkPoint end) {
+  EXPECT_NEAR(p.points()[0].fX, first.fX, 1e-4);
+  EXPECT_NEAR(p.points()[0].fY, first.fY, 1e-4);
+  SkPoint last;
+  p.getLastPt(&last);
+  EXPECT_NEAR(last.fX, end.fX, 1e-3);
+  EXPECT_NEAR(last.fY, end.fY, 1e-3);
+}
+
 double max_radius_error(const SkPath& p, double cx, double cy, double r) {
   const auto& pts = p.points();
   double worst = 0;
@@ -154,12 +164,7 @@ TEST(SkPath, OvalArcFollowsTheCircle) {
     SCOPED_TRACE(c.name);
     ASSERT_FALSE(p.isEmpty());
     EXPECT_EQ(p.verbs()[0], SkPath::kMove_Verb);
-    EXPECT_NEAR(p.points()[0].fX, c.first.fX, 1e-4);
-    EXPECT_NEAR(p.points()[0].fY, c.first.fY, 1e-4);
-    SkPoint last;
-    p.getLastPt(&last);
-    EXPECT_NEAR(last.fX, c.end.fX, 1e-3);
-    EXPECT_NEAR(last.fY, c.end.fY, 1e-3);
+    expect_ends(p, c.first, c.end);
     EXPECT_LT(max_radius_error(p, 10, 10, 10), 0.01);
   }
 }
@@ -186,12 +191,7 @@ TEST(SkPath, FlatOvalArcEndsWhereItsAngleSays) {
     p.arcTo(c.oval, c.start, c.sweep, false);
     ASSERT_EQ(!p.isEmpty(), c.drawn);
     if (!c.drawn) continue;
-    EXPECT_NEAR(p.points()[0].fX, c.first.fX, 1e-4);
-    EXPECT_NEAR(p.points()[0].fY, c.first.fY, 1e-4);
-    SkPoint last;
-    p.getLastPt(&last);
-    EXPECT_NEAR(last.fX, c.end.fX, 1e-4);
-    EXPECT_NEAR(last.fY, c.end.fY, 1e-4);
+    expect_ends(p, c.first, c.end);
   }
 }
 
