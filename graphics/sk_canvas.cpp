@@ -60,7 +60,8 @@ void SkCanvas::concat(const SkMatrix& m) { fMatrix.preConcat(m); }
 
 bool SkCanvas::clipRect(const SkRect& rect, SkRegion::Op op) {
   fClip.op(SkRegion::FromMappedRect(rect, fMatrix, fDeviceRect), op);
-  // Union and the like may reach past the device; nothing is drawn there.
+  // Without a surface the clip stays empty, which union and the like would
+  // open.
   fClip.op(SkRegion(fSurface ? fDeviceRect : SkIRect{}), SkRegion::kIntersect_Op);
   ++fClipGeneration;
   return !fClip.isEmpty();
@@ -569,10 +570,9 @@ void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], con
     SkMatrix saved = fMatrix;
     fMatrix.reset();
     for (auto& p : dev) p.set(std::floor(p.fX) + 0.5f, std::floor(p.fY) + 0.5f);
+    // Squares on whole pixels: anti-aliasing has nothing to smooth.
     dot_args a{dev.data(), dev.size(), 1.0, false};
-    SkPaint fill(paint);
-    fill.setAntiAlias(false);
-    drawShape(fill, SkPaint::kFill_Style, SkRect::BoundsOf(dev.data(), int(dev.size())), false, buildDots, &a,
+    drawShape(paint, SkPaint::kFill_Style, SkRect::BoundsOf(dev.data(), int(dev.size())), false, buildDots, &a,
               recordDots);
     fMatrix = saved;
     return;

@@ -233,6 +233,19 @@ TEST(CanvasDevice, BitmapWithoutPixelsGivesACanvasThatDrawsNothing) {
   EXPECT_TRUE(c.quickReject(SkRect::MakeLTRB(0, 0, 8, 8)));
 }
 
+// A bitmap with a size but no pixels: no clip op opens a clip on it, not
+// even those that add the rectangle to the (empty) clip.
+TEST(CanvasDevice, ClipOfABitmapWithoutPixelsStaysEmpty) {
+  SkBitmap sized;
+  ASSERT_TRUE(sized.setConfig(SkBitmap::kARGB_8888_Config, 8, 8));
+  for (SkRegion::Op op : {SkRegion::kUnion_Op, SkRegion::kXOR_Op, SkRegion::kReverseDifference_Op,
+                          SkRegion::kReplace_Op}) {
+    SkCanvas c(sized);
+    EXPECT_FALSE(c.clipRect(SkRect::MakeLTRB(0, 0, 8, 8), op)) << op;
+    EXPECT_TRUE(c.quickReject(SkRect::MakeLTRB(0, 0, 8, 8))) << op;
+  }
+}
+
 TEST(CanvasDraw, HugeShapesStayWithinTheClipAndFinishQuickly) {
   SkBitmap b = blank_bitmap(8, 8);
   SkCanvas c(b);

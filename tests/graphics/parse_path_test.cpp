@@ -39,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
         bounds_case{"RelativeAndImplicitLines", "m5,5 10,0 0,10z", 5, 5, 15, 15, 4},
         bounds_case{"HorizontalVertical", "M1 1H9V7h-3v2", 1, 1, 9, 9, 5},
         bounds_case{"CubicAndSmooth", "M0 0C0 10 10 10 10 0S20 -10 20 0", 0, -10, 20, 10, 3},
+        // The smooth cubic's first control point is (10, 5) mirrored
+        // through the last one, (10, 15): (10, -5), the top of the bounds.
+        bounds_case{"SmoothCubicMirrorsAboutItsStart", "M0 5C0 15 10 15 10 5S20 5 20 5", 0, -5, 20, 15, 3},
         bounds_case{"QuadAndSmooth", "M0 0Q5 10 10 0T20 0", 0, -10, 20, 10, 3},
         bounds_case{"CompactNumbers", "M.5.5L-1.5-2.5l1e1,2E-1", -1.5, -2.5, 8.5, 0.5, 3},
         bounds_case{"SignedExponents", "M1e+1 -1e-1L+2 3", 2, -0.1f, 10, 3, 2},

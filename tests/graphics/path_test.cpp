@@ -15,6 +15,16 @@ void expect_rect(const SkRect& r, float l, float t, float rr, float b, float tol
 }
 
 // Largest distance of the curve points (sampled) from a circle.
+// The path starts at first and its last point is end, to a thousandth.
+void expect_ends(const SkPath& p, SkPoint first, SkPoint end) {
+  EXPECT_NEAR(p.points()[0].fX, first.fX, 1e-4);
+  EXPECT_NEAR(p.points()[0].fY, first.fY, 1e-4);
+  SkPoint last;
+  p.getLastPt(&last);
+  EXPECT_NEAR(last.fX, end.fX, 1e-3);
+  EXPECT_NEAR(last.fY, end.fY, 1e-3);
+}
+
 double max_radius_error(const SkPath& p, double cx, double cy, double r) {
   const auto& pts = p.points();
   double worst = 0;
@@ -154,13 +164,34 @@ TEST(SkPath, OvalArcFollowsTheCircle) {
     SCOPED_TRACE(c.name);
     ASSERT_FALSE(p.isEmpty());
     EXPECT_EQ(p.verbs()[0], SkPath::kMove_Verb);
-    EXPECT_NEAR(p.points()[0].fX, c.first.fX, 1e-4);
-    EXPECT_NEAR(p.points()[0].fY, c.first.fY, 1e-4);
-    SkPoint last;
-    p.getLastPt(&last);
-    EXPECT_NEAR(last.fX, c.end.fX, 1e-3);
-    EXPECT_NEAR(last.fY, c.end.fY, 1e-3);
+    expect_ends(p, c.first, c.end);
     EXPECT_LT(max_radius_error(p, 10, 10, 10), 0.01);
+  }
+}
+
+// An oval of no width or no height is still an oval: its arc runs along
+// the line it has shrunk to and ends where a round one would. An oval
+// whose sides are swapped adds nothing.
+TEST(SkPath, FlatOvalArcEndsWhereItsAngleSays) {
+  const struct {
+    const char* name;
+    SkRect oval;
+    float start, sweep;
+    bool drawn;
+    SkPoint first, end;
+  } cases[] = {
+      {"no width", SkRect::MakeLTRB(10, 0, 10, 20), 90, 180, true, {10, 20}, {10, 0}},
+      {"no height", SkRect::MakeLTRB(0, 10, 20, 10), 0, 180, true, {20, 10}, {0, 10}},
+      {"a point", SkRect::MakeLTRB(5, 5, 5, 5), 0, 90, true, {5, 5}, {5, 5}},
+      {"sides swapped", SkRect::MakeLTRB(20, 0, 0, 20), 0, 90, false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkPath p;
+    p.arcTo(c.oval, c.start, c.sweep, false);
+    ASSERT_EQ(!p.isEmpty(), c.drawn);
+    if (!c.drawn) continue;
+    expect_ends(p, c.first, c.end);
   }
 }
 

@@ -80,6 +80,16 @@ TEST_P(CardFlip, MatchesImage) {
 INSTANTIATE_TEST_SUITE_P(Angles, CardFlip, testing::ValuesIn(kFlips),
                          [](const testing::TestParamInfo<flip_case>& info) { return std::string(info.param.name); });
 
+// An opaque red pen, not anti-aliased, of the given width.
+SkPaint red_stroke(SkScalar width) {
+  SkPaint red;
+  red.setColor(0xFFFF0000);
+  red.setAntiAlias(false);
+  red.setStyle(SkPaint::kStroke_Style);
+  red.setStrokeWidth(width);
+  return red;
+}
+
 int changed_pixels(const SkBitmap& b) {
   int n = 0;
   for (int y = 0; y < b.height(); ++y)
@@ -176,15 +186,41 @@ TEST(PerspectiveGuardTest, StrokeEndingAtTheNearestDepthIsDrawn) {
   SkMatrix m;
   m.setAll(s, 0, 0, 0, 0, 8 * s, 0, s, 0);
   c.concat(m);
-  SkPaint red;
-  red.setColor(0xFFFF0000);
-  red.setAntiAlias(false);
-  red.setStyle(SkPaint::kStroke_Style);
-  red.setStrokeWidth(2);
-  c.drawLine(0, 2, 8, 1, red);
+  c.drawLine(0, 2, 8, 1, red_stroke(2));
   EXPECT_EQ(pixel(b, 4, 6), 0xFFFF0000);
   EXPECT_EQ(pixel(b, 7, 7), 0xFFFF0000);
   EXPECT_EQ(pixel(b, 12, 8), kWhite);
+}
+
+// A stroke keeps its width as seen where it lies, also where the
+// projection shrinks: with w = 2 everywhere the line from (0, 16) to
+// (64, 16) lands on row 8 and its width of 8 becomes 4 (rows 6 to 9).
+TEST(PerspectiveTest, StrokeShrinksWithTheProjection) {
+  SkBitmap b = blank_bitmap(32, 16);
+  SkCanvas c(b);
+  SkMatrix m;
+  m.set(SkMatrix::kMPersp2, 2);
+  c.concat(m);
+  c.drawLine(0, 16, 64, 16, red_stroke(8));
+  for (int y : {6, 9}) EXPECT_EQ(pixel(b, 16, y), 0xFFFF0000) << y;
+  for (int y : {5, 10}) EXPECT_EQ(pixel(b, 16, y), kWhite) << y;
+}
+
+// A bitmap drawn under perspective through a paint's alpha: 0 leaves the
+// canvas as it was, the least alpha above it shows one level of the
+// bitmap's black.
+TEST(PerspectiveTest, BitmapAlphaDownToTheLeastThatShows) {
+  for (unsigned alpha : {0u, 1u}) {
+    SkBitmap b = blank_bitmap(8, 8);
+    SkCanvas c(b);
+    SkMatrix m;
+    m.set(SkMatrix::kMPersp0, 1e-9f);
+    c.concat(m);
+    SkPaint p;
+    p.setAlpha(alpha);
+    c.drawBitmap(blank_bitmap(8, 8, 0xFF000000), 0, 0, &p);
+    EXPECT_EQ(pixel(b, 4, 4), alpha == 0 ? kWhite : 0xFFFEFEFE) << alpha;
+  }
 }
 
 TEST(PerspectiveTest, PerspectiveRowOfIdentityDrawsLikeAffine) {

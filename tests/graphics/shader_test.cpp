@@ -57,6 +57,33 @@ TEST(Gradients, CoincidingEndsGiveTheFirstColour) {
   for (SkPMColor c : row(*s, 0, 10)) EXPECT_EQ(c, 0xFFFF0000u);
 }
 
+// Two stops at one position make a hard edge; exactly on it the colour is
+// the one before the edge, at the first stop as between two others. From
+// (0, 0) to (255, 0) pixel 50 shows t = 0.2 and pixel 51 the next step.
+TEST(Gradients, HardEdgeShowsTheColourBeforeItExactlyOnIt) {
+  constexpr SkColor kGreen = 0xFF00FF00, kWhiteColor = 0xFFFFFFFF;
+  const struct {
+    const char* name;
+    std::vector<SkColor> colors;
+    std::vector<SkScalar> pos;
+    SkPMColor on, after;
+  } cases[] = {
+      {"at the first stop", {kRed, kGreen, kBlue}, {0.2f, 0.2f, 1}, 0xFFFF0000u, 0xFF00FF00u},
+      {"between two stops", {kRed, kGreen, kBlue, kWhiteColor}, {0, 0.2f, 0.2f, 1}, 0xFF00FF00u, 0xFF0000FFu},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkPoint pts[2] = {{0, 0}, {255, 0}};
+    sk_sp<SkShader> s(SkGradientShader::CreateLinear(pts, c.colors.data(), c.pos.data(), int(c.colors.size()),
+                                                     SkShader::kClamp_TileMode));
+    auto px = row(*s, 50, 2);
+    EXPECT_EQ(px[0], c.on);
+    // One step past the edge: the next colour but for a trace of the one after it.
+    for (int shift : {0, 8, 16})
+      EXPECT_NEAR(int((px[1] >> shift) & 0xFF), int((c.after >> shift) & 0xFF), 2) << shift;
+  }
+}
+
 TEST(Gradients, StopsBeyondTheLimitAndBadPositionsAreTamed) {
   std::vector<SkColor> colors(size_t(SkGradientShader::kMaxGradientStops) * 4, kBlue);
   std::vector<SkScalar> pos(colors.size(), std::numeric_limits<float>::quiet_NaN());

@@ -135,6 +135,14 @@ TEST_F(WrappedTextBreaks, WideBoxesNeverOverflow) {
   EXPECT_EQ(SkWrappedText::countLinesIn(text.data(), text.size(), paint, NAN), 0);
 }
 
+// The code point 0 is a character like a letter, not a blank: "x\0yz" is
+// one word, split where it overflows, not a word "x" and a word "yz".
+TEST_F(WrappedTextBreaks, NulIsPartOfAWord) {
+  const std::string text("x\0yz", 4), fits("x\0y", 3);
+  SkScalar width = SkScalar(double(fixed_width(paint, fits)) / 65536) + 0.5f;
+  EXPECT_EQ(lines_of(paint, text, width), (std::vector<std::string>{fits, "z"}));
+}
+
 TEST_F(WrappedTextBreaks, IllFormedBytesAreOneCharacterEach) {
   std::string text = "a\xC3\xFF\x80 b";
   std::vector<std::string> lines = lines_of(paint, text, 10000);
