@@ -68,7 +68,7 @@ uint32_t get_arg_count(nolvek_vm* vm) { return vm->arg_count > 0 ? uint32_t(vm->
 
 value_t get_arg_n(nolvek_vm* vm, uint32_t n) {
   if (n >= get_arg_count(vm)) return nlv::nothing_value.bits;
-  return vm->arg(int(n) + 1).bits;
+  return vm->arg_pointer[-(int(n) + 1)].bits;
 }
 
 bool get_value_by_path(nolvek_vm* vm, value_t* out, const char* path) {

@@ -97,27 +97,6 @@ value VM::run_call(int argc) {
   return registers[0];
 }
 
-value VM::arg(int n) const {
-  if (n < 0 || n > arg_count) return nothing_value;
-  return arg_pointer[-n];
-}
-
-void VM::require_arg_count(int n) { require_arg_range(n, n); }
-
-void VM::require_args(int n) {
-  if (arg_count < n) throw_wrong_arg_count(*arg_pointer);
-}
-
-void VM::require_arg_range(int min, int max) {
-  if (arg_count < min) throw_wrong_arg_count(*arg_pointer);
-  if (arg_count > max) throw_too_many_args(*arg_pointer);
-}
-
-void VM::check_arg_type(int n, const dispatch* record) {
-  value v = arg(n);
-  if (value_class_of(v) != record) throw_wrong_type_expected(v, record->name);
-}
-
 value scope_call_this(scope& s, value self, value fn, int argc, const value* argv) {
   return s.vm->call_this_with_args(self, fn, argc, argv);
 }

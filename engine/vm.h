@@ -278,15 +278,6 @@ class VM : public loader, public vm_state {
   // counts the cells after the receiver.
   value run_call(int argc);
 
-  // ---- arguments of a native call ----
-  // Cell n counted from the callee (0 the callee, 1 this, 2 !next, 3 and up
-  // the script arguments); nothing beyond the argument count.
-  value arg(int n) const;
-  void require_arg_count(int n);  // fewer: error_wrong_arg_count, more: error_too_many_args
-  void require_args(int n);       // fewer: error_wrong_arg_count
-  void require_arg_range(int min, int max);
-  void check_arg_type(int n, const dispatch* record);  // error_wrong_type_expected
-
   // ---- symbols (defined with the symbol table) ----
   value symbol(const char* name);
 

@@ -3,6 +3,7 @@
 
 #include "engine/call.h"
 #include "engine/frame.h"
+#include "engine/native_args.h"
 #include "engine/native_entry.h"
 #include "engine/vector.h"
 #include "tests/engine/interp_fixture.h"
@@ -187,7 +188,7 @@ int native_calls = 0;
 
 value plus_one(VM& vm) {
   ++native_calls;
-  return int_value(int_of(vm.arg(3)) + 1);
+  return int_value(int_of(nlv::native_args(vm)[0]) + 1);
 }
 
 value report_twice(VM& vm) {

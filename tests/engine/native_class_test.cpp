@@ -4,6 +4,7 @@
 
 #include "engine/function.h"
 #include "engine/member_access.h"
+#include "engine/native_args.h"
 #include "engine/native_class.h"
 #include "engine/object.h"
 #include "engine/registration.h"
@@ -20,7 +21,7 @@ value radius_get(VM&, value obj) {
 }
 value area_get(VM&, value) { return int_value(314); }
 void area_set(VM&, value, value) {}
-value twice(VM& vm) { return int_value(2 * int_of(vm.arg(3))); }
+value twice(VM& vm) { return int_value(2 * int_of(native_args(vm)[0])); }
 
 native_property shape_props[] = {
     {nullptr, "radius", {.plain = radius_get}, {nullptr}, nullptr},

@@ -21,6 +21,7 @@
 #include "engine/builtin_registry.h"
 #include "engine/error.h"
 #include "engine/function.h"
+#include "engine/native_args.h"
 #include "engine/native_class.h"
 #include "engine/object.h"
 #include "engine/registration.h"
@@ -53,13 +54,15 @@ bool collect_member(nolvek_vm*, nolvek_value key, nolvek_value v, void* tag) {
 // probeGet(property, receiver) and probeSet(property, receiver, value):
 // the property's accessor called with the receiver.
 value probe_get(nlv::VM& vm) {
+  nlv::native_args args(vm);
   value out = nlv::undefined_value;
-  if (!nlv::call_native_getter(vm, vm.arg(3), vm.arg(4), &out)) return nlv::symbol_value_of("no getter");
+  if (!nlv::call_native_getter(vm, args[0], args[1], &out)) return nlv::symbol_value_of("no getter");
   return out;
 }
 
 value probe_set(nlv::VM& vm) {
-  if (!nlv::call_native_setter(vm, vm.arg(3), vm.arg(4), vm.arg(5))) return nlv::symbol_value_of("no setter");
+  nlv::native_args args(vm);
+  if (!nlv::call_native_setter(vm, args[0], args[1], args[2])) return nlv::symbol_value_of("no setter");
   return nlv::undefined_value;
 }
 
