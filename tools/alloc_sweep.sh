@@ -63,41 +63,51 @@ trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# A script: one run of the runner per N.
+# A script: one run of the runner per N, in the script's folder (each target
+# sweeps in a process of its own). Under load a run costs what its processes
+# cost to start, so a run starts no more than it needs: a mark file of its
+# own, and the output read only as far as the verdict needs.
 sweep_script() {
   local script=$1 log=$2 tmp=$3
-  local dir name expected zone n status problem findings=0
-  dir=$(dirname "$script")
+  local name expected zone n status problem findings=0
   name=$(basename "$script" .qv)
-  expected="$dir/$name.out"
+  expected=$PWD/${script%.qv}.out
   zone=UTC
-  [[ -f $dir/$name.tz ]] && zone=$(head -n 1 "$dir/$name.tz")
+  [[ -f ${script%.qv}.tz ]] && zone=$(head -n 1 "${script%.qv}.tz")
+  cd "$(dirname "$script")" || return
   n=0
   while :; do
     n=$((n + 1))
-    rm -f "$tmp.mark"
-    (cd "$dir" && QV_FAIL_ALLOC=$n QV_FAIL_ALLOC_MARK="$tmp.mark" TZ=$zone LC_ALL=C \
-       timeout 60 "$bin/qvrun" "$name.qv" >"$tmp.out" 2>"$tmp.err")
+    QV_FAIL_ALLOC=$n QV_FAIL_ALLOC_MARK="$tmp.mark$n" TZ=$zone LC_ALL=C \
+      timeout 60 "$bin/qvrun" "$name.qv" >"$tmp.out" 2>"$tmp.err"
     status=$?
-    cat "$tmp.out" "$tmp.err" >"$tmp.all"
-    ((status != 0)) && echo "[exit $status]" >>"$tmp.all"
     problem=""
-    if grep -q "Sanitizer\|runtime error:" "$tmp.err"; then
+    if [[ -s $tmp.err ]] && grep -q "Sanitizer\|runtime error:" "$tmp.err"; then
       problem="sanitizer report"
     elif ((status >= 124)); then
       problem="crash or hang (exit $status)"
-    elif [[ ! -e $tmp.mark ]]; then
-      cmp -s "$tmp.all" "$expected" || problem="output differs with no failure"
-    elif ! grep -q "Insufficient memory" "$tmp.all" && ! cmp -s "$tmp.all" "$expected"; then
+    elif [[ ! -e $tmp.mark$n ]]; then
+      gives_expected "$tmp" "$status" "$expected" || problem="output differs with no failure"
+    elif ! grep -q "Insufficient memory" "$tmp.out" "$tmp.err" && ! gives_expected "$tmp" "$status" "$expected"; then
       problem="wrong answer after the failure"
     fi
     if [[ -n $problem ]]; then
       { echo "FINDING $script N=$n: $problem"; head -n 5 "$tmp.err" | sed 's/^/    /'; } >>"$log"
       findings=$((findings + 1))
     fi
-    [[ -e $tmp.mark ]] || break
+    [[ -e $tmp.mark$n ]] || break
   done
+  rm -f "$tmp".mark*
   echo "$script: $((n - 1)) runs, $findings finding(s)" >>"$log"
+}
+
+# Whether a run's output, its error stream and a non-zero exit status (as
+# "[exit N]") are the expected text.
+gives_expected() {
+  local tmp=$1 status=$2 expected=$3
+  cat "$tmp.out" "$tmp.err" >"$tmp.all"
+  ((status != 0)) && echo "[exit $status]" >>"$tmp.all"
+  cmp -s "$tmp.all" "$expected"
 }
 
 # A harness: one replay process sweeps a batch of seeds, one after another
