@@ -56,8 +56,11 @@ bool regexp::search() {
   for (int i = 0; i < used_slots_; ++i) slots_[i] = {};
   if (!program_ || search_start_ < 0 || search_start_ >= working_.length()) return false;
   if (!workspace_) workspace_ = std::make_unique<reimpl::workspace>();
-  return reimpl::exec(program_, working_.c_str() + search_start_, working_.length() - search_start_, slots_,
-                      used_slots_, workspace_.get()) > 0;
+  int found = reimpl::exec(program_, working_.c_str() + search_start_, working_.length() - search_start_, slots_,
+                           used_slots_, workspace_.get());
+  // Out of memory is no answer: it must not read as "no match".
+  if (found < 0) throw std::bad_alloc();
+  return found > 0;
 }
 
 // Where a global search goes on: after the match, and one character further

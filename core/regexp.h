@@ -1,7 +1,8 @@
 #pragma once
 // One compiled pattern with the search state that scripts keep between
 // calls: flags, the text searched, where a global search goes on, and the
-// spans of the last match and its groups.
+// spans of the last match and its groups. A search that runs out of memory
+// throws std::bad_alloc.
 #include <memory>
 
 #include "core/array.h"

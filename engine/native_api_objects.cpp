@@ -143,7 +143,8 @@ value_t define_class(nolvek_vm* vm, const nolvek_class_def* def, value_t ns) {
   } else {
     record = define_in_current_namespace(*vm, def, base);
   }
-  if (!record) return 0;
+  // A plug-in's entry cannot answer a failure: a class that is not there is the error.
+  if (!record) vm->throw_out_of_memory();
   api_hooks& hooks = hooks_of(record);
   hooks = {def->get_item, def->set_item, def->finalizer, def->iterator, def->move_notification, def->key};
   record->new_instance = api_new_instance;

@@ -1,6 +1,7 @@
 #include "physics/contact_events.h"
 
 #include "engine/error.h"
+#include "engine/native_guard.h"
 #include "physics/box2d_module.h"
 #include "host/script_errors.h"
 #include "physics/physics_names.h"
@@ -50,17 +51,20 @@ void ScriptContactListener::EndContact(b2Contact* contact) { deliver(physics_nam
 void ScriptContactListener::deliver(const char* event, b2Contact* contact) {
   nolvek_vm* vm = owner_.vm;
   if (!owner_.object) return;
-  // Nothing thrown may cross the library, which would stay locked.
+  // Nothing thrown may cross the library, which would stay locked: memory
+  // running out is reported as a handler's error is.
   try {
-    nolvek_value fn = nolvek::fetch_prop_by_name(vm, owner_.object, event);
-    if (!fn || !nolvek::value_is_function(fn)) return;
-    // Making the contact object may move the handler and the world.
-    nolvek::pinned handler(vm);
-    handler.set(fn);
-    contact_epoch open;
-    nolvek_value argv[2] = {0, newContactObject(vm, contact)};
-    argv[0] = owner_.object;
-    nolvek::call_function(vm, argv[0], handler.get(), argv, 2);
+    nlv::guarded(*vm, [&] {
+      nolvek_value fn = nolvek::fetch_prop_by_name(vm, owner_.object, event);
+      if (!fn || !nolvek::value_is_function(fn)) return;
+      // Making the contact object may move the handler and the world.
+      nolvek::pinned handler(vm);
+      handler.set(fn);
+      contact_epoch open;
+      nolvek_value argv[2] = {0, newContactObject(vm, contact)};
+      argv[0] = owner_.object;
+      nolvek::call_function(vm, argv[0], handler.get(), argv, 2);
+    });
   } catch (const nlv::error_event&) {
     reportScriptError(*vm);
   }

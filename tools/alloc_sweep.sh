@@ -25,6 +25,9 @@ cd "$(dirname "$0")/.."
 # and every reader but the two whose hundreds of seeds repeat the others'
 # code (ini, manifest: the whole sweep keeps them).
 ci_scripts=(bytes_class string_escape data_crypto array_bounds array_properties)
+# A world whose contact handler is called from inside the physics library's
+# step (37 runs).
+ci_scripts+=(physics_world_basic)
 ci_readers=(canvas_text compile compiled_code date_text desktop_input http_status_line jpeg_decode markup
             native_library_name number_date perspective_draw png_decode printf regexp scanf scroll_input
             sound_module sound_ogg sound_wav stored_value svg_path text_layout unzip url utf8 walk_code
@@ -72,7 +75,7 @@ sweep_script() {
   local dir name expected zone n runner status out err mark problem findings=0
   dir=$(dirname "$script")
   name=$(basename "$script" .qv)
-  expected="$dir/$name.out"
+  expected=$PWD/${script%.qv}.out
   zone=UTC
   [[ -f $dir/$name.tz ]] && zone=$(head -n 1 "$dir/$name.tz")
   rm -rf "$tmp.runs"
@@ -114,35 +117,51 @@ sweep_script() {
   echo "$script: $((n - 1)) runs, $findings finding(s)" >>"$log"
 }
 
-# A harness: its replay sweeps each seed in one process, started again after
-# the run that crashed or hung.
+# A harness: one replay process sweeps a batch of seeds, one after another
+# (a process per seed would spend the sweep starting processes), and starts
+# again after the run that crashed or hung. Its output tells the seed: a
+# seed's runs end with its "swept" line.
+batch_size=25
 sweep_reader() {
   local name=${1%_fuzz} log=$2 tmp=$3
-  local seed from status last runs=0 findings=0 seeds=0
-  for seed in tests/fuzz/corpus/${name}_fuzz/*; do
-    seeds=$((seeds + 1))
-    from=1
-    while :; do
-      timeout 300 "$bin/${name}_fuzz_replay" --from "$from" "$seed" >"$tmp.out" 2>"$tmp.err"
-      status=$?
-      last=$(grep -o '^run [0-9]*' "$tmp.out" | tail -n 1 | cut -d' ' -f2)
-      grep '^FINDING' "$tmp.out" | sed "s|^FINDING|FINDING $name $seed N=|; s|N= |N=|" >>"$log"
-      findings=$((findings + $(grep -c '^FINDING' "$tmp.out")))
-      if grep -q "Sanitizer\|runtime error:" "$tmp.err" || ((status > 1)); then
-        { echo "FINDING $name $seed N=${last:-?}: exit $status"; head -n 5 "$tmp.err" | sed 's/^/    /'; } >>"$log"
-        findings=$((findings + 1))
-        # A leak is reported only as the process ends: its run is not known.
-        if ((status > 1)) && [[ -n $last ]] && ! grep -q '^swept' "$tmp.out"; then
-          runs=$((runs + last - from + 1))
-          from=$((last + 1))
-          continue
-        fi
+  local seeds=(tests/fuzz/corpus/${name}_fuzz/*)
+  local at=0 from=1 status finished last swept_runs found partial runs=0 findings=0 batch
+  while ((at < ${#seeds[@]})); do
+    batch=("${seeds[@]:at:batch_size}")
+    timeout 300 "$bin/${name}_fuzz_replay" --from "$from" "${batch[@]}" >"$tmp.out" 2>"$tmp.err"
+    status=$?
+    # Its findings named by seed, the count of runs and of seeds swept, and
+    # the last run started.
+    read -r finished last < <(awk -v from="$from" -v name="$name" -v seeds="${batch[*]}" -v findings_log="$log" -v counts="$tmp.counts" '
+      BEGIN { split(seeds, seed, " "); k = 1; runs = 0; last = 0; found = 0 }
+      /^run / { last = $2 }
+      /^FINDING / { sub(/^FINDING /, ""); print "FINDING " name " " seed[k] " N=" $0 >> findings_log; ++found }
+      /^swept / { runs += $2 - (k == 1 ? from : 1) + 1; ++k; last = 0 }
+      END { print k - 1, last; print runs, found, (k == 1 ? last - from + 1 : last) > counts }' "$tmp.out")
+    read -r swept_runs found partial <"$tmp.counts"
+    runs=$((runs + swept_runs))
+    findings=$((findings + found))
+    if grep -q "Sanitizer\|runtime error:" "$tmp.err" || ((status > 1)); then
+      if ((finished < ${#batch[@]})); then
+        echo "FINDING $name ${batch[finished]} N=$last: exit $status" >>"$log"
+      else
+        # A leak is reported only as the process ends: its seed is not known.
+        echo "FINDING $name ${batch[0]} .. ${batch[-1]}: exit $status" >>"$log"
       fi
-      runs=$((runs + $(grep -o '^swept [0-9]*' "$tmp.out" | cut -d' ' -f2 | head -n 1 || echo 0) - from + 1))
-      break
-    done
+      head -n 5 "$tmp.err" | sed 's/^/    /' >>"$log"
+      findings=$((findings + 1))
+      # Go on after the run that ended the process.
+      if ((status > 1 && finished < ${#batch[@]} && last > 0)); then
+        runs=$((runs + partial))
+        at=$((at + finished))
+        from=$((last + 1))
+        continue
+      fi
+    fi
+    at=$((at + ${#batch[@]}))
+    from=1
   done
-  echo "$name: $seeds seed(s), $runs runs, $findings finding(s)" >>"$log"
+  echo "$name: ${#seeds[@]} seed(s), $runs runs, $findings finding(s)" >>"$log"
 }
 
 started=$(date +%s)

@@ -5,7 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/alloc_fail.h"
 #include "engine/bytes.h"
+#include "engine/heap.h"
 #include "engine/native_api_slots.h"
 #include "engine/native_class.h"
 #include "engine/nolvek.h"
@@ -289,6 +291,34 @@ TEST_F(native_api_test, memory_running_out_in_a_hook_is_the_out_of_memory_error)
   nolvek_value coll = raw(vm->stack_top()), pos = 0, elem = 0;
   EXPECT_EQ(raised([&] { api()->get_next(h(), &coll, &pos, &elem); }), error_no_memory);
   vm->drop(2);
+}
+
+// A plug-in's entry returns nothing, so a class that memory does not let it
+// define is the out-of-memory error, never a library that loads without
+// it: with the 1st, 2nd, ... counted allocation failing until a definition
+// meets none.
+TEST_F(native_api_test, a_class_definition_out_of_memory_raises_the_error) {
+  nolvek_class_def def = api_class("Scarce");
+  for (long long n = 1;; ++n) {
+    tool::arm_allocation_failure_at(n);
+    nolvek_value cls = 0;
+    int code = -1;
+    try {
+      cls = api()->define_class(h(), &def, 0);
+    } catch (const error_event& e) {
+      code = e.code;
+    } catch (const not_enough_memory_error&) {
+      code = error_no_memory;
+    }
+    bool reached = tool::allocation_failed();
+    tool::disarm_allocation_failure();
+    if (!reached) {
+      EXPECT_EQ(global("Scarce"), value{cls}) << "allocation " << n;
+      break;
+    }
+    ASSERT_EQ(code, error_no_memory) << "allocation " << n;
+    EXPECT_FALSE(value_is_set(global("Scarce"))) << "allocation " << n;
+  }
 }
 
 TEST_F(native_api_test, a_class_goes_into_the_given_namespace_with_its_base) {

@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
       tool::disarm_allocation_failure();
       if (!reached) break;
     }
+    // Flushed: a sanitizer that reports a leak as the process ends exits without flushing.
     std::printf("swept %lld\n", n - 1);
+    std::fflush(stdout);
     from = 1;
   }
   return findings ? 1 : 0;
