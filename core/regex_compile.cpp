@@ -239,19 +239,17 @@ void set_hint(program& prog) {
 
 program* compile(const char16_t* pattern, bool fold_case) {
   static const char16_t empty[] = {0};
-  try {
-    auto prog = std::make_unique<program>();
-    parse_state state(pattern ? pattern : empty, fold_case, *prog);
-    state.parse();
-    skip_nops(*prog);
-    fill_ascii_sets(*prog);
-    set_hint(*prog);
-    gather_follows(*prog);
-    prog->code.shrink_to_fit();
-    return prog.release();
-  } catch (const std::bad_alloc&) {
-    throw ReError("out of memory");
-  }
+  // Running out of memory is not a fault of the pattern: std::bad_alloc goes
+  // on to the caller, which reports it as such.
+  auto prog = std::make_unique<program>();
+  parse_state state(pattern ? pattern : empty, fold_case, *prog);
+  state.parse();
+  skip_nops(*prog);
+  fill_ascii_sets(*prog);
+  set_hint(*prog);
+  gather_follows(*prog);
+  prog->code.shrink_to_fit();
+  return prog.release();
 }
 
 void free(program* prog) { delete prog; }

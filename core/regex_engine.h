@@ -38,7 +38,8 @@ inline constexpr int max_slots = 32;  // the whole match and 31 groups
 struct program;
 class workspace;
 
-// Throws ReError. With fold_case the literal characters of the pattern
+// Throws ReError for a bad pattern and std::bad_alloc when memory runs out.
+// With fold_case the literal characters of the pattern
 // (not the letters of escapes such as \D) are lower-cased, for matching
 // against lower-cased text.
 program* compile(const char16_t* pattern, bool fold_case = false);

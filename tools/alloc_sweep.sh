@@ -28,6 +28,8 @@ ci_scripts=(bytes_class string_escape data_crypto array_bounds array_properties)
 # A world whose contact handler is called from inside the physics library's
 # step (37 runs).
 ci_scripts+=(physics_world_basic)
+# A pattern compiled and searched (29 runs).
+ci_scripts+=(regexp_search_memory)
 ci_readers=(canvas_text compile compiled_code date_text desktop_input http_status_line jpeg_decode markup
             native_library_name number_date perspective_draw png_decode printf regexp scanf scroll_input
             sound_module sound_ogg sound_wav stored_value svg_path text_layout unzip url utf8 walk_code
