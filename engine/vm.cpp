@@ -72,6 +72,9 @@ VM::VM(uint32_t permissions, size_t heap_size, size_t increment, size_t stack_ce
     input = output = error = &null_stream();
     run_vm_setup(*this, setup_global_functions, setup_compiler_functions);
   } catch (...) {
+    // Objects made before the failure (the standard streams) own native
+    // data: their finalizers run as when a finished VM goes.
+    if (current_space) finalize_live_natives();
     free_heap();
     throw;
   }
