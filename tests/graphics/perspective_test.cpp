@@ -206,6 +206,15 @@ TEST(PerspectiveTest, StrokeShrinksWithTheProjection) {
   for (int y : {5, 10}) EXPECT_EQ(pixel(b, 16, y), kWhite) << y;
 }
 
+// A perspective row too small to move a pixel: what the canvas draws next
+// takes the perspective path yet lands where the affine one puts it.
+void take_perspective_path(SkCanvas& c) {
+  SkMatrix m;
+  m.set(SkMatrix::kMPersp0, 1e-9f);
+  ASSERT_TRUE(m.hasPerspective());
+  c.concat(m);
+}
+
 // A bitmap drawn under perspective through a paint's alpha: 0 leaves the
 // canvas as it was, the least alpha above it shows one level of the
 // bitmap's black.
@@ -213,9 +222,7 @@ TEST(PerspectiveTest, BitmapAlphaDownToTheLeastThatShows) {
   for (unsigned alpha : {0u, 1u}) {
     SkBitmap b = blank_bitmap(8, 8);
     SkCanvas c(b);
-    SkMatrix m;
-    m.set(SkMatrix::kMPersp0, 1e-9f);
-    c.concat(m);
+    take_perspective_path(c);
     SkPaint p;
     p.setAlpha(alpha);
     c.drawBitmap(blank_bitmap(8, 8, 0xFF000000), 0, 0, &p);
@@ -237,10 +244,7 @@ TEST(PerspectiveTest, PerspectiveRowOfIdentityDrawsLikeAffine) {
   }
   {
     SkCanvas c(p);
-    SkMatrix m;
-    m.set(SkMatrix::kMPersp0, 1e-9f);
-    ASSERT_TRUE(m.hasPerspective());
-    c.concat(m);
+    take_perspective_path(c);
     c.drawRect(SkRect::MakeLTRB(4, 6, 20, 26), blue);
     c.drawBitmap(card(), 8, 0);
   }
@@ -254,9 +258,7 @@ TEST(PerspectiveTest, EvenOddPathKeepsItsHole) {
   for (SkScalar outer : {16.f, 1e7f}) {
     SkBitmap b = blank_bitmap(16, 16);
     SkCanvas c(b);
-    SkMatrix m;
-    m.set(SkMatrix::kMPersp0, 1e-9f);
-    c.concat(m);
+    take_perspective_path(c);
     SkPath p;
     for (auto [lo, hi] : {std::pair{-outer, outer}, std::pair{4.f, 12.f}}) {
       p.moveTo(lo, lo);
