@@ -50,6 +50,14 @@ struct string_span {
   int32_t length;
 };
 
+// v itself when its class is the record's or derives from it; else error 6
+// naming the record, so no native reads another class's data word.
+inline value checked_instance(VM& vm, value v, const dispatch* record) {
+  if (!record_derives_from(value_class_of(v), record)) [[unlikely]]
+    vm.throw_wrong_type_expected(v, record->name);
+  return v;
+}
+
 class native_args {
  public:
   explicit native_args(VM& vm) : cells(vm.arg_pointer), count(vm.arg_count), vm_(vm) {}
@@ -118,11 +126,7 @@ class native_args {
     if (!is_string(v)) [[unlikely]] vm_.throw_wrong_type(v);
     return {string_chars(v), string_length(v)};
   }
-  value instance_of(value v, const dispatch* record) const {
-    if (!record_derives_from(value_class_of(v), record)) [[unlikely]]
-      vm_.throw_wrong_type_expected(v, record->name);
-    return v;
-  }
+  value instance_of(value v, const dispatch* record) const { return checked_instance(vm_, v, record); }
 
   VM& vm_;
 };

@@ -20,9 +20,6 @@ inline bool is_array_value(value v) { return is_array(v); }
 // instance of the record's class (or of a class derived from it), with the
 // error native_args::self_as gives a method's `this` (error 6 naming the class),
 // so a getter or setter never reads another class's data word.
-inline value property_receiver(VM& vm, value v, const dispatch* record) {
-  if (!record_derives_from(value_class_of(v), record)) vm.throw_wrong_type_expected(v, record->name);
-  return v;
-}
+inline value property_receiver(VM& vm, value v, const dispatch* record) { return checked_instance(vm, v, record); }
 
 }  // namespace nlv::rt
