@@ -1,11 +1,14 @@
 // The load-time analysis that hoists block variables into their host's frame.
 #include "engine/block_hoist.h"
 
+#include <bitset>
+#include <climits>
 #include <cstddef>
 
 #include "engine/fuse.h"
 #include "engine/instruction.h"
 #include "engine/opcodes.h"
+#include "engine/stack_effect.h"
 
 namespace nlv {
 
@@ -20,6 +23,10 @@ constexpr int32_t unreached = -2;
 constexpr int hoisted_cell_limit = 255 - hoisted_depth_limit;
 // Finally subroutines checked one by one; code with more is left alone.
 constexpr size_t subroutine_limit = 64;
+// Stack depths of instructions no path reaches, and of those where paths
+// disagree or pass an instruction without a fixed stack change.
+constexpr int32_t depth_unreached = INT32_MIN;
+constexpr int32_t depth_unknown = INT32_MIN + 1;
 
 struct block {
   int32_t parent;        // the enclosing block, or no_frame
@@ -31,6 +38,8 @@ struct block {
   int base = 0;          // its variables' place in the host: index base + k
   int cells = 0;         // a host: the variables it holds, its own included
   int depths = 0;        // a host: the deepest block it holds
+  size_t frame_at = 0;   // its FRAME instruction
+  bool balanced = false; // hoisted, and left with the stack as it was entered
 };
 
 class analysis {
@@ -47,6 +56,7 @@ class analysis {
     if (!flow() || !subroutines_return_where_called()) return false;
     mark_captured();
     if (!choose_hosts()) return false;
+    find_balanced();
     plan.code.assign(code_, code_ + length_);
     plan.heads.clear();
     return rewrite(plan);
@@ -94,6 +104,7 @@ class analysis {
         b.parent = s;
         b.variables = int(byte_operand(at(i)));
         b.host = int32_t(blocks_.size());
+        b.frame_at = i;
         block_of_[i] = int32_t(blocks_.size());
         blocks_.push_back(b);
         return reach(i + 1, block_of_[i]);
@@ -228,48 +239,127 @@ class analysis {
     return b;
   }
 
-  // The variables of the block that the FRAME at instruction `frame_at`
-  // opens which may be read before they are set (the first and last of
-  // them; first > last for none): the others need not be made undefined on
-  // entry. Only the run of instructions that follows the FRAME on every
-  // path counts: it ends at the first jump, branch, frame change or place
-  // another path reaches.
-  std::pair<int, int> read_before_set(size_t frame_at, int32_t frame) {
-    if (targets_.empty()) {
-      targets_.assign(starts_.size(), false);
-      std::vector<int32_t> t;
-      for (size_t i = 0; i < starts_.size(); ++i) jump_targets(at(i), op(i), t);
-      for (int32_t target : t) targets_[size_t(index_[size_t(target)])] = true;
-    }
-    const block& b = blocks_[size_t(frame)];
-    std::vector<bool> set(size_t(b.variables) + 1, false);
-    int first = b.variables + 1, last = 0;
-    auto needs = [&](int k) {
-      if (k < first) first = k;
-      if (k > last) last = k;
+  // The stack depth before each instruction, counted from the innermost
+  // frame (the call's or a kept block frame), when it is the same on every
+  // path; then which hoisted blocks are balanced: every UNFRAME that leaves
+  // one finds the stack as its FRAME did, so leaving it has nothing to put
+  // back. Any UNFRAME leaves the depth its FRAME saw, whatever came between.
+  void find_balanced() {
+    std::vector<std::vector<size_t>> leaves(blocks_.size());
+    for (size_t i = 0; i < starts_.size(); ++i)
+      if (op(i) == op_UNFRAME && state_[i] >= 0) leaves[size_t(state_[i])].push_back(i);
+    depth_.assign(starts_.size(), depth_unreached);
+    std::vector<size_t> todo;
+    auto reach = [&](size_t i, int32_t d) {
+      if (i >= starts_.size() || depth_[i] == d || depth_[i] == depth_unknown) return;
+      depth_[i] = depth_[i] == depth_unreached ? d : depth_unknown;
+      todo.push_back(i);
+      // The block's leaves depend on its FRAME's depth.
+      if (op(i) == op_FRAME && block_of_[i] >= 0)
+        for (size_t leave : leaves[size_t(block_of_[i])])
+          if (depth_[leave] != depth_unreached) todo.push_back(leave);
     };
-    std::vector<int32_t> t;
-    for (size_t i = frame_at + 1; i < starts_.size() && !targets_[i]; ++i) {
+    reach(1, 0);
+    std::vector<int32_t> targets;
+    while (!todo.empty()) {
+      size_t i = todo.back();
+      todo.pop_back();
       uint8_t o = op(i);
+      int32_t d = depth_[i], after = depth_unknown;
+      int32_t b = o == op_FRAME ? block_of_[i] : o == op_UNFRAME ? state_[i] : no_frame;
+      if (d == depth_unknown || d < -0x10000 || d > 0x10000) {
+        // Unknown, or too far off to be code a compiler wrote.
+      } else if (b >= 0) {
+        // A frame of its own starts the count again; leaving a block puts
+        // the stack back where its FRAME found it.
+        const block& k = blocks_[size_t(b)];
+        after = o == op_UNFRAME ? depth_[k.frame_at] : k.hoisted ? d : 0;
+      } else if (stack_effect(o) != stack_effect_unknown) {
+        after = d + stack_effect(o);
+      }
+      targets.clear();
+      jump_targets(at(i), o, targets);
+      for (int32_t t : targets) reach(size_t(index_[size_t(t)]), after);
+      if (o != op_BR && o != op_SWITCH && o != op_RETURN && o != op_THROW && o != op_BC_S_RETURN &&
+          o != op_AFRAME && o != op_AFRAMER)
+        reach(i + 1, after);
+    }
+    for (size_t k = 0; k < blocks_.size(); ++k) {
+      block& b = blocks_[k];
+      int32_t entry = depth_[b.frame_at];
+      b.balanced = b.hoisted && entry != depth_unknown && entry != depth_unreached;
+      for (size_t leave : leaves[k]) b.balanced = b.balanced && depth_[leave] == entry;
+    }
+  }
+
+  // The variables of the block that the FRAME at instruction `frame_at`
+  // opens which some path from it may read before it sets them (the first
+  // and last of them; first > last for none): the others need not be made
+  // undefined on entry. The paths end where they leave the block; a path
+  // into a try or a finally subroutine counts every variable as read.
+  std::pair<int, int> read_before_set(size_t frame_at, int32_t frame) {
+    const block& b = blocks_[size_t(frame)];
+    int n = b.variables;
+    std::vector<bool> needed(size_t(n) + 1, false);
+    // For each instruction reached, the variables set on every path to it
+    // (the tables are shared by the blocks: only what this one touched is
+    // cleared after it).
+    set_.resize(starts_.size());
+    seen_.resize(starts_.size(), false);
+    std::vector<size_t> todo, touched;
+    auto reach = [&](size_t i, const std::bitset<256>& in) {
+      if (i >= starts_.size()) return;
+      if (!seen_[i]) {
+        seen_[i] = true;
+        touched.push_back(i);
+        set_[i] = in;
+      } else if ((set_[i] & in) != set_[i]) {
+        set_[i] &= in;
+      } else {
+        return;
+      }
+      todo.push_back(i);
+    };
+    reach(frame_at + 1, {});
+    std::vector<int32_t> t;
+    bool all = false;
+    while (!todo.empty() && !all) {
+      size_t i = todo.back();
+      todo.pop_back();
+      uint8_t o = op(i);
+      std::bitset<256> s = set_[i];
       if (o == op_EREF || o == op_ESET) {
         uint32_t index = variable_index(at(i));
-        if (block_named(state_[i], variable_level(at(i))) != frame || index > uint32_t(b.variables)) continue;
-        if (o == op_ESET) set[index] = true;
-        else if (!set[index]) needs(int(index));
+        if (block_named(state_[i], variable_level(at(i))) == frame && index <= uint32_t(n)) {
+          if (o == op_ESET) s.set(index);
+          else if (!s.test(index)) needed[index] = true;
+        }
+      }
+      if ((o == op_UNFRAME && state_[i] == frame) || o == op_RETURN || o == op_THROW || o == op_AFRAME ||
+          o == op_AFRAMER)
         continue;
+      if (o == op_EH_PUSH || o == op_EH_POP || o == op_BC_S_CALL || o == op_BC_S_RETURN || o == op_CLOSE) {
+        all = true;
+        break;
       }
       t.clear();
       jump_targets(at(i), o, t);
-      if (!t.empty() || o == op_FRAME || o == op_UNFRAME || o == op_RETURN || o == op_THROW ||
-          o == op_BC_S_RETURN || o == op_CLOSE || o == op_AFRAME || o == op_AFRAMER)
-        break;
+      for (int32_t target : t) reach(size_t(index_[size_t(target)]), s);
+      if (o != op_BR && o != op_SWITCH) reach(i + 1, s);
     }
-    for (int k = 1; k <= b.variables; ++k)
-      if (!set[size_t(k)]) needs(k);
+    for (size_t i : touched) seen_[i] = false;
+    int first = n + 1, last = 0;
+    for (int k = 1; k <= n; ++k)
+      if (all || needed[size_t(k)]) {
+        if (k < first) first = k;
+        last = k;
+      }
     return {first, last};
   }
 
   bool rewrite(block_hoist_plan& plan) {
+    // The size of the instruction at each position when it does nothing.
+    std::vector<uint8_t> no_op(size_t(length_) + 1, 0);
     for (size_t i = 0; i < starts_.size(); ++i) {
       int32_t s = state_[i];
       if (s == unreached) continue;
@@ -286,25 +376,41 @@ class analysis {
         case op_FRAME: {
           const block& b = blocks_[size_t(block_of_[i])];
           if (b.hoisted) {
-            // BLOCK_ENTER: the variables to set to undefined (a run of them
-            // from the first index), its depth.
+            // BLOCK_ENTER or (balanced) BLOCK_CLEAR: the variables to set to
+            // undefined (a run of them from the first index), its depth.
             auto [first, last] = read_before_set(i, block_of_[i]);
             p[1] = uint8_t(first <= last ? last - first + 1 : 0);
             p[2] = uint8_t(b.base + first);
             p[3] = uint8_t(b.depth);
-            plan.heads.emplace_back(starts_[i], uint8_t(fop_BLOCK_ENTER));
+            plan.heads.emplace_back(starts_[i], uint8_t(b.balanced ? fop_BLOCK_CLEAR : fop_BLOCK_ENTER));
+            if (b.balanced && p[1] == 0) no_op[size_t(starts_[i])] = 4;
           } else if (b.depths > 0) {
             p[1] = uint8_t(b.cells + b.depths);
           }
           break;
         }
         case op_UNFRAME:
-          if (s != no_frame && blocks_[size_t(s)].hoisted)
+          if (s == no_frame || !blocks_[size_t(s)].hoisted) break;
+          if (blocks_[size_t(s)].balanced) {
+            plan.heads.emplace_back(starts_[i], uint8_t(fop_BLOCK_SKIP));
+            no_op[size_t(starts_[i])] = 1;
+          } else {
             plan.heads.emplace_back(starts_[i], uint8_t(fop_BLOCK_LEAVE1 + blocks_[size_t(s)].depth - 1));
+          }
           break;
         default:
           break;
       }
+    }
+    // Branches to instructions that do nothing go past them.
+    for (size_t i = 0; i < starts_.size(); ++i) {
+      uint8_t o = op(i);
+      if (state_[i] == unreached || (o != op_BR && o != op_BRT && o != op_BRF && o != op_BRDEF && o != op_BRUNDEF))
+        continue;
+      uint8_t* p = plan.code.data() + starts_[i];
+      uint32_t target = word_operand(p);
+      while (target + no_op[target] < uint32_t(length_) && no_op[target]) target += no_op[target];
+      put_code_word(p + 1, target);
     }
     return true;
   }
@@ -318,7 +424,9 @@ class analysis {
   std::vector<block> blocks_;
   std::vector<size_t> work_;
   std::vector<int32_t> subroutines_;
-  std::vector<bool> targets_;  // instructions a jump, handler or subroutine call goes to
+  std::vector<int32_t> depth_;  // stack depth before each instruction (find_balanced)
+  std::vector<std::bitset<256>> set_;  // read_before_set's tables
+  std::vector<bool> seen_;
 };
 
 }  // namespace

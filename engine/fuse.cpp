@@ -41,8 +41,10 @@ struct original_table {
     of[fop_GCALLEE] = op_GREF;
     of[fop_PUSH_CALL] = of[fop_PUSH_SEND] = op_PUSH;
     of[fop_ESET_BR] = op_ESET;
-    of[fop_BLOCK_ENTER] = op_FRAME;
+    of[fop_BLOCK_ENTER] = of[fop_BLOCK_CLEAR] = op_FRAME;
     for (int d = fop_BLOCK_LEAVE1; d <= fop_BLOCK_LEAVE8; ++d) of[d] = op_UNFRAME;
+    of[fop_BLOCK_SKIP] = op_UNFRAME;
+    of[fop_ESET_SKIP_BR] = op_ESET;
     for (int k = 0; k < fused_operation_count; ++k) {
       of[fop_PK_ADD + k] = of[fop_PV_ADD + k] = op_PUSH;
       of[fop_VK_ADD + k] = of[fop_VV_ADD + k] = op_EREF;
@@ -61,15 +63,19 @@ int operation_index(uint8_t op) {
 }
 
 // Decoded code: the instruction starts (then the end of the code), their
-// opcodes as compiled (heads are replaced while runs are still matched) and,
-// for each byte position, its instruction's place among them (-1 inside one).
+// opcodes as compiled (heads are replaced while runs are still matched), the
+// opcodes the hoisting of block variables puts at some of them afterwards,
+// and, for each byte position, its instruction's place among them (-1
+// inside one).
 struct decoded {
   const uint8_t* code;
   std::vector<int32_t> starts;
   std::vector<uint8_t> ops;
+  std::vector<uint8_t> hoisted;
   std::vector<int32_t> index;
 
   uint8_t op(size_t i) const { return i < ops.size() ? ops[i] : uint8_t(0); }
+  uint8_t hoisted_op(size_t i) const { return i < hoisted.size() ? hoisted[i] : uint8_t(0); }
   bool loads_operand(size_t i) const { return op(i) == op_LIT || op(i) == op_EREF; }
   bool same_variable(size_t a, size_t b) const {
     const uint8_t* x = code + starts[a];
@@ -171,7 +177,9 @@ uint8_t fused_for(const decoded& d, size_t at) {
     case op_VSET:
       return d.op(at + 1) == op_BR ? uint8_t(fop_VSET_BR) : uint8_t(0);
     case op_ESET:
-      return d.op(at + 1) == op_BR ? uint8_t(fop_ESET_BR) : uint8_t(0);
+      if (d.op(at + 1) == op_BR) return fop_ESET_BR;
+      return d.hoisted_op(at + 1) == fop_BLOCK_SKIP && d.op(at + 2) == op_BR ? uint8_t(fop_ESET_SKIP_BR)
+                                                                              : uint8_t(0);
     default:
       return 0;
   }
@@ -184,11 +192,18 @@ uint8_t original_opcode(uint8_t op) { return originals.of[op]; }
 namespace {
 
 // Fuses decodable code; answers its marks: fused, and whether any variable
-// it reads or writes lies outside its own environment.
-int32_t fuse_marks(uint8_t* code, int32_t length) {
+// it reads or writes lies outside its own environment. `heads` are the
+// opcodes the hoisting of block variables will put in.
+int32_t fuse_marks(uint8_t* code, int32_t length, const std::vector<std::pair<int32_t, uint8_t>>& heads = {}) {
   if (!code || length <= 0) return 0;
   decoded d;
   if (!decode(code, length, d)) return 0;
+  if (!heads.empty()) {
+    d.hoisted.assign(d.ops.size(), 0);
+    for (const auto& [position, head] : heads)
+      if (position >= 0 && position < length && d.index[size_t(position)] >= 0)
+        d.hoisted[size_t(d.index[size_t(position)])] = head;
+  }
   int32_t marks = bytecode_fused_mark;
   // The last start is the end of the code.
   for (size_t i = 0; i + 1 < d.starts.size(); ++i) {
@@ -215,7 +230,7 @@ void fuse_code_bytes(VM& vm, value* bytes) {
     std::memcpy(bytes_data(*bytes), plan.code.data(), plan.code.size());
   }
   uint8_t* code = bytes_data(*bytes);
-  int32_t marks = fuse_marks(code, bytes_length(*bytes));
+  int32_t marks = fuse_marks(code, bytes_length(*bytes), hoisted ? plan.heads : decltype(plan.heads){});
   object_at<bytes_object>(*bytes)->reserved |= marks;
   // The hoisted blocks' opcodes run only as fused code (the fuse pass reads
   // the code that walks cleanly here, so it always marks it).

@@ -67,7 +67,9 @@ class VM;
 // VSET_BR.
 // The FRAME and UNFRAME of a block whose variables live in an enclosing
 // block's frame (engine/block_hoist.h) become BLOCK_ENTER and BLOCK_LEAVE1 to
-// BLOCK_LEAVE8 (by the block's depth below that frame).
+// BLOCK_LEAVE8 (by the block's depth below that frame), or BLOCK_CLEAR and
+// BLOCK_SKIP for a block that leaves the stack as it found it; an ESET
+// before such a BLOCK_SKIP and a BR is ESET_SKIP_BR.
 #define QV_FUSED_SINGLES(X, ...)                                                                \
   X(VINC, __VA_ARGS__) X(VDEC, __VA_ARGS__) X(VPOSTINC, __VA_ARGS__) X(VPOSTDEC, __VA_ARGS__)   \
   X(ESET_BR, __VA_ARGS__) X(STEP_TEST, __VA_ARGS__) X(PRESTEP_TEST, __VA_ARGS__)                \
@@ -78,7 +80,8 @@ class VM;
   X(PUSH_GCALLEE, __VA_ARGS__) X(ADD_RETURN, __VA_ARGS__) X(PUSH_KEY, __VA_ARGS__)               \
   X(BLOCK_ENTER, __VA_ARGS__) X(BLOCK_LEAVE1, __VA_ARGS__) X(BLOCK_LEAVE2, __VA_ARGS__)         \
   X(BLOCK_LEAVE3, __VA_ARGS__) X(BLOCK_LEAVE4, __VA_ARGS__) X(BLOCK_LEAVE5, __VA_ARGS__)        \
-  X(BLOCK_LEAVE6, __VA_ARGS__) X(BLOCK_LEAVE7, __VA_ARGS__) X(BLOCK_LEAVE8, __VA_ARGS__)
+  X(BLOCK_LEAVE6, __VA_ARGS__) X(BLOCK_LEAVE7, __VA_ARGS__) X(BLOCK_LEAVE8, __VA_ARGS__)         \
+  X(BLOCK_CLEAR, __VA_ARGS__) X(BLOCK_SKIP, __VA_ARGS__) X(ESET_SKIP_BR, __VA_ARGS__)
 
 enum fused_opcode : uint8_t {
   fused_first = 128,

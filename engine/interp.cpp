@@ -699,6 +699,20 @@ L_BLOCK_ENTER: {
   vars[int(depth) - 1 - int(count)] = int_value(int32_t(vm.stack_end - sp));
   DISPATCH();
 }
+// A block that leaves the stack as it found it (on every path, as the load
+// showed) only sets its variables that may be read before they are set;
+// leaving it does nothing.
+L_BLOCK_CLEAR: {
+  uint32_t n = ip[0], first = ip[1];
+  ip += 3;
+  if (first + n > vm.run.counts[0] + 1) RAISE(vm.throw_bad_opcode(op_FRAME));
+  value* vars = vm.run.vars[0];
+  for (uint32_t k = 0; k < n; ++k) vars[-int(first + k)] = undefined_value;
+  DISPATCH();
+}
+L_BLOCK_SKIP:
+  if (*ip == op_BR) JUMP(word_operand(ip));
+  DISPATCH();
 L_BLOCK_LEAVE1:
 L_BLOCK_LEAVE2:
 L_BLOCK_LEAVE3:
@@ -1229,6 +1243,13 @@ L_ESET_BR: {
   F_VAR(cell, 0, L_ESET);
   *cell = nothing_to_undefined(acc);
   JUMP(word_operand(ip + 2));
+  DISPATCH();
+}
+L_ESET_SKIP_BR: {
+  value* cell;
+  F_VAR(cell, 0, L_ESET);
+  *cell = nothing_to_undefined(acc);
+  JUMP(word_operand(ip + 3));
   DISPATCH();
 }
 

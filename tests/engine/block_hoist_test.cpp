@@ -18,14 +18,16 @@ namespace {
 
 using namespace nlv;
 
-// The loaded code's instructions that stand for a FRAME of a hoisted block.
-int hoisted_blocks(value code) {
+// The loaded code's instructions that stand for a FRAME of a hoisted block
+// (only those of blocks that leave the stack as they found it, with
+// `balanced`).
+int hoisted_blocks(value code, bool balanced = false) {
   value b = tuple_get(code, code_bytecode);
   const uint8_t* p = bytes_data(b);
   int32_t n = bytes_length(b);
   int count = 0;
   for (int32_t pos = 0; pos < n;) {
-    count += p[pos] == fop_BLOCK_ENTER;
+    count += (p[pos] == fop_BLOCK_ENTER && !balanced) || p[pos] == fop_BLOCK_CLEAR;
     int32_t size = instruction_size(p, n, pos, original_opcode(p[pos]));
     if (!size) break;
     pos += size;
@@ -37,6 +39,7 @@ struct hoist_case {
   const char* name;
   const char* body;     // after AFRAME 2 0
   int hoisted;          // blocks that lose their frame
+  int balanced;         // those of them that leave the stack as they found it
   const char* outcome;  // the Integer it answers, or "error N"
 };
 
@@ -65,30 +68,39 @@ const hoist_case hoist_cases[] = {
      "EREF 1 2\nESET 0 2\nEREF 1 1\nPUSH\nEREF 0 2\nADD\nESET 1 1\n"
      "skip: EREF 1 2\nINC\nESET 1 2\nUNFRAME\nBR @top\n"
      "done: EREF 0 1\nUNFRAME\nRETURN",
-     1, "3"},
+     1, 0, "3"},
     {"a closure made in the inner block",
      "FRAME 1 undefined\nLIT 1\nESET 0 1\nFRAME 1 undefined\nLIT 4\nESET 0 1\nLIT %f\nCLOSE 0\n"
      "PUSH\nNULL\nPUSH\nNULL\nPUSH\nCALL 2\nUNFRAME\nUNFRAME\nRETURN",
-     0, "4"},
+     0, 0, "4"},
     // The inner block ends before the outer one makes its closure, which
     // reads the outer variable where it always was.
     {"a closure made in the outer block after the inner one",
      "FRAME 1 undefined\nLIT 4\nESET 0 1\nFRAME 1 undefined\nLIT 9\nESET 0 1\nUNFRAME\n"
      "LIT %f\nCLOSE 0\nPUSH\nNULL\nPUSH\nNULL\nPUSH\nCALL 2\nUNFRAME\nRETURN",
-     1, "4"},
-    {"the first block of a function", "FRAME 1 undefined\nLIT 5\nESET 0 1\nEREF 0 1\nUNFRAME\nRETURN", 0, "5"},
+     1, 1, "4"},
+    {"the first block of a function", "FRAME 1 undefined\nLIT 5\nESET 0 1\nEREF 0 1\nUNFRAME\nRETURN", 0, 0, "5"},
     // RETURN leaves the outer block and goes on; the UNFRAME then returns.
     {"a RETURN inside a block",
-     "FRAME 1 undefined\nFRAME 1 undefined\nUNFRAME\nLIT 6\nRETURN\nUNFRAME\nRETURN", 0, "6"},
+     "FRAME 1 undefined\nFRAME 1 undefined\nUNFRAME\nLIT 6\nRETURN\nUNFRAME\nRETURN", 0, 0, "6"},
     {"a jump reaching one place from two blocks",
-     "FRAME 1 undefined\nT\nBRT @join\nFRAME 1 undefined\njoin: LIT 7\nUNFRAME\nRETURN", 0, "7"},
+     "FRAME 1 undefined\nT\nBRT @join\nFRAME 1 undefined\njoin: LIT 7\nUNFRAME\nRETURN", 0, 0, "7"},
     {"a variable past the variables of its block",
-     "FRAME 1 undefined\nFRAME 1 undefined\nEREF 1 2\nUNFRAME\nUNFRAME\nRETURN", 0, "error 10"},
+     "FRAME 1 undefined\nFRAME 1 undefined\nEREF 1 2\nUNFRAME\nUNFRAME\nRETURN", 0, 0, "error 10"},
     {"a finally block called inside a block",
      "FRAME 1 undefined\nLIT 0\nESET 0 1\nFRAME 1 undefined\nBC_S_CALL @f\nUNFRAME\nEREF 0 1\nUNFRAME\nRETURN\n"
      "f: EREF 1 1\nINC\nESET 1 1\nBC_S_RETURN",
-     1, "1"},
-    {"nine blocks deep", nine_deep.c_str(), 8, "10"},
+     1, 0, "1"},
+    {"nine blocks deep", nine_deep.c_str(), 8, 8, "10"},
+    // The inner block leaves a cell on the stack, which goes with it: the
+    // DROP after it reads the outer block's cell.
+    {"a block that leaves a cell",
+     "FRAME 1 undefined\nLIT 1\nPUSH\nFRAME 1 undefined\nLIT 7\nPUSH\nUNFRAME\nDROP\nUNFRAME\nRETURN", 1, 0, "1"},
+    // A branch inside the inner block, and two ways out of it.
+    {"a block left on two paths",
+     "FRAME 1 undefined\nLIT 1\nPUSH\nFRAME 1 undefined\nLIT 7\nPUSH\nLIT 2\nGT\nBRF @out\nUNFRAME\nDROP\nUNFRAME\nRETURN\n"
+     "out: UNFRAME\nLIT 3\nUNFRAME\nRETURN",
+     1, 1, "1"},
 };
 
 class block_hoist : public interp_test, public ::testing::WithParamInterface<hoist_case> {
@@ -106,7 +118,9 @@ class block_hoist : public interp_test, public ::testing::WithParamInterface<hoi
 TEST_P(block_hoist, moves_only_blocks_whose_frames_nothing_needs) {
   assembler a("AFRAME 2 0\n" + std::string(GetParam().body));
   a.function("f", "AFRAME 2 0\nEREF 1 1\nRETURN");
-  EXPECT_EQ(hoisted_blocks(a.build(*vm)), GetParam().hoisted);
+  value code = a.build(*vm);
+  EXPECT_EQ(hoisted_blocks(code), GetParam().hoisted);
+  EXPECT_EQ(hoisted_blocks(code, true), GetParam().balanced);
   value* sp = vm->sp;
   EXPECT_EQ(outcome(a), GetParam().outcome);
   EXPECT_EQ(vm->sp, sp);
