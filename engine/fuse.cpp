@@ -30,6 +30,7 @@ struct original_table {
     of[fop_VINC] = of[fop_VDEC] = of[fop_VPOSTINC] = of[fop_VPOSTDEC] = op_EREF;
     of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = of[fop_STEP_LT_LIT] = op_EREF;
     of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = of[fop_VPUSH] = op_EREF;
+    of[fop_VVS_ADD] = of[fop_VVS_SUB] = of[fop_VVS_MUL] = of[fop_MOVE] = op_EREF;
     of[fop_BR_RETURN] = op_BR;
     of[fop_DUP2_GETP] = op_DUP2;
     of[fop_PUSH_GCALLEE] = op_PUSH;
@@ -129,9 +130,11 @@ uint8_t step_for(const decoded& d, size_t at) {
 // Whether the variables that the instructions from `at` on read or write
 // lie in levels the interpreter caches: the fused instructions take that as
 // given and do not test the level again. The next four instructions cover
-// every run's own EREF and ESET (a loop's limit is tested where it is read).
-bool variables_cached(const decoded& d, size_t at) {
-  for (size_t i = at; i < at + 4 && i + 1 < d.starts.size(); ++i)
+// every run's own EREF and ESET but the stored VV_ forms' five (a loop's
+// limit is tested where it is read).
+bool variables_cached(const decoded& d, size_t at, uint8_t fused) {
+  size_t run = fused == fop_VVS_ADD || fused == fop_VVS_SUB || fused == fop_VVS_MUL ? 5 : 4;
+  for (size_t i = at; i < at + run && i + 1 < d.starts.size(); ++i)
     if ((d.op(i) == op_EREF || d.op(i) == op_ESET) && variable_level(d.code + d.starts[i]) >= VM::cached_levels)
       return false;
   return true;
@@ -157,9 +160,15 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (uint8_t step = step_for(d, at)) return step;
       if (d.op(at + 1) == op_RETURN) return fop_EREF_RETURN;
       if (d.op(at + 1) == op_BR && d.op(d.target_of(at + 1)) == op_RETURN) return fop_EREF_BR_RETURN;
+      if (d.op(at + 1) == op_ESET) return fop_MOVE;
       if (d.op(at + 1) != op_PUSH) return 0;
       int k = d.loads_operand(at + 2) ? operation_index(d.op(at + 3)) : -1;
       if (k < 0) return fop_VPUSH;
+      if (d.op(at + 2) == op_EREF && d.op(at + 4) == op_ESET) {
+        if (d.op(at + 3) == op_ADD) return fop_VVS_ADD;
+        if (d.op(at + 3) == op_SUB) return fop_VVS_SUB;
+        if (d.op(at + 3) == op_MUL) return fop_VVS_MUL;
+      }
       return uint8_t((d.op(at + 2) == op_LIT ? fop_VK_ADD : fop_VV_ADD) + k);
     }
     case op_DUP2:
@@ -210,7 +219,7 @@ int32_t fuse_marks(uint8_t* code, int32_t length, const std::vector<std::pair<in
     if ((d.op(i) == op_EREF || d.op(i) == op_ESET) && variable_level(code + d.starts[i]) > 0)
       marks |= bytecode_outer_mark;
     uint8_t fused = fused_for(d, i);
-    if (fused && variables_cached(d, i)) code[d.starts[i]] = fused;
+    if (fused && variables_cached(d, i, fused)) code[d.starts[i]] = fused;
   }
   return marks;
 }

@@ -62,7 +62,10 @@ class VM;
 //   PUSH_OVER  PUSH; OVER        (a method's receiver after its name)
 // and of object literals, whose every member starts with its key:
 //   PUSH_KEY   PUSH; PUSH; LIT k; PUSH
-// and VPUSH, EREF l i; PUSH, when no operation follows to fuse with; and the
+// and VPUSH, EREF l i; PUSH, when no operation follows to fuse with;
+// VVS_ADD, VVS_SUB and VVS_MUL, the VV_ form of those operations with the
+// store of its result (EREF l i; PUSH; EREF l i; op; ESET l i); MOVE, EREF
+// l i; ESET l i, taking a BR that follows (after a BLOCK_SKIP too); and the
 // other stores followed by a BR (the end of a loop's body): GSET_BR, SETP_BR,
 // VSET_BR.
 // The FRAME and UNFRAME of a block whose variables live in an enclosing
@@ -81,7 +84,8 @@ class VM;
   X(BLOCK_ENTER, __VA_ARGS__) X(BLOCK_LEAVE1, __VA_ARGS__) X(BLOCK_LEAVE2, __VA_ARGS__)         \
   X(BLOCK_LEAVE3, __VA_ARGS__) X(BLOCK_LEAVE4, __VA_ARGS__) X(BLOCK_LEAVE5, __VA_ARGS__)        \
   X(BLOCK_LEAVE6, __VA_ARGS__) X(BLOCK_LEAVE7, __VA_ARGS__) X(BLOCK_LEAVE8, __VA_ARGS__)         \
-  X(BLOCK_CLEAR, __VA_ARGS__) X(BLOCK_SKIP, __VA_ARGS__) X(ESET_SKIP_BR, __VA_ARGS__)
+  X(BLOCK_CLEAR, __VA_ARGS__) X(BLOCK_SKIP, __VA_ARGS__) X(ESET_SKIP_BR, __VA_ARGS__)           \
+  X(VVS_ADD, __VA_ARGS__) X(VVS_SUB, __VA_ARGS__) X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__)
 
 enum fused_opcode : uint8_t {
   fused_first = 128,

@@ -1069,6 +1069,36 @@ L_STACK_RVAL:
   F_STORE_SHAPE(L_PVS_##op, op, F_VAR)
   QV_FUSED_ARITHMETIC(F_STORE_SHAPES)
 
+// The VV_ forms of + - * with the store of their result.
+#define F_VAR_STORE_SHAPE(op)         \
+  L_VVS_##op : {                      \
+    F_LEFT_VAR(L_EREF);               \
+    const value* rp;                  \
+    F_VAR(rp, 4, L_EREF);             \
+    value* store;                     \
+    F_VAR(store, 8, L_EREF);          \
+    value r = *rp;                    \
+    F_OP_##op(L_EREF, 10, F_TO_STORE) \
+  }
+  F_VAR_STORE_SHAPE(ADD)
+  F_VAR_STORE_SHAPE(SUB)
+  F_VAR_STORE_SHAPE(MUL)
+// A variable copied into another, and the BR after it (also past the
+// BLOCK_SKIP that ends a loop's body).
+L_MOVE: {
+  const value* from;
+  F_VAR(from, 0, L_EREF);
+  value* to;
+  F_VAR(to, 3, L_EREF);
+  acc = *from;
+  *to = nothing_to_undefined(acc);
+  ip += 5;
+  if (*ip == op_BR)
+    JUMP(word_operand(ip));
+  else if (*ip == fop_BLOCK_SKIP && ip[1] == op_BR)
+    JUMP(word_operand(ip + 1));
+  DISPATCH();
+}
 // ++v and --v leave the new value; v++ and v-- the old one, and take the BR
 // that follows a loop's step.
 #define F_STEP(delta, post)                             \
@@ -1267,6 +1297,7 @@ L_ESET_SKIP_BR: {
 #undef F_SHAPES
 #undef F_STORE_SHAPE
 #undef F_STORE_SHAPES
+#undef F_VAR_STORE_SHAPE
 #undef F_TO_NEXT
 #undef F_TO_STORE
 #undef F_STEP

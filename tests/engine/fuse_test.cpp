@@ -148,17 +148,25 @@ TEST_F(interp_test, runs_reaching_past_the_cached_levels_stay_unfused) {
     const char* head;  // the run's first instruction, as written
     uint8_t level;     // of the variable the run reads or stores
     bool fused;
+    value result = int_value(42);
   } cases[] = {
       {"read_at_the_last_cached_level", "EREF 3 1\nPUSH\nLIT 2\nADD", 3, true},
       {"read_one_level_further", "EREF 4 1\nPUSH\nLIT 2\nADD", 4, false},
       {"store_one_level_further", "LIT 40\nPUSH\nLIT 2\nADD\nESET 4 1\nEREF 4 1", 4, false},
       {"step_one_level_further", "LIT 41\nESET 4 1\nEREF 4 1\nINC\nESET 4 1", 4, false},
+      // The store of a sum of two variables is the run's fifth instruction.
+      {"stored_sum_at_the_last_cached_level", "EREF 0 1\nPUSH\nEREF 0 1\nADD\nESET 3 1\nEREF 3 1", 3, true,
+       int_value(2)},
+      {"stored_sum_one_level_further", "EREF 0 1\nPUSH\nEREF 0 1\nADD\nESET 4 1\nEREF 4 1", 4, false,
+       int_value(2)},
+      {"copy_one_level_further", "EREF 0 1\nESET 4 1\nEREF 4 1", 4, false, int_value(1)},
   };
   for (auto& k : cases) {
     SCOPED_TRACE(k.name);
-    // A closure made in the innermost block keeps every block's own frame.
+    // A closure made in the innermost block keeps every block's own frame;
+    // the blocks inside the first one start at 1.
     std::string outer = "AFRAME 2 0\nFRAME 1 undefined\nLIT 40\nESET 0 1\n";
-    for (int i = 0; i < k.level; ++i) outer += "FRAME 1 undefined\n";
+    for (int i = 0; i < k.level; ++i) outer += "FRAME 1 undefined\nLIT 1\nESET 0 1\n";
     outer += "LIT %g\nCLOSE 0\n";
     std::string text = outer + k.head + "\n";
     for (int i = 0; i <= k.level; ++i) text += "UNFRAME\n";
@@ -172,7 +180,7 @@ TEST_F(interp_test, runs_reaching_past_the_cached_levels_stay_unfused) {
     size_t head = assembler(outer).function("g", closure).bytes().size();
     ASSERT_LT(head, compiled.size());
     EXPECT_EQ(loaded[head] != compiled[head], k.fused);
-    EXPECT_EQ(run(a), int_value(42));
+    EXPECT_EQ(run(a), k.result);
   }
 }
 
