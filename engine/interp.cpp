@@ -1054,35 +1054,24 @@ L_STACK_RVAL:
   F_SHAPE(L_VV_##op, op, L_EREF, F_LEFT_VAR, F_VAR, 4, 7)
   QV_FUSED_OPERATIONS(F_SHAPES)
 // The stored variable is checked with the operands, before anything changes.
-#define F_STORE_SHAPE(label, op, RIGHT)       \
-  label : {                                   \
-    F_LEFT_ACC(L_PUSH);                       \
-    const value* rp;                          \
-    RIGHT(rp, 1, L_PUSH);                     \
-    value* store;                             \
-    F_VAR(store, 5, L_PUSH);                  \
-    value r = *rp;                            \
-    F_OP_##op(L_PUSH, 7, F_TO_STORE)          \
+#define F_STORE_SHAPE(label, op, fallback, LEFT, RIGHT, at, store_at, next) \
+  label : {                                                                \
+    LEFT(fallback);                                                        \
+    const value* rp;                                                       \
+    RIGHT(rp, at, fallback);                                               \
+    value* store;                                                          \
+    F_VAR(store, store_at, fallback);                                      \
+    value r = *rp;                                                         \
+    F_OP_##op(fallback, next, F_TO_STORE)                                  \
   }
-#define F_STORE_SHAPES(op, ...)               \
-  F_STORE_SHAPE(L_PKS_##op, op, F_LIT)        \
-  F_STORE_SHAPE(L_PVS_##op, op, F_VAR)
+#define F_STORE_SHAPES(op, ...)                                       \
+  F_STORE_SHAPE(L_PKS_##op, op, L_PUSH, F_LEFT_ACC, F_LIT, 1, 5, 7) \
+  F_STORE_SHAPE(L_PVS_##op, op, L_PUSH, F_LEFT_ACC, F_VAR, 1, 5, 7)
   QV_FUSED_ARITHMETIC(F_STORE_SHAPES)
-
 // The VV_ forms of + - * with the store of their result.
-#define F_VAR_STORE_SHAPE(op)         \
-  L_VVS_##op : {                      \
-    F_LEFT_VAR(L_EREF);               \
-    const value* rp;                  \
-    F_VAR(rp, 4, L_EREF);             \
-    value* store;                     \
-    F_VAR(store, 8, L_EREF);          \
-    value r = *rp;                    \
-    F_OP_##op(L_EREF, 10, F_TO_STORE) \
-  }
-  F_VAR_STORE_SHAPE(ADD)
-  F_VAR_STORE_SHAPE(SUB)
-  F_VAR_STORE_SHAPE(MUL)
+  F_STORE_SHAPE(L_VVS_ADD, ADD, L_EREF, F_LEFT_VAR, F_VAR, 4, 8, 10)
+  F_STORE_SHAPE(L_VVS_SUB, SUB, L_EREF, F_LEFT_VAR, F_VAR, 4, 8, 10)
+  F_STORE_SHAPE(L_VVS_MUL, MUL, L_EREF, F_LEFT_VAR, F_VAR, 4, 8, 10)
 // A variable copied into another, and the BR after it (also past the
 // BLOCK_SKIP that ends a loop's body).
 L_MOVE: {
@@ -1297,7 +1286,6 @@ L_ESET_SKIP_BR: {
 #undef F_SHAPES
 #undef F_STORE_SHAPE
 #undef F_STORE_SHAPES
-#undef F_VAR_STORE_SHAPE
 #undef F_TO_NEXT
 #undef F_TO_STORE
 #undef F_STEP
