@@ -296,7 +296,8 @@ class analysis {
   // opens which some path from it may read before it sets them (the first
   // and last of them; first > last for none): the others need not be made
   // undefined on entry. The paths end where they leave the block; a path
-  // into a try or a finally subroutine counts every variable as read.
+  // into a try or a finally subroutine counts every variable it has not set
+  // as read.
   std::pair<int, int> read_before_set(size_t frame_at, int32_t frame) {
     const block& b = blocks_[size_t(frame)];
     int n = b.variables;
@@ -322,8 +323,7 @@ class analysis {
     };
     reach(frame_at + 1, {});
     std::vector<int32_t> t;
-    bool all = false;
-    while (!todo.empty() && !all) {
+    while (!todo.empty()) {
       size_t i = todo.back();
       todo.pop_back();
       uint8_t o = op(i);
@@ -339,8 +339,9 @@ class analysis {
           o == op_AFRAMER)
         continue;
       if (o == op_EH_PUSH || o == op_EH_POP || o == op_BC_S_CALL || o == op_BC_S_RETURN || o == op_CLOSE) {
-        all = true;
-        break;
+        for (int k = 1; k <= n; ++k)
+          if (!s.test(size_t(k))) needed[size_t(k)] = true;
+        continue;
       }
       t.clear();
       jump_targets(at(i), o, t);
@@ -350,7 +351,7 @@ class analysis {
     for (size_t i : touched) seen_[i] = false;
     int first = n + 1, last = 0;
     for (int k = 1; k <= n; ++k)
-      if (all || needed[size_t(k)]) {
+      if (needed[size_t(k)]) {
         if (k < first) first = k;
         last = k;
       }
