@@ -188,6 +188,22 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
   vm.ip = code + 3;
 }
 
+// The bytecode of the closure `callee` when its code starts with AFRAME,
+// else null. The first finding marks the closure, and a Function so marked
+// is known at the cost of its record and its mark.
+inline const uint8_t* plain_entry_code(value callee) {
+  if (!is_heap_ref(callee)) return nullptr;
+  const dispatch* record = heap_record(callee);
+  auto* fn = heap_object_at<function_object>(callee);
+  if (record == &function_dispatch && (fn->flags & closure_plain_entry)) [[likely]]
+    return running_bytecode(fn->code);
+  if (record->base != &function_dispatch && record->base != &property_dispatch) return nullptr;
+  const uint8_t* code = runnable_bytecode(fn->code);
+  if (!code || code[0] != op_AFRAME) return nullptr;
+  fn->flags |= closure_plain_entry;
+  return code;
+}
+
 // The common call, decided inline for the interpreter, whose stack pointer
 // `sp` is ahead of the VM's: a Function or Property whose code starts with
 // AFRAME, given at least its required arguments, with room for its frame.
@@ -197,9 +213,8 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
 [[gnu::always_inline]] inline const uint8_t* enter_plain_call(VM& vm, value*& sp, int argc,
                                                               uint32_t return_offset) {
   value* callee = sp + argc;
-  if (!is_closure(*callee)) return nullptr;
-  const uint8_t* code = runnable_bytecode(heap_object_at<function_object>(*callee)->code);
-  if (!code || code[0] != op_AFRAME) return nullptr;
+  const uint8_t* code = plain_entry_code(*callee);
+  if (!code) return nullptr;
   int total = code[1] + code[2];
   int32_t caller_count = vm.arg_count;
   if (argc == total) [[likely]] {

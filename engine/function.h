@@ -13,6 +13,12 @@ namespace nlv {
 
 inline function_object* function_of(value f) { return object_at<function_object>(f); }
 
+// A bit of a closure's flags word (which closures use for nothing else):
+// its code has been found to be a CompiledCode whose Bytes start with an
+// AFRAME header. A closure's code, that code's Bytes and the header's opcode
+// never change once made, so the finding holds for the closure's life.
+constexpr uint32_t closure_plain_entry = 1u << 31;
+
 // A new Function or Property over the code with the captured environment,
 // root namespace and namespace; no class, no members. May collect; the four
 // values are kept.

@@ -1,13 +1,22 @@
-// The cache of global reads (GREF and the callee of a global call) that
-// the current namespace does not answer: where the walk along the
-// namespaces found the name one link further (a method's class, then the
-// namespace the class was made in; a namespace, then its class), kept per
-// literal slot, so that a read repeated in a loop or a method skips the walk
-// and the full rules.
+// The caches of global reads (GREF and the callee of a global call), kept
+// per literal slot, so that a read repeated in a loop, a function or a
+// method skips the lookups and the full rules.
 //
-// The current namespace is searched on every read, so its lack of the name
-// is never cached. An entry holds the start namespace, the holder and the
-// member record found, and is checked on every use:
+// The own cache holds the member record the current namespace answered: the
+// read starts in the same namespace object under the same stamp, and the
+// record's value is read as it is now, so a global assigned meanwhile is
+// seen and one made an accessor goes the full way. A record stays its
+// namespace's member until the member is deleted (a table that grows relinks
+// the same records; a member is defined only where none was found), so
+// deleting a member bumps the stamp, as every collection does; a namespace
+// switch starts the read in another object.
+//
+// The link cache holds where the walk along the namespaces found the name
+// one link further (a method's class, then the namespace the class was made
+// in; a namespace, then its class). The current namespace is searched before
+// it, so its lack of the name is never cached. An entry holds the start
+// namespace, the holder and the member record found, and is checked on every
+// use:
 // - the read starts in the same namespace object;
 // - the link to the holder is the same (a class's enclosing namespace never
 //   changes; any other object's class is compared);
@@ -15,7 +24,8 @@
 //   bucket (walked from the head, so a deleted record is never found; a
 //   table that grew is another object) and still holds a plain value.
 // Every collection moves what these addresses point at, so the collector
-// bumps the VM's stamp and every older entry stops matching.
+// bumps the VM's stamp and every older entry of either cache stops matching.
+// The stamp has 64 bits: it never comes round to an old entry's.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +36,16 @@
 
 namespace nlv {
 
+struct global_own_entry {
+  const value* site;  // the literal slot naming the global; null when empty
+  uint64_t stamp;     // the VM's stamp when filled
+  value start;        // the current namespace, which holds the record
+  value record;
+};
+
 struct global_cache_entry {
   const value* site;     // the literal slot naming the global; null when empty
-  uint32_t stamp;        // the VM's collection stamp when filled
+  uint64_t stamp;        // the VM's stamp when filled
   bool via_class;        // the link to the holder is the start's class
   value start;           // the namespace the read started in
   value holder;          // the namespace holding the record
@@ -39,9 +56,15 @@ struct global_cache_entry {
 
 constexpr size_t global_cache_size = 256;
 
-inline global_cache_entry& global_cache_slot(VM& vm, const value* site) {
+inline size_t global_cache_index(const value* site) {
   uintptr_t a = reinterpret_cast<uintptr_t>(site) >> 3;
-  return vm.global_cache[(a ^ (a >> 8)) & (global_cache_size - 1)];
+  return (a ^ (a >> 8)) & (global_cache_size - 1);
+}
+inline global_cache_entry& global_cache_slot(VM& vm, const value* site) {
+  return vm.global_cache[global_cache_index(site)];
+}
+inline global_own_entry& global_own_slot(VM& vm, const value* site) {
+  return vm.global_own_cache[global_cache_index(site)];
 }
 
 // The cached value of the global named at `site`, read from `start` (which
@@ -73,14 +96,39 @@ inline bool read_cached_global(VM& vm, value start, const value* site, value* ou
 // only along the scope chain).
 bool fill_global_cache(VM& vm, const value* site, value* out);
 
-// The read of the global named at `site`: the current namespace's own
-// member, else the cache, else the walk.
-inline bool read_global(VM& vm, const value* site, value* out) {
-  value name = *site, ns = vm.current_namespace();
+// The read of the global named at `site` that the own cache did not
+// answer: the current namespace's own member (which fills the own cache),
+// else the link cache, else the walk.
+inline bool read_uncached_global(VM& vm, value ns, const value* site, value* out) {
+  value name = *site;
   if (!is_symbol(name) || !is_object_kind_ref(ns)) return false;
   value record = find_symbol_member(ns, name);
-  if (value_is_set(record)) return load_plain(record, out);
+  if (value_is_set(record)) {
+    global_own_entry& e = global_own_slot(vm, site);
+    e.site = site;
+    e.stamp = vm.global_stamp;
+    e.start = ns;
+    e.record = record;
+    return load_plain(record, out);
+  }
   return read_cached_global(vm, ns, site, out) || fill_global_cache(vm, site, out);
+}
+
+// The read of the global named at `site` from the current namespace `ns`:
+// the own cache, else the lookups. False, with nothing changed but the
+// caches, when the full rules must decide.
+inline bool read_global(VM& vm, value ns, const value* site, value* out) {
+  const global_own_entry& e = global_own_slot(vm, site);
+  if (e.site == site && e.stamp == vm.global_stamp && e.start == ns) [[likely]] {
+    value v = member_value(e.record);
+    if (is_accessor_member(v)) return false;
+    *out = v;
+    return true;
+  }
+  return read_uncached_global(vm, ns, site, out);
+}
+inline bool read_global(VM& vm, const value* site, value* out) {
+  return read_global(vm, vm.current_namespace(), site, out);
 }
 
 }  // namespace nlv

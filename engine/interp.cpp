@@ -1158,7 +1158,7 @@ L_GCALLEE: {
   uint32_t i = word_operand(ip - 1);
   value f;
   value ns = vm.current_namespace();
-  if (i < vm.run.slot_count && size_t(sp - vm.stack_base) >= 3 && read_global(vm, vm.run.slots + i, &f)) {
+  if (i < vm.run.slot_count && size_t(sp - vm.stack_base) >= 3 && read_global(vm, ns, vm.run.slots + i, &f)) {
     // The namespace the read started in is an Object-kind object: its class
     // is PUSHSCOPE's second cell.
     value cls = object_at<object_object>(ns)->cls;

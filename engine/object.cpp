@@ -172,6 +172,8 @@ bool object_delete_property(VM& vm, value obj, value key) {
   if (member_is_constant(*link)) vm.throw_error(error_read_only, key);
   *link = member_next(*link);
   --o->member_count;
+  // Caches that hold member records (engine/global_cache.h) stop matching.
+  ++vm.global_stamp;
   return true;
 }
 

@@ -24,6 +24,7 @@ class compiler;
 class stream;
 class vargs;
 struct global_cache_entry;
+struct global_own_entry;
 
 // Permission flags, the first construction argument.
 enum vm_flags : uint32_t {
@@ -332,11 +333,13 @@ class VM : public loader, public vm_state {
   // Slots by the depth of the callee's frame (engine/frame.h).
   static constexpr size_t caller_cache_count = 512;
   std::unique_ptr<caller_cache[]> caller_caches;
-  // Bumped after every collection: a cache that keeps addresses of heap
-  // objects holds only while the stamp it was filled under is current.
-  uint32_t global_stamp = 0;
-  // The cache of global reads (engine/global_cache.h).
+  // Bumped after every collection and every deletion of an object's member:
+  // a cache that keeps addresses of heap objects or member records holds
+  // only while the stamp it was filled under is current.
+  uint64_t global_stamp = 0;
+  // The caches of global reads (engine/global_cache.h).
   std::unique_ptr<global_cache_entry[]> global_cache;
+  std::unique_ptr<global_own_entry[]> global_own_cache;
   // The name of the source being run, shown by stack traces.
   tool::wstring source_name;
   // The first error text a native recorded during its call.
