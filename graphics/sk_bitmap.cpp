@@ -2,11 +2,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 SkPixelRef* SkPixelRef::Create(size_t bytes) {
   if (bytes == 0 || bytes > kMaxPixelBytes) return nullptr;
   void* p = std::malloc(bytes);
-  return p ? new SkPixelRef(p, bytes) : nullptr;
+  if (!p) return nullptr;
+  auto* ref = new (std::nothrow) SkPixelRef(p, bytes);
+  if (!ref) std::free(p);
+  return ref;
 }
 
 SkPixelRef::~SkPixelRef() { std::free(fPixels); }

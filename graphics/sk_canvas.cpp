@@ -8,6 +8,8 @@
 #include "graphics/canvas_event.h"
 
 SkCanvas::SkCanvas(const SkBitmap& device) : fDevice(device) {
+  // First: it is the one step that can throw, and no Cairo object is held yet.
+  canvasCreated(this);
   fDeviceRect = SkIRect::MakeWH(device.width(), device.height());
   fSurface = createBitmapSurface(device);
   if (fSurface) {
@@ -18,7 +20,6 @@ SkCanvas::SkCanvas(const SkBitmap& device) : fDevice(device) {
     }
   }
   fClip = SkRegion(fSurface ? fDeviceRect : SkIRect{});
-  canvasCreated(this);
 }
 
 SkCanvas::~SkCanvas() {

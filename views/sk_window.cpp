@@ -144,31 +144,29 @@ bool SkWindow::update() {
   // The bitmap is shared for the drawing, so a resize from a handler
   // cannot free the pixels being drawn on.
   SkBitmap target = fBitmap;
-  cairo_region_t* dirty = fDirty;
+  // Freed also when making the canvas runs out of memory.
+  std::unique_ptr<cairo_region_t, decltype(&cairo_region_destroy)> dirty(fDirty, cairo_region_destroy);
   fDirty = cairo_region_create();
-  if (!target.readyToDraw()) {
-    cairo_region_destroy(dirty);
-    return false;
-  }
+  if (!target.readyToDraw()) return false;
   SkCanvas sk(target);
   // Many small rectangles make a slow clip: past a handful, their bounds.
-  int n = cairo_region_num_rectangles(dirty);
+  int n = cairo_region_num_rectangles(dirty.get());
   auto rect_of = [](const cairo_rectangle_int_t& r) {
     return SkRect::MakeLTRB(SkScalar(r.x), SkScalar(r.y), SkScalar(r.x) + SkScalar(r.width),
                             SkScalar(r.y) + SkScalar(r.height));
   };
   if (n > 16) {
     cairo_rectangle_int_t all;
-    cairo_region_get_extents(dirty, &all);
+    cairo_region_get_extents(dirty.get(), &all);
     sk.clipRect(rect_of(all));
   } else {
     for (int i = 0; i < n; ++i) {
       cairo_rectangle_int_t r;
-      cairo_region_get_rectangle(dirty, i, &r);
+      cairo_region_get_rectangle(dirty.get(), i, &r);
       sk.clipRect(rect_of(r), i == 0 ? SkRegion::kIntersect_Op : SkRegion::kUnion_Op);
     }
   }
-  cairo_region_destroy(dirty);
+  dirty.reset();
   ViewCanvas canvas(sk);
   draw(canvas, false);
   return true;

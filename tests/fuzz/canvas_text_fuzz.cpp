@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/alloc_fail.h"
 #include "fuzz_input.h"
 #include "graphics/sk_canvas.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The harness's own set-up: under the allocation-failure sweep it must
+  // not fail, or every later run would draw on a bitmap without pixels.
   static SkBitmap* device = [] {
+    tool::uncounted_allocations setup;
     auto* b = new SkBitmap;
     b->setConfig(SkBitmap::kARGB_8888_Config, 64, 32);
     b->allocPixels();
