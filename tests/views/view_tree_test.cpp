@@ -226,6 +226,12 @@ TEST(ViewTreeTest, HitTestFindsTheFrontMostDeepestView) {
   EXPECT_EQ(target(100, 5), nullptr);  // x equal to the width misses
   EXPECT_EQ(target(5, 100), nullptr);  // y equal to the height too
   EXPECT_EQ(target(-1, 5), nullptr);
+  EXPECT_EQ(target(5, -1), nullptr);
+  // The first row and column are the view's own.
+  EXPECT_EQ(target(0, 5), back);
+  EXPECT_EQ(target(5, 0), back);
+  EXPECT_EQ(target(25, 20), front);
+  EXPECT_EQ(target(20, 25), front);
   // A child's last row and column are its own, the next ones its parent's.
   EXPECT_EQ(target(10, 49), back);
   EXPECT_EQ(target(49, 10), back);
