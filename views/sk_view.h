@@ -36,7 +36,6 @@ class SkView : public SkEventSink {
   // One press from down to up; the target is held by its sink ID.
   struct Click {
     SkPoint curr;
-    int32_t iorig[2] = {0, 0};
     int32_t icurr[2] = {0, 0};
     int32_t state = 0;
     uint32_t targetID = 0;

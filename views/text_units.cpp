@@ -72,8 +72,9 @@ std::string encode(uint32_t codePoint) {
 size_t snap(const std::u16string& text, long long index) {
   if (index <= 0) return 0;
   if (size_t(index) >= text.size()) return text.size();
+  // The index splits a pair when the character ending one unit later is one.
   size_t i = size_t(index);
-  return isLow(text[i]) && isHigh(text[i - 1]) ? i - 1 : i;
+  return unitsBefore(text, i + 1) == 2 ? i - 1 : i;
 }
 
 int unitsBefore(const std::u16string& text, size_t index) {

@@ -42,10 +42,6 @@ bool SkView::deliverClick(Click* click, int x, int y, int state) {
   if (!click) return false;
   SkView* target = static_cast<SkView*>(SkEventSink::findByID(click->targetID));
   if (!target) return false;
-  if (state == 0) {
-    click->iorig[0] = x;
-    click->iorig[1] = y;
-  }
   click->icurr[0] = x;
   click->icurr[1] = y;
   target->globalToLocal(SkScalar(x), SkScalar(y), &click->curr);

@@ -55,5 +55,19 @@ TEST_F(DerivedViewTest, ADerivedViewIsAddedAndDetachedLikeAView) {
   EXPECT_EQ(app.run(u"try { inner.width; } catch (e) { = e.message; }"), "Object already destroyed");
 }
 
+// View.subclass(text, name) makes a View object over a new view: the view
+// answers with that object (the tree hands it back, not a new wrapper) and
+// calls the handlers set on it. Called on a script class, which is no
+// native class, it answers null.
+TEST_F(DerivedViewTest, SubclassBindsTheNewObjectToItsView) {
+  EXPECT_EQ(app.run(u"var s = Q.View.subclass(\"x\", \"sub\"); s.width = 10; s.height = 10; s.left = 100;"
+                    u"s.top = 50; w.add(s); var got = \"\";"
+                    u"s.onPointerPressed = function(v, x, y) { got = x + \",\" + y; return true; };"
+                    u"= [s.name, w[0] === s, w.find(\"sub\") === s, s.parent === w, Board.subclass(\"x\")];"),
+            "sub,true,true,true,null");
+  w->dispatchPointer(104, 57, 0);
+  EXPECT_EQ(app.run(u"= got;"), "4,7");
+}
+
 }  // namespace
 }  // namespace qv_views_test

@@ -220,6 +220,27 @@ TEST_F(InputTest, PastSixteenDirtyRectanglesTheirBoundsArePainted) {
   }
 }
 
+// A cached view drawn again starts from a clear cache (opaque black for an
+// opaque view), so what its last draw left does not stay.
+TEST_F(InputTest, ACachedViewDrawnAgainStartsFromAClearCache) {
+  app.run(u"w.onDraw = function(v, canvas) { canvas.clear(0xFFFF0000); }; var at = 0; var p = new Paint();"
+          u"p.color = 0xFF0000FF; b.onDraw = function(v, canvas) { canvas.drawRect(at, 0, at + 5, 5, p); };");
+  const struct {
+    bool opaque;
+    SkPMColor left;
+  } cases[] = {{false, 0xFFFF0000u}, {true, 0xFF000000u}};
+  for (const auto& c : cases) {
+    app.run(c.opaque ? u"b.opaque = true; at = 0;" : u"b.opaque = false; at = 0;");
+    w->invalidateAll();
+    EXPECT_TRUE(w->update());
+    EXPECT_EQ(pixel_at(w, 102, 102), 0xFF0000FFu) << c.opaque;
+    app.run(u"at = 10; b.invalidate();");
+    EXPECT_TRUE(w->update());
+    EXPECT_EQ(pixel_at(w, 112, 102), 0xFF0000FFu) << c.opaque;
+    EXPECT_EQ(pixel_at(w, 102, 102), c.left) << c.opaque;
+  }
+}
+
 // A cached view that grows draws its whole new area, and one that shrinks
 // lets the window show again where it no longer reaches.
 TEST_F(InputTest, AResizedCachedViewDrawsItsNewArea) {

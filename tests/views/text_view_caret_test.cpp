@@ -123,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         caret_case{"replace at a pair at the end", "a\xF0\x9F\x98\x80", {K(right), R('b')}, "ab", 0, 1, 1},
         caret_case{"a pair typed in halves stays whole", "", {I(0xD83D), I(0xDE00)}, "\xF0\x9F\x98\x80", 0, 2, 2},
         caret_case{"a lone low half becomes U+FFFD", "", {I(0xDE00)}, "\xEF\xBF\xBD", 0, 1, 1},
+        // A backspace drops a waiting high half: what comes next stands alone.
+        caret_case{"a backspace drops a waiting high half", "ab", {K(end), I(0xD83D), B, I('x')}, "ax", 0, 2, 2},
         caret_case{"a high half without its partner becomes U+FFFD", "", {I(0xD83D), I('x')}, "\xEF\xBF\xBD" "x",
                    0, 2, 2},
         caret_case{"the first surrogate stored alone is U+FFFD after an edit", "\xED\xA0\x80" "b", {K(end), B},
@@ -161,17 +163,25 @@ TEST_F(TextViewCaret, StalePositionIsClampedBeforeEdits) {
   EXPECT_EQ(view.getCursorPosition(), 0);
 }
 
+// The second line partly shown, then wholly below the box (where the caret
+// cannot be located and its position is counted from the lines' text).
 TEST_F(TextViewCaret, CaretOnAHiddenLineKeepsAUsablePosition) {
-  // Only the first line fits into the box's height.
-  view.setSize(view.getWidth(), view.getPaint()->getFontSpacing() + 1);
-  view.setText("ab cd ef");
-  EXPECT_TRUE(view.moveCursor(down));
-  int line, column;
-  view.getCursor(&line, &column);
-  EXPECT_EQ(line, 1);
-  EXPECT_EQ(view.getCursorPosition(), 3);
-  view.insertChar('X');
-  EXPECT_EQ(view.getText(), "ab Xcd ef");
+  const SkScalar spacing = view.getPaint()->getFontSpacing();
+  for (SkScalar height : {spacing + 1, spacing - 1}) {
+    view.setSize(view.getWidth(), height);
+    view.setText("ab cd ef");
+    view.moveCursor(home);
+    EXPECT_TRUE(view.moveCursor(down));
+    int line, column;
+    view.getCursor(&line, &column);
+    EXPECT_EQ(line, 1) << height;
+    EXPECT_EQ(view.getCursorPosition(), 3) << height;
+    EXPECT_TRUE(view.moveCursor(down));
+    EXPECT_TRUE(view.moveCursor(right));
+    EXPECT_EQ(view.getCursorPosition(), 7) << height;
+    view.insertChar('X');
+    EXPECT_EQ(view.getText(), "ab cd eXf") << height;
+  }
 }
 
 // A caret left on a line the new text no longer has goes up to the text's
@@ -338,6 +348,13 @@ TEST_F(TextViewCaret, AutoSizeFollowsTheText) {
   EXPECT_FLOAT_EQ(wide.getWidth(), p.measureText("hello", 5) + 8);
   wide.setText("");
   EXPECT_FLOAT_EQ(wide.getWidth(), p.measureText("hello", 5) + 8);
+
+  // Another paint measures the text again.
+  sk_sp<SkPaint> big(new SkPaint(p));
+  big->setTextSize(p.getTextSize() * 2);
+  wide.setText("hello");
+  wide.setPaint(big.get());
+  EXPECT_FLOAT_EQ(wide.getWidth(), big->measureText("hello", 5) + 8);
 
   SkTextView tall;
   tall.setMargin(4, 3);

@@ -98,6 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "undefined,undefined,undefined,undefinedundefined,undefined"},
         script_case{"w.add(a); w.add(b); var names = []; for (var v in w) names.push(v.name); = names;",
                     "b,a"},
+        // The bounds answer exactly four values, with children or without.
+        script_case{"a.add(b); b.left = 1; b.top = 2; b.width = 3; b.height = 4; = [(1, 2, 4, 6) === "
+                    "a.getChildrenBounds(), (undefined, undefined, undefined, undefined) === w.getChildrenBounds(), "
+                    "(1, 2, 4, 6, undefined) === a.getChildrenBounds(), (undefined, undefined, undefined, undefined, "
+                    "undefined) === w.getChildrenBounds()];",
+                    "true,true,false,false"},
         script_case{"= [a.setFocus(), a.hasFocus()]; w.add(a); a.focusable = true; = [a.setFocus(), a.hasFocus()];",
                     "false,falsetrue,true"},
         script_case{"var s = Q.View.subclass(\"x\", \"sub\"); = [s.name, s.visible, s.doubleBuffer, s instanceof "
@@ -160,6 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ".gestureSwipe(false, 1, 5).gesturePress(true).gestureTap(true, 2).gesturePan(false)"
                     ".gestureRotate(true).gesturePinch(false); = \"ok\";",
                     "ok"},
+        // Every count given is checked, the last one too.
+        script_case{"= [err(function() { w.gesturePress(true, 1, \"x\"); }), err(function() { w.gesturePress(true, "
+                    "\"x\"); }), err(function() { w.gestureTap(true, 1, \"x\"); }), err(function() { "
+                    "w.gesturePan(true, 1, \"x\"); }), err(function() { w.gestureSwipe(true, \"x\"); })];",
+                    "parameter 2, expecting integer,parameter 1, expecting integer,parameter 2, expecting integer,"
+                    "parameter 2, expecting integer,parameter 1, expecting integer"},
         script_case{"= [err(function() { w.gestureSwipe(true, 1, [#all]); }), err(function() { w.gestureSwipe(true, "
                     "1, 5); }), err(function() { w.gestureSwipe(true, 1, [5]); })];",
                     "Unknown direction,Symbol or array expected,Symbol expected"},

@@ -168,6 +168,39 @@ TEST(ViewTreeTest, FocusWalksTheTreeAndClearsPastTheEnd) {
   EXPECT_FALSE(b->setFocus());
 }
 
+// Backward from a view whose earlier siblings take no focus: the walk stops
+// at the first sibling and goes to the parent (or clears the focus at the
+// top), never round to the siblings after the view; and it climbs past a
+// parent that takes no focus to the parent's earlier siblings.
+TEST(ViewTreeTest, BackwardFocusStopsAtTheFirstSiblingAndClimbs) {
+  sk_sp<SkWindow> w = clean_window();
+  constexpr uint8_t F = kVis | SkView::kFocusable;
+  SkView* a = add_child(w.get(), F, 0, 0, 10, 10);
+  SkView* p = add_child(w.get(), F, 0, 0, 10, 10);
+  add_child(p, kVis, 0, 0, 5, 5);
+  SkView* p1 = add_child(p, F, 0, 0, 5, 5);
+  add_child(p, F, 0, 0, 5, 5);
+  SkView* q = add_child(w.get(), kVis, 0, 0, 10, 10);
+  add_child(q, kVis, 0, 0, 5, 5);
+  SkView* q1 = add_child(q, F, 0, 0, 5, 5);
+  add_child(w.get(), F, 0, 0, 10, 10);
+  const int up = key_codes::up;
+  ASSERT_TRUE(p1->setFocus());
+  EXPECT_TRUE(w->dispatchKey(up));
+  EXPECT_EQ(w->focusedView(), p);  // p's first child takes none; p's last is never reached
+  ASSERT_TRUE(q1->setFocus());
+  w->dispatchKey(up);  // q's first child and q take none: on to p, its last focusable
+  EXPECT_EQ(w->focusedView(), p->lastChild());
+  p->setFlags(kVis);
+  p1->setFlags(kVis);
+  p->lastChild()->setFlags(kVis);
+  ASSERT_TRUE(q1->setFocus());
+  w->dispatchKey(up);
+  EXPECT_EQ(w->focusedView(), a);
+  EXPECT_TRUE(w->dispatchKey(up));  // a is the first: nothing before it
+  EXPECT_EQ(w->focusedView(), nullptr);
+}
+
 TEST(ViewTreeTest, DownKeyWithoutFocusableViewsIsStillHandled) {
   sk_sp<SkWindow> w = clean_window();
   add_child(w.get(), kVis, 0, 0, 10, 10);
@@ -193,6 +226,12 @@ TEST(ViewTreeTest, HitTestFindsTheFrontMostDeepestView) {
   EXPECT_EQ(target(100, 5), nullptr);  // x equal to the width misses
   EXPECT_EQ(target(5, 100), nullptr);  // y equal to the height too
   EXPECT_EQ(target(-1, 5), nullptr);
+  EXPECT_EQ(target(5, -1), nullptr);
+  // The first row and column are the view's own.
+  EXPECT_EQ(target(0, 5), back);
+  EXPECT_EQ(target(5, 0), back);
+  EXPECT_EQ(target(25, 20), front);
+  EXPECT_EQ(target(20, 25), front);
   // A child's last row and column are its own, the next ones its parent's.
   EXPECT_EQ(target(10, 49), back);
   EXPECT_EQ(target(49, 10), back);
