@@ -1,7 +1,7 @@
-// The tiled map in applications: which manifests give scripts the class, a
-// small map drawn by a view against its golden image (also after the
-// script dropped its tile set), the window region an update invalidates,
-// and endUpdate in an application without views.
+// The tiled map in applications: which manifests give scripts the class,
+// the group's instance test, a small map drawn by a view against its golden
+// image (also after the script dropped its tile set), the window region an
+// update invalidates, and endUpdate in an application without views.
 // QV_UPDATE_GOLDENS=1 in the environment writes the golden image anew.
 #include <gtest/gtest.h>
 
@@ -10,10 +10,12 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/nolvek.h"
 #include "graphics/image_codec.h"
 #include "tests/case_name.h"
 #include "tests/graphics/image_test_util.h"
 #include "tests/services/sensor_script_app.h"
+#include "views/game2d/game2d_module.h"
 #include "views/sk_window.h"
 
 namespace {
@@ -51,6 +53,28 @@ INSTANTIATE_TEST_SUITE_P(Manifests, TiledMapGroup,
                          [](const ::testing::TestParamInfo<uses_case>& info) {
                            return qvtest::case_name(info.param.name, info.index);
                          });
+
+// The group's instance test, by which native code knows a map from other
+// values: maps and instances of script classes derived from the class only.
+TEST(TiledMapGroupInstances, OnlyMapsAndDerivedMapsAreTiledMaps) {
+  script_app app("game2d");
+  ASSERT_NE(app.vm, nullptr);
+  const Game2dModule* group = Game2dModule::of(app.vm);
+  ASSERT_NE(group, nullptr);
+  std::u16string tiles(kTiles.begin(), kTiles.end());
+  ASSERT_EQ(app.run(u"var map = new g2TiledMap(2, 2, Bitmap.fromFile(\"" + tiles + u"\"), 16, 16);"
+                    u"class Level : g2TiledMap { function this() { } } var level = new Level();"
+                    u"var image = Bitmap.fromFile(\"" + tiles + u"\"); var plain = {columns: 2};"),
+            "");
+  auto global = [&](const char* name) {
+    return nolvek::fetch_prop(app.vm, app.vm->global_object().bits, nolvek::make_symbol(name));
+  };
+  EXPECT_TRUE(group->isTiledMap(global("map")));
+  EXPECT_TRUE(group->isTiledMap(global("level")));
+  for (const char* other : {"image", "plain", "g2TiledMap", "Level"})
+    EXPECT_FALSE(group->isTiledMap(global(other))) << other;
+  EXPECT_FALSE(group->isTiledMap(nolvek::make_null()));
+}
 
 // An application with views and the game: a window with one view at
 // (8, 8), 64 x 40, whose draw handler scrolls the 5 x 4 map of 16-pixel
