@@ -1,7 +1,8 @@
 // The tiled map in applications: which manifests give scripts the class,
 // the group's instance test, a small map drawn by a view against its golden
-// image (also after the script dropped its tile set), the window region an
-// update invalidates, and endUpdate in an application without views.
+// image (also after the script dropped its tile set), the rows a drawing's
+// viewport picks, the window region an update invalidates, and endUpdate in
+// an application without views.
 // QV_UPDATE_GOLDENS=1 in the environment writes the golden image anew.
 #include <gtest/gtest.h>
 
@@ -153,19 +154,43 @@ TEST_F(TiledMapView, MembersTakeTheirArgumentsInOrder) {
                     u"= grid();"),
             "044000 044000 044009 000000 000000");
 
-  auto invalidated_by_a_change = [&] {
+  // The first update's viewport is the changed cell alone, its x and y
+  // apart, so a y taken from another argument misses the cell.
+  auto invalidated_by_a_change = [&](const std::u16string& viewport) {
     window->update();
     EXPECT_EQ(app.run(u"r = m.createAnimatedTile(1); m.setCell(5, 2, r);"
-                      u"m.beginUpdate(); m.setAnimatedTile(r, 2); m.endUpdate(view, 0, 0, 64, 40);"),
+                      u"m.beginUpdate(); m.setAnimatedTile(r, 2); m.endUpdate(view, " + viewport + u");"),
               "");
     cairo_rectangle_int_t d = window->dirtyBounds();
     return std::make_tuple(d.x, d.y, d.width, d.height);
   };
   // Cells of 8 x 4: cell (5, 2) is map pixels (40, 8)-(48, 12).
-  EXPECT_EQ(invalidated_by_a_change(), std::make_tuple(48, 16, 8, 4));
+  EXPECT_EQ(invalidated_by_a_change(u"40, 8, 8, 4"), std::make_tuple(48, 16, 8, 4));
   // Cells of 4 x 8: (20, 16)-(24, 24).
   EXPECT_EQ(app.run(u"m.setStaticTileSet(Bitmap.fromFile(tileSet), 4, 8);"), "");
-  EXPECT_EQ(invalidated_by_a_change(), std::make_tuple(28, 24, 4, 8));
+  EXPECT_EQ(invalidated_by_a_change(u"0, 16, 64, 40"), std::make_tuple(28, 24, 4, 8));
+}
+
+// doDraw's viewport picks the rows it draws: one starting at row 2 leaves
+// the view's part above it as the view is without the map (each drawing
+// clears the view first, since a view keeps what it drew before).
+TEST_F(TiledMapView, DoDrawDrawsTheRowsFromTheViewportsTop) {
+  ASSERT_NE(window, nullptr);
+  auto drawn_with = [&](const std::u16string& draw) {
+    EXPECT_EQ(app.run(u"view.onDraw = function(v, canvas) { canvas.clear(0xFF000000); " + draw + u" };"
+                      u"view.invalidate();"), "");
+    window->update();
+    return view_pixels();
+  };
+  SkBitmap none = drawn_with(u"");
+  SkBitmap whole = drawn_with(u"map.doDraw(canvas, 0, 0, 64, 40);");
+  SkBitmap lower = drawn_with(u"map.doDraw(canvas, 0, 32, 64, 40);");
+  auto rows = [](const SkBitmap& b, int top, int bottom) {
+    return make_bitmap(64, bottom - top, [&](int x, int y) { return *b.getAddr32(x, top + y); });
+  };
+  ASSERT_FALSE(images_near(rows(whole, 0, 32), rows(none, 0, 32), 0));
+  EXPECT_TRUE(images_near(rows(lower, 0, 32), rows(none, 0, 32), 0));
+  EXPECT_TRUE(images_near(rows(lower, 32, 40), rows(whole, 32, 40), 0));
 }
 
 TEST_F(TiledMapView, BeginUpdateForgetsTheChangesBeforeIt) {
