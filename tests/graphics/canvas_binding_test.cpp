@@ -12,6 +12,7 @@
 #include "graphics/canvas_event.h"
 #include "engine/nolvek.h"
 #include "graphics/sk_canvas.h"
+#include "graphics/sk_matrix.h"
 #include "tests/graphics/graphics_vm.h"
 
 namespace qvtest {
@@ -160,6 +161,20 @@ TEST(CanvasBinding, SaveWithMatrixOnlyLeavesTheClipChanged) {
   EXPECT_EQ(v.canvas->getTotalClip().getBounds(), SkIRect::MakeLTRB(3, 4, 5, 6));
   EXPECT_EQ(v.attempt(u"canvas.save().rotate(90).scale(2, 2).skew(1, 0).save(#ARGB_ClipLayer) == canvas"), "true");
   EXPECT_EQ(v.canvas->getSaveCount(), 3);
+}
+
+// A matrix given to concat applies before the canvas's own: the scale acts
+// on what is drawn, the translation before it stays whole.
+TEST(CanvasBinding, ConcatAppliesTheMatrixBeforeTheCurrentOne) {
+  canvas_vm v;
+  ASSERT_EQ(v.g.run(u"var m = new Matrix(); m.setScale(2, 3);"), "");
+  EXPECT_EQ(v.attempt(u"canvas.translate(1, 2).concat(m) == canvas"), "true");
+  SkMatrix expected = SkMatrix::MakeTrans(1, 2);
+  expected.preScale(2, 3);
+  EXPECT_EQ(v.canvas->getTotalMatrix(), expected);
+  EXPECT_EQ(v.attempt(u"canvas.drawRect(0, 0, 2, 2, paint) == canvas"), "true");
+  EXPECT_EQ(pixel(v.device, 4, 7), kRed);
+  EXPECT_EQ(pixel(v.device, 5, 8), kWhite);
 }
 
 TEST(CanvasBinding, RefusedAfterItsEventAndWhenMadeByAScript) {

@@ -1,7 +1,8 @@
-// The tiled map in applications: which manifests give scripts the class, a
-// small map drawn by a view against its golden image (also after the
-// script dropped its tile set), the window region an update invalidates,
-// and endUpdate in an application without views.
+// The tiled map in applications: which manifests give scripts the class,
+// the group's instance test, a small map drawn by a view against its golden
+// image (also after the script dropped its tile set), the rows a drawing's
+// viewport picks, the window region an update invalidates, and endUpdate in
+// an application without views.
 // QV_UPDATE_GOLDENS=1 in the environment writes the golden image anew.
 #include <gtest/gtest.h>
 
@@ -10,10 +11,12 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/nolvek.h"
 #include "graphics/image_codec.h"
 #include "tests/case_name.h"
 #include "tests/graphics/image_test_util.h"
 #include "tests/services/sensor_script_app.h"
+#include "views/game2d/game2d_module.h"
 #include "views/sk_window.h"
 
 namespace {
@@ -51,6 +54,28 @@ INSTANTIATE_TEST_SUITE_P(Manifests, TiledMapGroup,
                          [](const ::testing::TestParamInfo<uses_case>& info) {
                            return qvtest::case_name(info.param.name, info.index);
                          });
+
+// The group's instance test, by which native code knows a map from other
+// values: maps and instances of script classes derived from the class only.
+TEST(TiledMapGroupInstances, OnlyMapsAndDerivedMapsAreTiledMaps) {
+  script_app app("game2d");
+  ASSERT_NE(app.vm, nullptr);
+  const Game2dModule* group = Game2dModule::of(app.vm);
+  ASSERT_NE(group, nullptr);
+  std::u16string tiles(kTiles.begin(), kTiles.end());
+  ASSERT_EQ(app.run(u"var map = new g2TiledMap(2, 2, Bitmap.fromFile(\"" + tiles + u"\"), 16, 16);"
+                    u"class Level : g2TiledMap { function this() { } } var level = new Level();"
+                    u"var image = Bitmap.fromFile(\"" + tiles + u"\"); var plain = {columns: 2};"),
+            "");
+  auto global = [&](const char* name) {
+    return nolvek::fetch_prop(app.vm, app.vm->global_object().bits, nolvek::make_symbol(name));
+  };
+  EXPECT_TRUE(group->isTiledMap(global("map")));
+  EXPECT_TRUE(group->isTiledMap(global("level")));
+  for (const char* other : {"image", "plain", "g2TiledMap", "Level"})
+    EXPECT_FALSE(group->isTiledMap(global(other))) << other;
+  EXPECT_FALSE(group->isTiledMap(nolvek::make_null()));
+}
 
 // An application with views and the game: a window with one view at
 // (8, 8), 64 x 40, whose draw handler scrolls the 5 x 4 map of 16-pixel
@@ -129,19 +154,43 @@ TEST_F(TiledMapView, MembersTakeTheirArgumentsInOrder) {
                     u"= grid();"),
             "044000 044000 044009 000000 000000");
 
-  auto invalidated_by_a_change = [&] {
+  // The first update's viewport is the changed cell alone, its x and y
+  // apart, so a y taken from another argument misses the cell.
+  auto invalidated_by_a_change = [&](const std::u16string& viewport) {
     window->update();
     EXPECT_EQ(app.run(u"r = m.createAnimatedTile(1); m.setCell(5, 2, r);"
-                      u"m.beginUpdate(); m.setAnimatedTile(r, 2); m.endUpdate(view, 0, 0, 64, 40);"),
+                      u"m.beginUpdate(); m.setAnimatedTile(r, 2); m.endUpdate(view, " + viewport + u");"),
               "");
     cairo_rectangle_int_t d = window->dirtyBounds();
     return std::make_tuple(d.x, d.y, d.width, d.height);
   };
   // Cells of 8 x 4: cell (5, 2) is map pixels (40, 8)-(48, 12).
-  EXPECT_EQ(invalidated_by_a_change(), std::make_tuple(48, 16, 8, 4));
+  EXPECT_EQ(invalidated_by_a_change(u"40, 8, 8, 4"), std::make_tuple(48, 16, 8, 4));
   // Cells of 4 x 8: (20, 16)-(24, 24).
   EXPECT_EQ(app.run(u"m.setStaticTileSet(Bitmap.fromFile(tileSet), 4, 8);"), "");
-  EXPECT_EQ(invalidated_by_a_change(), std::make_tuple(28, 24, 4, 8));
+  EXPECT_EQ(invalidated_by_a_change(u"0, 16, 64, 40"), std::make_tuple(28, 24, 4, 8));
+}
+
+// doDraw's viewport picks the rows it draws: one starting at row 2 leaves
+// the view's part above it as the view is without the map (each drawing
+// clears the view first, since a view keeps what it drew before).
+TEST_F(TiledMapView, DoDrawDrawsTheRowsFromTheViewportsTop) {
+  ASSERT_NE(window, nullptr);
+  auto drawn_with = [&](const std::u16string& draw) {
+    EXPECT_EQ(app.run(u"view.onDraw = function(v, canvas) { canvas.clear(0xFF000000); " + draw + u" };"
+                      u"view.invalidate();"), "");
+    window->update();
+    return view_pixels();
+  };
+  SkBitmap none = drawn_with(u"");
+  SkBitmap whole = drawn_with(u"map.doDraw(canvas, 0, 0, 64, 40);");
+  SkBitmap lower = drawn_with(u"map.doDraw(canvas, 0, 32, 64, 40);");
+  auto rows = [](const SkBitmap& b, int top, int bottom) {
+    return make_bitmap(64, bottom - top, [&](int x, int y) { return *b.getAddr32(x, top + y); });
+  };
+  ASSERT_FALSE(images_near(rows(whole, 0, 32), rows(none, 0, 32), 0));
+  EXPECT_TRUE(images_near(rows(lower, 0, 32), rows(none, 0, 32), 0));
+  EXPECT_TRUE(images_near(rows(lower, 32, 40), rows(whole, 32, 40), 0));
 }
 
 TEST_F(TiledMapView, BeginUpdateForgetsTheChangesBeforeIt) {
