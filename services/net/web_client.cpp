@@ -57,17 +57,28 @@ struct WebClient::shared {
 };
 
 // Where a POST's body comes from: bytes of the script's or an open file.
+// The size is announced before the body is sent, so the body is exactly
+// that long: a file that grows meanwhile is read up to it, and one cut
+// short fails (ENODATA) rather than end early, which would leave the server
+// waiting for the missing bytes.
 struct WebClient::body_source {
   std::vector<uint8_t> bytes;
   size_t cursor = 0;
   file_ptr file;
   uint64_t size = 0;
+  uint64_t done = 0;  // bytes of the file read
 
   // The count read, 0 at the end, -1 with errno set.
   long read(uint8_t* out, size_t max) {
     if (file) {
-      size_t n = std::fread(out, 1, max, file.get());
-      if (n == 0 && std::ferror(file.get())) return -1;
+      if (done == size) return 0;
+      size_t n = std::fread(out, 1, size_t(std::min<uint64_t>(max, size - done)), file.get());
+      if (n == 0) {
+        // A read error has set errno; a file cut short has not.
+        if (!std::ferror(file.get())) errno = ENODATA;
+        return -1;
+      }
+      done += n;
       return long(n);
     }
     size_t n = std::min(max, bytes.size() - cursor);

@@ -88,7 +88,9 @@ class WebClient {
   bool postData(const std::string& path, std::vector<uint8_t> body, const std::string& outputFile,
                 std::shared_ptr<web_event_sink> sink);
   // The input file must be a regular file (EINVAL otherwise, before any
-  // request is made).
+  // request is made). Its size when the post starts is the body's: a file
+  // that grows meanwhile sends that many bytes, one cut short ends the
+  // request with "onError" and ENODATA.
   bool postFile(const std::string& path, const std::string& inputFile, const std::string& outputFile,
                 std::shared_ptr<web_event_sink> sink);
   // Ends the running request as cancelled; "onCancel" follows once the

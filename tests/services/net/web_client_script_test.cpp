@@ -2,11 +2,14 @@
 // "net": handlers looked up on the object and run by the host's loop,
 // cancelling from inside a handler, properties and argument errors.
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "core/codepage.h"
+#include "engine/vm.h"
 #include "host/pending_call.h"
 #include "host/script_errors.h"
+#include "services/net/web_client.h"
 #include "services/net/web_client_binding.h"
 #include "services/service_groups.h"
 #include "tests/host/script_app.h"
@@ -134,6 +137,18 @@ TEST_F(WebClientScriptTest, AClientHoldsALinkOnlyWhileARequestRuns) {
   EXPECT_EQ(links(), 0u);
 }
 
+// The fourth argument of open is the proxy the request goes through: the
+// server of the test plays it and sees the whole URL of a host that does
+// not exist.
+TEST_F(WebClientScriptTest, OpenSendsTheRequestThroughItsProxy) {
+  web_server proxy([](const received_request&, connection& c) { c.send(reply(200, "OK", "via proxy")); });
+  run(handlers + (u"c.open(\"origin.invalid\", 8080, false, \"127.0.0.1:" + port_of(proxy) + u"\"); c.getData(\"/x?y\");"));
+  loop_until_done();
+  EXPECT_EQ(run(u"= log;"), "r9,0;ok true 7 Bytes");
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  EXPECT_EQ(proxy.requests()[0].path, "http://origin.invalid:8080/x?y");
+}
+
 TEST_F(WebClientScriptTest, PostDataSendsStringsAsUtf8AndRefusesOtherTypes) {
   web_server server([](const received_request& r, connection& c) { c.send(reply(200, "OK", r.body)); });
   std::u16string open = u"c.open(\"127.0.0.1\", " + port_of(server) + u");";
@@ -197,6 +212,59 @@ TEST_F(WebClientScriptTest, ConstructorRunAgainKeepsTheNewRequestApartFromTheOld
   loop_until_done();
   EXPECT_EQ(run(u"= oks;"), "2");
   EXPECT_EQ(server.requests().size(), 2u);
+}
+
+// Holds the transfer engine's one worker inside the first event of a
+// request of its own until let go, so no other request moves meanwhile.
+class worker_hold {
+ public:
+  explicit worker_hold(int port) {
+    client_.open("127.0.0.1", port, false, "");
+    client_.getData("/hold", "", gate_);
+    gate_->entered.get_future().wait();
+  }
+  ~worker_hold() { gate_->leave.set_value(); }
+
+ private:
+  // Lives as long as the request holds it.
+  struct gate final : web_event_sink {
+    std::atomic<bool> first{true};
+    std::promise<void> entered, leave;
+    std::shared_future<void> left = leave.get_future().share();
+    void post(web_event, int32_t, int32_t) override {
+      if (!first.exchange(false)) return;
+      entered.set_value();
+      left.wait();
+    }
+  };
+  std::shared_ptr<gate> gate_ = std::make_shared<gate>();
+  WebClient client_{"localhost", {}};
+};
+
+size_t pinned_count(nlv::VM& vm) {
+  size_t n = 0;
+  for (nolvek_pvalue* p = vm.pinned_ring.next; p != &vm.pinned_ring; p = p->next) ++n;
+  return n;
+}
+
+// A client given a new native client while its request runs lets go of
+// everything that request pinned there and then, on the window thread: the
+// worker, which may still hold the request, never touches the VM for it.
+TEST_F(WebClientScriptTest, ANativeClientReplacedMidRequestUnpinsAtOnce) {
+  web_server server([](const received_request& r, connection& c) {
+    c.send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(r.path == "/hold" ? 10 : 1000, 'x'));
+    c.stall();
+  });
+  run(handlers);
+  size_t before = pinned_count(*vm);
+  {
+    worker_hold hold(server.port());
+    run(u"c.open(\"127.0.0.1\", " + port_of(server) + u"); c.getData(\"/\");");
+    EXPECT_EQ(pinned_count(*vm), before + 2);
+    run(u"WebClient[#this].call(c);");
+    EXPECT_EQ(pinned_count(*vm), before);
+  }
+  EXPECT_EQ(run(u"= log;"), "");
 }
 
 TEST_F(WebClientScriptTest, PostToAFileOutsideDataIsWarnedAbout) {

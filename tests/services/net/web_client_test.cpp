@@ -376,6 +376,54 @@ TEST_F(WebClientTest, AnEmptyFilePostsAnEmptyBody) {
   EXPECT_NE(server.requests()[0].head.find("Content-Length: 0\r\n"), std::string::npos);
 }
 
+// The size announced is the file's when the post starts. A file cut short
+// while it is sent fails the request at once (the server would wait for
+// the missing bytes until one side times out); a file that grows sends the
+// announced bytes and no more.
+TEST_F(WebClientTest, AnInputFileThatChangesWhileSentKeepsItsAnnouncedSize) {
+  qvtest::scratch_folder folder;
+  web_server server([](const received_request& r, connection& c) { c.send(reply(200, "OK", "got " + r.body)); });
+  struct change {
+    const char* name;
+    size_t new_size;  // after the first chunk was read
+    web_event end;
+    int32_t last_sent;
+  };
+  for (const change& k : {change{"cut to the first chunk", 4096, web_event::error, 4096},
+                          change{"cut within the second chunk", 6000, web_event::error, 6000},
+                          change{"grown", 12000, web_event::received, 10000}}) {
+    SCOPED_TRACE(k.name);
+    folder.write("in.bin", pattern(10000));
+    auto ends = std::make_shared<recording_sink>();
+    ends->on_event = [&](const event& e) {
+      if (e.kind == web_event::sending && e.a == 4096) {
+        if (k.new_size > 10000) folder.write("in.bin", pattern(k.new_size));
+        else ASSERT_EQ(::truncate(folder.file("in.bin").c_str(), off_t(k.new_size)), 0);
+      }
+    };
+    WebClient c("localhost", test_identity());
+    c.setTimeout(5000);
+    open(c, server);
+    ASSERT_TRUE(c.postFile("/", folder.file("in.bin"), "", ends));
+    std::vector<event> got = ends->wait_end();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().kind, k.end);
+    event sent{};
+    for (const event& e : got)
+      if (e.kind == web_event::sending) sent = e;
+    EXPECT_EQ(sent, (event{web_event::sending, k.last_sent, 10000}));
+    if (k.end == web_event::error) {
+      EXPECT_EQ(c.state(), WebClient::failed);
+      EXPECT_EQ(c.errorCode(), ENODATA);
+      EXPECT_EQ(c.errorMessage(), "Error (net error #61) : No data available");
+    } else {
+      std::string body = server.requests().back().body;
+      EXPECT_EQ(body.size(), 10000u);
+      EXPECT_TRUE(body == pattern(10000));
+    }
+  }
+}
+
 TEST_F(WebClientTest, MissingInputFileAndUncreatableOutputFailBeforeSending) {
   web_server server([](const received_request&, connection& c) { c.send(reply(200, "OK", "")); });
   qvtest::scratch_folder folder;

@@ -213,6 +213,15 @@ TEST(entry_name_limits, a_zero_byte_or_a_name_of_260_bytes_is_refused) {
   EXPECT_EQ(split_entry_name(std::string(260, 'n'), parts), entry_name_status::unsafe);
 }
 
+// A name is a view into the reader's buffer: a one-letter name is no drive
+// prefix, whatever byte follows it there.
+TEST(entry_name_limits, a_one_letter_name_is_read_no_further_than_its_end) {
+  std::vector<std::string_view> parts;
+  std::string_view buffer = "a:x";
+  EXPECT_EQ(split_entry_name(buffer.substr(0, 1), parts), entry_name_status::ok);
+  EXPECT_EQ(parts, std::vector<std::string_view>{"a"});
+}
+
 // Archives whose names try to leave the extraction folder: nothing may be
 // written anywhere, and the entry after them still extracts.
 class zip_slip : public zip_archive, public ::testing::WithParamInterface<const char*> {};
