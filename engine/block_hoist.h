@@ -12,6 +12,13 @@
 // - the hoisted block's FRAME becomes BLOCK_ENTER: it sets its variables to
 //   undefined, as a fresh frame would, and notes the stack; its UNFRAME
 //   becomes BLOCK_LEAVE at its depth, which puts the stack back there;
+// - a block that leaves the operand stack as it found it on every path (the
+//   stack change of each instruction between is fixed, engine/stack_effect.h)
+//   needs no note: its FRAME becomes BLOCK_CLEAR, its UNFRAME BLOCK_SKIP,
+//   which does nothing, and a branch to either when it does nothing goes
+//   past it;
+// - only the variables that some path in the block may read before setting
+//   them are set to undefined on entry;
 // - every EREF and ESET is re-addressed to the frames that now exist.
 //
 // Blocks open at a CLOSE, and every block around them, keep their frames, so
@@ -23,9 +30,10 @@
 // block, every variable operand inside the frame it names. Otherwise the
 // code is left exactly as it is.
 //
-// Only operand bytes change here; the opcodes of the hoisted FRAME and
-// UNFRAME instructions change after the fuse pass (engine/fuse.h) has read
-// the code, through the heads listed in the plan.
+// Only operand bytes change here (variables, and the targets of branches);
+// the opcodes of the hoisted FRAME and UNFRAME instructions change after the
+// fuse pass (engine/fuse.h) has read the code, through the heads listed in
+// the plan.
 #pragma once
 
 #include <cstdint>
