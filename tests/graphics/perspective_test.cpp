@@ -206,6 +206,19 @@ TEST(PerspectiveTest, StrokeShrinksWithTheProjection) {
   for (int y : {5, 10}) EXPECT_EQ(pixel(b, 16, y), kWhite) << y;
 }
 
+// A stroke one unit wide is scaled too: with w = 0.5 everywhere the line
+// at y = 4.125 lands at 8.25 and its width becomes 2 (rows 7 and 8).
+TEST(PerspectiveTest, StrokeOfWidthOneGrowsWithTheProjection) {
+  SkBitmap b = blank_bitmap(32, 16);
+  SkCanvas c(b);
+  SkMatrix m;
+  m.set(SkMatrix::kMPersp2, 0.5f);
+  c.concat(m);
+  c.drawLine(0, 4.125f, 16, 4.125f, red_stroke(1));
+  for (int y : {7, 8}) EXPECT_EQ(pixel(b, 16, y), 0xFFFF0000) << y;
+  for (int y : {6, 9}) EXPECT_EQ(pixel(b, 16, y), kWhite) << y;
+}
+
 // A perspective row too small to move a pixel: what the canvas draws next
 // takes the perspective path yet lands where the affine one puts it.
 void take_perspective_path(SkCanvas& c) {
