@@ -40,6 +40,17 @@ TEST(SkBitmap, PixelSizeLimit) {
   EXPECT_FALSE(pixelSizeAllowed(int64_t(1) << 40, 1));
 }
 
+// A store of exactly the limit is made (untouched, so it costs no memory);
+// one byte more, or none, is refused.
+TEST(SkBitmap, PixelStoreOfTheLimitIsMadeOneByteMoreIsNot) {
+  SkPixelRef* largest = SkPixelRef::Create(size_t(kMaxPixelBytes));
+  ASSERT_NE(largest, nullptr);
+  EXPECT_EQ(largest->size(), size_t(kMaxPixelBytes));
+  largest->unref();
+  EXPECT_EQ(SkPixelRef::Create(size_t(kMaxPixelBytes) + 1), nullptr);
+  EXPECT_EQ(SkPixelRef::Create(0), nullptr);
+}
+
 TEST(SkBitmap, CopiesSharePixelsCopyToDoesNot) {
   SkBitmap a;
   ASSERT_TRUE(a.setConfig(SkBitmap::kARGB_8888_Config, 2, 2));

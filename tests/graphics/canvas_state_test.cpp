@@ -1,5 +1,6 @@
-// The canvas's save stack, clip and guards: what is kept and restored, and
-// inputs that must draw nothing without harming later draws.
+// The canvas's save stack, clip and guards: what is kept and restored,
+// inputs that must draw nothing without harming later draws, the cut of
+// oversized corner radii, and where the nine-patch cuts its bitmap.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -257,6 +258,21 @@ TEST(CanvasDraw, HugeShapesStayWithinTheClipAndFinishQuickly) {
   EXPECT_EQ(pixel(b, 4, 4), kRedPM);
 }
 
+// Corner radii beyond half the rectangle's sides are cut to half, which
+// makes the rounded rectangle its oval, in a wide and in a tall rectangle.
+TEST(CanvasShapes, OversizedCornerRadiiMakeTheOval) {
+  for (SkRect r : {SkRect::MakeLTRB(1, 2, 15, 8), SkRect::MakeLTRB(2, 1, 8, 15)}) {
+    SCOPED_TRACE(testing::Message() << r.width() << "x" << r.height());
+    SkBitmap round = blank_bitmap(16, 16), oval = blank_bitmap(16, 16);
+    SkPaint p;
+    p.setColor(0xFFFF0000);
+    p.setAntiAlias(true);
+    SkCanvas(round).drawRoundRect(r, 100, 100, p);
+    SkCanvas(oval).drawOval(r, p);
+    EXPECT_TRUE(images_near(round, oval, 0));
+  }
+}
+
 // Each pixel of a 3x3 source carries its own position.
 SkBitmap numbered(int w, int h) {
   return make_bitmap(w, h, [w](int x, int y) { return packARGB(255, unsigned(y * w + x), 0, 0); });
@@ -284,6 +300,26 @@ TEST(NinePatch, TenByTenKeepsCornersAndStretchesColumnAndRowFour) {
     unsigned src_col = x < 4 ? unsigned(x) : x < 15 ? 4u : unsigned(x - 10);
     EXPECT_EQ(source_index(b, x, 0), src_col) << x;
     EXPECT_EQ(source_index(b, 0, x), src_col * 10) << x;
+  }
+}
+
+// A side of two pixels is the smallest that is cut: its far pixel stays one
+// pixel wide at the far edge and its near one is stretched, where a thinner
+// bitmap is stretched whole.
+TEST(NinePatch, TwoPixelSidesKeepTheFarPixelAtTheEdge) {
+  const struct {
+    int w, h;
+    int x, y;           // the last destination pixel of the stretched part
+    int next_x, next_y; // the far edge's pixel
+    unsigned far;       // the source pixel there
+  } cases[] = {{2, 4, 6, 0, 7, 0, 1u}, {4, 2, 0, 6, 0, 7, 4u}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.w << "x" << k.h);
+    SkBitmap b = blank_bitmap(8, 8);
+    SkCanvas c(b);
+    drawBitmapNine(&c, numbered(k.w, k.h), SkRect::MakeLTRB(0, 0, 8, 8), nullptr);
+    EXPECT_EQ(source_index(b, k.x, k.y), 0u);
+    EXPECT_EQ(source_index(b, k.next_x, k.next_y), k.far);
   }
 }
 

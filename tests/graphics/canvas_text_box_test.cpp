@@ -177,6 +177,17 @@ TEST_F(WrappedText, CaretCodesForBadRequests) {
   EXPECT_EQ(low.box.locateCursor(&line, &column, &r, nullptr), -99);
 }
 
+// A character beyond the first plane is two units of the column: column 3
+// of an emoji and "ab" is after the "a".
+TEST_F(WrappedText, CaretColumnsCountACharacterBeyondTheFirstPlaneTwice) {
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  caret_box b(paint, emoji + "ab", 200);
+  SkRect caret;
+  int line = 0, column = 3;
+  EXPECT_EQ(b.box.locateCursor(&line, &column, &caret, nullptr), 3);
+  EXPECT_NEAR(caret.fLeft, width((emoji + "a").c_str()), 0.01);
+}
+
 TEST_F(WrappedText, CaretAndHitAgree) {
   std::string text = "\xE2\x82\xAC" "b cd";
   caret_box b(paint, text, width("\xE2\x82\xAC" "b ") + 1);

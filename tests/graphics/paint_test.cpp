@@ -172,8 +172,15 @@ TEST_F(PaintText, BreakTextStopsAtWholeCharacters) {
   EXPECT_EQ(p.breakText(text, 6, one * 2 + one / 2, &measured), 4u);
   EXPECT_FLOAT_EQ(measured, one * 2);
   EXPECT_EQ(p.breakText(text, 6, 1000), 6u);
-  EXPECT_EQ(p.breakText(text, 6, 0), 0u);
-  EXPECT_EQ(p.breakText(text, 6, -5), 0u);
+  // Nothing fits: the measured width is 0 whatever it held before.
+  for (SkScalar width : {SkScalar(0), SkScalar(-5)}) {
+    measured = 7;
+    EXPECT_EQ(p.breakText(text, 6, width, &measured), 0u);
+    EXPECT_EQ(measured, 0) << width;
+  }
+  measured = 7;
+  EXPECT_EQ(p.breakText(text, 0, 100, &measured), 0u);
+  EXPECT_EQ(measured, 0);
 }
 
 TEST_F(PaintText, MetricsOfTheDefaultFace) {

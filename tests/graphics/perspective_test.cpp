@@ -192,18 +192,27 @@ TEST(PerspectiveGuardTest, StrokeEndingAtTheNearestDepthIsDrawn) {
   EXPECT_EQ(pixel(b, 12, 8), kWhite);
 }
 
-// A stroke keeps its width as seen where it lies, also where the
-// projection shrinks: with w = 2 everywhere the line from (0, 16) to
-// (64, 16) lands on row 8 and its width of 8 becomes 4 (rows 6 to 9).
-TEST(PerspectiveTest, StrokeShrinksWithTheProjection) {
-  SkBitmap b = blank_bitmap(32, 16);
-  SkCanvas c(b);
-  SkMatrix m;
-  m.set(SkMatrix::kMPersp2, 2);
-  c.concat(m);
-  c.drawLine(0, 16, 64, 16, red_stroke(8));
-  for (int y : {6, 9}) EXPECT_EQ(pixel(b, 16, y), 0xFFFF0000) << y;
-  for (int y : {5, 10}) EXPECT_EQ(pixel(b, 16, y), kWhite) << y;
+// A stroke keeps its width as seen where it lies, where the projection
+// shrinks and where it enlarges, down to a width of one: with w = 2
+// everywhere the line at y = 16 lands on row 8 and its width of 8 becomes 4
+// (rows 6 to 9); with w = 0.5 the line at y = 4.125 lands at 8.25 and its
+// width of 1 becomes 2 (rows 7 and 8).
+TEST(PerspectiveTest, StrokeWidthFollowsTheProjection) {
+  const struct {
+    float w, y, width;
+    int first, last;  // the rows inked at x = 16
+  } cases[] = {{2, 16, 8, 6, 9}, {0.5f, 4.125f, 1, 7, 8}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "w " << k.w << ", width " << k.width);
+    SkBitmap b = blank_bitmap(32, 16);
+    SkCanvas c(b);
+    SkMatrix m;
+    m.set(SkMatrix::kMPersp2, k.w);
+    c.concat(m);
+    c.drawLine(0, k.y, 64, k.y, red_stroke(k.width));
+    for (int y : {k.first, k.last}) EXPECT_EQ(pixel(b, 16, y), 0xFFFF0000) << y;
+    for (int y : {k.first - 1, k.last + 1}) EXPECT_EQ(pixel(b, 16, y), kWhite) << y;
+  }
 }
 
 // A perspective row too small to move a pixel: what the canvas draws next

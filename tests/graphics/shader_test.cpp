@@ -52,6 +52,16 @@ TEST(Gradients, ColourCountDecidesTheKind) {
   for (SkPMColor c : row(*solid, -5, 20)) EXPECT_EQ(c, SkPreMultiplyColor(0x80FF0000));
 }
 
+// Ends one pixel apart or less still make a gradient: pixel 0's centre is
+// half way along one of length 1 and beyond the end of one of length 0.5.
+TEST(LinearGradient, EndsAPixelApartOrLessStillShade) {
+  auto unit = row(*red_to_blue(0, 1), 0, 2);
+  EXPECT_NEAR(int(SkGetPackedR32(unit[0])), 128, 2);
+  EXPECT_NEAR(int(SkGetPackedB32(unit[0])), 128, 2);
+  EXPECT_EQ(unit[1], 0xFF0000FFu);
+  EXPECT_EQ(row(*red_to_blue(0, 0.5f), 0, 1)[0], 0xFF0000FFu);
+}
+
 TEST(Gradients, CoincidingEndsGiveTheFirstColour) {
   auto s = red_to_blue(5, 5);
   for (SkPMColor c : row(*s, 0, 10)) EXPECT_EQ(c, 0xFFFF0000u);
