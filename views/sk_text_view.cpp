@@ -336,7 +336,6 @@ bool SkTextView::insertChar(int code) {
   }
   fPendingHigh = 0;
   std::u16string text = text16();
-  if (text.empty()) fLine = fColumn = 0;
   size_t at = text_units::snap(text, fPosition);
   text.insert(at, inserted);
   storeEdited(text, int(at + inserted.size()));

@@ -4,6 +4,8 @@
 // events, and handlers that change the tree under a running walk.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/views/view_app.h"
 #include "views/key_names.h"
 
@@ -239,6 +241,32 @@ TEST_F(InputTest, ACachedViewDrawnAgainStartsFromAClearCache) {
     EXPECT_EQ(pixel_at(w, 112, 102), 0xFF0000FFu) << c.opaque;
     EXPECT_EQ(pixel_at(w, 102, 102), c.left) << c.opaque;
   }
+}
+
+// The draw events of a view come around its content and its children, and
+// a suspended view shows its snapshot where the view lies, from its first
+// column, until drawing resumes.
+TEST_F(InputTest, DrawEventsAndTheSnapshotOfASuspendedView) {
+  app.run(u"a.onBeforeDraw = function(v, canvas) { log(\"a before\"); };"
+          u"a.onDraw = function(v, canvas) { log(\"a draw\"); };"
+          u"a.onAfterDraw = function(v, canvas) { log(\"a after\"); };"
+          u"c.onDraw = function(v, canvas) { log(\"c draw\"); };");
+  EXPECT_EQ(out([&] { w->update(); }), "a before;a draw;c draw;a after;");
+  app.run(u"a.onBeforeDraw = undefined; a.onDraw = undefined; a.onAfterDraw = undefined; c.onDraw = undefined;"
+          u"w.onDraw = function(v, canvas) { canvas.clear(0xFFFF0000); }; var p = new Paint(); p.color = 0xFF0000FF;"
+          u"b.onDraw = function(v, canvas) { canvas.drawRect(0, 0, 30, 30, p); }; b.invalidate(); w.invalidate();");
+  EXPECT_TRUE(w->update());
+  // b's first and last pixels, and the window's just past them.
+  auto edges = [&] {
+    return std::vector<SkPMColor>{pixel_at(w, 99, 100), pixel_at(w, 100, 100), pixel_at(w, 129, 129),
+                                  pixel_at(w, 130, 129)};
+  };
+  app.run(u"b.suspendDrawing(); p.color = 0xFF00FF00; b.invalidate(); w.invalidate();");
+  EXPECT_TRUE(w->update());
+  EXPECT_EQ(edges(), (std::vector<SkPMColor>{0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu, 0xFFFF0000u}));
+  app.run(u"b.resumeDrawing(); b.invalidate();");
+  EXPECT_TRUE(w->update());
+  EXPECT_EQ(edges(), (std::vector<SkPMColor>{0xFFFF0000u, 0xFF00FF00u, 0xFF00FF00u, 0xFFFF0000u}));
 }
 
 // A cached view that grows draws its whole new area, and one that shrinks

@@ -207,6 +207,23 @@ TEST(TouchTrackerTest, ReleasedTouchIsForgotten) {
   EXPECT_EQ(t.state(), SkTouchTracker::kTwoTouches);
 }
 
+// Two touches are the most tracked: a third pointer's moves give no delta.
+TEST(TouchTrackerTest, AThirdTouchIsNotTracked) {
+  const int second = 1, third = 2;
+  step_clock clock;
+  SkTouchTracker t(clock);
+  t.begin(&kOwner, 0, 0);
+  t.begin(&second, 10, 10);
+  t.begin(&third, 20, 20);
+  SkPoint d;
+  t.move(&third, 30, 20, &d);
+  t.move(&third, 40, 20, &d);
+  EXPECT_EQ(d, SkPoint::Make(0, 0));
+  EXPECT_EQ(t.state(), SkTouchTracker::kTwoTouches);
+  t.move(&second, 15, 10, &d);
+  EXPECT_EQ(d, SkPoint::Make(5, 0));
+}
+
 TEST(TouchTrackerTest, EndWithoutTouchDoesNothing) {
   step_clock clock;
   SkTouchTracker t(clock);

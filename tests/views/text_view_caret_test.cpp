@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         caret_case{"left at the start stays", "ab cd ef", {K(left)}, "ab cd ef", 0, 0, 0},
         caret_case{"down keeps the column", "ab cd ef", {K(right), K(down)}, "ab cd ef", 1, 1, 4},
         caret_case{"down on the last line stays", "ab cd ef", {K(end), K(down)}, "ab cd ef", 2, 2, 8},
+        caret_case{"up on the first line stays", "ab cd ef", {K(right), K(up)}, "ab cd ef", 0, 1, 1},
         caret_case{"up limits the column to the line", "ab cd ef", {K(end), K(up)}, "ab cd ef", 1, 2, 5},
         caret_case{"other keys do nothing", "ab", {K(enter), K(num0 + 5), K(backspace)}, "ab", 0, 0, 0},
         caret_case{"backspace on the last line stays on it", "ab cd ef", {K(end), B}, "ab cd e", 2, 1, 7},
@@ -363,6 +364,15 @@ TEST_F(TextViewCaret, AutoSizeFollowsTheText) {
   tall.setWidth(p.measureText("ab ", 3) + 1 + 8);
   tall.setText("ab cd ef");
   EXPECT_FLOAT_EQ(tall.getHeight(), 3 * p.getFontSpacing() + 6);
+  // The text fits on one line when the width less both margins holds it.
+  tall.setWidth(p.measureText("ab cd ef", 8) + 9);
+  EXPECT_FLOAT_EQ(tall.getHeight(), p.getFontSpacing() + 6);
+  // A change made to the assigned paint itself is measured when the mode is set.
+  sk_sp<SkPaint> shared(new SkPaint(p));
+  wide.setPaint(shared.get());
+  shared->setTextSize(p.getTextSize() * 3);
+  wide.setMultiLine(true);
+  EXPECT_FLOAT_EQ(wide.getWidth(), shared->measureText("hello", 5) + 8);
   // The text box sits inside the margins.
   EXPECT_EQ(tall.textBox().box(), SkRect::MakeLTRB(4, 3, tall.getWidth() - 4, tall.getHeight() - 3));
 }

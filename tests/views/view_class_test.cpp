@@ -163,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "w.orientation;",
                     "Symbol expected,Symbol or array expected"},
         script_case{"w.gestureSwipe(true, 1, #all).gestureSwipe(true, 1, [#left, #down]).gestureSwipe(true)"
-                    ".gestureSwipe(false, 1, 5).gesturePress(true).gestureTap(true, 2).gesturePan(false)"
+                    ".gestureSwipe(false, 1, 5).gesturePress(true).gesturePress(true, 2, 3, 1.5, \"x\").gestureTap(true, 2)"
+                    ".gesturePan(false)"
                     ".gestureRotate(true).gesturePinch(false); = \"ok\";",
                     "ok"},
         // Every count given is checked, the last one too.

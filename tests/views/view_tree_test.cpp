@@ -114,6 +114,22 @@ INSTANTIATE_TEST_SUITE_P(
                                  SkRect::MakeLTRB(20, 20, 30, 30), {0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A rectangle one pixel wide or high is dirty; an empty one is not.
+TEST(ViewTreeTest, OnePixelRectanglesAreDirty) {
+  const struct {
+    SkRect rect;
+    bool dirty;
+  } cases[] = {{SkRect::MakeLTRB(5, 6, 6, 16), true},
+               {SkRect::MakeLTRB(5, 6, 15, 7), true},
+               {SkRect::MakeLTRB(5, 6, 5, 16), false},
+               {SkRect::MakeLTRB(5, 6, 15, 6), false}};
+  for (const auto& c : cases) {
+    sk_sp<SkWindow> w = clean_window();
+    w->invalidate(&c.rect, true);
+    EXPECT_EQ(w->isDirty(), c.dirty) << c.rect.fRight << "," << c.rect.fBottom;
+  }
+}
+
 TEST(ViewTreeTest, MovingAViewDirtiesWhereItWasAndWhereItGoes) {
   sk_sp<SkWindow> w = clean_window();
   SkView* v = add_child(w.get(), kVis, 20, 30, 10, 10);
