@@ -7,15 +7,6 @@
 
 namespace {
 
-// A counter gives ids: one still running after the counter wrapped would
-// need four billion starts in between.
-uint32_t last_id = 0;
-
-uint32_t next_id() {
-  if (++last_id == 0) ++last_id;
-  return last_id;
-}
-
 // The largest period the system's timers take.
 constexpr int64_t maximum_period_ms = 0x7FFFFFFF;
 
@@ -29,19 +20,19 @@ bool DeviceTimer::startTimer(int64_t period) {
   if (!host) return false;
   period_ = uint64_t(std::clamp<int64_t>(period, minimum_period_ms, maximum_period_ms));
   due_ = host->clock().now() + period_;
-  id_ = next_id();
+  running_ = true;
   host->addTicker(this);
   return true;
 }
 
 void DeviceTimer::stopTimer() {
-  if (id_ == 0) return;
-  id_ = 0;
+  if (!running_) return;
+  running_ = false;
   if (quorvin::Host* host = quorvin::Host::instance()) host->removeTicker(this);
 }
 
 void DeviceTimer::tick(Clock& clock) {
-  if (id_ == 0) return;
+  if (!running_) return;
   uint64_t now = clock.now();
   if (now < due_) return;
   due_ += period_;

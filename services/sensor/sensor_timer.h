@@ -5,9 +5,7 @@
 // once its period has passed, never more than once per pass; periods missed
 // while the loop was busy are dropped, not fired in a burst.
 //
-// While running, a timer has an id that no other running timer has; a
-// stopped timer's id is 0. Without a host to step it a timer cannot start,
-// and its id stays 0.
+// Without a host to step it a timer cannot start.
 #include <cstdint>
 
 #include "host/ticker.h"
@@ -25,10 +23,9 @@ class DeviceTimer : public HostTicker {
   // Starts with the period (ms); false when there is no host.
   bool startTimer(int64_t period);
   void stopTimer();
-  uint32_t timerId() const { return id_; }
 
   void tick(Clock& clock) override;
-  bool running() const override { return id_ != 0; }
+  bool running() const override { return running_; }
 
  protected:
   // Called at each firing with the time in milliseconds, cut to 32 bits
@@ -36,7 +33,7 @@ class DeviceTimer : public HostTicker {
   virtual void onTimer(uint32_t time) = 0;
 
  private:
-  uint32_t id_ = 0;
+  bool running_ = false;
   uint64_t period_ = 0;
   uint64_t due_ = 0;
 };

@@ -153,6 +153,11 @@ TEST_F(SoundMixerTest, FullKindAnswersNoChannel) {
   EXPECT_EQ(mixer.startMusic(&music, ModuleStream::open(music, false)), 0);
   EXPECT_EQ(mixer.startMusic(&music, ModuleStream::open(music, false)), -1);
   EXPECT_EQ(mixer.startSound(nullptr, false), -1);
+  // Nothing to play is no channel either, with channels free.
+  mixer.configure(1, 2);
+  EXPECT_EQ(mixer.startMusic(nullptr, ModuleStream::open(music, false)), -1);
+  EXPECT_EQ(mixer.startMusic(&music, nullptr), -1);
+  EXPECT_EQ(mixer.find(sound_kind::music, &music), -1);
 }
 
 TEST_F(SoundMixerTest, EndedMusicFreesItsChannelForTheNextStart) {

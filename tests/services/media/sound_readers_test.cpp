@@ -227,6 +227,33 @@ TEST(OggReaderTest, ShippedSineDecodesAtTheMixerRateOnBothSides) {
   EXPECT_NEAR(peak, 16384, 2500);
 }
 
+// Vorbis orders front left, centre, front right for three channels and
+// five or more, and front left, front right, rear left, rear right for
+// four: the right side is the front right. Channel k of these files holds a
+// sine of its own amplitude (half, a tenth, three tenths, a twentieth,
+// ...), so each side's peak tells which channel it came from.
+TEST(OggReaderTest, TheRightSideIsTheFrontRightOfEachLayout) {
+  struct layout_case {
+    const char* file;
+    int right_peak;
+  };
+  for (const layout_case& c : {layout_case{"sine_22050_3ch.ogg", 9830}, {"sine_22050_4ch.ogg", 3277},
+                               {"sine_22050_5ch.ogg", 9830}}) {
+    SCOPED_TRACE(c.file);
+    std::string file = shipped(c.file);
+    ASSERT_FALSE(file.empty());
+    SoundBuffer out;
+    ASSERT_EQ(read_ogg(bytes(file), out), sound_read::ok);
+    int left = 0, right = 0;
+    for (int64_t i = 0; i < out.frames(); ++i) {
+      left = std::max(left, std::abs(int(out.samples[size_t(i) * 2])));
+      right = std::max(right, std::abs(int(out.samples[size_t(i) * 2 + 1])));
+    }
+    EXPECT_NEAR(left, 16384, 1500);
+    EXPECT_NEAR(right, c.right_peak, 1200);
+  }
+}
+
 TEST(OggReaderTest, OtherDataIsNotRecognisedAndDamageFailsWithoutACrash) {
   SoundBuffer out;
   EXPECT_EQ(read_ogg(bytes("RIFF...."), out), sound_read::not_recognised);

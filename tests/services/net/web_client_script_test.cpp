@@ -71,6 +71,19 @@ TEST_F(WebClientScriptTest, PostHandlersGetTheCountAndTheTotal) {
   EXPECT_EQ(run(u"= log;"), "s4096,5000;s5000,5000;r2,5000;ok true 7 Bytes");
 }
 
+// A progress handler gets the client and two numbers, an ending handler
+// the client alone: nothing more.
+TEST_F(WebClientScriptTest, HandlersGetNoMoreArgumentsThanTheirOwn) {
+  web_server server([](const received_request&, connection& c) { c.send(reply(200, "OK", "ok")); });
+  run(u"var log = \"\"; var done = false; var c = new WebClient();"
+      u"c.onSending = function(s, n, t, more..) { log += \"s\" + more.length; };"
+      u"c.onReceiving = function(s, n, t, more..) { log += \"r\" + more.length; };"
+      u"c.onReceived = function(s, more..) { log += \"ok\" + more.length; done = true; };"
+      u"c.open(\"127.0.0.1\", " + port_of(server) + u"); c.postData(\"/p\", \"x\");");
+  loop_until_done();
+  EXPECT_EQ(run(u"= log;"), "s0r0ok0");
+}
+
 TEST_F(WebClientScriptTest, LoopWithoutAWindowWaitsForARunningRequest) {
   web_server server([](const received_request&, connection& c) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -46,5 +46,17 @@ TEST_F(DatabaseScriptTest, ParametersNestUpTo32Deep) {
             "wrong type of SQL parameter #1");
 }
 
+// A column is named by its index, a symbol or a string; a key of any other
+// type names none, not the first.
+TEST_F(DatabaseScriptTest, AKeyOfAnotherTypeNamesNoColumn) {
+  app.run(u"var db = Database.open(\"data://keys.db\"); var ds = db.exec(\"SELECT 7 AS a, 8 AS b\");");
+  EXPECT_EQ(app.run(u"= ds[0] + \" \" + ds[1] + \" \" + ds[#b] + \" \" + ds[\"a\"];"), "7 8 8 7");
+  for (const char16_t* key : {u"0.0", u"null", u"false", u"[0]"}) {
+    EXPECT_EQ(app.errors(u"try { ds[" + std::u16string(key) + u"]; } catch (e) { = e; }"),
+              "Field with the index is not found")
+        << std::string(key, key + std::char_traits<char16_t>::length(key));
+  }
+}
+
 }  // namespace
 }  // namespace services_testing
