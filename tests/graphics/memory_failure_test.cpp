@@ -1,9 +1,14 @@
-// Pixels and canvases made while memory runs out, each counted allocation
+// Pixels, canvases and decoded images made while memory runs out, each counted allocation
 // (operator new among them) failing in turn: a failing step answers its
 // failure (no pixels, or std::bad_alloc) and keeps nothing it made.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "canvas_test_util.h"
+#include "graphics/image_codec.h"
 #include "tests/allocation_sweep.h"
 
 namespace {
@@ -30,6 +35,24 @@ TEST(MemoryFailure, ACanvasThatCannotBeMadeHoldsNothing) {
       [&](bool failed, bool threw, int n) { EXPECT_EQ(threw, failed) << "allocation " << n; });
   EXPECT_GE(runs, 1);
   EXPECT_EQ(*b.getAddr32(3, 3), 0xFFFF0000u);
+}
+
+TEST(MemoryFailure, AJpegDecodeShortOfMemoryFreesTheDecoder) {
+  std::ifstream file(QV_TEST_DATA "/photo.jpg", std::ios::binary);
+  std::string jpeg{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(jpeg.empty());
+  SkBitmap b;
+  bool ok = false;
+  int runs = qvtest::each_failing_allocation(
+      [&] {
+        ok = false;
+        ok = SkImageDecoder::DecodeMemory(jpeg.data(), jpeg.size(), &b, 1, SkImageDecoder::kDecodePixels_Mode);
+      },
+      [&](bool failed, bool, int n) {
+        if (!failed) EXPECT_TRUE(ok) << "allocation " << n;
+      });
+  EXPECT_GE(runs, 1);
+  EXPECT_TRUE(b.readyToDraw());
 }
 
 }  // namespace
