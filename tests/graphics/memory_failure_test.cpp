@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "canvas_test_util.h"
 #include "graphics/image_codec.h"
@@ -37,22 +38,38 @@ TEST(MemoryFailure, ACanvasThatCannotBeMadeHoldsNothing) {
   EXPECT_EQ(*b.getAddr32(3, 3), 0xFFFF0000u);
 }
 
-TEST(MemoryFailure, AJpegDecodeShortOfMemoryFreesTheDecoder) {
-  std::ifstream file(QV_TEST_DATA "/photo.jpg", std::ios::binary);
-  std::string jpeg{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  ASSERT_FALSE(jpeg.empty());
-  SkBitmap b;
-  bool ok = false;
-  int runs = qvtest::each_failing_allocation(
-      [&] {
-        ok = false;
-        ok = SkImageDecoder::DecodeMemory(jpeg.data(), jpeg.size(), &b, 1, SkImageDecoder::kDecodePixels_Mode);
-      },
-      [&](bool failed, bool, int n) {
-        if (!failed) EXPECT_TRUE(ok) << "allocation " << n;
-      });
-  EXPECT_GE(runs, 1);
-  EXPECT_TRUE(b.readyToDraw());
+std::string file_bytes(const std::string& name) {
+  std::ifstream file(QV_TEST_DATA "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(MemoryFailure, DecodesAndEncodesShortOfMemoryFreeTheLibrarysStructures) {
+  for (const char* name : {"photo.jpg", "gradient_rgba.png"}) {
+    std::string image = file_bytes(name);
+    ASSERT_FALSE(image.empty()) << name;
+    SkBitmap b;
+    bool ok = false;
+    int runs = qvtest::each_failing_allocation(
+        [&] {
+          ok = false;
+          ok = SkImageDecoder::DecodeMemory(image.data(), image.size(), &b, 1, SkImageDecoder::kDecodePixels_Mode);
+        },
+        [&](bool failed, bool, int n) {
+          if (!failed) EXPECT_TRUE(ok) << name << ", allocation " << n;
+        });
+    EXPECT_GE(runs, 1) << name;
+    ASSERT_TRUE(b.readyToDraw()) << name;
+    std::vector<uint8_t> png;
+    runs = qvtest::each_failing_allocation(
+        [&] {
+          ok = false;
+          ok = SkImageEncoder::EncodeData(b, SkImageEncoder::kPNG_Type, 80, &png);
+        },
+        [&](bool failed, bool, int n) {
+          if (!failed) EXPECT_TRUE(ok) << name << ", allocation " << n;
+        });
+    EXPECT_GE(runs, 1) << name;
+  }
 }
 
 }  // namespace
