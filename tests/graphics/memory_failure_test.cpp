@@ -38,6 +38,23 @@ TEST(MemoryFailure, ACanvasThatCannotBeMadeHoldsNothing) {
   EXPECT_EQ(*b.getAddr32(3, 3), 0xFFFF0000u);
 }
 
+TEST(MemoryFailure, ShapesFlattenedShortOfMemoryFreeTheirPaths) {
+  SkBitmap b = blank_bitmap(32, 32);
+  SkMatrix tilt;
+  tilt.setAll(1, 0, 0, 0, 1, 0, 0.01f, 0.002f, 1);
+  SkPaint paint;
+  int runs = qvtest::each_failing_allocation(
+      [&] {
+        SkCanvas c(b);
+        c.concat(tilt);
+        c.drawOval(SkRect::MakeLTRB(2, 2, 28, 20), paint);  // flattened for the perspective
+        c.resetMatrix();
+        c.drawOval(SkRect::MakeLTRB(-1e7f, -1e7f, 1e7f, 16), paint);  // far beyond the clip
+      },
+      [](bool, bool, int) {});
+  EXPECT_GE(runs, 1);
+}
+
 std::string file_bytes(const std::string& name) {
   std::ifstream file(QV_TEST_DATA "/" + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
