@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -164,9 +165,9 @@ bool jpeg_decode(image_source& in, SkBitmap* bitmap, int sample, SkImageDecoder:
   cinfo.err = &trap.mgr;
   jpeg_job job{&in, bitmap, sample, mode, {}};
   job.progress.progress_monitor = on_progress;
-  bool ok = decode_with(cinfo, trap, job);
-  jpeg_destroy_decompress(&cinfo);
-  return ok;
+  // Destroyed also when the decoder's own buffers run out of memory.
+  std::unique_ptr<jpeg_decompress_struct, decltype(&jpeg_destroy_decompress)> destroy(&cinfo, jpeg_destroy_decompress);
+  return decode_with(cinfo, trap, job);
 }
 
 bool jpeg_encode(const SkBitmap& bitmap, int quality, std::vector<uint8_t>* out) {

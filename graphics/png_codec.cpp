@@ -123,25 +123,33 @@ bool encode_with(png_structp png, png_infop info, const SkBitmap& bitmap, png_wr
   return true;
 }
 
+// libpng's structures, destroyed also when a C++ step among the calls (a
+// buffer, the output) runs out of memory and throws.
+struct png_structs {
+  png_structp png;
+  png_infop info;
+  bool writing;
+  ~png_structs() {
+    if (writing) png_destroy_write_struct(&png, info ? &info : nullptr);
+    else png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  }
+};
+
 }  // namespace
 
 bool png_decode(image_source& in, SkBitmap* bitmap, int sample, SkImageDecoder::Mode mode) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
+  png_structs s{png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning), nullptr, false};
+  if (!s.png) return false;
+  s.info = png_create_info_struct(s.png);
   png_job job{&in, bitmap, sample, mode, {}, {}, {}};
-  bool ok = info && decode_with(png, info, job);
-  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-  return ok;
+  return s.info && decode_with(s.png, s.info, job);
 }
 
 bool png_encode(const SkBitmap& bitmap, std::vector<uint8_t>* out) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
+  png_structs s{png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning), nullptr, true};
+  if (!s.png) return false;
+  s.info = png_create_info_struct(s.png);
   png_writer sink{out};
   std::vector<png_byte> row(size_t(bitmap.width()) * 4);
-  bool ok = info && encode_with(png, info, bitmap, sink, row);
-  png_destroy_write_struct(&png, info ? &info : nullptr);
-  return ok;
+  return s.info && encode_with(s.png, s.info, bitmap, sink, row);
 }

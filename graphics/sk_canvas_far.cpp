@@ -7,6 +7,7 @@
 // linear part about the area's centre so the pen keeps its shape.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "graphics/sk_canvas.h"
@@ -117,10 +118,11 @@ bool SkCanvas::recordFar(path_builder build, const void* ctx, far_recorder recor
     out->evenOdd = record(ctx, &out->segments);
     return true;
   }
-  cairo_path_t* path = copyLocal(build, ctx, localBounds, maxBuildScale, 0, &out->evenOdd);
+  // Destroyed also when the segments run out of memory.
+  std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(
+      copyLocal(build, ctx, localBounds, maxBuildScale, 0, &out->evenOdd), cairo_path_destroy);
   if (!path) return false;
-  appendCopied(path, &out->segments);
-  cairo_path_destroy(path);
+  appendCopied(path.get(), &out->segments);
   return true;
 }
 

@@ -8,6 +8,7 @@
 // through the inverse transform to the source pixel it shows.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "graphics/sk_canvas.h"
@@ -130,7 +131,10 @@ void SkCanvas::drawShapeInPerspective(const SkPaint& paint, SkPaint::Style style
                              SkScalar((double(localBounds.fTop) + localBounds.fBottom) / 2));
   double tolerance = scale > 0 ? std::max(0.1 / scale, 1e-3) : 0.1;
   projected shape{{}, false};
-  cairo_path_t* flat = copyLocal(build, ctx, localBounds, maxBuildScale, std::min(tolerance, 1.0), &shape.evenOdd);
+  // Destroyed also when the polygons run out of memory.
+  std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> owned(
+      copyLocal(build, ctx, localBounds, maxBuildScale, std::min(tolerance, 1.0), &shape.evenOdd), cairo_path_destroy);
+  const cairo_path_t* flat = owned.get();
   if (!flat) return;
 
   std::vector<polygon>& polys = shape.polys;
@@ -155,7 +159,7 @@ void SkCanvas::drawShapeInPerspective(const SkPaint& paint, SkPaint::Style style
     }
   }
   if (ok) cut_and_divide(run, false, &polys);
-  cairo_path_destroy(flat);
+  owned.reset();
   if (!ok || (polys.empty() && !inverse)) return;
 
   SkRect bounds{};

@@ -38,7 +38,12 @@ std::unique_ptr<ModuleStream> ModuleStream::open(const std::vector<uint8_t>& byt
   openmpt_module* module = create(bytes);
   if (!module) return nullptr;
   openmpt_module_set_repeat_count(module, loop ? -1 : 0);
-  return std::unique_ptr<ModuleStream>(new ModuleStream(module));
+  try {
+    return std::unique_ptr<ModuleStream>(new ModuleStream(module));
+  } catch (...) {
+    openmpt_module_destroy(module);
+    throw;
+  }
 }
 
 ModuleStream::~ModuleStream() { openmpt_module_destroy(module_); }

@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SkPaint blue;
   blue.setColor(0xFF0000FF);
   canvas.drawRect(SkRect::MakeLTRB(0, 0, 32, 32), blue);
-  if (*device.getAddr32(31, 31) != 0xFF0000FF && canvas.getTotalClip().isEmpty() == false) std::abort();
+  // A device whose pixels could not be made gives an empty clip.
+  if (!canvas.getTotalClip().isEmpty() && *device.getAddr32(31, 31) != 0xFF0000FF) std::abort();
   return 0;
 }

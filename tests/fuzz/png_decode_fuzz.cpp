@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/alloc_fail.h"
 #include "graphics/image_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,11 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SkImageDecoder::DecodeMemory(data, size, &sampled, 3, SkImageDecoder::kDecodePixels_Mode);
   SkBitmap full;
   if (!SkImageDecoder::DecodeMemory(data, size, &full, 1, SkImageDecoder::kDecodePixels_Mode)) return 0;
-  if (bounds.width() != full.width() || bounds.height() != full.height()) std::abort();
+  // A check may fail only in a run whose counted allocation failed
+  // (tools/alloc_sweep.sh): a decoder or encoder then answers false.
+  auto holds = [](bool ok) {
+    if (!ok && !tool::allocation_failed()) std::abort();
+    return ok;
+  };
+  if (!holds(bounds.width() == full.width() && bounds.height() == full.height())) return 0;
   std::vector<uint8_t> png;
-  if (!SkImageEncoder::EncodeData(full, SkImageEncoder::kPNG_Type, 80, &png)) std::abort();
+  if (!holds(SkImageEncoder::EncodeData(full, SkImageEncoder::kPNG_Type, 80, &png))) return 0;
   SkBitmap again;
-  if (!SkImageDecoder::DecodeMemory(png.data(), png.size(), &again, 1, SkImageDecoder::kDecodePixels_Mode)) std::abort();
+  if (!holds(SkImageDecoder::DecodeMemory(png.data(), png.size(), &again, 1, SkImageDecoder::kDecodePixels_Mode)))
+    return 0;
   for (int y = 0; y < full.height(); ++y)
     if (std::memcmp(full.getAddr32(0, y), again.getAddr32(0, y), size_t(full.width()) * 4) != 0) std::abort();
   return 0;

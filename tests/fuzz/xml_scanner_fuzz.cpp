@@ -14,6 +14,7 @@
 #include <string>
 
 #include "compiler/compile.h"
+#include "core/alloc_fail.h"
 #include "compiler/compiler.h"
 #include "engine/error.h"
 #include "engine/member_access.h"
@@ -54,7 +55,10 @@ struct fuzz_vm {
 };
 
 fuzz_vm& the_vm() {
+  // The harness's own set-up, outside the allocation-failure sweep: a
+  // failure there would leave its VM made and never kept.
   static fuzz_vm f = [] {
+    tool::uncounted_allocations setup;
     nlv::install_runtime_library();
     auto* vm = new nlv::VM(nlv::vm_allow_all, 1 << 20, 1 << 20, 32768);
     vm->add_ref();

@@ -1,9 +1,15 @@
-// Pixels and canvases made while memory runs out, each counted allocation
+// Pixels, canvases and decoded images made while memory runs out, each counted allocation
 // (operator new among them) failing in turn: a failing step answers its
 // failure (no pixels, or std::bad_alloc) and keeps nothing it made.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "canvas_test_util.h"
+#include "graphics/image_codec.h"
 #include "tests/allocation_sweep.h"
 
 namespace {
@@ -30,6 +36,57 @@ TEST(MemoryFailure, ACanvasThatCannotBeMadeHoldsNothing) {
       [&](bool failed, bool threw, int n) { EXPECT_EQ(threw, failed) << "allocation " << n; });
   EXPECT_GE(runs, 1);
   EXPECT_EQ(*b.getAddr32(3, 3), 0xFFFF0000u);
+}
+
+TEST(MemoryFailure, ShapesFlattenedShortOfMemoryFreeTheirPaths) {
+  SkBitmap b = blank_bitmap(32, 32);
+  SkMatrix tilt;
+  tilt.setAll(1, 0, 0, 0, 1, 0, 0.01f, 0.002f, 1);
+  SkPaint paint;
+  int runs = qvtest::each_failing_allocation(
+      [&] {
+        SkCanvas c(b);
+        c.concat(tilt);
+        c.drawOval(SkRect::MakeLTRB(2, 2, 28, 20), paint);  // flattened for the perspective
+        c.resetMatrix();
+        c.drawOval(SkRect::MakeLTRB(-1e7f, -1e7f, 1e7f, 16), paint);  // far beyond the clip
+      },
+      [](bool, bool, int) {});
+  EXPECT_GE(runs, 1);
+}
+
+std::string file_bytes(const std::string& name) {
+  std::ifstream file(QV_TEST_DATA "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(MemoryFailure, DecodesAndEncodesShortOfMemoryFreeTheLibrarysStructures) {
+  for (const char* name : {"photo.jpg", "gradient_rgba.png"}) {
+    std::string image = file_bytes(name);
+    ASSERT_FALSE(image.empty()) << name;
+    SkBitmap b;
+    bool ok = false;
+    int runs = qvtest::each_failing_allocation(
+        [&] {
+          ok = false;
+          ok = SkImageDecoder::DecodeMemory(image.data(), image.size(), &b, 1, SkImageDecoder::kDecodePixels_Mode);
+        },
+        [&](bool failed, bool, int n) {
+          if (!failed) EXPECT_TRUE(ok) << name << ", allocation " << n;
+        });
+    EXPECT_GE(runs, 1) << name;
+    ASSERT_TRUE(b.readyToDraw()) << name;
+    std::vector<uint8_t> png;
+    runs = qvtest::each_failing_allocation(
+        [&] {
+          ok = false;
+          ok = SkImageEncoder::EncodeData(b, SkImageEncoder::kPNG_Type, 80, &png);
+        },
+        [&](bool failed, bool, int n) {
+          if (!failed) EXPECT_TRUE(ok) << name << ", allocation " << n;
+        });
+    EXPECT_GE(runs, 1) << name;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "services/media/sound_music.h"
 #include "services/media/sound_ogg.h"
 #include "services/media/sound_wav.h"
+#include "tests/allocation_sweep.h"
 #include "tests/case_name.h"
 #include "tests/services/media/sound_test_files.h"
 
@@ -302,6 +303,19 @@ TEST(ModuleReaderTest, LoopingModuleDoesNotEnd) {
   std::unique_ptr<ModuleStream> stream = ModuleStream::open(kept, true);
   std::vector<int16_t> frames(44100 * 2);
   for (int second = 0; second < 3; ++second) EXPECT_EQ(stream->read(frames.data(), 44100), 44100);
+}
+
+// Each allocation failing in turn: the module a stream could not be made
+// around is destroyed (the sanitizer build's leak check sees it kept).
+TEST(ModuleReaderTest, AStreamShortOfMemoryGivesNothingOrTheError) {
+  std::vector<uint8_t> kept;
+  ASSERT_EQ(read_module(bytes(mod_file()), kept), sound_read::ok);
+  bool made = false;
+  int runs = qvtest::each_failing_allocation([&] { made = bool(ModuleStream::open(kept, false)); },
+                                             [&](bool failed, bool, int n) {
+                                               if (!failed) EXPECT_TRUE(made) << "allocation " << n;
+                                             });
+  EXPECT_GE(runs, 1);
 }
 
 TEST(ModuleReaderTest, OtherDataIsNotRecognised) {
