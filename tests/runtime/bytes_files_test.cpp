@@ -1,7 +1,7 @@
 // Bytes.save and Bytes.load against real files: round trips, the
 // destination warning and its escaping, failures answered as false, a save
 // that cannot finish leaving the old file whole, and a VM without file
-// access.
+// access, and a load closing the file it read.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -11,6 +11,7 @@
 #include "host/base/flags.h"
 #include "host/base/virtual_path.h"
 #include "tests/case_name.h"
+#include "tests/runtime/open_descriptors.h"
 #include "tests/runtime/script_fixture.h"
 
 namespace qv_runtime_test {
@@ -120,6 +121,13 @@ TEST_F(bytes_files, ASaveThatWritesShortKeepsTheOldFile) {
   EXPECT_EQ(answer, "false");
   EXPECT_EQ(dir.read("b.bin"), "good");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"b.bin"});
+}
+
+TEST_F(bytes_files, LoadClosesTheFileItRead) {
+  dir.write("b.bin", std::string(3000, 'x'));
+  int before = open_descriptors();
+  EXPECT_EQ(run("= Bytes.load(" + text_literal(dir.file("b.bin")) + ").length;"), "3000");
+  EXPECT_EQ(open_descriptors(), before);
 }
 
 class bytes_without_files : public script_fixture {

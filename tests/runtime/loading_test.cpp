@@ -27,6 +27,7 @@
 #include "platform/canonical_path.h"
 #include "runtime/loading.h"
 #include "tests/case_name.h"
+#include "tests/runtime/open_descriptors.h"
 #include "tests/runtime/script_fixture.h"
 #include "tests/scratch_folder.h"
 
@@ -316,6 +317,17 @@ TEST_F(loading, load_with_echo_writes_template_text_and_restores_the_output) {
   vm->output = &null_stream();
   EXPECT_EQ(run("load(\"" + folder.file("t.qv") + "\", true);"), " error 26: IO error - output stream is read-only");
   vm->output = saved;
+}
+
+TEST_F(loading, load_closes_its_file_whether_the_script_ends_or_throws) {
+  folder.write("ends.qv", "= \"ran\";");
+  folder.write("throws.qv", "throw \"x\";");
+  folder.write("broken.qv", "var = ;");
+  int before = qv_runtime_test::open_descriptors();
+  EXPECT_EQ(run("load(\"" + folder.file("ends.qv") + "\");"), "ran");
+  EXPECT_EQ(run("load(\"" + folder.file("throws.qv") + "\");"), " error 8192: x");
+  EXPECT_NE(run("load(\"" + folder.file("broken.qv") + "\");").find(" error "), std::string::npos);
+  EXPECT_EQ(qv_runtime_test::open_descriptors(), before);
 }
 
 // ---- store and fetch ------------------------------------------------------------
