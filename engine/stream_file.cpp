@@ -44,7 +44,14 @@ stream* open_file_stream(VM& vm, const char16_t* path, const char16_t* mode) {
   const char* fmode = append ? "ab" : write ? "wb" : "rb";
   FILE* f = fopen(tool::utf8_from_wide(path).c_str(), fmode);
   if (!f) return nullptr;
-  file_stream* s = new file_stream(f, path, append || write);
+  file_stream* s;
+  try {
+    s = new file_stream(f, path, append || write);
+  } catch (...) {
+    // Running out of memory here must not leave the file open.
+    fclose(f);
+    throw;
+  }
   if (has_letter(mode, u'u')) s->set_encoder(unicode_encoder_instance());
   if (has_letter(mode, u'8')) s->set_encoder(utf8_encoder_instance());
   return s;

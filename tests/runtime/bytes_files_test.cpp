@@ -1,7 +1,7 @@
 // Bytes.save and Bytes.load against real files: round trips, the
 // destination warning and its escaping, failures answered as false, a save
 // that cannot finish leaving the old file whole, and a VM without file
-// access, and a load closing the file it read.
+// access, and a load closing the file it read, also when memory runs out.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -10,6 +10,7 @@
 #include "engine/bytes.h"
 #include "host/base/flags.h"
 #include "host/base/virtual_path.h"
+#include "tests/allocation_sweep.h"
 #include "tests/case_name.h"
 #include "tests/runtime/open_descriptors.h"
 #include "tests/runtime/script_fixture.h"
@@ -128,6 +129,31 @@ TEST_F(bytes_files, LoadClosesTheFileItRead) {
   int before = open_descriptors();
   EXPECT_EQ(run("= Bytes.load(" + text_literal(dir.file("b.bin")) + ").length;"), "3000");
   EXPECT_EQ(open_descriptors(), before);
+}
+
+// Each counted allocation of the load fails in turn (the script is compiled
+// before the count starts): whatever the load answers, the file is closed.
+TEST_F(bytes_files, LoadShortOfMemoryLeavesNoFileOpen) {
+  dir.write("b.bin", std::string(3000, 'x'));
+  std::string script = "Bytes.load(" + text_literal(dir.file("b.bin")) + ");";
+  tool::wstring source = tool::wstring::from_utf8(script.data(), int(script.size()));
+  int before = open_descriptors();
+  int failures = qvtest::each_failing_allocation(
+      [&] {
+        nlv::value module;
+        {
+          tool::uncounted_allocations compiling;
+          nlv::string_stream in(source.c_str(), source.length());
+          vm->compiler_ptr->attach_input(&in);
+          module = nlv::compile_module(vm->global_scope(), false, 0);
+        }
+        try {
+          vm->call_with_argv(nlv::null_value, module, 0, nullptr);
+        } catch (const nlv::error_event&) {
+        }
+      },
+      [&](bool, bool, int n) { EXPECT_EQ(open_descriptors(), before) << "allocation " << n; });
+  EXPECT_GT(failures, 0);
 }
 
 class bytes_without_files : public script_fixture {
