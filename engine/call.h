@@ -163,7 +163,7 @@ inline void push_call_frame(VM& vm, value* sp, const frame_kind* kind, value cal
   f->link = encode_frame_link(vm.stack_end, vm.fp);
   f->saved_environment = vm.environment;
   f->saved_root_namespace = vm.global_scope_rec.ns;
-  f->saved_namespace = vm.current_namespace();
+  f->saved_namespace = vm.current_ns;
   f->saved_code = vm.current_code;
   f->callee = callee;
   f->saved_ip_offset = ip_offset;
@@ -189,15 +189,13 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
 }
 
 // The bytecode of the closure `callee` when its code starts with AFRAME,
-// else null. The first finding marks the closure, and a Function so marked
-// is known at the cost of its record and its mark.
+// else null. The first finding marks the closure, whose later calls take
+// the mark for the checks of its code.
 inline const uint8_t* plain_entry_code(value callee) {
-  if (!is_heap_ref(callee)) return nullptr;
-  const dispatch* record = heap_record(callee);
+  if (!is_closure(callee)) return nullptr;
   auto* fn = heap_object_at<function_object>(callee);
-  if (record == &function_dispatch && (fn->flags & closure_plain_entry)) [[likely]]
+  if (fn->flags & closure_plain_entry) [[likely]]
     return running_bytecode(fn->code);
-  if (record->base != &function_dispatch && record->base != &property_dispatch) return nullptr;
   const uint8_t* code = runnable_bytecode(fn->code);
   if (!code || code[0] != op_AFRAME) return nullptr;
   fn->flags |= closure_plain_entry;

@@ -99,9 +99,9 @@ bool fill_global_cache(VM& vm, const value* site, value* out);
 // The read of the global named at `site` that the own cache did not
 // answer: the current namespace's own member (which fills the own cache),
 // else the link cache, else the walk.
-inline bool read_uncached_global(VM& vm, value ns, const value* site, value* out) {
+inline value read_uncached_global(VM& vm, value ns, const value* site) {
   value name = *site;
-  if (!is_symbol(name) || !is_object_kind_ref(ns)) return false;
+  if (!is_symbol(name) || !is_object_kind_ref(ns)) return value{};
   value record = find_symbol_member(ns, name);
   if (value_is_set(record)) {
     global_own_entry& e = global_own_slot(vm, site);
@@ -109,26 +109,24 @@ inline bool read_uncached_global(VM& vm, value ns, const value* site, value* out
     e.stamp = vm.global_stamp;
     e.start = ns;
     e.record = record;
-    return load_plain(record, out);
+    value v = member_value(record);
+    return is_accessor_member(v) ? value{} : v;
   }
-  return read_cached_global(vm, ns, site, out) || fill_global_cache(vm, site, out);
+  value v;
+  if (read_cached_global(vm, ns, site, &v) || fill_global_cache(vm, site, &v)) return v;
+  return value{};
 }
 
-// The read of the global named at `site` from the current namespace `ns`:
-// the own cache, else the lookups. False, with nothing changed but the
-// caches, when the full rules must decide.
-inline bool read_global(VM& vm, value ns, const value* site, value* out) {
+// The value of the global named at `site`, read from the current namespace
+// `ns`: the own cache, else the lookups. The zero value, with nothing
+// changed but the caches, when the full rules must decide.
+inline value read_global(VM& vm, value ns, const value* site) {
   const global_own_entry& e = global_own_slot(vm, site);
   if (e.site == site && e.stamp == vm.global_stamp && e.start == ns) [[likely]] {
     value v = member_value(e.record);
-    if (is_accessor_member(v)) return false;
-    *out = v;
-    return true;
+    return is_accessor_member(v) ? value{} : v;
   }
-  return read_uncached_global(vm, ns, site, out);
-}
-inline bool read_global(VM& vm, const value* site, value* out) {
-  return read_global(vm, vm.current_namespace(), site, out);
+  return read_uncached_global(vm, ns, site);
 }
 
 }  // namespace nlv

@@ -522,7 +522,7 @@ L_LIT: {
 L_GREF: {
   uint32_t i = WORD();
   value v;
-  if (i < vm.run.slot_count && read_global(vm, vm.run.slots + i, &v)) {
+  if (i < vm.run.slot_count && value_is_set(v = read_global(vm, vm.current_namespace(), vm.run.slots + i))) {
     acc = v;
     DISPATCH();
   }
@@ -1158,7 +1158,8 @@ L_GCALLEE: {
   uint32_t i = word_operand(ip - 1);
   value f;
   value ns = vm.current_namespace();
-  if (i < vm.run.slot_count && size_t(sp - vm.stack_base) >= 3 && read_global(vm, ns, vm.run.slots + i, &f)) {
+  if (i < vm.run.slot_count && size_t(sp - vm.stack_base) >= 3 &&
+      value_is_set(f = read_global(vm, ns, vm.run.slots + i))) {
     // The namespace the read started in is an Object-kind object: its class
     // is PUSHSCOPE's second cell.
     value cls = object_at<object_object>(ns)->cls;

@@ -51,8 +51,6 @@ VM::VM(uint32_t permissions, size_t heap_size, size_t increment, size_t stack_ce
     if (!stack_base) throw not_enough_memory_error{cells * sizeof(value)};
     stack_end = stack_base + cells;
     sp = fp = stack_end;
-    caller_caches.reset(new (std::nothrow) caller_cache[caller_cache_count]());
-    if (!caller_caches) throw not_enough_memory_error{caller_cache_count * sizeof(caller_cache)};
     global_cache.reset(new (std::nothrow) global_cache_entry[global_cache_size]());
     if (!global_cache) throw not_enough_memory_error{global_cache_size * sizeof(global_cache_entry)};
     global_own_cache.reset(new (std::nothrow) global_own_entry[global_cache_size]());

@@ -332,7 +332,7 @@ class VM : public loader, public vm_state {
   };
   // Slots by the depth of the callee's frame (engine/frame.h).
   static constexpr size_t caller_cache_count = 512;
-  std::unique_ptr<caller_cache[]> caller_caches;
+  caller_cache caller_caches[caller_cache_count]{};
   // Bumped after every collection and every deletion of an object's member:
   // a cache that keeps addresses of heap objects or member records holds
   // only while the stamp it was filled under is current.
