@@ -154,4 +154,18 @@ TEST_F(WrappedTextBreaks, IllFormedBytesAreOneCharacterEach) {
   EXPECT_EQ(lines_of(paint, euro, 0), (std::vector<std::string>{"\xE2\x82\xAC", "\xE2\x82\xAC"}));
 }
 
+// A stray byte, the lowest continuation byte 0x80 included, is measured as
+// the replacement character, which is wider in this font than U+0080: a
+// box that would just hold "x" and U+0080 does not hold "x" and the stray.
+TEST_F(WrappedTextBreaks, StrayBytesMeasureAsTheReplacementCharacter) {
+  const std::string replacement = "\xEF\xBF\xBD", u0080 = "\xC2\x80";
+  ASSERT_GT(fixed_width(paint, replacement), fixed_width(paint, u0080) + 65536 / 2);
+  SkScalar width = SkScalar(double(fixed_width(paint, "x" + u0080)) / 65536) + 0.25f;
+  for (const char* stray : {"\x80", "\xBF", "\xFF"}) {
+    SCOPED_TRACE(testing::PrintToString(stray));
+    EXPECT_EQ(lines_of(paint, "x" + std::string(stray), width), (std::vector<std::string>{"x", stray}));
+  }
+  EXPECT_EQ(lines_of(paint, "x" + u0080, width), (std::vector<std::string>{"x" + u0080}));
+}
+
 }  // namespace
