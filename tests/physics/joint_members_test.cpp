@@ -192,6 +192,25 @@ TEST_F(members, MouseTargetAndSpringReadBack) {
   EXPECT_GT(a->GetPosition().x, -1);
 }
 
+// A spring is given in frequency and damping ratio, so its stiffness and
+// damping follow the bodies' masses: a body made heavier after the joint is
+// made is pulled by a spring that is stiffer from the next step on.
+TEST_F(members, SpringsFollowAMassChangedAfterTheJointIsMade) {
+  b2JointEx* mouse = keep(create_mouse_joint(world.get(), ground, a, {}, false));
+  b2JointEx* spring = keep(create_distance_joint(world.get(), a, b, {-1, 2}, {1, 2}, {}, false));
+  joint_set(*mouse, joint_number::frequencyHz, 2);
+  joint_set(*spring, joint_number::frequencyHz, 4);
+  float mouse_stiffness = mouse->as<b2MouseJoint>()->GetStiffness();
+  float spring_stiffness = spring->as<b2DistanceJoint>()->GetStiffness();
+  b2MassData heavier;
+  a->GetMassData(&heavier);
+  heavier.mass *= 4;
+  a->SetMassData(&heavier);
+  step(1);
+  EXPECT_NEAR(mouse->as<b2MouseJoint>()->GetStiffness(), 4 * mouse_stiffness, 1e-3 * mouse_stiffness);
+  EXPECT_GT(spring->as<b2DistanceJoint>()->GetStiffness(), spring_stiffness);
+}
+
 TEST_F(members, ADistanceJointTurnsRigidWhenItsSpringIsOff) {
   b2JointEx* ex = keep(create_distance_joint(world.get(), a, b, {-1, 2}, {1, 2}, {}, false));
   auto* d = ex->as<b2DistanceJoint>();
