@@ -24,13 +24,14 @@ nolvek_value subclass(kit::call& c) {
   nolvek_vm* vm = c.vm();
   nolvek_value cls = c.self();
   tool::wstring text = c.text(0), name = c.text(1, tool::wstring());
+  nolvek_value object = nolvek::native_api()->is_class(vm, cls) ? nolvek::new_instance(vm, cls) : 0;
+  // Without a native object nothing would own the view.
+  if (!object || !nolvek::native_api()->is_native_object(object)) return nolvek::make_null();
   auto* v = new SkView(SkView::kVisible);
   v->setName(name);
-  nolvek_value object = nolvek::native_api()->is_class(vm, cls) ? nolvek::new_instance(vm, cls) : 0;
-  if (!object || !nolvek::native_api()->is_native_object(object)) object = nolvek::make_null();
   v->bindScriptObject(vm, object);
-  v->scriptObjectHoldsRef = nolvek::native_api()->is_native_object(object);
-  if (nolvek::native_api()->is_native_object(object)) nolvek::put_native_data(object, v);
+  v->scriptObjectHoldsRef = true;
+  nolvek::put_native_data(object, v);
   return object;
 }
 
