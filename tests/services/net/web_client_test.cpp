@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
@@ -389,9 +390,10 @@ TEST_F(WebClientTest, AnInputFileThatChangesWhileSentKeepsItsAnnouncedSize) {
     web_event end;
     int32_t last_sent;
   };
-  for (const change& k : {change{"cut to the first chunk", 4096, web_event::error, 4096},
-                          change{"cut within the second chunk", 6000, web_event::error, 6000},
-                          change{"grown", 12000, web_event::received, 10000}}) {
+  const change cases[] = {{"cut to the first chunk", 4096, web_event::error, 4096},
+                          {"cut within the second chunk", 6000, web_event::error, 6000},
+                          {"grown", 12000, web_event::received, 10000}};
+  for (const change& k : cases) {
     SCOPED_TRACE(k.name);
     folder.write("in.bin", pattern(10000));
     auto ends = std::make_shared<recording_sink>();
@@ -404,7 +406,10 @@ TEST_F(WebClientTest, AnInputFileThatChangesWhileSentKeepsItsAnnouncedSize) {
     WebClient c("localhost", test_identity());
     c.setTimeout(5000);
     open(c, server);
-    ASSERT_TRUE(c.postFile("/", folder.file("in.bin"), "", ends));
+    // Each case posts to a path of its own: a server worker still reading a
+    // request cut short may record it after the next one.
+    std::string path = "/case" + std::to_string(&k - cases);
+    ASSERT_TRUE(c.postFile(path, folder.file("in.bin"), "", ends));
     std::vector<event> got = ends->wait_end();
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.back().kind, k.end);
@@ -417,9 +422,12 @@ TEST_F(WebClientTest, AnInputFileThatChangesWhileSentKeepsItsAnnouncedSize) {
       EXPECT_EQ(c.errorCode(), ENODATA);
       EXPECT_EQ(c.errorMessage(), "Error (net error #61) : No data available");
     } else {
-      std::string body = server.requests().back().body;
-      EXPECT_EQ(body.size(), 10000u);
-      EXPECT_TRUE(body == pattern(10000));
+      std::vector<received_request> got_requests = server.requests();
+      auto posted = std::find_if(got_requests.begin(), got_requests.end(),
+                                 [&](const received_request& r) { return r.path == path; });
+      ASSERT_NE(posted, got_requests.end());
+      EXPECT_EQ(posted->body.size(), 10000u);
+      EXPECT_TRUE(posted->body == pattern(10000));
     }
   }
 }
