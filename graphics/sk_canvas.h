@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "graphics/far_geometry.h"
@@ -151,9 +152,11 @@ class SkCanvas {
   // The shape built under a power of two scale about the bounds' centre
   // that keeps it within Cairo's range, copied back in local coordinates
   // (flattened to flatTolerance local units when that is positive, never
-  // finer than that scale can show). Null when it cannot be built.
-  cairo_path_t* copyLocal(path_builder build, const void* ctx, const SkRect& bounds, double maxBuildScale,
-                          double flatTolerance, bool* evenOdd);
+  // finer than that scale can show). Null when it cannot be built; the
+  // path is destroyed with its holder, also when a later step throws.
+  using owned_path = std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)>;
+  owned_path copyLocal(path_builder build, const void* ctx, const SkRect& bounds, double maxBuildScale,
+                           double flatTolerance, bool* evenOdd);
   bool recordFar(path_builder build, const void* ctx, far_recorder record, double maxBuildScale,
                  const SkRect& localBounds, far_path* out);
   // Fill or stroke the far path into cr for the device area (offset by dx,

@@ -7,7 +7,6 @@
 // linear part about the area's centre so the pen keeps its shape.
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include "graphics/sk_canvas.h"
@@ -69,9 +68,10 @@ bool SkCanvas::reachesFar(const SkRect& local, SkScalar outset) const {
   return !(dev.fLeft >= near.left && dev.fTop >= near.top && dev.fRight <= near.right && dev.fBottom <= near.bottom);
 }
 
-cairo_path_t* SkCanvas::copyLocal(path_builder build, const void* ctx, const SkRect& bounds, double maxBuildScale,
-                                 double flatTolerance, bool* evenOdd) {
-  if (!finite(bounds)) return nullptr;
+SkCanvas::owned_path SkCanvas::copyLocal(path_builder build, const void* ctx, const SkRect& bounds,
+                                         double maxBuildScale, double flatTolerance, bool* evenOdd) {
+  owned_path none(nullptr, cairo_path_destroy);
+  if (!finite(bounds)) return none;
   double ox = (double(bounds.fLeft) + bounds.fRight) / 2, oy = (double(bounds.fTop) + bounds.fBottom) / 2;
   double extent = std::max({double(bounds.fRight) - ox, double(bounds.fBottom) - oy, 1e-30});
   // A power of two: scaling by it and back is exact.
@@ -94,20 +94,17 @@ cairo_path_t* SkCanvas::copyLocal(path_builder build, const void* ctx, const SkR
   cairo_set_fill_rule(fCr, CAIRO_FILL_RULE_WINDING);
   build(fCr, ctx);
   if (evenOdd) *evenOdd = cairo_get_fill_rule(fCr) == CAIRO_FILL_RULE_EVEN_ODD;
-  cairo_path_t* path = nullptr;
+  owned_path path = std::move(none);
   if (flatTolerance > 0) {
     // Never finer than the built size can show: bounded work for any scale.
     cairo_set_tolerance(fCr, std::max(flatTolerance * s, extent * s * kFinestFlattening));
-    path = cairo_copy_path_flat(fCr);
+    path.reset(cairo_copy_path_flat(fCr));
   } else {
-    path = cairo_copy_path(fCr);
+    path.reset(cairo_copy_path(fCr));
   }
   cairo_new_path(fCr);
   cairo_restore(fCr);
-  if (path && path->status != CAIRO_STATUS_SUCCESS) {
-    cairo_path_destroy(path);
-    path = nullptr;
-  }
+  if (path && path->status != CAIRO_STATUS_SUCCESS) path.reset();
   return path;
 }
 
@@ -118,9 +115,7 @@ bool SkCanvas::recordFar(path_builder build, const void* ctx, far_recorder recor
     out->evenOdd = record(ctx, &out->segments);
     return true;
   }
-  // Destroyed also when the segments run out of memory.
-  std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(
-      copyLocal(build, ctx, localBounds, maxBuildScale, 0, &out->evenOdd), cairo_path_destroy);
+  owned_path path = copyLocal(build, ctx, localBounds, maxBuildScale, 0, &out->evenOdd);
   if (!path) return false;
   appendCopied(path.get(), &out->segments);
   return true;

@@ -8,7 +8,6 @@
 // through the inverse transform to the source pixel it shows.
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "graphics/sk_canvas.h"
@@ -131,9 +130,7 @@ void SkCanvas::drawShapeInPerspective(const SkPaint& paint, SkPaint::Style style
                              SkScalar((double(localBounds.fTop) + localBounds.fBottom) / 2));
   double tolerance = scale > 0 ? std::max(0.1 / scale, 1e-3) : 0.1;
   projected shape{{}, false};
-  // Destroyed also when the polygons run out of memory.
-  std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> owned(
-      copyLocal(build, ctx, localBounds, maxBuildScale, std::min(tolerance, 1.0), &shape.evenOdd), cairo_path_destroy);
+  owned_path owned = copyLocal(build, ctx, localBounds, maxBuildScale, std::min(tolerance, 1.0), &shape.evenOdd);
   const cairo_path_t* flat = owned.get();
   if (!flat) return;
 
