@@ -10,6 +10,7 @@
 
 #include "canvas_test_util.h"
 #include "graphics/sk_camera.h"
+#include "graphics/sk_mask_filter.h"
 
 namespace {
 
@@ -284,6 +285,34 @@ TEST(PerspectiveTest, EvenOddPathKeepsItsHole) {
     EXPECT_EQ(pixel(b, 1, 1), 0xFFFF0000) << outer;
     EXPECT_EQ(pixel(b, 8, 8), kWhite) << outer;
   }
+}
+
+// A path's last moveTo starts no contour: under perspective it draws
+// nothing and takes no part in the area worked on. A blurred square at the
+// left end of a canvas as wide as a Cairo surface goes, with a stray moveTo
+// at the right end: a blur mask reaching the stray point would be wider
+// than Cairo makes one, and the square would not be drawn.
+TEST(PerspectiveTest, StrayLastMoveWidensNoBlurMask) {
+  constexpr int kWidest = 32767;
+  SkBitmap b = blank_bitmap(kWidest, 8);
+  SkCanvas c(b);
+  take_perspective_path(c);
+  SkPath p;
+  p.moveTo(0, 0);
+  p.lineTo(8, 0);
+  p.lineTo(8, 8);
+  p.lineTo(0, 8);
+  p.close();
+  p.moveTo(kWidest - 1, 4);
+  SkPaint red;
+  red.setColor(0xFFFF0000);
+  red.setAntiAlias(false);
+  SkMaskFilter* blur = SkBlurMaskFilter::Create(2, SkBlurMaskFilter::kSolid_BlurStyle);
+  red.setMaskFilter(blur);
+  blur->unref();
+  c.drawPath(p, red);
+  EXPECT_EQ(pixel(b, 4, 4), 0xFFFF0000);
+  EXPECT_EQ(pixel(b, kWidest - 1, 4), kWhite);
 }
 
 TEST(PerspectiveTest, ColorIgnoresThePerspectiveTransform) {
