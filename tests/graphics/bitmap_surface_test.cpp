@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "tests/graphics/image_test_util.h"
 
@@ -65,6 +66,34 @@ TEST(BitmapSurface, QuadraticsBecomeEqualCubics) {
   cairo_path_extents(cr, &x1, &y1, &x2, &y2);
   // The curve's top is y = 6 at t = 1/2; the control points would reach 12.
   EXPECT_NEAR(y2, 6, 1e-6);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+}
+
+// Each verb takes its own points: Cairo gets the path's points in order,
+// the lines after a cubic included.
+TEST(BitmapSurface, EveryVerbTakesItsOwnPoints) {
+  SkPath p;
+  p.moveTo(1, 2);
+  p.cubicTo(3, 4, 5, 6, 7, 8);
+  p.lineTo(9, 20);
+  p.lineTo(30, 12);
+  p.close();
+  SkBitmap b = make_bitmap(1, 1, [](int, int) { return 0u; });
+  cairo_surface_t* s = createBitmapSurface(b);
+  cairo_t* cr = cairo_create(s);
+  appendPath(cr, p);
+  cairo_path_t* copied = cairo_copy_path(cr);
+  std::string got;
+  for (int i = 0; i < copied->num_data; i += copied->data[i].header.length) {
+    const cairo_path_data_t* d = &copied->data[i];
+    if (!got.empty()) got += ' ';
+    got += "MLCZ"[d->header.type];
+    for (int k = 1; k < d->header.length; ++k)
+      got += " " + std::to_string(int(d[k].point.x)) + "," + std::to_string(int(d[k].point.y));
+  }
+  EXPECT_EQ(got, "M 1,2 C 3,4 5,6 7,8 L 9,20 L 30,12 Z M 1,2");
+  cairo_path_destroy(copied);
   cairo_destroy(cr);
   cairo_surface_destroy(s);
 }

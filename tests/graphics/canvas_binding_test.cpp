@@ -324,6 +324,47 @@ TEST(CanvasBinding, TextBoxAlignsStartCenterAndEnd) {
   EXPECT_GT(ink_rows(lower.device).first, rows[0].first);
 }
 
+// drawText starts the text at x and stands it on the baseline y: a capital
+// H's last row of ink is the row above the baseline.
+TEST(CanvasBinding, TextStandsOnItsBaselineFromItsStart) {
+  use_test_fonts();
+  canvas_vm v;
+  v.g.run(u"paint.textSize = 8;");
+  EXPECT_EQ(v.attempt(u"canvas.drawText(\"H\", 4, 12, paint) == canvas"), "true");
+  EXPECT_EQ(ink_rows(v.device).last, 11);
+  int left = -1;
+  for (int x = 0; x < 16 && left < 0; ++x)
+    for (int y = 0; y < 16; ++y)
+      if (pixel(v.device, x, y) != kWhite) left = x;
+  EXPECT_GE(left, 4);
+  EXPECT_LE(left, 5);
+}
+
+// Each shape lands where its numbers put it, none where the numbers swapped
+// or repeated would.
+TEST(CanvasBinding, ShapesLandWhereTheirNumbersSay) {
+  const struct {
+    const char16_t* code;
+    int inkX, inkY, blankX, blankY;
+  } cases[] = {
+      {u"canvas.drawCircle(12, 4, 2, paint)", 12, 4, 4, 4},
+  };
+  for (const auto& k : cases) {
+    canvas_vm v;
+    EXPECT_EQ(v.attempt(std::u16string(k.code) + u" == canvas"), "true");
+    EXPECT_EQ(pixel(v.device, k.inkX, k.inkY), kRed) << k.inkX << "," << k.inkY;
+    EXPECT_EQ(pixel(v.device, k.blankX, k.blankY), kWhite) << k.blankX << "," << k.blankY;
+  }
+}
+
+// ColorFilter.lighting multiplies by its first colour, then adds its second.
+TEST(CanvasBinding, LightingFilterMultipliesThenAdds) {
+  canvas_vm v;
+  v.g.run(u"paint.color = 0xFFFFFFFF; paint.colorFilter = ColorFilter.lighting(0xFF808080, 0xFF000040);");
+  EXPECT_EQ(v.attempt(u"canvas.drawRect(0, 0, 4, 4, paint) == canvas"), "true");
+  EXPECT_EQ(pixel(v.device, 1, 1), 0xFF8080C0u);
+}
+
 // A 2x2 bitmap of four colours drawn from source rectangles at its edges.
 TEST(CanvasBinding, BitmapRectTakesTheSourceCornersItNames) {
   const SkPMColor colors[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF000000};

@@ -260,6 +260,21 @@ TEST(CanvasDraw, HugeShapesStayWithinTheClipAndFinishQuickly) {
 
 // Corner radii beyond half the rectangle's sides are cut to half, which
 // makes the rounded rectangle its oval, in a wide and in a tall rectangle.
+// A hairline point half a pixel past the canvas's right edge draws nothing
+// of its own, but its blur reaches back into the last column.
+TEST(CanvasDraw, BlurredHairlinePointJustPastTheEdgeShowsItsBlur) {
+  SkBitmap b = blank_bitmap(8, 8);
+  SkCanvas c(b);
+  SkPaint p = red();
+  p.setStrokeWidth(0);
+  SkMaskFilter* blur = SkBlurMaskFilter::Create(2, SkBlurMaskFilter::kNormal_BlurStyle);
+  p.setMaskFilter(blur);
+  blur->unref();
+  const SkPoint pt{8.5f, 4.5f};
+  c.drawPoints(SkCanvas::kPoints_PointMode, 1, &pt, p);
+  EXPECT_NE(pixel(b, 7, 4), kWhite);
+}
+
 TEST(CanvasShapes, OversizedCornerRadiiMakeTheOval) {
   for (SkRect r : {SkRect::MakeLTRB(1, 2, 15, 8), SkRect::MakeLTRB(2, 1, 8, 15)}) {
     SCOPED_TRACE(testing::Message() << r.width() << "x" << r.height());

@@ -52,6 +52,16 @@ TEST_F(WrappedText, MultiByteCharactersStayWhole) {
   for (const std::string& line : lines(text, width("\xC3\xA9\xC3\xA9") + 1)) EXPECT_EQ(line.size() % 2, 0u) << line;
 }
 
+// A line's length is counted in UTF-16 units, as scripts count a string:
+// a character past U+FFFF takes two.
+TEST_F(WrappedText, LineLengthCountsUtf16Units) {
+  SkWrappedText box;
+  box.setBox(0, 0, 1000, 100);
+  const std::string text = "a\xF0\x9F\x98\x80" "b";
+  box.setText(text.data(), text.size(), &paint);
+  EXPECT_EQ(box.lineCharCount(0), 4);
+}
+
 TEST_F(WrappedText, CountLines) {
   EXPECT_EQ(SkWrappedText::countLinesIn("", 0, paint, 10), 1);
   EXPECT_EQ(SkWrappedText::countLinesIn("", 0, paint, 0), 0);

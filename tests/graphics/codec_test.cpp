@@ -1,6 +1,10 @@
 #include "graphics/image_codec.h"
 
 #include <png.h>
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +264,50 @@ TEST(ImageEncode, JpegKeepsTheColourOverBlack) {
   SkBitmap back = decode(encoded(half, SkImageEncoder::kJPEG_Type));
   EXPECT_TRUE(back.isOpaque());
   EXPECT_TRUE(images_near(back, make_bitmap(16, 16, [](int, int) { return packARGB(255, 100, 50, 0); }), 2));
+}
+
+// A solid 8x8 CMYK JPEG at the best quality, with or without the marker
+// Adobe's programs write (they store each ink's complement).
+std::vector<uint8_t> cmyk_jpeg(const JSAMPLE cmyk[4], bool adobe) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = 8;
+  cinfo.image_height = 8;
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 100, TRUE);
+  cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
+  jpeg_start_compress(&cinfo, TRUE);
+  JSAMPLE row[8 * 4];
+  for (int x = 0; x < 8; ++x) std::copy(cmyk, cmyk + 4, row + 4 * x);
+  JSAMPROW r = row;
+  for (int y = 0; y < 8; ++y) jpeg_write_scanlines(&cinfo, &r, 1);
+  jpeg_finish_compress(&cinfo);
+  std::vector<uint8_t> out(buffer, buffer + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(buffer);
+  return out;
+}
+
+// CMYK comes out as RGB: each of cyan, magenta and yellow's complements
+// scaled by black's; inks of 0, 50, 75 and 22 percent, stored as they are
+// or as Adobe stores them.
+TEST(JpegDecode, CmykBecomesRgbScaledByBlack) {
+  const struct {
+    bool adobe;
+    JSAMPLE cmyk[4];
+  } cases[] = {{false, {0, 127, 191, 55}}, {true, {255, 128, 64, 200}}};
+  SkBitmap expected = make_bitmap(8, 8, [](int, int) { return packARGB(255, 200, 100, 50); });
+  for (const auto& k : cases) {
+    SkBitmap b = decode(cmyk_jpeg(k.cmyk, k.adobe));
+    EXPECT_TRUE(images_near(b, expected, 2)) << (k.adobe ? "adobe" : "plain");
+  }
 }
 
 // Images one pixel wide or tall are images: they decode whole, and a

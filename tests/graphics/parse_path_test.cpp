@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         bounds_case{"OnlyBlanks", " \n\t", 0, 0, 0, 0, 0},
         // One cubic per quarter turn: a move and two cubics.
         bounds_case{"HalfCircleArc", "M0 10A10 10 0 0 1 20 10", 0, 0, 20, 10, 3},
+        bounds_case{"HalfEllipseArcKeepsBothRadii", "M0 0A10 20 0 0 1 20 0", 0, -20, 20, 0, 3},
         bounds_case{"ArcFlagsWithoutSeparators", "M0 10a10 10 0 1020 0", 0, 10, 20, 20, 3},
         bounds_case{"ArcZeroRadiusIsLine", "M0 0A0 5 0 0 0 4 4", 0, 0, 4, 4, 2},
         bounds_case{"LineAfterCloseFromStart", "M2 2L4 2L4 4ZL0 0", 0, 0, 4, 4, 6}),

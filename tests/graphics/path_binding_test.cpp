@@ -2,6 +2,8 @@
 // places: the oval arc's rectangle, whose four sides all differ here.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/graphics/graphics_vm.h"
 
 namespace qvtest {
@@ -17,6 +19,29 @@ TEST(PathBinding, OvalArcTakesEachSideOfItsRectangle) {
   EXPECT_EQ(g.run(u"(l, t, r, b) = new Path().moveTo(0, 0).arcTo(2, 4, 22, 44, 0, 90, false).bounds;"
                   u"= [l, t, r, b].join();"),
             "0,0,22,44");
+}
+
+// Each segment takes its numbers in their places: the path's bounds, which
+// hold every point it was given, control points included, show a number
+// taken twice or left out. The tangent arc from (0, 0) along the line to
+// (20, 0) turns up towards (20, -20) with radius 10: a line to (10, 0),
+// then a quarter circle to (20, -10).
+TEST(PathBinding, SegmentsTakeEachNumberInItsPlace) {
+  const struct {
+    const char16_t* path;
+    const char* bounds;
+  } cases[] = {
+      {u"new Path().moveTo(1, 2).lineTo(30, 40)", "1,2,30,40"},
+      {u"new Path().moveTo(0, 0).quadTo(50, 20, 30, 40)", "0,0,50,40"},
+      {u"new Path().moveTo(0, 0).cubicTo(1, 2, 3, 4, 5, 60)", "0,0,5,60"},
+      {u"new Path().moveTo(0, 0).arcTo(20, 0, 20, -20, 10)", "0,-10,20,0"},
+  };
+  for (const auto& k : cases) {
+    graphics_vm g;
+    EXPECT_EQ(g.run(u"var (l, t, r, b) = " + std::u16string(k.path) + u".bounds; = [l, t, r, b].join();"),
+              k.bounds)
+        << k.bounds;
+  }
 }
 
 }  // namespace
