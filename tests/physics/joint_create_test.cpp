@@ -126,7 +126,11 @@ TEST_F(creation, LineJointDrivesItsBodyAlongTheAxis) {
   b2JointEx* ex = keep(create_line_joint(world.get(), ground, cart, {0, 2}, {3, 0}, o, false));
   ASSERT_TRUE(ex->joint());
   EXPECT_EQ(ex->joint()->GetType(), e_wheelJoint);
-  step(30);
+  // Against static ground only the cart moves: a force that allows it
+  // brings the cart to the motor's speed in a single step.
+  step(1);
+  EXPECT_NEAR(cart->GetLinearVelocity().x, 2, 1e-3);
+  step(29);
   EXPECT_NEAR(cart->GetLinearVelocity().x, 2, 0.05);
   EXPECT_NEAR(cart->GetPosition().y, 2, 0.01);
   EXPECT_GT(joint_get(*ex, joint_number::motorForce), -1e-3);
