@@ -10,7 +10,9 @@ and its tests are rebuilt (ninja, incrementally) and the folder's tests run
 (ctest -L FOLDER, and the script tests for runtime/ or with --scripts) under
 a time limit. A mutation that builds and passes every test survives; the
 survivors are listed at the end with their diff. A mutation that does not
-build is left out of the figures.
+build is left out of the figures; one whose test program crashes or hangs
+when the build runs it to list its tests is caught (killed, or timed out).
+A run past the time limit is ended with every test it started.
 
 The source file is restored after every mutation, also on Ctrl+C or an
 error, and the build is brought back to the restored sources at the end.
@@ -244,9 +246,29 @@ def source_folders(folder):
                   if os.path.isdir(p) and has_sources(p))
 
 
+# The message of a test program's listing run (gtest_discover_tests, part of
+# its build) that failed: a fault met before any test ran.
+LISTING_FAILED = "Error running test executable"
+LISTING_TIMED_OUT = "Process terminated due to timeout"
+
+
 def build(args, targets):
+    """(ok, log, outcome): outcome is None when the build is done or failed to
+    compile, 'fail' or 'timeout' when a built test program crashed or hung
+    while listing its tests."""
     r = subprocess.run(["ninja", "-C", args.build, f"-j{args.jobs}"] + targets, capture_output=True, text=True)
-    return r.returncode == 0, r.stdout[-2000:] + r.stderr[-2000:]
+    out = r.stdout + r.stderr
+    outcome = None
+    if r.returncode != 0 and LISTING_FAILED in out:
+        outcome = "timeout" if LISTING_TIMED_OUT in out else "fail"
+    return r.returncode == 0, r.stdout[-2000:] + r.stderr[-2000:], outcome
+
+
+def end_group(process):
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
 
 
 def run_tests(args, labels):
@@ -254,14 +276,23 @@ def run_tests(args, labels):
     env = dict(os.environ, TZ="UTC", LC_ALL="C")
     command = ["ctest", "--label-regex", "^(" + "|".join(labels) + ")$", f"-j{args.jobs}", "--timeout", str(args.timeout),
                "--stop-on-failure"]
-    try:
-        r = subprocess.run(command, cwd=args.build, env=env, capture_output=True, text=True,
-                           timeout=args.timeout * 4 + 60)
-    except subprocess.TimeoutExpired:
-        return "timeout"
-    if r.returncode == 0:
+    # ctest ends a test past its own limit; the whole run has one too, and
+    # past it ctest and every test it started are ended as a group, so no
+    # test of a planted endless loop runs on after the mutation.
+    with subprocess.Popen(command, cwd=args.build, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True, start_new_session=True) as p:
+        try:
+            out, _ = p.communicate(timeout=args.timeout * 4 + 60)
+        except subprocess.TimeoutExpired:
+            end_group(p)
+            p.communicate()
+            return "timeout"
+        except BaseException:
+            end_group(p)
+            raise
+    if p.returncode == 0:
         return "pass"
-    return "timeout" if "(Timeout)" in r.stdout else "fail"
+    return "timeout" if "(Timeout)" in out else "fail"
 
 
 def main():
@@ -328,7 +359,7 @@ def main():
     signal.signal(signal.SIGINT, interrupt)
 
     if not args.no_baseline:
-        ok, log = build(args, every_target)
+        ok, log, _ = build(args, every_target)
         if not ok:
             sys.exit("mutate: the unchanged sources do not build:\n" + log)
         if run_tests(args, every_label) != "pass":
@@ -340,9 +371,10 @@ def main():
         for k, m in enumerate(sample, 1):
             targets, labels = checks[os.path.dirname(m.path)]
             with Plant(m):
-                ok, _ = build(args, targets)
-                outcome = "not built" if not ok else {"pass": "survived", "fail": "killed", "timeout": "timeout"}[
-                    run_tests(args, labels)]
+                ok, _, listing = build(args, targets)
+                result = run_tests(args, labels) if ok else listing
+                outcome = "not built" if result is None else \
+                    {"pass": "survived", "fail": "killed", "timeout": "timeout"}[result]
             results[outcome].append(m)
             print(f"[{k}/{len(sample)}] {outcome:9} {m.where()}\t{m.kind}\t{m.shown()}", flush=True)
     except KeyboardInterrupt:
