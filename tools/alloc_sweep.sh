@@ -54,13 +54,17 @@ if ((${#targets[@]} == 0)); then
   for src in tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$src" _fuzz.cpp)"); done
 fi
 
-binaries=(qvrun)
-for t in "${targets[@]}"; do
-  [[ $t == *.qv ]] || binaries+=("${t%_fuzz}_fuzz_replay")
-done
 if [[ ! -f $build/build.ninja ]]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
 fi
+# The sanitizer build's own runner keeps the sanitizer's operator new, which
+# is not counted: scripts run there under the runner made for the sweep.
+script_runner=qvrun
+grep -qx 'QV_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" && script_runner=qvrun_counted
+binaries=("$script_runner")
+for t in "${targets[@]}"; do
+  [[ $t == *.qv ]] || binaries+=("${t%_fuzz}_fuzz_replay")
+done
 ninja -C "$build" -j "$jobs" "${binaries[@]}" >/dev/null || { echo "alloc_sweep: build failed" >&2; exit 1; }
 bin=$(realpath "$build/bin")
 work=$(mktemp -d)
@@ -82,7 +86,7 @@ sweep_script() {
   [[ -f $dir/$name.tz ]] && zone=$(head -n 1 "$dir/$name.tz")
   rm -rf "$tmp.runs"
   mkdir "$tmp.runs"
-  (cd "$dir" && QV_FAIL_ALLOC_EACH="$tmp.runs" TZ=$zone LC_ALL=C "$bin/qvrun" "$name.qv" >"$tmp.out" 2>"$tmp.err")
+  (cd "$dir" && QV_FAIL_ALLOC_EACH="$tmp.runs" TZ=$zone LC_ALL=C "$bin/$script_runner" "$name.qv" >"$tmp.out" 2>"$tmp.err")
   runner=$?
   n=0
   while :; do
