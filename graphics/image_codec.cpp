@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "graphics/codec_internal.h"
 #include "platform/atomic_file.h"
@@ -41,18 +42,15 @@ bool SkImageDecoder::DecodeMemory(const void* data, size_t size, SkBitmap* bitma
 bool SkImageDecoder::DecodeFile(const char* path, SkBitmap* bitmap, int sampleSize, Mode mode) {
   if (!bitmap || !path) return false;
   bitmap->reset();
-  std::FILE* f = std::fopen(path, "rb");
+  // Closed also when the decode throws (its pixels cannot be had).
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> f(std::fopen(path, "rb"), std::fclose);
   if (!f) return false;
   unsigned char head[8];
-  size_t n = std::fread(head, 1, sizeof head, f);
+  size_t n = std::fread(head, 1, sizeof head, f.get());
   Format format = format_of(head, n);
-  bool ok = false;
-  if (format != kUnknown_Format && std::fseek(f, 0, SEEK_SET) == 0) {
-    image_source in(f);
-    ok = decode(in, format, bitmap, sampleSize, mode);
-  }
-  std::fclose(f);
-  return ok;
+  if (format == kUnknown_Format || std::fseek(f.get(), 0, SEEK_SET) != 0) return false;
+  image_source in(f.get());
+  return decode(in, format, bitmap, sampleSize, mode);
 }
 
 bool SkImageEncoder::EncodeData(const SkBitmap& bitmap, Type type, int quality, std::vector<uint8_t>* out) {

@@ -122,12 +122,19 @@ bool decode_with(jpeg_decompress_struct& cinfo, error_trap& trap, jpeg_job& job)
   return true;
 }
 
+// The encoder's output buffer (libjpeg mallocs and grows it) is the job's:
+// freed when the job ends, also when copying it out throws.
 struct jpeg_out_job {
   const SkBitmap* bitmap;
   int quality;
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   std::vector<JSAMPLE> row;
+
+  jpeg_out_job(const SkBitmap* b, int q) : bitmap(b), quality(q) {}
+  ~jpeg_out_job() { std::free(buffer); }
+  jpeg_out_job(const jpeg_out_job&) = delete;
+  jpeg_out_job& operator=(const jpeg_out_job&) = delete;
 };
 
 bool encode_with(jpeg_compress_struct& cinfo, error_trap& trap, jpeg_out_job& job) {
@@ -175,11 +182,10 @@ bool jpeg_encode(const SkBitmap& bitmap, int quality, std::vector<uint8_t>* out)
   error_trap trap{};
   install_trap(trap);
   cinfo.err = &trap.mgr;
-  jpeg_out_job job{&bitmap, quality, nullptr, 0, {}};
+  jpeg_out_job job(&bitmap, quality);
   job.row.resize(size_t(bitmap.width()) * 3);
   bool ok = encode_with(cinfo, trap, job);
   jpeg_destroy_compress(&cinfo);
   if (ok) out->assign(job.buffer, job.buffer + job.size);
-  std::free(job.buffer);
   return ok;
 }

@@ -78,7 +78,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # compile) is the one run.
 sweep_script() {
   local script=$1 log=$2 tmp=$3
-  local dir name expected zone n runner status out err mark problem findings=0
+  local dir name expected zone n runner status out err before_out before_err mark problem findings=0
   dir=$(dirname "$script")
   name=$(basename "$script" .qv)
   expected=$PWD/${script%.qv}.out
@@ -92,16 +92,19 @@ sweep_script() {
   while :; do
     n=$((n + 1))
     out=$tmp.runs/$n.out err=$tmp.runs/$n.err mark=$tmp.runs/$n.mark
+    # A run's streams follow what the runner printed before it forked (the
+    # compiler's warnings).
+    before_out=$tmp.out before_err=$tmp.err
     if [[ -f $tmp.runs/$n.status ]]; then
       status=$(cat "$tmp.runs/$n.status")
     elif ((n == 1)); then
-      out=$tmp.out err=$tmp.err status=$runner
+      out=$tmp.out err=$tmp.err status=$runner before_out=/dev/null before_err=/dev/null
     else
       { echo "FINDING $script N=$n: the runner stopped before this run (exit $runner)"; head -n 5 "$tmp.err" | sed 's/^/    /'; } >>"$log"
       findings=$((findings + 1))
       break
     fi
-    cat "$out" "$err" >"$tmp.all"
+    cat "$before_out" "$out" "$before_err" "$err" >"$tmp.all"
     ((status != 0)) && echo "[exit $status]" >>"$tmp.all"
     problem=""
     if grep -q "Sanitizer\|runtime error:" "$err"; then

@@ -1,7 +1,9 @@
-// Pixels, canvases and decoded images made while memory runs out, each counted allocation
-// (operator new among them) failing in turn: a failing step answers its
-// failure (no pixels, or std::bad_alloc) and keeps nothing it made.
+// Pixels, canvases, decoded and encoded images made while memory runs out, each counted
+// allocation (operator new among them) failing in turn: a failing step answers its
+// failure (no pixels, or std::bad_alloc) and keeps nothing it made, open files included.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -76,16 +78,51 @@ TEST(MemoryFailure, DecodesAndEncodesShortOfMemoryFreeTheLibrarysStructures) {
         });
     EXPECT_GE(runs, 1) << name;
     ASSERT_TRUE(b.readyToDraw()) << name;
-    std::vector<uint8_t> png;
-    runs = qvtest::each_failing_allocation(
+    // The JPEG encoder's output is copied out last: a failing copy leaves
+    // the library's buffer to be freed.
+    for (auto type : {SkImageEncoder::kPNG_Type, SkImageEncoder::kJPEG_Type}) {
+      std::vector<uint8_t> encoded;
+      runs = qvtest::each_failing_allocation(
+          [&] {
+            ok = false;
+            ok = SkImageEncoder::EncodeData(b, type, 80, &encoded);
+          },
+          [&](bool failed, bool, int n) {
+            if (!failed) EXPECT_TRUE(ok) << name << ", type " << type << ", allocation " << n;
+          });
+      EXPECT_GE(runs, 1) << name << ", type " << type;
+      EXPECT_FALSE(encoded.empty()) << name << ", type " << type;
+    }
+  }
+}
+
+// The lowest descriptor free: a file left open by a failing run takes it.
+int lowest_free_descriptor() {
+  int fd = open("/dev/null", O_RDONLY);
+  if (fd >= 0) close(fd);
+  return fd;
+}
+
+TEST(MemoryFailure, FilesDecodedShortOfMemoryAreClosed) {
+  for (const char* name : {"photo.jpg", "gradient_rgba.png"}) {
+    std::string path = QV_TEST_DATA "/" + std::string(name);
+    int free_before = lowest_free_descriptor();
+    SkBitmap b;
+    bool ok = false;
+    int thrown = 0;
+    int runs = qvtest::each_failing_allocation(
         [&] {
           ok = false;
-          ok = SkImageEncoder::EncodeData(b, SkImageEncoder::kPNG_Type, 80, &png);
+          ok = SkImageDecoder::DecodeFile(path.c_str(), &b, 1, SkImageDecoder::kDecodePixels_Mode);
         },
-        [&](bool failed, bool, int n) {
+        [&](bool failed, bool threw, int n) {
+          thrown += threw;
           if (!failed) EXPECT_TRUE(ok) << name << ", allocation " << n;
+          EXPECT_EQ(lowest_free_descriptor(), free_before) << name << ", allocation " << n;
         });
     EXPECT_GE(runs, 1) << name;
+    EXPECT_GE(thrown, 1) << name << ": no run threw, the failing paths were not taken";
+    EXPECT_TRUE(b.readyToDraw()) << name;
   }
 }
 
