@@ -1,9 +1,12 @@
 // The exact change of the operand stack that an instruction makes on every
 // path through its handler, fast or slow, for the instructions where it is
 // fixed: what a load-time analysis may rely on to know the stack depth at
-// each instruction. Every other instruction (calls, frames, tries, finally
-// subroutines, the multi-value ones, everything whose count comes from an
-// operand or a register) answers "unknown".
+// each instruction. A call (CALL, SEND) takes its count from its operand:
+// whatever the callee (script code, a native, nothing to run, a catch-all
+// handler) it drops the callee's cell and the cells after it, leaving its
+// result in register 0. Every other instruction (frames, tries, finally
+// subroutines, the multi-value ones, everything whose count comes from a
+// register) answers "unknown".
 #pragma once
 
 #include <cstdint>
@@ -37,6 +40,14 @@ constexpr int stack_effect(uint8_t op) {
     default:
       return stack_effect_unknown;
   }
+}
+
+// The change made by the instruction at `instruction`, its operands read
+// where the count depends on them.
+constexpr int stack_effect_at(const uint8_t* instruction) {
+  uint8_t op = instruction[0];
+  if (op == op_CALL || op == op_SEND) return -(int(instruction[1]) + 1);
+  return stack_effect(op);
 }
 
 }  // namespace nlv

@@ -96,6 +96,22 @@ const hoist_case hoist_cases[] = {
     // DROP after it reads the outer block's cell.
     {"a block that leaves a cell",
      "FRAME 1 undefined\nLIT 1\nPUSH\nFRAME 1 undefined\nLIT 7\nPUSH\nUNFRAME\nDROP\nUNFRAME\nRETURN", 1, 0, "1"},
+    // Calls inside the inner block of the global g, which answers 5: a
+    // call drops its callee and the cells after it, by CALL or by SEND, so
+    // the block is balanced; one that pushed a cell before its call leaves
+    // that cell.
+    {"a block with a call",
+     "FRAME 1 undefined\nLIT 0\nESET 0 1\nFRAME 1 undefined\nGREF #g\nPUSH\nNULL\nPUSH\nNULL\nPUSH\n"
+     "CALL 2\nINC\nESET 0 1\nEREF 0 1\nUNFRAME\nUNFRAME\nRETURN",
+     1, 1, "6"},
+    {"a block with a method call",
+     "FRAME 1 undefined\nLIT 0\nESET 0 1\nFRAME 1 undefined\nLIT 3\nPUSH\nGREF #g\nPUSH\nLIT 3\nPUSH\n"
+     "SEND 2\nDEC\nESET 0 1\nEREF 0 1\nUNFRAME\nUNFRAME\nRETURN",
+     1, 1, "4"},
+    {"a block that leaves a cell below a call",
+     "FRAME 1 undefined\nLIT 1\nPUSH\nFRAME 1 undefined\nLIT 8\nPUSH\nGREF #g\nPUSH\nNULL\nPUSH\nNULL\nPUSH\n"
+     "CALL 2\nUNFRAME\nDROP\nUNFRAME\nRETURN",
+     1, 0, "1"},
     // A branch inside the inner block, and two ways out of it.
     {"a block left on two paths",
      "FRAME 1 undefined\nLIT 1\nPUSH\nFRAME 1 undefined\nLIT 7\nPUSH\nLIT 2\nGT\nBRF @out\nUNFRAME\nDROP\nUNFRAME\nRETURN\n"
@@ -118,6 +134,7 @@ class block_hoist : public interp_test, public ::testing::WithParamInterface<hoi
 TEST_P(block_hoist, moves_only_blocks_whose_frames_nothing_needs) {
   assembler a("AFRAME 2 0\n" + std::string(GetParam().body));
   a.function("f", "AFRAME 2 0\nEREF 1 1\nRETURN");
+  define_global("g", function_of(assembler("AFRAME 2 0\nLIT 5\nRETURN")));
   value code = a.build(*vm);
   EXPECT_EQ(hoisted_blocks(code), GetParam().hoisted);
   EXPECT_EQ(hoisted_blocks(code, true), GetParam().balanced);
