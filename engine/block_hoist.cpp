@@ -274,8 +274,8 @@ class analysis {
         // the stack back where its FRAME found it.
         const block& k = blocks_[size_t(b)];
         after = o == op_UNFRAME ? depth_[k.frame_at] : k.hoisted ? d : 0;
-      } else if (stack_effect(o) != stack_effect_unknown) {
-        after = d + stack_effect(o);
+      } else if (int effect = stack_effect_at(at(i)); effect != stack_effect_unknown) {
+        after = d + effect;
       }
       targets.clear();
       jump_targets(at(i), o, targets);

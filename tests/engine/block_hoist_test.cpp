@@ -96,6 +96,37 @@ const hoist_case hoist_cases[] = {
     // DROP after it reads the outer block's cell.
     {"a block that leaves a cell",
      "FRAME 1 undefined\nLIT 1\nPUSH\nFRAME 1 undefined\nLIT 7\nPUSH\nUNFRAME\nDROP\nUNFRAME\nRETURN", 1, 0, "1"},
+    // Calls inside the inner block of the global g, which answers 5: a
+    // call drops its callee and the cells after it, by CALL or by SEND, so
+    // the block is balanced; one that pushed a cell before its call leaves
+    // that cell.
+    {"a block with a call",
+     "FRAME 1 undefined\nLIT 0\nESET 0 1\nFRAME 1 undefined\nGREF #g\nPUSH\nNULL\nPUSH\nNULL\nPUSH\n"
+     "CALL 2\nINC\nESET 0 1\nEREF 0 1\nUNFRAME\nUNFRAME\nRETURN",
+     1, 1, "6"},
+    {"a block with a method call",
+     "FRAME 1 undefined\nLIT 0\nESET 0 1\nFRAME 1 undefined\nLIT 3\nPUSH\nGREF #g\nPUSH\nLIT 3\nPUSH\n"
+     "SEND 2\nDEC\nESET 0 1\nEREF 0 1\nUNFRAME\nUNFRAME\nRETURN",
+     1, 1, "4"},
+    {"a block that leaves a cell below a call",
+     "FRAME 1 undefined\nLIT 1\nPUSH\nFRAME 1 undefined\nLIT 8\nPUSH\nGREF #g\nPUSH\nNULL\nPUSH\nNULL\nPUSH\n"
+     "CALL 2\nUNFRAME\nDROP\nUNFRAME\nRETURN",
+     1, 0, "1"},
+    // A closure made before the blocks changes no count.
+    {"a block after a closure",
+     "LIT %f\nCLOSE 0\nESET 0 2\nFRAME 1 undefined\nLIT 0\nESET 0 1\n"
+     "FRAME 1 undefined\nLIT 4\nESET 0 1\nUNFRAME\nEREF 0 1\nUNFRAME\nRETURN",
+     1, 1, "0"},
+    // Objects of the global class K made inside the inner block, without
+    // and with its constructor (which answers 3, dropped with the SEND).
+    {"a block that makes an object",
+     "FRAME 1 undefined\nLIT 0\nESET 0 1\nFRAME 1 undefined\nGREF #K\nNEWOBJECT 0\nLIT 7\nESET 0 1\n"
+     "EREF 0 1\nUNFRAME\nUNFRAME\nRETURN",
+     1, 1, "7"},
+    {"a block that constructs an object",
+     "FRAME 1 undefined\nLIT 0\nESET 0 1\nFRAME 1 undefined\nGREF #K\nNEWOBJECT 1\nLIT 9\nPUSH\nSEND 3\n"
+     "DROP\nPUSH\nLIT #x\nGETP\nESET 0 1\nEREF 0 1\nUNFRAME\nUNFRAME\nRETURN",
+     1, 1, "9"},
     // A branch inside the inner block, and two ways out of it.
     {"a block left on two paths",
      "FRAME 1 undefined\nLIT 1\nPUSH\nFRAME 1 undefined\nLIT 7\nPUSH\nLIT 2\nGT\nBRF @out\nUNFRAME\nDROP\nUNFRAME\nRETURN\n"
@@ -118,6 +149,12 @@ class block_hoist : public interp_test, public ::testing::WithParamInterface<hoi
 TEST_P(block_hoist, moves_only_blocks_whose_frames_nothing_needs) {
   assembler a("AFRAME 2 0\n" + std::string(GetParam().body));
   a.function("f", "AFRAME 2 0\nEREF 1 1\nRETURN");
+  define_global("g", function_of(assembler("AFRAME 2 0\nLIT 5\nRETURN")));
+  assembler k(
+      "AFRAME 2 0\nUNDEFINED\nPUSH\nLIT #K\nNEWCLASS 1\nGSETNS #K\n"
+      "PUSH_NS\nLIT %ctor\nCLOSE 0\nGSETC #this\nPOP_NS\nRETURN");
+  k.function("ctor", "AFRAME 2 1\nEREF 0 1\nPUSH\nLIT #x\nPUSH\nEREF 0 3\nSETP\nLIT 3\nRETURN");
+  run(k);
   value code = a.build(*vm);
   EXPECT_EQ(hoisted_blocks(code), GetParam().hoisted);
   EXPECT_EQ(hoisted_blocks(code, true), GetParam().balanced);
