@@ -123,6 +123,14 @@ TEST_F(InputTest, ACachedViewDrawsOnceUntilItsContentChanges) {
   EXPECT_FALSE(w->update() && false);
 }
 
+// A handler draws a view that is in no window onto the canvas it was given.
+TEST_F(InputTest, AHandlerDrawsAnotherViewOnItsCanvas) {
+  app.run(u"var d = new Q.View(\"d\"); d.width = 20; d.height = 20;"
+          u"d.onDraw = function(v, canvas) { log(\"d drawn\"); };"
+          u"a.onDraw = function(v, canvas) { log(d.draw(canvas) === d ? \"a drew d\" : \"no chain\"); };");
+  EXPECT_EQ(out([&] { EXPECT_TRUE(w->update()); }), "d drawn;a drew d;");
+}
+
 TEST_F(InputTest, HandlersMayDetachViewsUnderARunningWalk) {
   app.run(u"b.onProcess = function(v) { v.detach(); a.detach(); return 2; };"
           u"c.onDraw = function(v, canvas) { a.removeAll(); };"

@@ -232,6 +232,21 @@ TEST(ScrollViewTest, ScrollRequestsNeedAScrollMode) {
   EXPECT_FALSE(f.view->scrollToRect(0, 150, 10, 160));
 }
 
+// A press measures the children again: content a child's own move took off
+// its place since the last measure settles after a tap that moved nothing.
+TEST(ScrollViewTest, PressMeasuresChildrenMovedSinceTheLastScroll) {
+  fixture f;
+  SkView* c = f.add(0, 0, 100, 300);
+  f.view->process();  // measured: the content's top is at the view's
+  EXPECT_FALSE(f.view->isScrolling());
+  c->setLocation(0, 50);
+  f.clock.advance(1000);
+  f.drag({{50, 50}});
+  std::vector<float> tops = f.easeTops(50);
+  ASSERT_FALSE(tops.empty());
+  EXPECT_FLOAT_EQ(tops.back(), 0);
+}
+
 struct reveal_case {
   const char* name;
   SkRect rect;

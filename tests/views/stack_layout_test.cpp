@@ -112,6 +112,44 @@ TEST(LayoutRunsTest, ZeroSizedParentLaysOutNothing) {
   EXPECT_EQ(child->getWidth(), 100);
 }
 
+// A child whose resize makes a sibling stretch, as a script's onResize may.
+class stretching_sibling : public SkView {
+ public:
+  stretching_sibling() : SkView(SkView::kVisible) {}
+  void sizeChanged() override {
+    SkView::sizeChanged();
+    if (sibling_) sibling_->setFlags(uint8_t(sibling_->getFlags() | V));
+  }
+  SkView* sibling_ = nullptr;
+};
+
+// The shares are counted before any child is placed: a child that became
+// stretching during the pass, when none was counted, gets no length (never
+// a free length divided by zero), and its share at the next layout.
+TEST(LayoutRunsTest, ChildStretchingSinceTheCountWaitsForTheNextLayout) {
+  sk_sp<SkView> parent(new SkView(SkView::kVisible));
+  sk_sp<SL> layout(new SL());
+  layout->setOrient(SL::kVertical);
+  layout->setAlign(SL::kStretch);
+  auto* later = new SkView(SkView::kVisible);
+  later->setSize(10, 10);
+  auto* first = new stretching_sibling;
+  first->setSize(10, 10);
+  first->sibling_ = later;
+  parent->addChildFront(first);
+  parent->addChildFront(later);
+  first->unref();
+  later->unref();
+  parent->setLayout(layout.get(), false);
+  parent->setSize(50, 100);
+  EXPECT_EQ(later->getFlags() & V, V);
+  EXPECT_EQ(later->getHeight(), 0);
+  first->sibling_ = nullptr;
+  parent->setSize(50, 80);
+  EXPECT_EQ(later->getTop(), 10);
+  EXPECT_EQ(later->getHeight(), 70);
+}
+
 TEST(LayoutRunsTest, SuspendedSubtreeLaysOutOnceOnResume) {
   sk_sp<SkView> parent(new SkView(SkView::kVisible));
   sk_sp<SL> layout(new SL());

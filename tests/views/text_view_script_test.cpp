@@ -119,9 +119,9 @@ TEST(TextViewBlink, ClockWrapsWithoutStopping) {
   view->setClock(nullptr);
 }
 
-// The caret drawn by a handler, else as a 2-pixel black line at the right
-// edge of its rectangle; only on a focused, editable view in its visible
-// phase.
+// The caret drawn by a handler, given the canvas and the rectangle and
+// nothing more, else as a 2-pixel black line at the right edge of its
+// rectangle; only on a focused, editable view in its visible phase.
 TEST(TextViewCaretDrawing, HandlerOrBlackLine) {
   view_app app;
   // Wider than its text, so the caret at the end is not cut by the edge.
@@ -144,14 +144,14 @@ TEST(TextViewCaretDrawing, HandlerOrBlackLine) {
   EXPECT_GT(r.fRight, r.fLeft);
   EXPECT_EQ(pixel(lined, x - 1, y), 0xFF000000u);
 
-  ASSERT_EQ(app.run(u"t.onDrawCursor = function(v, canvas, l, tp, rt, b) { = [canvas instanceof Canvas, "
-                    u"l, tp, rt, b].join(\" \") + \"\\n\"; };"),
+  ASSERT_EQ(app.run(u"t.onDrawCursor = function(v, canvas, l, tp, rt, b, more..) { = [canvas instanceof Canvas, "
+                    u"l, tp, rt, b, more.length].join(\" \") + \"\\n\"; };"),
             "");
   size_t before = app.session->text().size();
   SkBitmap handled = draw();
   std::string expected = "true " + std::to_string(SkScalarRoundToInt(r.fLeft)) + " " +
                          std::to_string(SkScalarRoundToInt(r.fTop)) + " " + std::to_string(x) + " " +
-                         std::to_string(SkScalarRoundToInt(r.fBottom)) + "\n";
+                         std::to_string(SkScalarRoundToInt(r.fBottom)) + " 0\n";
   EXPECT_EQ(app.session->text().substr(before), expected);
   EXPECT_EQ(pixel(handled, x - 1, y), 0xFFFFFFFFu) << "the handler draws instead";
 

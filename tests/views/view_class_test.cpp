@@ -231,6 +231,20 @@ TEST(ViewCountersTest, MakingAnObjectCountsItUp) {
   }
 }
 
+// Collecting the layout objects nothing refers to counts them down, the one
+// a view's layout read made included; the view keeps its layout.
+TEST(ViewCountersTest, CollectedLayoutObjectsCountDown) {
+  view_app app;
+  ASSERT_EQ(app.run(kPrelude), "");
+  int before = stack_layout_instances.count();
+  ASSERT_EQ(app.run(u"var l1 = new Q.StackLayout(); a.layout = new Q.StackLayout(); var l2 = a.layout;"), "");
+  EXPECT_EQ(stack_layout_instances.count(), before + 3);
+  ASSERT_EQ(app.run(u"l1 = l2 = null;"), "");
+  app.vm->collect_garbage();
+  EXPECT_EQ(stack_layout_instances.count(), before);
+  EXPECT_EQ(app.run(u"= a.layout instanceof Q.StackLayout;"), "true");
+}
+
 TEST(ScreenBitmapTest, FromScreenCopiesTheRootWindowOnceThereIsOne) {
   view_app app;
   EXPECT_EQ(app.run(u"= Bitmap.fromScreen();"), "undefined");
