@@ -158,6 +158,28 @@ TEST(FrameTimingTest, TheResettingPassGivesNoSample) {
   EXPECT_DOUBLE_EQ(stats.minRender, 3);
 }
 
+// A clock whose first end falls exactly one window length after its zero:
+// that end still closes the empty first window, so the first real window is
+// a whole one.
+TEST(FrameTimingTest, FirstEndAtTheWindowLengthClosesTheEmptyWindow) {
+  FrameTiming timing;
+  FrameStatistics stats;
+  double now = FrameTiming::window_ms - 3;
+  timing.reset(now);
+  timing.begin(now);
+  now += 3;
+  EXPECT_FALSE(timing.end(now, stats));
+  int frames = 0;
+  bool computed = false;
+  while (!computed && frames < 100) {
+    timing.begin(now);
+    now += 40;
+    computed = timing.end(now, stats);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 38);  // the first end at or after 3000 ms
+}
+
 // Frames given as (render, interval) in ms after the resetting pass, then
 // one frame that closes the window; the statistics of the window.
 FrameStatistics window_of(const std::vector<std::pair<double, double>>& frames) {
