@@ -1,4 +1,8 @@
 // The options as whole argv words.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <ostream>
 
 #include "host/command_line.h"
@@ -66,6 +70,24 @@ TEST_P(CommandLineTest, ParsesWholeWords) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineTest, ::testing::ValuesIn(command_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A one-character word is read no further than its terminator: here it ends
+// a readable page and the next page is not readable.
+TEST(CommandLineEdge, LoneSignAtTheEndOfReadableMemory) {
+  size_t page = size_t(sysconf(_SC_PAGESIZE));
+  void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+  for (const char* sign : {"-", "/"}) {
+    char* word = static_cast<char*>(pages) + page - 2;
+    std::memcpy(word, sign, 2);
+    const char* argv[] = {"quorvin", "/d", word};
+    CommandLine got = parseCommandLine(3, argv);
+    EXPECT_EQ(got.folder, sign);
+    EXPECT_TRUE(got.unknown.empty());
+  }
+  munmap(pages, 2 * page);
+}
 
 TEST(CommandLineTrim, BlanksAroundAValueAreTrimmed) {
   EXPECT_EQ(trimmedOption("  console \t"), "console");

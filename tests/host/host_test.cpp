@@ -1,7 +1,10 @@
 // The host's settings, skin, log lines, identity and frame statistics.
+#include <filesystem>
+
 #include "host/base/flags.h"
 #include "host/frame_timing.h"
 #include "host/settings.h"
+#include "platform/process.h"
 #include "tests/host/host_session.h"
 #include "tests/scratch_folder.h"
 
@@ -20,6 +23,15 @@ TEST(HostSettingsTest, WithoutFilesTheDefaultsHold) {
   EXPECT_EQ(s.skin.skinName, "default");
   EXPECT_EQ(s.publicKey, built_in_public_key);
   EXPECT_EQ(std::string(built_in_public_key).size(), 263u);
+}
+
+// The running host finds a relative skin in the folder of its own program.
+TEST(HostSettingsTest, HostLooksForARelativeSkinBesideItsProgram) {
+  qvtest::scratch_folder folder;
+  folder.write("quorvin.ini", "[skin]\nskin=./phone.ini\n");
+  host_session s(folder, "demo.app");
+  std::filesystem::path program(executablePath());
+  EXPECT_EQ(s.host->settings().skinPath, program.parent_path().string() + "/./phone.ini");
 }
 
 TEST(HostSettingsTest, SkinRelativeToTheProgramFolderAndItsValues) {
@@ -135,27 +147,31 @@ TEST(FrameTimingTest, SteadyFortyMillisecondFramesGiveTwentyFive) {
 
 // As the main loop calls it: the first pass resets the timing after its
 // work began and ends 3 ms later; then every frame ends 40 ms after the last.
+// The first end may fall exactly one window length after the clock's zero:
+// it still closes the empty first window, so the first real one is whole.
 TEST(FrameTimingTest, TheResettingPassGivesNoSample) {
-  FrameTiming timing;
-  FrameStatistics stats;
-  double now = 5000;
-  timing.reset(now);
-  timing.begin(now);
-  now += 3;
-  EXPECT_FALSE(timing.end(now, stats));
-  int frames = 0;
-  bool computed = false;
-  while (!computed) {
-    now += 37;
+  for (double start : {5000.0, FrameTiming::window_ms - 3}) {
+    FrameTiming timing;
+    FrameStatistics stats;
+    double now = start;
+    timing.reset(now);
     timing.begin(now);
     now += 3;
-    computed = timing.end(now, stats);
-    ++frames;
+    EXPECT_FALSE(timing.end(now, stats));
+    int frames = 0;
+    bool computed = false;
+    while (!computed && frames < 100) {
+      now += 37;
+      timing.begin(now);
+      now += 3;
+      computed = timing.end(now, stats);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 38) << start;  // the window closes at the first end 1500 ms after the first
+    EXPECT_DOUBLE_EQ(stats.avgFPS, 25);
+    EXPECT_DOUBLE_EQ(stats.maxFPS, 25);
+    EXPECT_DOUBLE_EQ(stats.minRender, 3);
   }
-  EXPECT_EQ(frames, 38);  // the window closes at the first end 1500 ms after the first
-  EXPECT_DOUBLE_EQ(stats.avgFPS, 25);
-  EXPECT_DOUBLE_EQ(stats.maxFPS, 25);
-  EXPECT_DOUBLE_EQ(stats.minRender, 3);
 }
 
 // Frames given as (render, interval) in ms after the resetting pass, then

@@ -139,6 +139,19 @@ TEST_F(ApplicationTest, SyntaxErrorIsNotLoaded) {
   EXPECT_NE(s.text().find("Error loading file '" + folder.slash() + "demo/main.qv'!"), std::string::npos);
 }
 
+// A compiled start-up file whose bytes do not pass the check names the
+// engine's error before the load's own line (the version word read is
+// "garb").
+TEST_F(ApplicationTest, DamagedCompiledStartUpFileShowsTheEngineError) {
+  folder.write("demo.app", "main: main.qvc\n");
+  folder.write("demo/main.qvc", std::string("qvf\x01garbage", 11));
+  host_session s(folder, "demo.app");
+  ASSERT_NE(s.host->app(), nullptr);
+  EXPECT_FALSE(s.host->loadApplication());
+  EXPECT_EQ(s.text(), "Error: Wrong obj file version number - 1734439522\nError loading file '" + folder.slash() +
+                          "demo/main.qvc'!");
+}
+
 // A start-up file removed between the manifest's reading and the load, in
 // both forms, is named twice: as missing and as not loaded.
 TEST_F(ApplicationTest, StartUpFileGoneBeforeTheLoadIsReported) {

@@ -66,6 +66,12 @@ const system_case system_cases[] = {
      u"= System.exec({ command: \"open-url\", url: \"x\" }); = System.exec({}); = System.exec(#sym);"
      u"= System.exec({ command: \"nope\" });",
      "falsefalsefalsefalse"},
+    // Each command reads its own members only (the getters show the reads).
+    {"ExecReadsOnlyItsCommandsMembers",
+     u"class Ask { function this(c) { this.c = c; } property command(v) { get return this.c; }"
+     u" property url(v) { get { = \"url \"; return \"x\"; } } property file(v) { get { = \"file \"; return \"f\"; } } }"
+     u"= System.exec(new Ask(\"open-url\")); = \" \"; = System.exec(new Ask(\"backup\"));",
+     "url false file false"},
     {"ExecShowImageHasNoWindow", u"= System.exec({ command: \"show-image\", file: \"app://a.png\" });",
      "Log-W:\t0\tshow-image needs a window; there is none\nfalse"},
     {"ExecProgramWithoutAShell",
@@ -83,6 +89,11 @@ const system_case system_cases[] = {
      u"= System.requestKeyboard(function() {}, #email); = \" \"; = System.hideKeyboard();"
      u"try { System.requestKeyboard(function() {}, #bogus); } catch (e) { = \" \"; = e; }",
      "false false Error: Unsupported keyboard type"},
+    // The third argument is the text, checked as one; a fourth is not read.
+    {"KeyboardTextIsTheThirdArgument",
+     u"try { System.requestKeyboard(function() {}, #email, 5); } catch (e) { = \"refused \"; }"
+     u"= System.requestKeyboard(function() {}, #email, \"x\", 5);",
+     "refused false"},
     {"KeyboardWithOnlyItsCallback", u"= System.requestKeyboard(function() {});", "false"},
     {"KeyboardCallbackMustBeAFunction", u"try { System.requestKeyboard(5); } catch (e) { = e; }",
      "expected instance of function"},

@@ -108,6 +108,25 @@ TEST_F(MainWindowTest, ZoomStaysWithinAUsableWindow) {
   EXPECT_EQ(main->zoomLevel(), -(240 / quorvin::MainWindow::kMinClientSide));
 }
 
+// A screen of 256 x 128 reaches both limits exactly: 8192 wide at zoom 32,
+// 32 high at zoom 1/4; a side at a limit is usable.
+TEST(MainWindowZoom, ASideExactlyAtALimitIsTaken) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  view_app app("portrait", "[display]\nwidth=256\nheight=128\n");
+  std::string error;
+  ASSERT_TRUE(app.host().createMainWindow(error)) << error;
+  quorvin::MainWindow* main = app.host().mainWindow();
+  int w, h;
+  for (int i = 0; i < 40; ++i) main->zoomIn();
+  main->clientSize(&w, &h);
+  EXPECT_EQ(main->zoomLevel(), 32);
+  EXPECT_EQ(w, quorvin::MainWindow::kMaxClientSide);
+  for (int i = 0; i < 40; ++i) main->zoomOut();
+  main->clientSize(&w, &h);
+  EXPECT_EQ(main->zoomLevel(), -4);
+  EXPECT_EQ(h, quorvin::MainWindow::kMinClientSide);
+}
+
 TEST_F(MainWindowTest, PointerCoordinatesFollowTheZoom) {
   main->zoomIn();
   EXPECT_EQ(out([&] { main->handle(desktop_event(DesktopEvent::button_down, 101, 33)); }), "press 50,16;");
@@ -135,6 +154,9 @@ TEST_F(MainWindowTest, F12SavesTheWindowBitmapAsPng) {
   EXPECT_FALSE(main->saveScreenshot());  // nothing to save
   app.root()->resizeBitmap(240, 320, 0);
   *app.root()->getBitmap().getAddr32(3, 4) = 0xFF102030;
+  // The first and the last row are copied too.
+  *app.root()->getBitmap().getAddr32(5, 0) = 0xFF405060;
+  *app.root()->getBitmap().getAddr32(239, 319) = 0xFF708090;
   main->handle(desktop_key(DesktopEvent::key_up, DesktopKey::f12));
   SkBitmap saved;
   ASSERT_TRUE(SkImageDecoder::DecodeFile(app.folder.file("screenshot.png").c_str(), &saved, 1,
@@ -142,6 +164,8 @@ TEST_F(MainWindowTest, F12SavesTheWindowBitmapAsPng) {
   EXPECT_EQ(saved.width(), 240);
   EXPECT_EQ(*saved.getAddr32(3, 4), 0xFF102030u);
   EXPECT_EQ(*saved.getAddr32(0, 0), 0xFF000000u);
+  EXPECT_EQ(*saved.getAddr32(5, 0), 0xFF405060u);
+  EXPECT_EQ(*saved.getAddr32(239, 319), 0xFF708090u);
 }
 
 TEST_F(MainWindowTest, ActivationSendsForegroundOnlyAfterAPause) {
