@@ -208,6 +208,13 @@ const open_case kOpen[] = {
      {{{1, 5}, {-1e-20, 5}, {-1e-20, 8}, {-1, 8}}, false},
      {{{1, 5}, {0, 5}}, {{0, 8}, {0, 8}}},
      false},
+    // The step to (-1e-20, 5) again ends inside by rounding; the step back
+    // in from there enters the box at its rim, so it starts a run of its
+    // own rather than turning the first one round on the rim.
+    {"step_back_in_starts_a_run",
+     {{{1, 5}, {-1e-20, 5}, {8, 5}}, false},
+     {{{1, 5}, {0, 5}}, {{0, 5}, {8, 5}}},
+     false},
     {"closed_crossing_is_one_run_through_its_start",
      {{{2, 2}, {30, 2}, {30, 8}, {2, 8}}, true},
      {{{16, 8}, {16, 2}}},

@@ -142,6 +142,13 @@ const far_case kFarCases[] = {
      },
      {{0, 0}, {8, 8}, {15, 15}},
      {}},
+    {"stroke_wider_than_its_reach_is_narrowed_to_it",
+     // A pen 1e7 wide with miter joins would reach 2e7 + 2 pixels: it is
+     // narrowed to reach 2^21, a width of 1e7 * 2^21 / (2e7 + 2), whose
+     // lower edge along y = -524280 lies at y = 7.95.
+     [](SkCanvas& c) { c.drawLine(-1e9f, -524280, 1e9f, -524280, red(SkPaint::kStroke_Style, 1e7f)); },
+     {{0, 0}, {8, 7}, {15, 7}},
+     {{0, 8}, {8, 8}, {15, 15}}},
     {"hairline_under_vast_matrix",
      [](SkCanvas& c) {
        vast_matrix(c);
@@ -206,6 +213,18 @@ const far_case kFarCases[] = {
        c.drawPoints(SkCanvas::kPoints_PointMode, 2, pts, p);
      },
      {{3, 3}, {4, 4}}, {{7, 7}, {0, 0}, {15, 15}}},
+    {"round_dot_beside_a_vast_one_keeps_to_its_circle",
+     // A dot of radius 8e4 drawn with a vast one: its circle passes one
+     // pixel inside the centre of pixel (8, 8), 72.6 degrees round from
+     // the x axis. Cubics of 45 degrees keep a circle this size within a
+     // tenth of a pixel there; wider ones would bulge over (8, 8).
+     [](SkCanvas& c) {
+       SkPoint pts[2] = {{-23915.0625f, -76331.6796875f}, {1e12f, 1e12f}};
+       SkPaint p = red(SkPaint::kStroke_Style, 1.6e5f);
+       p.setStrokeCap(SkPaint::kRound_Cap);
+       c.drawPoints(SkCanvas::kPoints_PointMode, 2, pts, p);
+     },
+     {{6, 6}, {0, 0}}, {{8, 8}, {9, 9}, {15, 15}}},
     {"bitmap_under_vast_matrix",
      [](SkCanvas& c) {
        vast_matrix(c);

@@ -4,9 +4,11 @@
 // which must draw nothing or only the part in front, never garbage.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "canvas_test_util.h"
 #include "graphics/sk_camera.h"
@@ -176,22 +178,85 @@ TEST(PerspectiveGuardTest, ShapeCrossingTheCameraPlaneDrawsOnlyItsNearPart) {
   EXPECT_GT(changed_pixels(b), 0);
 }
 
-// A point exactly at the nearest depth drawn (w = 1/4096) is in front of
-// the camera, also as the last point of an open stroke. (x, y) goes to
-// (x / y, 8 / y) with w = y / 4096: the line from (0, 2) to (8, 1) runs
-// from (0, 4) to (8, 8) and ends on that depth.
-TEST(PerspectiveGuardTest, StrokeEndingAtTheNearestDepthIsDrawn) {
-  SkBitmap b = blank_bitmap(16, 16);
-  SkCanvas c(b);
+// A depth that follows y: (x, y) goes to (x / y, 8 / y) with w = y / 4096,
+// so y = 1 is the nearest depth drawn (w = 1/4096) and y below 1 lies
+// behind the camera.
+void depth_follows_y(SkCanvas& c) {
   const SkScalar s = 1.f / 4096;
   SkMatrix m;
   m.setAll(s, 0, 0, 0, 0, 8 * s, 0, s, 0);
   c.concat(m);
-  c.drawLine(0, 2, 8, 1, red_stroke(2));
-  EXPECT_EQ(pixel(b, 4, 6), 0xFFFF0000);
-  EXPECT_EQ(pixel(b, 7, 7), 0xFFFF0000);
-  EXPECT_EQ(pixel(b, 12, 8), kWhite);
 }
+
+// A path of open runs, each through its points.
+SkPath open_runs(std::initializer_list<std::initializer_list<SkPoint>> runs) {
+  SkPath path;
+  for (const auto& run : runs) {
+    path.moveTo(run.begin()->fX, run.begin()->fY);
+    for (const SkPoint* p = run.begin() + 1; p != run.end(); ++p) path.lineTo(p->fX, p->fY);
+  }
+  return path;
+}
+
+struct depth_case {
+  const char* name;
+  void (*draw)(SkCanvas&);
+  std::vector<std::pair<int, int>> red, white;
+};
+
+void PrintTo(const depth_case& c, std::ostream* os) { *os << c.name; }
+
+const depth_case kDepthCases[] = {
+    // A point exactly at the nearest depth drawn is in front of the camera,
+    // also as the last point of an open stroke: the line from (0, 2) to
+    // (8, 1) runs from (0, 4) to (8, 8) and ends on that depth.
+    {"stroke_ending_at_the_nearest_depth_is_drawn",
+     [](SkCanvas& c) { c.drawLine(0, 2, 8, 1, red_stroke(2)); },
+     {{4, 6}, {7, 7}},
+     {{12, 8}}},
+    // A stroke lying wholly at the nearest depth takes the width the
+    // projection gives it there: the line along y = 1 lands on row 8, where
+    // lengths grow twice, so its width of 2 becomes 4 (rows 6 to 9).
+    {"stroke_at_the_nearest_depth_keeps_its_width_as_seen",
+     [](SkCanvas& c) { c.drawLine(0, 1, 16, 1, red_stroke(2)); },
+     {{8, 6}, {8, 9}},
+     {{8, 5}, {8, 10}}},
+    // An open subpath ends at its own last point, also after a longer one
+    // that ran behind the camera: the first subpath runs from (1, 4) on the
+    // device to a point at y = 0.5, the second from (2, 2) to (12, 2) lies
+    // wholly in front. Nothing may join the second's end towards the
+    // earlier point behind the camera (that line would run down column 12
+    // to row 8).
+    {"open_subpath_ends_at_its_own_last_point",
+     [](SkCanvas& c) { c.drawPath(open_runs({{{2, 2}, {4, 2}, {6, 0.5f}}, {{8, 4}, {48, 4}}}), red_stroke(4)); },
+     {{7, 2}},
+     {{12, 5}, {12, 6}, {12, 7}}},
+    // A clip rectangle needs only its own corners in front of the camera,
+    // wherever the local origin lies: (0, 0) is on the camera plane, while
+    // the rectangle from y = 2 to y = 4 lands on rows 2 and 3, reaching
+    // x = 7 on row 3.
+    {"clip_in_front_is_kept_while_the_origin_is_not",
+     [](SkCanvas& c) {
+       c.clipRect(SkRect::MakeLTRB(0, 2, 16, 4));
+       c.drawColor(0xFFFF0000);
+     },
+     {{1, 3}},
+     {{12, 3}, {1, 6}}},
+};
+
+class NearestDepth : public testing::TestWithParam<depth_case> {};
+
+TEST_P(NearestDepth, DrawsWhatLiesInFront) {
+  SkBitmap b = blank_bitmap(16, 16);
+  SkCanvas c(b);
+  depth_follows_y(c);
+  GetParam().draw(c);
+  for (auto [x, y] : GetParam().red) EXPECT_EQ(pixel(b, x, y), 0xFFFF0000) << x << ", " << y;
+  for (auto [x, y] : GetParam().white) EXPECT_EQ(pixel(b, x, y), kWhite) << x << ", " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, NearestDepth, testing::ValuesIn(kDepthCases),
+                         [](const testing::TestParamInfo<depth_case>& i) { return std::string(i.param.name); });
 
 // A stroke keeps its width as seen where it lies, where the projection
 // shrinks and where it enlarges, down to a width of one: with w = 2
@@ -242,21 +307,26 @@ TEST(PerspectiveTest, BitmapAlphaDownToTheLeastThatShows) {
 
 TEST(PerspectiveTest, PerspectiveRowOfIdentityDrawsLikeAffine) {
   // A matrix with a negligible perspective row takes the perspective path
-  // yet lands on the same pixels as the affine one.
+  // yet lands on the same pixels as the affine one: a rectangle, a bitmap,
+  // and two open strokes that stay apart.
   SkBitmap a = blank_bitmap(32, 32), p = blank_bitmap(32, 32);
   SkPaint blue;
   blue.setColor(0xFF0000FF);
   blue.setAntiAlias(false);
-  {
-    SkCanvas c(a);
+  SkPath strokes = open_runs({{{2, 2}, {28, 2}}, {{2, 30}, {28, 30}}});
+  auto draw = [&](SkCanvas& c) {
     c.drawRect(SkRect::MakeLTRB(4, 6, 20, 26), blue);
     c.drawBitmap(card(), 8, 0);
+    c.drawPath(strokes, red_stroke(2));
+  };
+  {
+    SkCanvas c(a);
+    draw(c);
   }
   {
     SkCanvas c(p);
     take_perspective_path(c);
-    c.drawRect(SkRect::MakeLTRB(4, 6, 20, 26), blue);
-    c.drawBitmap(card(), 8, 0);
+    draw(c);
   }
   EXPECT_TRUE(images_near(a, p, 0));
 }
@@ -313,6 +383,23 @@ TEST(PerspectiveTest, StrayLastMoveWidensNoBlurMask) {
   c.drawPath(p, red);
   EXPECT_EQ(pixel(b, 4, 4), 0xFFFF0000);
   EXPECT_EQ(pixel(b, kWidest - 1, 4), kWhite);
+}
+
+// A bitmap under perspective covers the device pixels whose centres fall
+// in it, its top and left edges in, its bottom and right edges out: with
+// w = 2 a 2x2 bitmap drawn at (1, 1) covers device x and y from 0.5 to 1.5,
+// so pixel (0, 0) centres on its top left corner and pixels (1, 0) and
+// (0, 1) on its right and bottom edges.
+TEST(PerspectiveTest, BitmapCoversPixelsCentredFromItsTopLeftEdgesUpToItsOthers) {
+  SkBitmap b = blank_bitmap(4, 4);
+  SkCanvas c(b);
+  SkMatrix m;
+  m.set(SkMatrix::kMPersp2, 2);
+  c.concat(m);
+  c.drawBitmap(blank_bitmap(2, 2, 0xFF000000), 1, 1);
+  EXPECT_EQ(pixel(b, 0, 0), 0xFF000000);
+  EXPECT_EQ(pixel(b, 1, 0), kWhite);
+  EXPECT_EQ(pixel(b, 0, 1), kWhite);
 }
 
 TEST(PerspectiveTest, ColorIgnoresThePerspectiveTransform) {
