@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineTest, ::testing::ValuesIn(command_cas
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A one-character word is read no further than its terminator: here it ends
-// a readable page and the next page is not readable.
+// a readable page and the next page is not readable. It is an option's first
+// value, then a later one (which is where option-like words are looked for).
 TEST(CommandLineEdge, LoneSignAtTheEndOfReadableMemory) {
   size_t page = size_t(sysconf(_SC_PAGESIZE));
   void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -84,6 +85,10 @@ TEST(CommandLineEdge, LoneSignAtTheEndOfReadableMemory) {
     const char* argv[] = {"quorvin", "/d", word};
     CommandLine got = parseCommandLine(3, argv);
     EXPECT_EQ(got.folder, sign);
+    EXPECT_TRUE(got.unknown.empty());
+    const char* later[] = {"quorvin", "/d", "a", word};
+    got = parseCommandLine(4, later);
+    EXPECT_EQ(got.folder, std::string("a ") + sign);
     EXPECT_TRUE(got.unknown.empty());
   }
   munmap(pages, 2 * page);

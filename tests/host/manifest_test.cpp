@@ -39,6 +39,15 @@ const manifest_case manifest_cases[] = {
     {"UsesLowerCased", "uses: UI Box2D\n", nullptr, "", 0, "ui box2d"},
     {"NoFinalLineEnd", "main: last.qv", "last.qv", "", 0, ""},
     {"Utf8Author", "author: J\xC3\xBCrgen \xE2\x82\xAC\n", nullptr, "J\xC3\xBCrgen \xE2\x82\xAC", 0, ""},
+    // The first and the last character of each sequence length; past the
+    // last comes a character outside Unicode, before the first an overlong
+    // form, and both are taken byte by byte.
+    {"Utf8FirstOfEachLength", "author: \xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80\n", nullptr,
+     "\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80", 0, ""},
+    {"Utf8LastOfEachLength", "author: \xDF\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF\n", nullptr,
+     "\xDF\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF", 0, ""},
+    {"Utf8BeyondTheLimitsKeptAsBytes", "author: \xF4\x90\x80\x80|\xE0\x9F\xBF\n", nullptr,
+     "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80|\xC3\xA0\xC2\x9F\xC2\xBF", 0, ""},
     {"MalformedBytesKept", "author: a\xFF" "b\n", nullptr, "a\xC3\xBF" "b", 0, ""},
 };
 

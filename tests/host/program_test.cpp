@@ -4,8 +4,10 @@
 #include <ostream>
 
 #include "engine/builtin_classes.h"
+#include "engine/roots.h"
 #include "host/base/virtual_path.h"
 #include "host/compile_mode.h"
+#include "host/compiled_files.h"
 #include "host/program.h"
 #include "tests/host/host_fixture.h"
 #include "tests/host/script_app.h"
@@ -235,6 +237,26 @@ TEST_F(ProgramTest, CompileModeOfAnEmptySourceWritesAnEmptyFile) {
   folder.write("empty.qv", "// nothing\n");
   EXPECT_EQ(run({"/d", folder.path(), "/c", "empty.qv"}), compile_succeeded);
   EXPECT_EQ(folder.read("empty.qvc"), "");
+}
+
+TEST_F(ProgramTest, CompileModeOfAMissingSourceNamesIt) {
+  EXPECT_EQ(run({"/d", folder.path(), "/c", "gone.qv"}), compile_failed);
+  EXPECT_EQ(folder.read("console.txt"), "Cannot open 'gone.qv'\n\nCompilation failed!\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.file("gone.qvc")));
+  EXPECT_NE(err.find("compiling 'gone.qv' failed"), std::string::npos);
+}
+
+// The bytes replace what the string held, so a buffer can be used again.
+TEST(CompiledFileBytes, ReplaceWhatTheStringHeld) {
+  script_vm s;
+  nlv::string_stream source(u"var x = [1, 2];", 15);
+  s.vm->compiler_ptr->attach_input(&source);
+  nlv::pinned module(s.vm, nlv::compile_module(s.vm->global_scope(), false, 0));
+  std::string fresh, reused = "older bytes";
+  ASSERT_TRUE(compiledFileBytes(*s.vm, module.get(), fresh));
+  ASSERT_TRUE(compiledFileBytes(*s.vm, module.get(), reused));
+  EXPECT_EQ(fresh.substr(0, 4), std::string("qvf\x01", 4));
+  EXPECT_EQ(reused, fresh);
 }
 
 TEST_F(ProgramTest, CompileModeNeverOverwritesItsSource) {

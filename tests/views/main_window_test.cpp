@@ -3,7 +3,10 @@
 // character input, and the main loop taking one desktop event per pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "graphics/image_codec.h"
 #include "host/main_window.h"
@@ -109,22 +112,25 @@ TEST_F(MainWindowTest, ZoomStaysWithinAUsableWindow) {
 }
 
 // A screen of 256 x 128 reaches both limits exactly: 8192 wide at zoom 32,
-// 32 high at zoom 1/4; a side at a limit is usable.
+// 32 high at zoom 1/4; turned, 128 x 256 reaches them with its other sides.
+// A side at a limit is usable.
 TEST(MainWindowZoom, ASideExactlyAtALimitIsTaken) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  view_app app("portrait", "[display]\nwidth=256\nheight=128\n");
-  std::string error;
-  ASSERT_TRUE(app.host().createMainWindow(error)) << error;
-  quorvin::MainWindow* main = app.host().mainWindow();
-  int w, h;
-  for (int i = 0; i < 40; ++i) main->zoomIn();
-  main->clientSize(&w, &h);
-  EXPECT_EQ(main->zoomLevel(), 32);
-  EXPECT_EQ(w, quorvin::MainWindow::kMaxClientSide);
-  for (int i = 0; i < 40; ++i) main->zoomOut();
-  main->clientSize(&w, &h);
-  EXPECT_EQ(main->zoomLevel(), -4);
-  EXPECT_EQ(h, quorvin::MainWindow::kMinClientSide);
+  for (auto [width, height] : {std::pair{256, 128}, std::pair{128, 256}}) {
+    view_app app("portrait", "[display]\nwidth=" + std::to_string(width) + "\nheight=" + std::to_string(height) + "\n");
+    std::string error;
+    ASSERT_TRUE(app.host().createMainWindow(error)) << error;
+    quorvin::MainWindow* main = app.host().mainWindow();
+    int w, h;
+    for (int i = 0; i < 40; ++i) main->zoomIn();
+    main->clientSize(&w, &h);
+    EXPECT_EQ(main->zoomLevel(), 32) << width;
+    EXPECT_EQ(std::max(w, h), quorvin::MainWindow::kMaxClientSide) << width;
+    for (int i = 0; i < 40; ++i) main->zoomOut();
+    main->clientSize(&w, &h);
+    EXPECT_EQ(main->zoomLevel(), -4) << width;
+    EXPECT_EQ(std::min(w, h), quorvin::MainWindow::kMinClientSide) << width;
+  }
 }
 
 TEST_F(MainWindowTest, PointerCoordinatesFollowTheZoom) {
