@@ -1,8 +1,10 @@
 // UTF-16 indexes of edited text: snapping an index out of a pair and the
 // units of the characters before and at an index, at the first and last
-// units, one past the end and with pairs and lone halves at either end.
+// units, one past the end and with pairs and lone halves at either end; and
+// the UTF-8 written for one code point at the ends of each byte length.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "views/text_units.h"
@@ -45,6 +47,34 @@ TEST(TextUnitsTest, SnapAndUnitsAroundAnIndex) {
     EXPECT_EQ(text_units::snap(text, c.index), c.snapped) << name;
     if (c.before >= 0) EXPECT_EQ(text_units::unitsBefore(text, size_t(c.index)), c.before) << name;
     if (c.at >= 0) EXPECT_EQ(text_units::unitsAt(text, size_t(c.index)), c.at) << name;
+  }
+}
+
+// Each code point at the ends of the one- to four-byte forms, surrogates and
+// values past Unicode written as U+FFFD; what is written reads back.
+TEST(TextUnitsTest, EncodeAtTheEndsOfEachByteLength) {
+  const struct {
+    uint32_t code;
+    const char* utf8;
+  } cases[] = {
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0xD7FF, "\xED\x9F\xBF"},
+      {0xD800, "\xEF\xBF\xBD"},
+      {0xDFFF, "\xEF\xBF\xBD"},
+      {0xE000, "\xEE\x80\x80"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+      {0x110000, "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    std::string encoded = text_units::encode(c.code);
+    EXPECT_EQ(encoded, c.utf8) << std::hex << c.code;
+    std::u16string units = text_units::fromUtf8(encoded.data(), encoded.size());
+    EXPECT_EQ(text_units::toUtf8(units), c.utf8) << std::hex << c.code;
   }
 }
 

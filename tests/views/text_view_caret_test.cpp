@@ -185,17 +185,29 @@ TEST_F(TextViewCaret, CaretOnAHiddenLineKeepsAUsablePosition) {
   }
 }
 
-// A caret left on a line the new text no longer has goes up to the text's
-// own lines.
-TEST_F(TextViewCaret, UpFromALineTheTextLostLandsOnItsLastLine) {
-  view.setText("ab cd ef");
-  view.moveCursor(end);
-  view.setText("ab");
-  EXPECT_TRUE(view.moveCursor(up));
-  int line, column;
-  view.getCursor(&line, &column);
-  EXPECT_EQ(line, 0);
-  EXPECT_LE(view.getCursorPosition(), 2);
+// A caret left on a line the new text no longer has goes to the text's own
+// last line, whether it goes up or left from the start of that line.
+TEST_F(TextViewCaret, CaretFromALineTheTextLostLandsOnItsLastLine) {
+  struct lost_line_case {
+    const char* name;
+    std::vector<int> to_line_two;  // on "ab cd ef", before the text becomes "ab"
+    int key, line, column, position;
+  };
+  const lost_line_case cases[] = {
+      {"up from the end", {end}, up, 0, 1, 1},
+      {"left from the start", {home, down, down}, left, 0, 1, 1},
+  };
+  for (const lost_line_case& c : cases) {
+    view.setText("ab cd ef");
+    for (int k : c.to_line_two) view.moveCursor(k);
+    view.setText("ab");
+    EXPECT_TRUE(view.moveCursor(c.key)) << c.name;
+    int line, column;
+    view.getCursor(&line, &column);
+    EXPECT_EQ(line, c.line) << c.name;
+    EXPECT_EQ(column, c.column) << c.name;
+    EXPECT_EQ(view.getCursorPosition(), c.position) << c.name;
+  }
 }
 
 // What a caret change makes the window redraw: one pixel around the old and

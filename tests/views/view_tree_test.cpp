@@ -276,8 +276,9 @@ struct snapshot_case {
 
 class SnapshotSizeTest : public ::testing::TestWithParam<snapshot_case> {};
 
-// A side of one pixel gets pixels; a side below one pixel gets none and
-// draws live instead.
+// A side of one pixel gets pixels; a side below one pixel or of none gets
+// none and draws live instead (a snapshot taken while a side is 0 would
+// stand for the view once it grows).
 TEST_P(SnapshotSizeTest, SuspendedDrawingTakesThePixelSides) {
   const snapshot_case& c = GetParam();
   sk_sp<SkWindow> w = clean_window();
@@ -292,7 +293,9 @@ INSTANTIATE_TEST_SUITE_P(Sides, SnapshotSizeTest,
                                            snapshot_case{"one_wide", 1, 7, 1, 7},
                                            snapshot_case{"one_high", 7, 1, 7, 1},
                                            snapshot_case{"below_one_wide", 0.5f, 7, 0, 0},
-                                           snapshot_case{"below_one_high", 7, 0.5f, 0, 0}),
+                                           snapshot_case{"below_one_high", 7, 0.5f, 0, 0},
+                                           snapshot_case{"no_width", 0, 7, 0, 0},
+                                           snapshot_case{"no_height", 7, 0, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct screen_case {
