@@ -73,6 +73,9 @@ class VM;
 // BLOCK_LEAVE8 (by the block's depth below that frame), or BLOCK_CLEAR and
 // BLOCK_SKIP for a block that leaves the stack as it found it; an ESET
 // before such a BLOCK_SKIP and a BR is ESET_SKIP_BR.
+// The comparisons with null or undefined, taking a BRT or BRF that follows:
+//   EMPTY_TEST   PUSH; NULL | UNDEFINED; EQ | NE
+//   VEMPTY_TEST  EREF l i; PUSH; NULL | UNDEFINED; EQ | NE
 #define QV_FUSED_SINGLES(X, ...)                                                                \
   X(VINC, __VA_ARGS__) X(VDEC, __VA_ARGS__) X(VPOSTINC, __VA_ARGS__) X(VPOSTDEC, __VA_ARGS__)   \
   X(ESET_BR, __VA_ARGS__) X(STEP_TEST, __VA_ARGS__) X(PRESTEP_TEST, __VA_ARGS__)                \
@@ -85,7 +88,8 @@ class VM;
   X(BLOCK_LEAVE3, __VA_ARGS__) X(BLOCK_LEAVE4, __VA_ARGS__) X(BLOCK_LEAVE5, __VA_ARGS__)        \
   X(BLOCK_LEAVE6, __VA_ARGS__) X(BLOCK_LEAVE7, __VA_ARGS__) X(BLOCK_LEAVE8, __VA_ARGS__)         \
   X(BLOCK_CLEAR, __VA_ARGS__) X(BLOCK_SKIP, __VA_ARGS__) X(ESET_SKIP_BR, __VA_ARGS__)           \
-  X(VVS_ADD, __VA_ARGS__) X(VVS_SUB, __VA_ARGS__) X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__)
+  X(VVS_ADD, __VA_ARGS__) X(VVS_SUB, __VA_ARGS__) X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__)         \
+  X(EMPTY_TEST, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__)
 
 enum fused_opcode : uint8_t {
   fused_first = 128,
