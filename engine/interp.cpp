@@ -1294,7 +1294,31 @@ L_VEMPTY_TEST: {
   F_VAR(cell, 0, L_EREF);
   F_EMPTY_TEST(*cell, 5, L_EREF)
 }
+// A method call's receiver, its name (left in acc) and the receiver again,
+// with room for the three cells; the name's LIT is `at` bytes past the
+// fused opcode and the run ends `next` bytes past it.
+#define F_METHOD(recv, at, next, fallback)                \
+  {                                                       \
+    const value* kp;                                      \
+    F_LIT(kp, at, fallback);                              \
+    if (size_t(sp - vm.stack_base) < 3) goto fallback;    \
+    value r = recv;                                       \
+    acc = *kp;                                            \
+    sp -= 3;                                              \
+    sp[2] = r;                                            \
+    sp[1] = acc;                                          \
+    sp[0] = r;                                            \
+    ip += next;                                           \
+    DISPATCH();                                           \
+  }
+L_PUSH_METHOD: F_METHOD(acc, 1, 5, L_PUSH)
+L_VPUSH_METHOD: {
+  const value* cell;
+  F_VAR(cell, 0, L_EREF);
+  F_METHOD(*cell, 4, 8, L_EREF)
+}
 
+#undef F_METHOD
 #undef F_EMPTY_TEST
 #undef F_VAR
 #undef F_LIT

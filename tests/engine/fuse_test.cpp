@@ -299,5 +299,37 @@ TEST_F(interp_test, comparisons_with_null_or_undefined_answer_as_their_instructi
   }
 }
 
+// A method call's receiver and name, from acc or from a variable: the
+// stack holds the receiver, the name and the receiver again (read back by
+// subtractions, which see their order), acc the name, fused or not; with
+// a literal index outside the code the run fails as its LIT does.
+TEST_F(interp_test, a_method_receiver_run_pushes_receiver_name_and_receiver) {
+  const char* pops = "SUB\nSUB\nSUB\n";
+  struct c {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"from_acc", std::string("LIT 10\nPUSH\nLIT 4\nPUSH\nOVER\n") + pops + "RETURN"},
+      {"from_a_variable",
+       std::string("FRAME 1 undefined\nLIT 10\nESET 0 1\nLIT 0\nEREF 0 1\nPUSH\nLIT 4\nPUSH\nOVER\n") + pops +
+           "UNFRAME\nRETURN"},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    assembler fused("AFRAME 2 0\n" + k.body);
+    std::vector<uint8_t> loaded = loaded_bytes(fused.build(*vm));
+    EXPECT_TRUE(std::find(loaded.begin(), loaded.end(), uint8_t(fop_PUSH_METHOD)) != loaded.end() ||
+                std::find(loaded.begin(), loaded.end(), uint8_t(fop_VPUSH_METHOD)) != loaded.end());
+    // 10 - 4, then 4 - 6, then 10 - -2.
+    EXPECT_EQ(run(fused), int_value(12));
+    EXPECT_EQ(run(assembler("AFRAME 2 0\n" + k.body + "\n.byte 200")), int_value(12));
+  }
+  std::string bad_lit = "LIT 5\nPUSH\n.byte " + std::to_string(int(op_LIT)) + "\n.byte 255\n.byte 255\nPUSH\nOVER\nRETURN";
+  std::string fused_message, unfused_message;
+  EXPECT_EQ(raised(bad_lit, &fused_message), 10);
+  EXPECT_EQ(raised(bad_lit + "\n.byte 200", &unfused_message), 10);
+  EXPECT_EQ(fused_message, unfused_message);
+}
+
 }  // namespace
 }  // namespace qvtest
