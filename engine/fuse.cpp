@@ -31,6 +31,8 @@ struct original_table {
     of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = of[fop_STEP_LT_LIT] = op_EREF;
     of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = of[fop_VPUSH] = op_EREF;
     of[fop_VVS_ADD] = of[fop_VVS_SUB] = of[fop_VVS_MUL] = of[fop_MOVE] = op_EREF;
+    of[fop_VEMPTY_TEST] = of[fop_VPUSH_METHOD] = op_EREF;
+    of[fop_EMPTY_TEST] = of[fop_PUSH_METHOD] = op_PUSH;
     of[fop_BR_RETURN] = op_BR;
     of[fop_DUP2_GETP] = op_DUP2;
     of[fop_PUSH_GCALLEE] = op_PUSH;
@@ -103,6 +105,17 @@ bool decode(const uint8_t* code, int32_t length, decoded& d) {
 
 bool is_order_compare(uint8_t op) { return op == op_LT || op == op_LE || op == op_GT || op == op_GE; }
 
+// LIT k; PUSH; OVER at `at`: the name and receiver cells of a method call
+// after the receiver's PUSH.
+bool is_method_name(const decoded& d, size_t at) {
+  return d.op(at) == op_LIT && d.op(at + 1) == op_PUSH && d.op(at + 2) == op_OVER;
+}
+
+// NULL | UNDEFINED; EQ | NE at `at`: the end of a comparison with either.
+bool is_empty_comparison(const decoded& d, size_t at) {
+  return (d.op(at) == op_NULL_ || d.op(at) == op_UNDEFINED) && (d.op(at + 1) == op_EQ || d.op(at + 1) == op_NE);
+}
+
 // A loop's test of the variable at `var`: EREF v; PUSH; LIT k | EREF l i;
 // LT | LE | GT | GE; BRT | BRF a, starting at `at`.
 bool is_loop_test(const decoded& d, size_t at, size_t var) {
@@ -149,6 +162,8 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (d.op(at + 1) == op_OVER) return fop_PUSH_OVER;
       if (d.op(at + 1) == op_PUSH && d.op(at + 2) == op_LIT && d.op(at + 3) == op_PUSH) return fop_PUSH_KEY;
       if (d.op(at + 1) == op_GREF && d.op(at + 2) == op_PUSH && d.op(at + 3) == op_PUSHSCOPE) return fop_PUSH_GCALLEE;
+      if (is_empty_comparison(d, at + 1)) return fop_EMPTY_TEST;
+      if (is_method_name(d, at + 1)) return fop_PUSH_METHOD;
       int k = d.loads_operand(at + 1) ? operation_index(d.op(at + 2)) : -1;
       if (k < 0) return 0;
       bool literal = d.op(at + 1) == op_LIT;
@@ -162,6 +177,8 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (d.op(at + 1) == op_BR && d.op(d.target_of(at + 1)) == op_RETURN) return fop_EREF_BR_RETURN;
       if (d.op(at + 1) == op_ESET) return fop_MOVE;
       if (d.op(at + 1) != op_PUSH) return 0;
+      if (is_empty_comparison(d, at + 2)) return fop_VEMPTY_TEST;
+      if (is_method_name(d, at + 2)) return fop_VPUSH_METHOD;
       int k = d.loads_operand(at + 2) ? operation_index(d.op(at + 3)) : -1;
       if (k < 0) return fop_VPUSH;
       if (d.op(at + 2) == op_EREF && d.op(at + 4) == op_ESET) {

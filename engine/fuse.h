@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/objects.h"
+#include "engine/opcodes.h"
 #include "engine/value.h"
 
 namespace nlv {
@@ -73,6 +74,12 @@ class VM;
 // BLOCK_LEAVE8 (by the block's depth below that frame), or BLOCK_CLEAR and
 // BLOCK_SKIP for a block that leaves the stack as it found it; an ESET
 // before such a BLOCK_SKIP and a BR is ESET_SKIP_BR.
+// The comparisons with null or undefined, taking a BRT or BRF that follows:
+//   EMPTY_TEST   PUSH; NULL | UNDEFINED; EQ | NE
+//   VEMPTY_TEST  EREF l i; PUSH; NULL | UNDEFINED; EQ | NE
+// and a method call's receiver and name, from acc or a variable:
+//   PUSH_METHOD   PUSH; LIT k; PUSH; OVER
+//   VPUSH_METHOD  EREF l i; PUSH; LIT k; PUSH; OVER
 #define QV_FUSED_SINGLES(X, ...)                                                                \
   X(VINC, __VA_ARGS__) X(VDEC, __VA_ARGS__) X(VPOSTINC, __VA_ARGS__) X(VPOSTDEC, __VA_ARGS__)   \
   X(ESET_BR, __VA_ARGS__) X(STEP_TEST, __VA_ARGS__) X(PRESTEP_TEST, __VA_ARGS__)                \
@@ -85,10 +92,12 @@ class VM;
   X(BLOCK_LEAVE3, __VA_ARGS__) X(BLOCK_LEAVE4, __VA_ARGS__) X(BLOCK_LEAVE5, __VA_ARGS__)        \
   X(BLOCK_LEAVE6, __VA_ARGS__) X(BLOCK_LEAVE7, __VA_ARGS__) X(BLOCK_LEAVE8, __VA_ARGS__)         \
   X(BLOCK_CLEAR, __VA_ARGS__) X(BLOCK_SKIP, __VA_ARGS__) X(ESET_SKIP_BR, __VA_ARGS__)           \
-  X(VVS_ADD, __VA_ARGS__) X(VVS_SUB, __VA_ARGS__) X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__)
+  X(VVS_ADD, __VA_ARGS__) X(VVS_SUB, __VA_ARGS__) X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__)         \
+  X(EMPTY_TEST, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__) X(PUSH_METHOD, __VA_ARGS__) X(VPUSH_METHOD, __VA_ARGS__)
 
+// The fused opcodes take the byte values after the instruction set's.
 enum fused_opcode : uint8_t {
-  fused_first = 128,
+  fused_first = opcode_limit + 1,
   fused_before_singles = fused_first - 1,
 #define QV_FUSED_ENUM(id, ...) fop_##id,
   QV_FUSED_SINGLES(QV_FUSED_ENUM)

@@ -501,8 +501,10 @@ L_NE: {
   int q = ops::quick_equal(l, acc);
   bool r = q > 0;
   if (q < 0) OUT(r = vm.loose_equal(l, acc));
-  acc = truth_of(r == (ip[-1] == op_EQ));
+  r = r == (ip[-1] == op_EQ);
+  acc = truth_of(r);
   ++sp;
+  BRANCH_ON(r);
   DISPATCH();
 }
 L_EQ_STRONG:
@@ -1273,6 +1275,51 @@ L_ESET_SKIP_BR: {
   DISPATCH();
 }
 
+// A comparison with null or undefined, decided without calls, and the
+// branch after it: the EQ or NE is `at` bytes past the fused opcode.
+#define F_EMPTY_TEST(v, at, fallback)                  \
+  {                                                   \
+    F_ROOM(fallback);                                 \
+    int q = ops::quick_equal_empty(v);                \
+    if (q < 0) goto fallback;                         \
+    bool r = (q > 0) == (ip[(at) - 1] == op_EQ);       \
+    acc = truth_of(r);                                \
+    ip += at;                                         \
+    BRANCH_ON(r);                                     \
+    DISPATCH();                                       \
+  }
+L_EMPTY_TEST: F_EMPTY_TEST(acc, 2, L_PUSH)
+L_VEMPTY_TEST: {
+  const value* cell;
+  F_VAR(cell, 0, L_EREF);
+  F_EMPTY_TEST(*cell, 5, L_EREF)
+}
+// A method call's receiver, its name (left in acc) and the receiver again,
+// with room for the three cells; the name's LIT is `at` bytes past the
+// fused opcode and the run ends `next` bytes past it.
+#define F_METHOD(recv, at, next, fallback)                \
+  {                                                       \
+    const value* kp;                                      \
+    F_LIT(kp, at, fallback);                              \
+    if (size_t(sp - vm.stack_base) < 3) goto fallback;    \
+    value r = recv;                                       \
+    acc = *kp;                                            \
+    sp -= 3;                                              \
+    sp[2] = r;                                            \
+    sp[1] = acc;                                          \
+    sp[0] = r;                                            \
+    ip += next;                                           \
+    DISPATCH();                                           \
+  }
+L_PUSH_METHOD: F_METHOD(acc, 1, 5, L_PUSH)
+L_VPUSH_METHOD: {
+  const value* cell;
+  F_VAR(cell, 0, L_EREF);
+  F_METHOD(*cell, 4, 8, L_EREF)
+}
+
+#undef F_METHOD
+#undef F_EMPTY_TEST
 #undef F_VAR
 #undef F_LIT
 #undef F_ROOM

@@ -129,6 +129,15 @@ inline int quick_equal(value a, value b) {
   return -1;
 }
 
+// quick_equal with undefined or null on one side (the two compare alike
+// with every value): decided for those two, the other symbols that are no
+// booleans and the heap objects that are no Strings.
+inline int quick_equal_empty(value v) {
+  if (is_empty_value(v)) return 1;
+  if (is_heap_ref(v)) return is_string(v) ? -1 : 0;
+  return is_symbol(v) && !is_bool(v) ? 0 : -1;
+}
+
 // ---- out-of-line handlers --------------------------------------------------
 
 value literal(VM& vm, uint32_t index);

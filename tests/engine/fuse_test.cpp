@@ -258,5 +258,78 @@ TEST_F(interp_test, calls_between_fused_and_unfused_code_run_each_by_its_own_opc
   EXPECT_EQ(message, expected);
 }
 
+// A comparison with null or undefined, of acc or of a variable, answers as
+// the separate instructions do (code with a stray byte after it is not
+// fused) for values of every kind, alone and with the branch after it: a
+// taken branch leaves the comparison's Boolean, an untaken one goes on.
+TEST_F(interp_test, comparisons_with_null_or_undefined_answer_as_their_instructions) {
+  struct operand {
+    const char* load;  // leaves the value in acc
+    int empty;         // its equality with null: 1, 0, or -1 for the general rules
+  } operands[] = {
+      {"LIT null", 1},       {"LIT undefined", 1},       {"LIT nothing", 0}, {"LIT #name", 0},
+      {"LIT 0\nNEWVECTOR", 0}, {"LIT \"\"", -1},          {"LIT \"null\"", -1}, {"LIT \"undefined\"", -1},
+      {"LIT 0", -1},          {"LIT 1", -1},              {"LIT 0.0", -1},    {"LIT true", -1},
+      {"LIT false", -1},
+  };
+  const char* tails[] = {"", "BRT @out\nLIT 10\n", "BRF @out\nLIT 10\n"};
+  for (const operand& v : operands) {
+    for (const char* empty : {"NULL", "UNDEFINED"}) {
+      for (const char* relation : {"EQ", "NE"}) {
+        for (const char* tail : tails) {
+          for (bool variable : {false, true}) {
+            std::string test = std::string(empty) + "\n" + relation + "\n" + tail + "out: ";
+            std::string body = variable ? "FRAME 1 undefined\n" + std::string(v.load) +
+                                              "\nESET 0 1\nEREF 0 1\nPUSH\n" + test + "UNFRAME\nRETURN"
+                                        : std::string(v.load) + "\nPUSH\n" + test + "RETURN";
+            SCOPED_TRACE(body);
+            assembler fused("AFRAME 2 0\n" + body);
+            std::vector<uint8_t> loaded = loaded_bytes(fused.build(*vm));
+            uint8_t head = variable ? fop_VEMPTY_TEST : fop_EMPTY_TEST;
+            EXPECT_NE(std::find(loaded.begin(), loaded.end(), head), loaded.end());
+            value expected = run(assembler("AFRAME 2 0\n" + body + "\n.byte 200"));
+            EXPECT_EQ(run(fused), expected);
+            if (v.empty >= 0 && !*tail && !(variable && v.load == std::string("LIT nothing"))) {
+              EXPECT_EQ(expected, bool_value((v.empty == 1) == (relation == std::string("EQ"))));
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A method call's receiver and name, from acc or from a variable: the
+// stack holds the receiver, the name and the receiver again (read back by
+// subtractions, which see their order), acc the name, fused or not; with
+// a literal index outside the code the run fails as its LIT does.
+TEST_F(interp_test, a_method_receiver_run_pushes_receiver_name_and_receiver) {
+  const char* pops = "SUB\nSUB\nSUB\n";
+  struct c {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"from_acc", std::string("LIT 10\nPUSH\nLIT 4\nPUSH\nOVER\n") + pops + "RETURN"},
+      {"from_a_variable",
+       std::string("FRAME 1 undefined\nLIT 10\nESET 0 1\nLIT 0\nEREF 0 1\nPUSH\nLIT 4\nPUSH\nOVER\n") + pops +
+           "UNFRAME\nRETURN"},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    assembler fused("AFRAME 2 0\n" + k.body);
+    std::vector<uint8_t> loaded = loaded_bytes(fused.build(*vm));
+    EXPECT_TRUE(std::find(loaded.begin(), loaded.end(), uint8_t(fop_PUSH_METHOD)) != loaded.end() ||
+                std::find(loaded.begin(), loaded.end(), uint8_t(fop_VPUSH_METHOD)) != loaded.end());
+    // 10 - 4, then 4 - 6, then 10 - -2.
+    EXPECT_EQ(run(fused), int_value(12));
+    EXPECT_EQ(run(assembler("AFRAME 2 0\n" + k.body + "\n.byte 200")), int_value(12));
+  }
+  std::string bad_lit = "LIT 5\nPUSH\n.byte " + std::to_string(int(op_LIT)) + "\n.byte 255\n.byte 255\nPUSH\nOVER\nRETURN";
+  std::string fused_message, unfused_message;
+  EXPECT_EQ(raised(bad_lit, &fused_message), 10);
+  EXPECT_EQ(raised(bad_lit + "\n.byte 200", &unfused_message), 10);
+  EXPECT_EQ(fused_message, unfused_message);
+}
+
 }  // namespace
 }  // namespace qvtest
