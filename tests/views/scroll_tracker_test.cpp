@@ -192,19 +192,27 @@ TEST(TouchTrackerTest, PressStopsARunningFling) {
   EXPECT_EQ(t.state(), SkTouchTracker::kOneTouch);
 }
 
-// A released touch is gone: the next press of another pointer is a single
-// touch, not the second of two.
+// A released touch is gone, also when its release completed a double tap:
+// the next press of another pointer is a single touch, not the second of
+// two.
 TEST(TouchTrackerTest, ReleasedTouchIsForgotten) {
   const int other = 1;
-  step_clock clock;
-  SkTouchTracker t(clock);
-  t.begin(&kOwner, 0, 0);
-  t.end(&kOwner);
-  clock.advance(1000);
-  t.begin(&other, 50, 50);
-  EXPECT_EQ(t.state(), SkTouchTracker::kOneTouch);
-  t.begin(&kOwner, 0, 0);
-  EXPECT_EQ(t.state(), SkTouchTracker::kTwoTouches);
+  for (bool doubleTap : {false, true}) {
+    step_clock clock;
+    SkTouchTracker t(clock);
+    t.begin(&kOwner, 0, 0);
+    t.end(&kOwner);
+    if (doubleTap) {
+      clock.advance(100);
+      t.begin(&kOwner, 0, 0);
+      t.end(&kOwner);
+    }
+    clock.advance(1000);
+    t.begin(&other, 50, 50);
+    EXPECT_EQ(t.state(), SkTouchTracker::kOneTouch) << "double tap " << doubleTap;
+    t.begin(&kOwner, 0, 0);
+    EXPECT_EQ(t.state(), SkTouchTracker::kTwoTouches) << "double tap " << doubleTap;
+  }
 }
 
 // Two touches are the most tracked: a third pointer's moves give no delta.

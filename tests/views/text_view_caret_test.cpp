@@ -210,6 +210,26 @@ TEST_F(TextViewCaret, CaretFromALineTheTextLostLandsOnItsLastLine) {
   }
 }
 
+// In a box one character wide each line holds one byte: an edit finds the
+// caret's line past every such line, not on the first.
+TEST_F(TextViewCaret, EditsAmongOneByteLinesKeepTheCaretsLine) {
+  view.setSize(view.getPaint()->measureText("a", 1) + 1, 200);
+  view.setText("aaa");
+  view.moveCursor(end);
+  EXPECT_TRUE(view.backspace());
+  int line, column;
+  view.getCursor(&line, &column);
+  EXPECT_EQ(view.getText(), "aa");
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(view.getCursorPosition(), 2);
+  EXPECT_TRUE(view.insertChar('b'));
+  view.getCursor(&line, &column);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(view.getCursorPosition(), 3);
+}
+
 // What a caret change makes the window redraw: one pixel around the old and
 // the new caret rectangles, and at each blink one pixel around the caret.
 TEST(TextViewCaretRedraw, CoversOnePixelAroundTheCaret) {

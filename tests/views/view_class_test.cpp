@@ -245,6 +245,21 @@ TEST(ViewCountersTest, CollectedLayoutObjectsCountDown) {
   EXPECT_EQ(app.run(u"= a.layout instanceof Q.StackLayout;"), "true");
 }
 
+// The views of objects no parent holds go with the program that made them,
+// whatever their class.
+TEST(ViewCountersTest, UnownedViewsGoWithTheirProgram) {
+  for (const char16_t* make :
+       {u"var x = new Q.View();", u"var x = new Q.ScrollView();", u"var x = new Q.TextView();"}) {
+    int before = SkView::instances();
+    {
+      view_app app;
+      ASSERT_EQ(app.run(kPrelude), "");
+      ASSERT_EQ(app.run(make), "");
+    }
+    EXPECT_EQ(SkView::instances(), before) << tool::utf8_of(make);
+  }
+}
+
 TEST(ScreenBitmapTest, FromScreenCopiesTheRootWindowOnceThereIsOne) {
   view_app app;
   EXPECT_EQ(app.run(u"= Bitmap.fromScreen();"), "undefined");
