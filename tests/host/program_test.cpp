@@ -125,8 +125,9 @@ TEST_F(ProgramTest, CompiledStartUpFileEndedByAnErrorGivesItsExitCode) {
   EXPECT_EQ(folder.read("console.txt"), "ran broken\n");
 }
 
+// Either way the text is UTF-8.
 TEST_F(ProgramTest, ConsoleTxtIsEmptiedEvenWhenTheConsoleIsChosen) {
-  write_script_app(folder, {.script = "= \"out\\n\";\n"});
+  write_script_app(folder, {.script = "= \"out \xC3\xA9\\n\";\n"});
   // The output option, and where the app's output goes.
   const std::pair<const char*, bool> rows[] = {
       {" console ", true}, {"console-win", true}, {"file", false}, {"consoles", false}};
@@ -135,8 +136,8 @@ TEST_F(ProgramTest, ConsoleTxtIsEmptiedEvenWhenTheConsoleIsChosen) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(run({"/d", folder.path(), "/o", output, "/w", "nowindow"}), exit_ran);
     std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed, to_console ? "out\n" : "") << output;
-    EXPECT_EQ(folder.read("console.txt"), to_console ? "" : "out\n") << output;
+    EXPECT_EQ(printed, to_console ? "out \xC3\xA9\n" : "") << output;
+    EXPECT_EQ(folder.read("console.txt"), to_console ? "" : "out \xC3\xA9\n") << output;
   }
 }
 

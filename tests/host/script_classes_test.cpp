@@ -22,14 +22,18 @@ class ScriptClassTest : public ::testing::Test, protected script_app {
         }) {
     EXPECT_NE(session->host->app(), nullptr);
   }
+  // Runs a timer of three ticks, whose handler counts them and then runs
+  // `more`, in the headless loop; the count.
+  std::string ticks_of_three_tick_timer(const std::u16string& more) {
+    EXPECT_EQ(run(u"var n = 0; var t = new Timer(100, 3); t.onTick = function(x) { n += 1; " + more + u" }; t.start();"),
+              "");
+    session->host->runHeadless();
+    return run(u"= n;");
+  }
 };
 
 TEST_F(ScriptClassTest, TimerTicksThreeTimesInTheLoopAndIsThenDisposed) {
-  EXPECT_EQ(run(u"var n = 0; var t = new Timer(100, 3); t.onTick = function(x) { n += 1; = \"tick \" + n + \"\\n\"; };"
-                u"t.start();"),
-            "");
-  session->host->runHeadless();
-  EXPECT_EQ(run(u"= n;"), "3");
+  EXPECT_EQ(ticks_of_three_tick_timer(u"= \"tick \" + n + \"\\n\";"), "3");
   EXPECT_EQ(errors(u"try { t.start(); } catch (e) { = e; }"), "Disposed object exception");
   EXPECT_EQ(session->host->timerCount(), 0u);
 }
@@ -72,6 +76,11 @@ TEST_F(ScriptClassTest, TimerArgumentsAreChecked) {
             "true");
   session->host->runHeadless();
   EXPECT_EQ(run(u"= n;"), "1");
+}
+
+// Stopped from its own handler, a timer of three ticks ticks once.
+TEST_F(ScriptClassTest, StoppedTimerTicksNoMore) {
+  EXPECT_EQ(ticks_of_three_tick_timer(u"if (n == 1) x.stop();"), "1");
 }
 
 TEST_F(ScriptClassTest, DisposedTimerCountsDownOnce) {

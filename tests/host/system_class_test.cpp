@@ -131,6 +131,26 @@ TEST_F(SystemClassTest, SleepWaitsOnTheHostsClock) {
   EXPECT_EQ(clock.sleeps, (std::vector<int>{25, 0}));
 }
 
+// In a VM without a feature the members that need it refuse, naming it.
+TEST_F(SystemClassTest, MembersRefuseWithoutTheirFeature) {
+  struct feature_row {
+    uint32_t flag;
+    const char16_t* code;
+    const char* name;
+  };
+  const feature_row rows[] = {
+      {nlv::vm_allow_sys_info, u"System.home();", "SYS INFO"},
+      {nlv::vm_allow_sys_info, u"System.path(#SYSTEM);", "SYS INFO"},
+      {nlv::vm_allow_files, u"System.scanFiles(\"app://files/*\");", "FILE IO"},
+  };
+  for (const feature_row& r : rows) {
+    vm->flags &= ~r.flag;
+    std::string got = run(r.code);
+    vm->flags |= r.flag;
+    EXPECT_NE(got.find(r.name), std::string::npos) << got;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, SystemClassTest, ::testing::ValuesIn(system_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
