@@ -70,8 +70,10 @@ std::vector<std::string> ttfFiles(const std::string& folder) {
   std::string pattern = folder + "/*";
   tool::wide_from_utf8 wide(pattern.c_str());
   tool::filesystem::scan(wide.c_str(), &lister);
-  std::sort(lister.names.begin(), lister.names.end(),
-            [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+  std::sort(lister.names.begin(), lister.names.end(), [](const std::string& a, const std::string& b) {
+    std::string la = lower(a), lb = lower(b);
+    return la != lb ? la < lb : a < b;
+  });
   return lister.names;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Font discovery and the font host's families. Discovery runs once, the
 // first time a typeface is needed: it lists the ".ttf" files (extension
-// compared without regard to case, names sorted) of each library folder and
+// compared without regard to case, names sorted without regard to case,
+// names alike but for case in byte order) of each library folder and
 // of the application folder, keeps those the font list names, and files
 // each under its family and style (the first file met for a family and
 // style wins). A library file is wanted when an entry equals its lower-cased

@@ -322,6 +322,11 @@ TEST(CanvasBinding, TextBoxAlignsStartCenterAndEnd) {
   lower.g.run(u"paint.textSize = 6;");
   EXPECT_EQ(lower.attempt(u"canvas.drawTextBox(\"H\", 2, 6, 14, 16, paint) == canvas"), "true");
   EXPECT_GT(ink_rows(lower.device).first, rows[0].first);
+  // Its bottom is the fourth: a box ending higher ends its text there.
+  canvas_vm higher;
+  higher.g.run(u"paint.textSize = 6;");
+  EXPECT_EQ(higher.attempt(u"canvas.drawTextBox(\"H\", 2, 0, 14, 10, paint, #end) == canvas"), "true");
+  EXPECT_LT(ink_rows(higher.device).last, 10);
 }
 
 // drawText starts the text at x and stands it on the baseline y: a capital

@@ -165,6 +165,13 @@ const far_case kFarCases[] = {
      [](SkCanvas& c) { c.drawLine(2, 8, 1e12f, 8, red(SkPaint::kStroke_Style, 4)); },
      {{2, 7}, {15, 6}, {15, 9}},
      {{1, 8}, {15, 5}, {15, 10}}},
+    {"line_pairs_with_a_vast_one_draw_every_pair",
+     [](SkCanvas& c) {
+       SkPoint pts[4] = {{-1e12f, 2}, {1e12f, 2}, {2, 8}, {14, 8}};
+       c.drawPoints(SkCanvas::kLines_PointMode, 4, pts, red(SkPaint::kStroke_Style, 2));
+     },
+     {{8, 2}, {8, 8}, {2, 8}, {13, 8}},
+     {{8, 5}, {1, 8}, {14, 8}}},
     {"thick_polyline_leaving_then_running_away",
      // The last segment is a near miss of the cut, 1e8 pixels out: nothing
      // of it may come back across the canvas.

@@ -61,6 +61,17 @@ TEST(GraphicsModuleTest, NewMatrixAndNewBitmapWrapTheNativeObject) {
   EXPECT_EQ(g.run(u"= bm.width + \"x\" + bm.height + \" \" + bm.config;"), "3x2 6");
 }
 
+// The pivot forms take each of their four numbers in its place: scaling by
+// (2, 3) about (5, 7) moves the origin to (5 - 10, 7 - 21), skewing by
+// (0.5, 0.25) about (4, 8) to (-0.5 * 8, -0.25 * 4).
+TEST(GraphicsModuleTest, MatrixPivotFormsTakeEachNumberInItsPlace) {
+  graphics_vm g;
+  ASSERT_EQ(g.run(u"var m = new Matrix(); m.setScale(2, 3, 5, 7);"), "");
+  EXPECT_EQ(g.run(u"= m.translateX + \" \" + m.translateY;"), "-5.000000 -14.000000");
+  ASSERT_EQ(g.run(u"m.setSkew(0.5, 0.25, 4, 8);"), "");
+  EXPECT_EQ(g.run(u"= m.translateX + \" \" + m.translateY;"), "-4.000000 -1.000000");
+}
+
 TEST(GraphicsModuleTest, FinalizersFreeAndCountDownWithLogLinesOnlyWhenVerbose) {
   log_host host;
   set_counter_log(logCounterLine, true);  // as installing the module does

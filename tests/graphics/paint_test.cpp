@@ -122,6 +122,17 @@ TEST_F(PaintText, AdvancesAddUpAndScaleWithSize) {
   EXPECT_NEAR(p.measureText("ab", 2) * 2, ab, 0.01);
 }
 
+// A size of one pixel still has a strike: linear widths shrink in
+// proportion down to it; size 0 measures nothing.
+TEST_F(PaintText, OnePixelSizeMeasuresInProportion) {
+  SkPaint p;
+  p.setLinearText(true);
+  p.setTextSize(1);
+  EXPECT_NEAR(p.measureText("Hello", 5), 44.32f / 20, 0.01);
+  p.setTextSize(0);
+  EXPECT_EQ(p.measureText("Hello", 5), 0);
+}
+
 // FreeSans at 20 pixels, anti-aliased: hinted advances are whole pixels,
 // linear ones the font's own widths.
 struct advance_case {
@@ -181,6 +192,9 @@ TEST_F(PaintText, BreakTextStopsAtWholeCharacters) {
   measured = 7;
   EXPECT_EQ(p.breakText(text, 0, 100, &measured), 0u);
   EXPECT_EQ(measured, 0);
+  // At size 0 the glyphs take no room: all of the text fits any width from 0.
+  p.setTextSize(0);
+  for (SkScalar width : {SkScalar(0), SkScalar(0.5)}) EXPECT_EQ(p.breakText(text, 6, width), 6u) << width;
 }
 
 TEST_F(PaintText, MetricsOfTheDefaultFace) {

@@ -135,7 +135,7 @@ TEST(SkPath, TangentArcDegeneratesToLine) {
       {"corner at last point", 0, 0, 10, 10, 4},
       {"nan radius", 10, 0, 10, 10, std::numeric_limits<float>::quiet_NaN()},
       // Folding back from a corner 1e9 away by one unit: the sine of the
-      // turn is exactly the bound below which lines count as straight.
+      // turn is exactly the bound up to which lines count as straight.
       {"folding back at the straight bound", 1e9f, 0, 0, 1, 1},
   };
   for (const auto& c : cases) {

@@ -98,6 +98,15 @@ TEST_F(FontDiscovery, FirstFileOfAFamilyAndStyleWins) {
   EXPECT_EQ(fontFamilyNames(), std::vector<std::string>{"FreeMono"});
 }
 
+// Names alike but for case are both wanted by one entry; the one first in
+// byte order is met first, whatever order the folder lists them in.
+TEST_F(FontDiscovery, NamesAlikeButForCaseAreMetInByteOrder) {
+  copy_font("FreeMono.ttf", lib.file("mono.ttf"));
+  copy_font("FreeMono.ttf", lib.file("Mono.ttf"));
+  configure("mono.ttf");
+  EXPECT_EQ(byName("FreeMono")->path(), lib.file("Mono.ttf"));
+}
+
 TEST_F(FontDiscovery, DefaultPrefersFreeSansOverFamiliesFoundLater) {
   copy_font("FreeSerif.ttf", lib.file("a.ttf"));
   copy_font("FreeSans.ttf", lib.file("b.ttf"));
