@@ -129,6 +129,15 @@ inline void cache_entered_call(VM& vm) {
   c.slot_count = uint32_t(code->count);
 }
 
+// Whether the instructions at `ip` leave a script call's frame, the
+// innermost one, at once: RETURN, or NOTHING and RETURN (a body's end). A
+// RETURN there takes its fast way, which puts back the caller's cache
+// whatever the running one holds.
+inline bool returns_from_call(const VM& vm, const uint8_t* ip) {
+  bool leaves = ip[0] == op_RETURN || (ip[0] == op_NOTHING && ip[1] == op_RETURN);
+  return leaves && vm.fp < vm.stack_end && frame_kind_at(vm.fp) == &script_frame_kind;
+}
+
 // Back in the caller from the call whose frame was at `frame`: its cache as
 // it was, unless a collection or a frame made otherwise cleared the copy.
 inline void restore_caller_cache(VM& vm, const value* frame) {
@@ -661,6 +670,12 @@ enter_call:
 L_UNFRAME:
   if (vm.fp < vm.stack_end && frame_kind_at(vm.fp) == &block_frame_kind) {
     sp = pop_block_frame(vm);
+    if (returns_from_call(vm, ip)) {
+      // The call's RETURN comes next and puts back its caller's cache: the
+      // call's own is not rebuilt for it.
+      if (*ip == op_NOTHING) acc = nothing_value, ++ip;
+      DISPATCH();
+    }
     cache_left_block(vm);
     DISPATCH();
   }
