@@ -6,12 +6,13 @@
 // read starts in the same namespace object under the same stamp, and the
 // record's value is read as it is now, so a global assigned meanwhile is
 // seen and one made an accessor goes the full way. The entry also keeps the
-// last plain value it answered: a read finding that same value skips the
-// accessor test, and any other value is tested before it is kept. A record stays its
-// namespace's member until the member is deleted (a table that grows relinks
-// the same records; a member is defined only where none was found), so
-// deleting a member bumps the stamp, as every collection does; a namespace
-// switch starts the read in another object.
+// last plain object it answered: a read finding that same object, or a
+// value that is no object, skips the accessor test; any other object is
+// tested before it is kept. A record stays its namespace's member until the
+// member is deleted (a table that grows relinks the same records; a member
+// is defined only where none was found), so deleting a member bumps the
+// stamp, as every collection does; a namespace switch starts the read in
+// another object.
 //
 // The link cache holds where the walk along the namespaces found the name
 // one link further (a method's class, then the namespace the class was made
@@ -43,7 +44,7 @@ struct global_own_entry {
   uint64_t stamp;     // the VM's stamp when filled
   value start;        // the current namespace, which holds the record
   value record;
-  value plain;        // the record's value last answered, never an accessor
+  value plain;        // the record's object last answered, never an accessor
 };
 
 struct global_cache_entry {
@@ -129,7 +130,7 @@ inline value read_global(VM& vm, value ns, const value* site) {
   global_own_entry& e = global_own_slot(vm, site);
   if (e.site == site && e.stamp == vm.global_stamp && e.start == ns) [[likely]] {
     value v = member_value(e.record);
-    if (v == e.plain) [[likely]] return v;
+    if (!is_heap_ref(v) || v == e.plain) [[likely]] return v;
     if (is_accessor_member(v)) return value{};
     e.plain = v;
     return v;

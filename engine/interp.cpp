@@ -1187,7 +1187,7 @@ L_GCALLEE: {
     acc = f;
     sp[-1] = f;
     sp[-2] = ns;
-    sp[-3] = value_is_set(cls) ? cls : undefined_value;
+    sp[-3] = value{value_is_set(cls) ? cls.bits : undefined_value.bits};
     sp -= 3;
     ip += 4;
     DISPATCH();
