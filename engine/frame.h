@@ -48,14 +48,15 @@ static_assert(sizeof(block_frame) % sizeof(value) == 0);
 constexpr size_t call_frame_cells = cells_of<call_frame> + 2;
 constexpr size_t block_frame_cells = cells_of<block_frame> + 2;
 
-// The caller's cache slot of the call whose frame is at `frame`. Frames of
-// live calls made by compiled code lie at least 16 cells apart (the record,
-// the environment's two cells, the callee, `this` and `!next`), so the slots
-// of nearby frames differ; frames that share one only lose the copy, since
-// a copy is used only by the frame it names.
+// The caller's cache slot of the call whose frame is at `frame`, picked by
+// the frame's address. Frames of live calls made by compiled code lie at
+// least 16 cells apart (the record, the environment's two cells, the callee,
+// `this` and `!next`), so the slots of nearby frames differ; frames that
+// share one (or a stack that moved) only lose the copy, since a copy is used
+// only by the frame it names.
 inline VM::caller_cache& caller_cache_of(VM& vm, const value* frame) {
-  size_t depth = size_t(reinterpret_cast<const char*>(vm.stack_end) - reinterpret_cast<const char*>(frame));
-  return vm.caller_caches[depth / (16 * sizeof(value)) % VM::caller_cache_count];
+  uintptr_t address = reinterpret_cast<uintptr_t>(frame);
+  return vm.caller_caches[address / (16 * sizeof(value)) % VM::caller_cache_count];
 }
 
 extern const frame_kind script_frame_kind;

@@ -5,11 +5,14 @@
 // The own cache holds the member record the current namespace answered: the
 // read starts in the same namespace object under the same stamp, and the
 // record's value is read as it is now, so a global assigned meanwhile is
-// seen and one made an accessor goes the full way. A record stays its
-// namespace's member until the member is deleted (a table that grows relinks
-// the same records; a member is defined only where none was found), so
-// deleting a member bumps the stamp, as every collection does; a namespace
-// switch starts the read in another object.
+// seen and one made an accessor goes the full way. The entry also keeps the
+// last plain object it answered: a read finding that same object, or a
+// value that is no object, skips the accessor test; any other object is
+// tested before it is kept. A record stays its namespace's member until the
+// member is deleted (a table that grows relinks the same records; a member
+// is defined only where none was found), so deleting a member bumps the
+// stamp, as every collection does; a namespace switch starts the read in
+// another object.
 //
 // The link cache holds where the walk along the namespaces found the name
 // one link further (a method's class, then the namespace the class was made
@@ -41,6 +44,7 @@ struct global_own_entry {
   uint64_t stamp;     // the VM's stamp when filled
   value start;        // the current namespace, which holds the record
   value record;
+  value plain;        // the record's object last answered, never an accessor
 };
 
 struct global_cache_entry {
@@ -110,7 +114,9 @@ inline value read_uncached_global(VM& vm, value ns, const value* site) {
     e.start = ns;
     e.record = record;
     value v = member_value(record);
-    return is_accessor_member(v) ? value{} : v;
+    if (is_accessor_member(v)) v = value{};
+    e.plain = v;
+    return v;
   }
   value v;
   if (read_cached_global(vm, ns, site, &v) || fill_global_cache(vm, site, &v)) return v;
@@ -121,10 +127,13 @@ inline value read_uncached_global(VM& vm, value ns, const value* site) {
 // `ns`: the own cache, else the lookups. The zero value, with nothing
 // changed but the caches, when the full rules must decide.
 inline value read_global(VM& vm, value ns, const value* site) {
-  const global_own_entry& e = global_own_slot(vm, site);
+  global_own_entry& e = global_own_slot(vm, site);
   if (e.site == site && e.stamp == vm.global_stamp && e.start == ns) [[likely]] {
     value v = member_value(e.record);
-    return is_accessor_member(v) ? value{} : v;
+    if (!is_heap_ref(v) || v == e.plain) [[likely]] return v;
+    if (is_accessor_member(v)) return value{};
+    e.plain = v;
+    return v;
   }
   return read_uncached_global(vm, ns, site);
 }

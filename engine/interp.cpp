@@ -104,23 +104,38 @@ inline void load_run_cache(VM& vm) {
 // first use of an outer variable then walks nothing) and its code's slots.
 // The caller's is kept for its return.
 inline void cache_entered_call(VM& vm) {
-  VM::caller_cache& saved = caller_cache_of(vm, vm.fp);
-  saved.frame = vm.fp;
+  // What the new cache needs is read before the copy, whose stores could
+  // otherwise be taken to change it.
+  value* fp = vm.fp;
+  tuple_object* env = &reinterpret_cast<call_frame*>(fp)->env;
+  value* vars = after_frame_environment(env);
+  uint32_t count = uint32_t(env->count - 2);
+  bool outer = bytecode_marks(vm.code_start) & bytecode_outer_mark;
+  auto* code = heap_object_at<tuple_object>(vm.current_code);
+  VM::caller_cache& saved = caller_cache_of(vm, fp);
+  saved.frame = fp;
   saved.cache = vm.run;
   VM::run_cache& c = vm.run;
-  tuple_object* env = &reinterpret_cast<call_frame*>(vm.fp)->env;
-  c.vars[0] = after_frame_environment(env);
-  c.counts[0] = uint32_t(env->count - 2);
+  c.vars[0] = vars;
+  c.counts[0] = count;
   // Code that reads no enclosing environment (a top-level function's names
   // are globals) leaves its captured one uncached.
-  if (bytecode_marks(vm.code_start) & bytecode_outer_mark)
+  if (outer)
     cache_level(c, 1, tuple_items(env)[0]);
   else
     c.counts[1] = 0;
   for (int level = 2; level < VM::cached_levels; ++level) c.counts[level] = 0;
-  auto* code = heap_object_at<tuple_object>(vm.current_code);
   c.slots = tuple_items(code);
   c.slot_count = uint32_t(code->count);
+}
+
+// Whether the instructions at `ip` leave a script call's frame, the
+// innermost one, at once: RETURN, or NOTHING and RETURN (a body's end). A
+// RETURN there takes its fast way, which puts back the caller's cache
+// whatever the running one holds.
+inline bool returns_from_call(const VM& vm, const uint8_t* ip) {
+  bool leaves = ip[0] == op_RETURN || (ip[0] == op_NOTHING && ip[1] == op_RETURN);
+  return leaves && vm.fp < vm.stack_end && frame_kind_at(vm.fp) == &script_frame_kind;
 }
 
 // Back in the caller from the call whose frame was at `frame`: its cache as
@@ -657,6 +672,12 @@ enter_call:
 L_UNFRAME:
   if (vm.fp < vm.stack_end && frame_kind_at(vm.fp) == &block_frame_kind) {
     sp = pop_block_frame(vm);
+    if (returns_from_call(vm, ip)) {
+      // The call's RETURN comes next and puts back its caller's cache: the
+      // call's own is not rebuilt for it.
+      if (*ip == op_NOTHING) acc = nothing_value, ++ip;
+      DISPATCH();
+    }
     cache_left_block(vm);
     DISPATCH();
   }
@@ -1168,7 +1189,7 @@ L_GCALLEE: {
     acc = f;
     sp[-1] = f;
     sp[-2] = ns;
-    sp[-3] = value_is_set(cls) ? cls : undefined_value;
+    sp[-3] = value{value_is_set(cls) ? cls.bits : undefined_value.bits};
     sp -= 3;
     ip += 4;
     DISPATCH();
