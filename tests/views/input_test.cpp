@@ -292,6 +292,23 @@ TEST_F(InputTest, AResizedCachedViewDrawsItsNewArea) {
   EXPECT_TRUE(w->update());
   EXPECT_EQ(pixel_at(w, 119, 149), 0xFF0000FFu);
   EXPECT_EQ(pixel_at(w, 120, 149), 0xFFFF0000u);
+  // Only the width grows: the cache of the old width is not kept.
+  app.run(u"b.width = 90;");
+  EXPECT_TRUE(w->update());
+  EXPECT_EQ(pixel_at(w, 189, 149), 0xFF0000FFu);
+}
+
+// A cached view whose cache is refused (a side too large for pixels) still
+// draws, straight onto the window.
+TEST_F(InputTest, ACachedViewWithoutACacheDrawsStraightOntoTheWindow) {
+  app.run(u"w.onDraw = function(v, canvas) { canvas.clear(0xFFFF0000); };"
+          u"b.doubleBuffer = true; b.onDraw = function(v, canvas) { canvas.clear(0xFF0000FF); };"
+          u"b.width = 100000; b.height = 100000;");
+  EXPECT_TRUE(w->update());
+  EXPECT_FALSE(w->find(u"b", 1)->cacheBitmap().readyToDraw());
+  EXPECT_EQ(pixel_at(w, 100, 100), 0xFF0000FFu);
+  EXPECT_EQ(pixel_at(w, 239, 319), 0xFF0000FFu);
+  EXPECT_EQ(pixel_at(w, 99, 100), 0xFFFF0000u);
 }
 
 }  // namespace
