@@ -4,6 +4,7 @@
 // events, and handlers that change the tree under a running walk.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/views/view_app.h"
@@ -231,7 +232,8 @@ TEST_F(InputTest, PastSixteenDirtyRectanglesTheirBoundsArePainted) {
 }
 
 // A cached view drawn again starts from a clear cache (opaque black for an
-// opaque view), so what its last draw left does not stay.
+// opaque view), so what its last draw left does not stay; so does the new
+// cache of a resized view.
 TEST_F(InputTest, ACachedViewDrawnAgainStartsFromAClearCache) {
   app.run(u"w.onDraw = function(v, canvas) { canvas.clear(0xFFFF0000); }; var at = 0; var p = new Paint();"
           u"p.color = 0xFF0000FF; b.onDraw = function(v, canvas) { canvas.drawRect(at, 0, at + 5, 5, p); };");
@@ -248,6 +250,27 @@ TEST_F(InputTest, ACachedViewDrawnAgainStartsFromAClearCache) {
     EXPECT_TRUE(w->update());
     EXPECT_EQ(pixel_at(w, 112, 102), 0xFF0000FFu) << c.opaque;
     EXPECT_EQ(pixel_at(w, 102, 102), c.left) << c.opaque;
+    app.run(u"b.width = 40;");
+    EXPECT_TRUE(w->update());
+    EXPECT_EQ(pixel_at(w, 135, 120), c.left) << c.opaque;
+    app.run(u"b.width = 30;");
+  }
+}
+
+// A suspended view's snapshot leaves the canvas as it found it: the views
+// drawn after it are drawn at their own places.
+TEST_F(InputTest, ViewsDrawnAfterASuspendedOneKeepTheirPlaces) {
+  app.run(u"w.onDraw = function(v, canvas) { canvas.clear(0xFFFF0000); };"
+          u"a.onDraw = function(v, canvas) { canvas.clear(0xFF00FF00); };"
+          u"b.onDraw = function(v, canvas) { canvas.clear(0xFF0000FF); };");
+  for (const char16_t* suspended : {u"a", u"b"}) {
+    app.run((std::u16string(suspended) + u".suspendDrawing();").c_str());
+    w->invalidateAll();
+    EXPECT_TRUE(w->update());
+    EXPECT_EQ(pixel_at(w, 59, 49), 0xFF00FF00u) << "a's last pixel";
+    EXPECT_EQ(pixel_at(w, 129, 129), 0xFF0000FFu) << "b's last pixel";
+    EXPECT_EQ(pixel_at(w, 80, 80), 0xFFFF0000u) << "between them";
+    app.run((std::u16string(suspended) + u".resumeDrawing();").c_str());
   }
 }
 
@@ -292,6 +315,23 @@ TEST_F(InputTest, AResizedCachedViewDrawsItsNewArea) {
   EXPECT_TRUE(w->update());
   EXPECT_EQ(pixel_at(w, 119, 149), 0xFF0000FFu);
   EXPECT_EQ(pixel_at(w, 120, 149), 0xFFFF0000u);
+  // Only the width grows: the cache of the old width is not kept.
+  app.run(u"b.width = 90;");
+  EXPECT_TRUE(w->update());
+  EXPECT_EQ(pixel_at(w, 189, 149), 0xFF0000FFu);
+}
+
+// A cached view whose cache is refused (a side too large for pixels) still
+// draws, straight onto the window.
+TEST_F(InputTest, ACachedViewWithoutACacheDrawsStraightOntoTheWindow) {
+  app.run(u"w.onDraw = function(v, canvas) { canvas.clear(0xFFFF0000); };"
+          u"b.doubleBuffer = true; b.onDraw = function(v, canvas) { canvas.clear(0xFF0000FF); };"
+          u"b.width = 100000; b.height = 100000;");
+  EXPECT_TRUE(w->update());
+  EXPECT_FALSE(w->find(u"b", 1)->cacheBitmap().readyToDraw());
+  EXPECT_EQ(pixel_at(w, 100, 100), 0xFF0000FFu);
+  EXPECT_EQ(pixel_at(w, 239, 319), 0xFF0000FFu);
+  EXPECT_EQ(pixel_at(w, 99, 100), 0xFFFF0000u);
 }
 
 }  // namespace

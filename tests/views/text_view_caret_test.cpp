@@ -93,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         caret_case{"down keeps the column", "ab cd ef", {K(right), K(down)}, "ab cd ef", 1, 1, 4},
         caret_case{"down on the last line stays", "ab cd ef", {K(end), K(down)}, "ab cd ef", 2, 2, 8},
         caret_case{"up on the first line stays", "ab cd ef", {K(right), K(up)}, "ab cd ef", 0, 1, 1},
+        caret_case{"up from the second line goes to the first", "ab cd ef", {K(down), K(right), K(up)},
+                   "ab cd ef", 0, 1, 1},
         caret_case{"up limits the column to the line", "ab cd ef", {K(end), K(up)}, "ab cd ef", 1, 2, 5},
         caret_case{"other keys do nothing", "ab", {K(enter), K(num0 + 5), K(backspace)}, "ab", 0, 0, 0},
         caret_case{"backspace on the last line stays on it", "ab cd ef", {K(end), B}, "ab cd e", 2, 1, 7},
@@ -336,6 +338,24 @@ TEST_F(TextViewCaret, ClicksPlaceTheCaretOnAnEditableView) {
   }
 }
 
+// A click moves the caret elsewhere: a high half typed before it is dropped,
+// and what is typed next stands alone at the clicked place.
+TEST_F(TextViewCaret, AClickDropsAWaitingHighHalf) {
+  view.setSize(300, 100);
+  view.setText("abc def");
+  view.moveCursor(end);
+  view.insertChar(0xD83D);
+  SkFontMetrics m;
+  view.getPaint()->getFontMetrics(&m);
+  SkEvent click("click");
+  click.setScalar("x", view.getPaint()->measureText("abc d", 5) + 1);
+  click.setScalar("y", -m.fAscent / 2);
+  ASSERT_TRUE(view.handleEvent(click));
+  view.insertChar('x');
+  EXPECT_EQ(view.getText(), "abc dxef");
+  EXPECT_EQ(view.getCursorPosition(), 6);
+}
+
 TEST_F(TextViewCaret, EditsOnAReadOnlyView) {
   view.setText("abc");
   view.setReadOnly(true);
@@ -396,9 +416,13 @@ TEST_F(TextViewCaret, AutoSizeFollowsTheText) {
   tall.setWidth(p.measureText("ab ", 3) + 1 + 8);
   tall.setText("ab cd ef");
   EXPECT_FLOAT_EQ(tall.getHeight(), 3 * p.getFontSpacing() + 6);
-  // The text fits on one line when the width less both margins holds it.
+  // The text fits on one line when the width less both margins holds it,
+  // and wraps when it is one pixel short.
   tall.setWidth(p.measureText("ab cd ef", 8) + 9);
   EXPECT_FLOAT_EQ(tall.getHeight(), p.getFontSpacing() + 6);
+  tall.setWidth(p.measureText("ab cd ef", 8) + 7);
+  EXPECT_FLOAT_EQ(tall.getHeight(), 2 * p.getFontSpacing() + 6);
+  tall.setWidth(p.measureText("ab cd ef", 8) + 9);
   // A change made to the assigned paint itself is measured when the mode is set.
   sk_sp<SkPaint> shared(new SkPaint(p));
   wide.setPaint(shared.get());
