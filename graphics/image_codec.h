@@ -6,7 +6,8 @@
 // on each side (JPEG lets the decoder scale by 1/2, 1/4 or 1/8 first); n
 // below 2 decodes at full size. Bounds mode describes the size without
 // decoding pixels. Images whose full size fails pixelSizeAllowed, and bad
-// or truncated data, fail without allocating more than the checked size.
+// or truncated data, fail without allocating more than the checked size;
+// memory running short throws std::bad_alloc, never a plain failure.
 // Decoded pixels are premultiplied; PNG is read without gamma, 16-bit
 // channels are cut to 8, palettes, grey and transparency keys expanded;
 // JPEG grey, colour and CMYK images are opaque.

@@ -97,7 +97,7 @@ bool decode_with(jpeg_decompress_struct& cinfo, error_trap& trap, jpeg_job& job)
   int sw = int(cinfo.output_width), sh = int(cinfo.output_height);
   int comps = cinfo.output_components;
   if (sw <= 0 || sh <= 0 || (comps != 3 && comps != 4)) return false;
-  if (!job.out->allocPixels()) return false;
+  job.out->allocPixelsOrThrow();
   job.row.resize(size_t(sw) * size_t(comps));
   JSAMPROW row = job.row.data();
   // What is left of the sample after the decoder's own scaling, as source

@@ -60,7 +60,7 @@ bool decode_with(png_structp png, png_infop info, png_job& job) {
   int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != size_t(w) * 4) return false;
-  if (!job.out->allocPixels()) return false;
+  job.out->allocPixelsOrThrow();
 
   bool opaque = true;
   if (passes > 1) {

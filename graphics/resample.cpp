@@ -17,11 +17,12 @@ bool prepare(const SkBitmap& src, int width, int height, SkBitmap* dst, bool* ok
     dst->setConfig(SkBitmap::kARGB_8888_Config, width, height);
     return false;
   }
-  if (!readable(src) || !dst->setConfig(SkBitmap::kARGB_8888_Config, width, height) || !dst->allocPixels()) {
+  if (!readable(src) || !dst->setConfig(SkBitmap::kARGB_8888_Config, width, height)) {
     dst->reset();
     *ok = false;
     return false;
   }
+  dst->allocPixelsOrThrow();
   return true;
 }
 

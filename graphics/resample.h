@@ -7,9 +7,9 @@
 // held at the last column and row. Alpha is then raised to the largest
 // channel so the result is valid premultiplied colour; the opaque flag is
 // the source's. A width of 0 or any negative size gives the bitmap that
-// setConfig leaves. A source without 32-bit pixels, or a result too large
-// to allocate, gives an empty bitmap and false; no pixel outside the
-// source is ever read.
+// setConfig leaves. A source without 32-bit pixels, or a result larger than
+// a bitmap may be, gives an empty bitmap and false; memory running short
+// throws std::bad_alloc. No pixel outside the source is ever read.
 #include "graphics/sk_bitmap.h"
 
 bool resizeNearest(const SkBitmap& src, int width, int height, SkBitmap* dst);

@@ -42,6 +42,10 @@ bool SkBitmap::allocPixels() {
   return bool(fPixelRef);
 }
 
+void SkBitmap::allocPixelsOrThrow() {
+  if (!allocPixels()) throw std::bad_alloc();
+}
+
 void SkBitmap::eraseColor(SkPMColor c) {
   if (!getPixels() || fConfig != kARGB_8888_Config) return;
   for (int y = 0; y < fHeight; ++y) {

@@ -86,6 +86,10 @@ class SkBitmap {
   // with no pixels, when the size is refused or memory is short; a zero
   // height allocates nothing and succeeds.
   bool allocPixels();
+  // allocPixels for a 32-bit size that setConfig took, where only memory
+  // can be short: throws std::bad_alloc then, so that the caller's failure
+  // is the out-of-memory one rather than its own.
+  void allocPixelsOrThrow();
   void eraseColor(SkPMColor c);
 
   void* getPixels() const { return fPixelRef ? fPixelRef->pixels() : nullptr; }

@@ -8,6 +8,13 @@
 
 namespace {
 
+// A statement finalized on every way out of exec, a thrown out-of-memory
+// error included, unless handed on to a dataset.
+struct statement_finalizer {
+  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using statement_ptr = std::unique_ptr<sqlite3_stmt, statement_finalizer>;
+
 constexpr char undefined_error[] = "Undefined SQLite error";
 
 // Binds the parameters in order from number 1. Answers 0, or the number at
@@ -41,15 +48,16 @@ bool is_gap(char c) { return c >= 1 && c <= ' '; }
 }  // namespace
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, std::string& error) {
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // The owner first: no connection is left without one when memory runs
+  // out. SQLite makes a connection even when opening fails; the owner lets
+  // that one go too.
+  std::unique_ptr<SqliteDatabase> db(new SqliteDatabase(nullptr));
+  int rc = sqlite3_open_v2(path.c_str(), &db->connection_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     error = sqlite3_errstr(rc & 0xFF);
-    // SQLite makes a connection even when opening fails; it goes too.
-    sqlite3_close(db);
     return nullptr;
   }
-  return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
+  return db;
 }
 
 int SqliteDatabase::close() {
@@ -80,38 +88,36 @@ sql_exec_result SqliteDatabase::exec(std::string_view sql, std::span<const sql_p
   }
   const char* pos = text.c_str();
   const char* end = pos + text.size();
-  sqlite3_stmt* st = nullptr;
+  statement_ptr st;
   int last = sql_ok;
   bool first = true;
   for (;;) {
     while (pos < end && is_gap(*pos)) ++pos;
     if (pos >= end) break;
-    if (st) sqlite3_finalize(st);
-    st = nullptr;
+    st.reset();
+    sqlite3_stmt* made = nullptr;
     const char* tail = nullptr;
     // The legacy call on purpose: a failing step answers the generic ERROR,
     // and a changed schema answers SCHEMA, as scripts expect.
-    int rc = sqlite3_prepare(connection_, pos, int(end - pos) + 1, &st, &tail);
+    int rc = sqlite3_prepare(connection_, pos, int(end - pos) + 1, &made, &tail);
+    st.reset(made);
     if (rc != SQLITE_OK) {
       const char* message = sqlite3_errmsg(connection_);
       result.kind = sql_exec_result::failed;
       result.error = message ? message : undefined_error;
-      if (st) sqlite3_finalize(st);
       return result;
     }
     if (first) {
       first = false;
-      if (int bad = bind_parameters(st, params)) {
-        if (st) sqlite3_finalize(st);
+      if (int bad = bind_parameters(st.get(), params)) {
         result.code = sql_error;
         result.bad_parameter = bad;
         return result;
       }
     }
     // Stepping the absent statement of an empty one answers MISUSE.
-    last = st ? sqlite3_step(st) : sql_misuse;
+    last = st ? sqlite3_step(st.get()) : sql_misuse;
     if (last != sql_ok && last != sql_row && last != sql_done && last != sql_misuse) {
-      if (st) sqlite3_finalize(st);
       result.code = last;
       return result;
     }
@@ -121,10 +127,10 @@ sql_exec_result SqliteDatabase::exec(std::string_view sql, std::span<const sql_p
   }
   if (last == sql_row) {
     result.kind = sql_exec_result::rows;
-    result.dataset = std::make_unique<SqliteDataset>(st);
+    result.dataset = std::make_unique<SqliteDataset>(st.get());
+    st.release();
     return result;
   }
-  if (st) sqlite3_finalize(st);
   result.code = last;
   return result;
 }

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "canvas_test_util.h"
 #include "graphics/image_codec.h"
+#include "graphics/resample.h"
 #include "tests/allocation_sweep.h"
 
 namespace {
@@ -123,6 +125,44 @@ TEST(MemoryFailure, FilesDecodedShortOfMemoryAreClosed) {
     EXPECT_GE(runs, 1) << name;
     EXPECT_GE(thrown, 1) << name << ": no run threw, the failing paths were not taken";
     EXPECT_TRUE(b.readyToDraw()) << name;
+  }
+}
+
+// A failing pixel store of a size already taken is memory running short:
+// the decoders and resamplers let std::bad_alloc out rather than answer a
+// failure of their own (which a script would see as a damaged image or a
+// size too large).
+TEST(MemoryFailure, DecodesAndResizesShortOfMemoryThrowRatherThanFail) {
+  std::string png = file_bytes("gradient_rgba.png"), jpeg = file_bytes("photo.jpg");
+  SkBitmap source;
+  ASSERT_TRUE(SkImageDecoder::DecodeMemory(png.data(), png.size(), &source, 1, SkImageDecoder::kDecodePixels_Mode));
+  struct step_case {
+    const char* name;
+    std::function<bool(SkBitmap*)> step;
+  };
+  const step_case cases[] = {
+      {"png", [&](SkBitmap* b) {
+         return SkImageDecoder::DecodeMemory(png.data(), png.size(), b, 1, SkImageDecoder::kDecodePixels_Mode);
+       }},
+      {"jpeg", [&](SkBitmap* b) {
+         return SkImageDecoder::DecodeMemory(jpeg.data(), jpeg.size(), b, 2, SkImageDecoder::kDecodePixels_Mode);
+       }},
+      {"nearest", [&](SkBitmap* b) { return resizeNearest(source, 5, 3, b); }},
+      {"bilinear", [&](SkBitmap* b) { return resizeBilinear(source, 5, 3, b); }},
+  };
+  for (const step_case& c : cases) {
+    bool ok = false;
+    int runs = qvtest::each_failing_allocation(
+        [&] {
+          SkBitmap b;
+          ok = false;
+          ok = c.step(&b);
+        },
+        [&](bool failed, bool threw, int n) {
+          EXPECT_EQ(threw, failed) << c.name << ", allocation " << n;
+          if (!failed) EXPECT_TRUE(ok) << c.name;
+        });
+    EXPECT_GE(runs, 1) << c.name;
   }
 }
 

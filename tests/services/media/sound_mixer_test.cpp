@@ -3,6 +3,10 @@
 // pause, resume and stop on every channel of a kind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "host/shell_host.h"
 #include "platform/audio_output.h"
 #include "services/media/sound_device_sink.h"
 #include "services/media/sound_kit.h"
@@ -242,6 +246,30 @@ TEST(DeviceSinkTest, AFormatTheOutputRefusesIsUnsupported) {
   EXPECT_EQ(make_device_sink()->open(platform::audio_format{44100, 8, 2}, mixer), kit_answer::format_unsupported);
 }
 
+// Without a sound device and without a host to log to (a program that
+// plays before or without one), the warning goes to the error stream, once
+// for each opening.
+TEST(DeviceSinkTest, ASilentOpeningWithoutAHostWarnsOnTheErrorStream) {
+  ASSERT_EQ(quorvin::Host::instance(), nullptr);
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = driver ? driver : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  SoundMixer mixer;
+  std::unique_ptr<SoundSink> sink = make_device_sink();
+  testing::internal::CaptureStderr();
+  int first = sink->open(platform::audio_format{44100, 16, 2}, mixer);
+  sink->close();
+  int second = sink->open(platform::audio_format{44100, 16, 2}, mixer);
+  sink->close();
+  std::string printed = testing::internal::GetCapturedStderr();
+  if (driver) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+  EXPECT_EQ(first, kit_answer::ok);
+  EXPECT_EQ(second, kit_answer::ok);
+  std::string line = std::string(silent_speaker_warning) + "\n";
+  EXPECT_EQ(printed, line + line);
+}
+
 TEST_F(SpeakerTest, ObjectsWithoutDataDoNotPlay) {
   ASSERT_EQ(kit.open(44100, 16, true, 8, 64), kit_answer::ok);
   KitSound sound;
@@ -263,6 +291,27 @@ TEST_F(SpeakerTest, ReleasingDataThatPlaysStopsItsChannelsFirst) {
   kit.release(sound);
   EXPECT_EQ(sound.data, nullptr);
   EXPECT_EQ(capture->pull(1)[0], 0);
+}
+
+// The music's channel renders from a module that reads the music's bytes:
+// released while playing, it stops before the bytes go.
+TEST_F(SpeakerTest, ReleasingMusicThatPlaysStopsItsChannelFirst) {
+  ASSERT_EQ(kit.open(44100, 16, true, 8, 64), kit_answer::ok);
+  auto audible = [](const std::vector<int16_t>& frames) {
+    for (int16_t s : frames)
+      if (s != 0) return true;
+    return false;
+  };
+  KitMusic music;
+  music.bytes = module_bytes();
+  music.loop = true;
+  int channel = kit.play(music);
+  ASSERT_GE(channel, 0);
+  ASSERT_TRUE(audible(capture->pull(4096)));
+  kit.release(music);
+  EXPECT_TRUE(music.bytes.empty());
+  EXPECT_FALSE(kit.channelPlaying(sound_kind::music, channel));
+  EXPECT_FALSE(audible(capture->pull(4096)));
 }
 
 TEST_F(SpeakerTest, ClosingStopsEverything) {
