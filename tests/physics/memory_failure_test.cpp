@@ -1,12 +1,14 @@
-// Joints made and destroyed while memory runs out, each counted allocation
-// (operator new among them) failing in turn: a failing step leaves the
-// world as it was, with no joint that no record owns, and the sanitizer
-// build's leak check sees any record left behind.
+// Joints and bodies made and destroyed while memory runs out, each counted
+// allocation (operator new among them) failing in turn: a failing step
+// leaves the world as it was, with no joint or body that nothing owns, and
+// the sanitizer build's leak check sees any record left behind.
 #include <gtest/gtest.h>
 
 #include "core/alloc_fail.h"
+#include "physics/physics_world.h"
 #include "tests/allocation_sweep.h"
 #include "tests/physics/joint_test_world.h"
+#include "tests/physics/physics_vm.h"
 
 namespace {
 
@@ -80,6 +82,35 @@ TEST_F(joint_memory, ABodysJointsGoWithoutAllocating) {
   EXPECT_NE(hinge1->joint(), nullptr);
   EXPECT_EQ(world->GetJointCount(), 1);
   step(5);
+}
+
+// Bodies made by a script while memory runs out: every body the world holds
+// has its object and its fixture, whichever allocation failed.
+TEST(BodyMemory, ABodyThatCannotBeMadeIsNotLeftInTheWorld) {
+  qvtest::physics_vm vm;
+  ASSERT_EQ(vm.run(uR"(
+var w = new b2World(0, 0);
+var box = b2PolygonShape.fromRect(0.5, 0.5);
+var made = 0;
+function make() {
+  try { w.createBody(box, #static, 1, 0.3, 0.2, 0, 0); made++; } catch (e) {}
+  try { w.createBody(box, #dynamic, 1, 0.3, 0.2, 0, 2); made++; } catch (e) {}
+}
+)"),
+            "");
+  auto* world = nolvek::native_data_ptr<PhysicsWorld>(vm.get("w").bits);
+  ASSERT_NE(world, nullptr);
+  int runs = qvtest::each_failing_allocation([&] { vm.run(u"make();"); }, [&](bool, bool, int n) {
+    tool::uncounted_allocations uncounted;
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+      BodyEx* link = BodyEx::fromBody(body);
+      ASSERT_NE(link, nullptr) << "allocation " << n;
+      EXPECT_EQ(nolvek::native_data(link->object.get()), body) << "allocation " << n;
+      EXPECT_NE(body->GetFixtureList(), nullptr) << "allocation " << n;
+    }
+  });
+  EXPECT_GE(runs, 2);
+  EXPECT_GE(vm.get_int("made"), 2);
 }
 
 }  // namespace
