@@ -84,6 +84,23 @@ TEST_F(joint_memory, ABodysJointsGoWithoutAllocating) {
   step(5);
 }
 
+// Every body of the world has its object and its fixture, every joint its
+// record.
+void expect_whole(const b2World& world, int n) {
+  tool::uncounted_allocations uncounted;
+  for (const b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+    BodyEx* link = BodyEx::fromBody(body);
+    ASSERT_NE(link, nullptr) << "allocation " << n;
+    EXPECT_EQ(nolvek::native_data(link->object.get()), body) << "allocation " << n;
+    EXPECT_NE(body->GetFixtureList(), nullptr) << "allocation " << n;
+  }
+  for (const b2Joint* joint = world.GetJointList(); joint; joint = joint->GetNext()) {
+    b2JointEx* ex = b2JointEx::fromJoint(const_cast<b2Joint*>(joint));
+    ASSERT_NE(ex, nullptr) << "allocation " << n;
+    EXPECT_EQ(ex->joint(), joint) << "allocation " << n;
+  }
+}
+
 // Bodies made by a script while memory runs out: every body the world holds
 // has its object and its fixture, whichever allocation failed.
 TEST(BodyMemory, ABodyThatCannotBeMadeIsNotLeftInTheWorld) {
@@ -100,17 +117,76 @@ function make() {
             "");
   auto* world = nolvek::native_data_ptr<PhysicsWorld>(vm.get("w").bits);
   ASSERT_NE(world, nullptr);
-  int runs = qvtest::each_failing_allocation([&] { vm.run(u"make();"); }, [&](bool, bool, int n) {
-    tool::uncounted_allocations uncounted;
-    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
-      BodyEx* link = BodyEx::fromBody(body);
-      ASSERT_NE(link, nullptr) << "allocation " << n;
-      EXPECT_EQ(nolvek::native_data(link->object.get()), body) << "allocation " << n;
-      EXPECT_NE(body->GetFixtureList(), nullptr) << "allocation " << n;
-    }
-  });
+  int runs = qvtest::each_failing_allocation([&] { vm.run(u"make();"); },
+                                             [&](bool, bool, int n) { expect_whole(*world, n); });
   EXPECT_GE(runs, 2);
   EXPECT_GE(vm.get_int("made"), 2);
+}
+
+// A script builds a gear train, welds its wheels and destroys a wheel while
+// memory runs out: what a failing call made is undone, so the world's
+// joints are those the script was given.
+TEST(ScriptMemory, JointsAndBodiesMadeAndDestroyedShortOfMemoryAreAllOwned) {
+  qvtest::physics_vm vm;
+  ASSERT_EQ(vm.run(uR"(
+var w = new b2World(0, 0);
+var box = b2PolygonShape.fromRect(0.5, 0.5);
+var ground = w.createBody(box, #static, 0, 0.3, 0.2, 0, 0);
+var given = 0;
+function build() {
+  var a = w.createBody(box, #dynamic, 1, 0.3, 0.2, -1, 3);
+  var b = w.createBody(box, #dynamic, 1, 0.3, 0.2, 1, 3);
+  var h1 = w.createRevoluteJoint(ground, a, -1, 3);
+  given++;
+  var h2 = w.createRevoluteJoint(ground, b, 1, 3);
+  given++;
+  w.createGearJoint(a, b, h1, h2, 2);
+  given++;
+  w.createWeldJoint(a, b, 0, 3);
+  given++;
+  w.destroyBody(b);
+  given -= 3;
+}
+)"),
+            "");
+  auto* world = nolvek::native_data_ptr<PhysicsWorld>(vm.get("w").bits);
+  ASSERT_NE(world, nullptr);
+  int runs = qvtest::each_failing_allocation([&] { vm.run(u"try { build(); } catch (e) {}"); },
+                                             [&](bool, bool, int n) {
+                                               expect_whole(*world, n);
+                                               EXPECT_EQ(world->GetJointCount(), vm.get_int("given"))
+                                                   << "allocation " << n;
+                                             });
+  EXPECT_GE(runs, 10);
+}
+
+// Fills the VM's heap with live data and forbids it to grow, so the next
+// object a native makes cannot be had.
+void fill_heap(qvtest::physics_vm& vm) {
+  ASSERT_EQ(vm.run(u"var held = null; function fill() { try { while (true) held = [held]; } catch (e) {} }"), "");
+  vm.vm->heap_increment = 0;
+  vm.vm->call_with_argv(nlv::null_value, vm.get("fill"), 0, nullptr);
+}
+
+// A heap that is full of live data and may not grow: the joint's object
+// cannot be made, and the joint made for it goes again.
+TEST(ScriptMemory, AJointWhoseObjectCannotBeMadeIsUnmade) {
+  qvtest::physics_vm vm;
+  ASSERT_EQ(vm.run(uR"(
+var w = new b2World(0, 0);
+var box = b2PolygonShape.fromRect(0.5, 0.5);
+var a = w.createBody(box, #dynamic, 1, 0.3, 0.2, -1, 3);
+var b = w.createBody(box, #dynamic, 1, 0.3, 0.2, 1, 3);
+var made = false;
+function weld() { try { w.createWeldJoint(a, b, 0, 3); made = true; } catch (e) {} }
+)"),
+            "");
+  auto* world = nolvek::native_data_ptr<PhysicsWorld>(vm.get("w").bits);
+  ASSERT_NE(world, nullptr);
+  fill_heap(vm);
+  vm.vm->call_with_argv(nlv::null_value, vm.get("weld"), 0, nullptr);
+  EXPECT_FALSE(nolvek::value_is_true(vm.get("made").bits));
+  EXPECT_EQ(world->GetJointCount(), 0);
 }
 
 }  // namespace
