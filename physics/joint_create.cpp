@@ -44,12 +44,12 @@ bool finite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 joint_made refused(joint_refusal refusal) { return joint_made{nullptr, refusal}; }
 
-// Makes the joint unless the world steps; the record either way. Should
-// the record not be made, neither is the joint: no joint is ever left in
-// the world without one.
+// Makes the joint unless the world steps or is otherwise locked; the
+// record either way. Should the record not be made, neither is the joint:
+// no joint is ever left in the world without one.
 joint_made make(b2World* world, b2JointDef& def, joint_kind kind, bool collide, bool locked) {
   def.collideConnected = collide;
-  b2Joint* joint = world->IsLocked() ? nullptr : world->CreateJoint(&def);
+  b2Joint* joint = locked || world->IsLocked() ? nullptr : world->CreateJoint(&def);
   try {
     return joint_made{new b2JointEx(joint, kind), joint_refusal::none};
   } catch (...) {
