@@ -77,9 +77,13 @@ bool Zipper::addFile(const std::string& file, std::string_view entry_name) {
   if (std::fseek(in.get(), 0, SEEK_END) == 0) size = ftello(in.get());
   std::rewind(in.get());
   int zip64 = size >= zip32_limit ? 1 : 0;
-  bool wrote = zipOpenNewFileInZip4_64(handle_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                      Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                                      nullptr, 0, 0, has_non_ascii(name) ? utf8_name_flag : 0, zip64) == ZIP_OK;
+  int opened = zipOpenNewFileInZip4_64(handle_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                       Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                       nullptr, 0, 0, has_non_ascii(name) ? utf8_name_flag : 0, zip64);
+  // A name longer than the format holds is refused before anything is
+  // written: the archive stays sound.
+  if (opened == ZIP_PARAMERROR) return false;
+  bool wrote = opened == ZIP_OK;
   std::vector<char> chunk(copy_chunk_bytes);
   while (wrote && !std::feof(in.get()) && !std::ferror(in.get())) {
     size_t n = std::fread(chunk.data(), 1, chunk.size(), in.get());

@@ -224,6 +224,19 @@ TEST_F(zip_archive, an_archive_with_a_failed_entry_does_not_close_as_written) {
   EXPECT_FALSE(z.close());
 }
 
+// The format keeps a name's length in 16 bits: the longest name goes in,
+// one byte more is refused and leaves the archive sound.
+TEST_F(zip_archive, a_name_longer_than_the_format_holds_is_refused_alone) {
+  folder.write("in/f", "x");
+  Zipper z(folder.file("a.zip"));
+  EXPECT_FALSE(z.addFile(folder.file("in/f"), std::string(0x10000, 'n')));
+  EXPECT_FALSE(z.writeFailed());
+  EXPECT_TRUE(z.addFile(folder.file("in/f"), std::string(0xFFFF, 'n')));
+  EXPECT_TRUE(z.close());
+  Unzipper u(folder.file("a.zip"));
+  EXPECT_EQ(u.getCount(), 1);
+}
+
 // An entry the disk cannot hold is never answered as extracted: whether a
 // write fails on the way or the last bytes fail as the file is flushed.
 TEST_F(zip_archive, an_extraction_onto_a_full_disk_is_not_answered_as_extracted) {
