@@ -120,6 +120,12 @@ TEST_F(WebClientTest, SizedAndChunkedBodiesArriveInChunksOf4096) {
   }
 }
 
+// Before its first request a client has no error to tell.
+TEST_F(WebClientTest, ANewClientHasNoError) {
+  EXPECT_EQ(client.errorCode(), 0);
+  EXPECT_EQ(client.errorMessage(), "");
+}
+
 TEST_F(WebClientTest, EmptyBodyEndsWithReceivedAloneAndAnEmptyResponse) {
   web_server server([](const received_request&, connection& c) { c.send(reply(200, "OK", "")); });
   open(client, server);
