@@ -182,6 +182,24 @@ TEST(TouchTrackerTest, ResetStopsTheFlingAndForgetsTheLastRelease) {
   EXPECT_TRUE(t.fling().isActive());
 }
 
+// A reset forgets the touches held at that moment: the pointers that press
+// next are tracked afresh, the first one as a single touch.
+TEST(TouchTrackerTest, ResetForgetsTheHeldTouches) {
+  const int second = 1, third = 2;
+  step_clock clock;
+  SkTouchTracker t(clock);
+  t.begin(&kOwner, 0, 0);
+  t.begin(&second, 10, 10);
+  t.reset();
+  EXPECT_TRUE(t.isIdle());
+  t.begin(&third, 20, 20);
+  EXPECT_EQ(t.state(), SkTouchTracker::kOneTouch);
+  SkPoint d;
+  t.move(&kOwner, 30, 0, &d);
+  EXPECT_EQ(d, SkPoint::Make(0, 0));
+  EXPECT_EQ(t.state(), SkTouchTracker::kTwoTouches);
+}
+
 TEST(TouchTrackerTest, PressStopsARunningFling) {
   step_clock clock;
   SkTouchTracker t(clock);
