@@ -12,8 +12,8 @@
 
 #include <cstring>
 
+#include "tests/file_size_limit.h"
 #include "tests/scratch_folder.h"
-#include "tests/services/file_size_limit.h"
 #include "tests/services/test_bytes.h"
 
 using namespace services_testing;
@@ -195,7 +195,7 @@ TEST_F(aes_file, a_result_onto_a_full_disk_is_not_written) {
       folder.write("kept", "earlier content");
       aes_status status;
       {
-        file_size_limit disk(50);
+        qvtest::file_size_limit disk(50);
         status = encrypt ? aes_encrypt_file(folder.file("plain"), folder.file("kept"), "k")
                          : aes_decrypt_file(folder.file("sealed"), folder.file("kept"), "k");
       }

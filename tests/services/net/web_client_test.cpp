@@ -13,10 +13,10 @@
 #include <tuple>
 
 #include "services/net/web_client.h"
+#include "tests/file_size_limit.h"
 #include "tests/host/host_fixture.h"
-#include "tests/services/net/web_server.h"
 #include "tests/scratch_folder.h"
-#include "tests/services/file_size_limit.h"
+#include "tests/services/net/web_server.h"
 
 namespace qv_web_test {
 namespace {
@@ -473,7 +473,7 @@ TEST_F(WebClientTest, AResponseFileOntoAFullDiskEndsInAnError) {
     open(c, server);
     std::vector<event> got;
     {
-      services_testing::file_size_limit disk(50);
+      qvtest::file_size_limit disk(50);
       ASSERT_TRUE(c.getData("/", folder.file("out.bin"), ends));
       got = ends->wait_end();
     }

@@ -3,7 +3,7 @@
 // archive written outside them, and archives written to a full disk.
 #include <gtest/gtest.h>
 
-#include "tests/services/file_size_limit.h"
+#include "tests/file_size_limit.h"
 #include "tests/services/sensor_script_app.h"
 #include "tests/services/test_bytes.h"
 
@@ -61,7 +61,7 @@ TEST(ArchiveScriptTest, AWriteOntoAFullDiskIsRaised) {
     ASSERT_NE(app.vm, nullptr);
     app.folder.write("demo/file.bin", pattern_bytes(c.file_bytes));
     app.folder.write("demo/small.txt", "small");
-    file_size_limit disk(c.room);
+    qvtest::file_size_limit disk(c.room);
     EXPECT_EQ(app.run(script), c.log);
   }
 }

@@ -12,8 +12,8 @@
 #include "services/zip/entry_name.h"
 #include "services/zip/unzipper.h"
 #include "services/zip/zipper.h"
+#include "tests/file_size_limit.h"
 #include "tests/scratch_folder.h"
-#include "tests/services/file_size_limit.h"
 #include "tests/services/test_bytes.h"
 
 using namespace services_testing;
@@ -195,7 +195,7 @@ TEST_F(zip_archive, a_write_onto_a_full_disk_is_never_reported_as_written) {
     bool added, closed;
     {
       Zipper z(folder.file("full.zip"));
-      file_size_limit disk(c.room);
+      qvtest::file_size_limit disk(c.room);
       added = z.addFile(folder.file("in/f0"), "e");
       EXPECT_EQ(z.writeFailed(), !c.added);
       closed = z.close();
@@ -216,7 +216,7 @@ TEST_F(zip_archive, an_archive_with_a_failed_entry_does_not_close_as_written) {
   folder.write("in/small", "small");
   Zipper z(folder.file("a.zip"));
   {
-    file_size_limit disk(1000);
+    qvtest::file_size_limit disk(1000);
     EXPECT_FALSE(z.addFile(folder.file("in/big"), ""));
   }
   z.addFile(folder.file("in/small"), "");
@@ -244,7 +244,7 @@ TEST_F(zip_archive, an_extraction_onto_a_full_disk_is_not_answered_as_extracted)
     SCOPED_TRACE(size);
     make_archive({{"e", pattern_bytes(size)}});
     Unzipper u(folder.file("a.zip"));
-    file_size_limit disk(50);
+    qvtest::file_size_limit disk(50);
     EXPECT_NE(u.extractTo(folder.file("out")), extract_status::extracted);
   }
 }

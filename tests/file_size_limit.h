@@ -1,5 +1,5 @@
 #pragma once
-// A full disk for the data services' tests: while a file_size_limit lives,
+// A full disk for tests of writers: while a file_size_limit lives,
 // the process may not write any file past the given size, and SIGXFSZ is
 // ignored, so such a write fails with EFBIG as a write to a full device
 // fails with ENOSPC. Files the test needs must be written before it.
@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-namespace services_testing {
+namespace qvtest {
 
 class file_size_limit {
  public:
@@ -30,4 +30,4 @@ class file_size_limit {
   void (*old_handler_)(int) = SIG_DFL;
 };
 
-}  // namespace services_testing
+}  // namespace qvtest
