@@ -1,6 +1,6 @@
-// AES as an application's scripts see it, beside the script tests of
-// tests/scripts: both files named by data paths, and the warning for a
-// result written outside the data.
+// SHA1 and AES as an application's scripts see them, beside the script
+// tests of tests/scripts: every file named by a data path, and the warning
+// for a result written outside the data.
 #include <gtest/gtest.h>
 
 #include "tests/services/sensor_script_app.h"
@@ -9,13 +9,13 @@ namespace services_testing {
 namespace {
 
 // An application with a text in its data.
-class AesScriptTest : public ::testing::Test {
+class CryptoScriptTest : public ::testing::Test {
  protected:
-  AesScriptTest() { app.folder.write("demo/plain.txt", "plain text"); }
+  CryptoScriptTest() { app.folder.write("demo/plain.txt", "plain text"); }
   script_app app{"crypto"};
 };
 
-TEST_F(AesScriptTest, DataPathsAreTheApplicationsFolderForSourceAndResult) {
+TEST_F(CryptoScriptTest, DataPathsAreTheApplicationsFolderForSourceAndResult) {
   EXPECT_EQ(app.run(u"= AES.fileEncrypt(\"data://plain.txt\", \"data://sealed.bin\", \"k\") + \" \" +"
                     u"AES.fileDecrypt(\"data://sealed.bin\", \"data://opened.txt\", \"k\");"),
             "true true");
@@ -23,8 +23,15 @@ TEST_F(AesScriptTest, DataPathsAreTheApplicationsFolderForSourceAndResult) {
   EXPECT_EQ(app.folder.read("demo/opened.txt"), "plain text");
 }
 
+TEST_F(CryptoScriptTest, TheDigestOfADataPathIsTheDigestOfItsFile) {
+  EXPECT_EQ(app.run(u"var a = SHA1.file(\"data://plain.txt\"), b = SHA1.string(\"plain text\"), same = true;"
+                    u"for (var i = 0; i < 20; i++) same = same && a[i] == b[i];"
+                    u"= same;"),
+            "true");
+}
+
 // The source is only read: a source outside the data is not warned about.
-TEST_F(AesScriptTest, OnlyAResultWrittenOutsideTheDataIsWarnedAbout) {
+TEST_F(CryptoScriptTest, OnlyAResultWrittenOutsideTheDataIsWarnedAbout) {
   std::string outside = app.folder.file("outside.bin");
   std::u16string wide(outside.begin(), outside.end());
   EXPECT_EQ(app.run(u"AES.fileEncrypt(\"data://plain.txt\", \"" + wide + u"\", \"k\");"),
