@@ -334,6 +334,16 @@ TEST(ModuleReaderTest, MadeModuleLoadsRendersAndEnds) {
   EXPECT_TRUE(stream->setPosition(240));
   EXPECT_NEAR(double(stream->position()), 240.0, 25.0);
   EXPECT_FALSE(stream->setPosition(100000));
+  // Both ends are positions; one before the start or past the end moves
+  // nothing.
+  EXPECT_TRUE(stream->setPosition(0));
+  EXPECT_EQ(stream->position(), 0);
+  EXPECT_FALSE(stream->setPosition(-1));
+  EXPECT_FALSE(stream->setPosition(stream->length() + 1));
+  EXPECT_EQ(stream->position(), 0);
+  EXPECT_TRUE(stream->setPosition(stream->length()));
+  EXPECT_NEAR(double(stream->position()), double(stream->length()), 25.0);
+  ASSERT_TRUE(stream->setPosition(0));
   // Played to its end it renders fewer frames than asked.
   int total = 0, got;
   while ((got = stream->read(frames.data(), 4410)) == 4410) total += got;
