@@ -12,6 +12,7 @@
 #include "services/media/sound_kit.h"
 #include "services/media/sound_mixer.h"
 #include "services/media/sound_wav.h"
+#include "tests/allocation_sweep.h"
 #include "tests/services/media/sound_capture.h"
 #include "tests/services/media/sound_test_files.h"
 
@@ -197,6 +198,22 @@ TEST_F(SoundMixerTest, MusicPlaysAsItsModuleRendersItInRequestsOfAnySize) {
     audible += std::abs(got[i]) > 100;
   }
   EXPECT_GT(audible, 100u);
+}
+
+// Stopping runs with the output locked, so retiring a module never
+// allocates: neither on a fresh mixer nor after the retired modules were
+// taken, with every music channel playing.
+TEST_F(SoundMixerTest, StoppingEveryMusicChannelAllocatesNothing) {
+  mixer.configure(2, 0);
+  std::vector<uint8_t> music = module_bytes();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(mixer.startMusic(&music, ModuleStream::open(music, true)), 0);
+    ASSERT_EQ(mixer.startMusic(&music, ModuleStream::open(music, true)), 1);
+    EXPECT_EQ(qvtest::each_failing_allocation([&] { mixer.stopAll(sound_kind::music); }, [](bool, bool, int) {}), 0);
+    EXPECT_EQ(mixer.find(sound_kind::music, &music), -1);
+    EXPECT_EQ(mixer.takeRetired().size(), 2u);
+  }
 }
 
 TEST_F(SoundMixerTest, StoppingOneDataLeavesTheOthers) {
