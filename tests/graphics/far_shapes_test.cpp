@@ -106,6 +106,19 @@ const far_case kFarCases[] = {
        c.drawPath(vast_local_circle(), red());
      },
      kLeft, kRight},
+    {"zero_length_curve_leaves_the_next_circle_round",
+     // A curve of no length flattens to its one point and takes none of
+     // the flattening budget the vast circle after it needs.
+     [](SkCanvas& c) {
+       c.translate(8, 8);
+       SkPath p;
+       p.moveTo(-4, 0);
+       p.cubicTo(-4, 0, -4, 0, -4, 0);
+       p.arcTo(SkRect::MakeLTRB(-2e9f, -1e9f, 0, 1e9f), 0, 359.9f, true);
+       p.close();
+       c.drawPath(p, red());
+     },
+     kLeft, kRight},
     {"path_curves_enclosing_the_canvas",
      [](SkCanvas& c) { c.drawPath(lens(8), red()); },
      {{0, 0}, {15, 15}, {8, 8}, {0, 15}},

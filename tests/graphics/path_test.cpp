@@ -199,10 +199,29 @@ TEST(SkPath, FlatOvalArcEndsWhereItsAngleSays) {
 }
 
 TEST(SkPath, OvalArcJoinsOrStartsAContour) {
-  SkPath joined;
-  joined.moveTo(0, 0);
-  joined.arcTo(SkRect::MakeLTRB(0, 0, 20, 20), 0, 90, false);
-  EXPECT_EQ(joined.verbs()[1], SkPath::kLine_Verb);
+  // Joined to the current point by a line, unless the arc starts there: the
+  // arc from 0 degrees on the oval (0, 0, 20, 20) starts at (20, 10), the
+  // one from 180 degrees on (0, -10, 20, 10) at the origin.
+  const struct {
+    const char* name;
+    SkPoint at;
+    SkRect oval;
+    float start;
+    SkPath::Verb second;
+  } cases[] = {
+      {"from elsewhere", {0, 0}, SkRect::MakeLTRB(0, 0, 20, 20), 0, SkPath::kLine_Verb},
+      {"from its start", {20, 10}, SkRect::MakeLTRB(0, 0, 20, 20), 0, SkPath::kCubic_Verb},
+      {"from elsewhere to a start at the origin", {5, 5}, SkRect::MakeLTRB(0, -10, 20, 10), 180,
+       SkPath::kLine_Verb},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkPath joined;
+    joined.moveTo(c.at.fX, c.at.fY);
+    joined.arcTo(c.oval, c.start, 90, false);
+    ASSERT_GE(joined.countVerbs(), 2);
+    EXPECT_EQ(joined.verbs()[1], c.second);
+  }
   SkPath moved;
   moved.moveTo(0, 0);
   moved.lineTo(1, 0);

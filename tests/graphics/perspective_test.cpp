@@ -231,6 +231,15 @@ const depth_case kDepthCases[] = {
      [](SkCanvas& c) { c.drawPath(open_runs({{{2, 2}, {4, 2}, {6, 0.5f}}, {{8, 4}, {48, 4}}}), red_stroke(4)); },
      {{7, 2}},
      {{12, 5}, {12, 6}, {12, 7}}},
+    // An open stroke that dips behind the camera and comes back draws its
+    // two parts in front and nothing between them: from (2, 3) through
+    // (12, 0.5) to (22, 3) it runs on the device from (0.7, 2.7) down to
+    // (10, 8) and from (14, 8) back up to (7.3, 2.7). A line joining the
+    // two parts would run along row 8 from x = 10 to 14.
+    {"stroke_dipping_behind_the_camera_leaves_a_gap",
+     [](SkCanvas& c) { c.drawPath(open_runs({{{2, 3}, {12, 0.5f}, {22, 3}}}), red_stroke(2)); },
+     {{5, 5}, {10, 5}},
+     {{11, 8}}},
     // A clip rectangle needs only its own corners in front of the camera,
     // wherever the local origin lies: (0, 0) is on the camera plane, while
     // the rectangle from y = 2 to y = 4 lands on rows 2 and 3, reaching
