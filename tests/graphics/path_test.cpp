@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "path_test_util.h"
+
 namespace {
 
 void expect_rect(const SkRect& r, float l, float t, float rr, float b, float tol = 1e-4f) {
@@ -14,7 +16,6 @@ void expect_rect(const SkRect& r, float l, float t, float rr, float b, float tol
   EXPECT_NEAR(r.fBottom, b, tol);
 }
 
-// Largest distance of the curve points (sampled) from a circle.
 // The path starts at first and its last point is end, to a thousandth.
 void expect_ends(const SkPath& p, SkPoint first, SkPoint end) {
   EXPECT_NEAR(p.points()[0].fX, first.fX, 1e-4);
@@ -25,31 +26,6 @@ void expect_ends(const SkPath& p, SkPoint first, SkPoint end) {
   EXPECT_NEAR(last.fY, end.fY, 1e-3);
 }
 
-double max_radius_error(const SkPath& p, double cx, double cy, double r) {
-  const auto& pts = p.points();
-  double worst = 0;
-  size_t i = 0;
-  SkPoint last{};
-  for (SkPath::Verb v : p.verbs()) {
-    if (v == SkPath::kMove_Verb || v == SkPath::kLine_Verb) {
-      last = pts[i++];
-    } else if (v == SkPath::kCubic_Verb) {
-      SkPoint a = last, b = pts[i], c = pts[i + 1], d = pts[i + 2];
-      for (int k = 0; k <= 16; ++k) {
-        double t = k / 16.0, u = 1 - t;
-        double x = u * u * u * a.fX + 3 * u * u * t * b.fX + 3 * u * t * t * c.fX + t * t * t * d.fX;
-        double y = u * u * u * a.fY + 3 * u * u * t * b.fY + 3 * u * t * t * c.fY + t * t * t * d.fY;
-        worst = std::fmax(worst, std::fabs(std::hypot(x - cx, y - cy) - r));
-      }
-      last = d;
-      i += 3;
-    } else if (v == SkPath::kQuad_Verb) {
-      last = pts[i + 1];
-      i += 2;
-    }
-  }
-  return worst;
-}
 
 TEST(SkPath, EmptyHasZeroBoundsAndOriginLastPoint) {
   SkPath p;
