@@ -119,6 +119,16 @@ const far_case kFarCases[] = {
        c.drawPath(p, red());
      },
      kLeft, kRight},
+    {"unpaired_last_point_of_lines_draws_nothing",
+     // Three points make one line and a point left over, whatever follows
+     // it in memory: here a fourth point that would make a line down
+     // column 4.
+     [](SkCanvas& c) {
+       static const SkPoint pts[4] = {{-1e9f, 8}, {1e9f, 8}, {4, -1e9f}, {4, 1e9f}};
+       c.drawPoints(SkCanvas::kLines_PointMode, 3, pts, red(SkPaint::kStroke_Style, 2));
+     },
+     {{0, 8}, {12, 8}},
+     {{4, 2}, {4, 13}}},
     {"path_curves_enclosing_the_canvas",
      [](SkCanvas& c) { c.drawPath(lens(8), red()); },
      {{0, 0}, {15, 15}, {8, 8}, {0, 15}},

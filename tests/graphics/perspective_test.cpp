@@ -268,34 +268,46 @@ TEST_P(NearestDepth, DrawsWhatLiesInFront) {
 INSTANTIATE_TEST_SUITE_P(Shapes, NearestDepth, testing::ValuesIn(kDepthCases),
                          [](const testing::TestParamInfo<depth_case>& i) { return std::string(i.param.name); });
 
+// Checks a filled circle of radius r about (cx, cy) drawn under a
+// projection: each pixel centre goes back to the local point it shows
+// (back), and every one inside the circle by more than margin (local
+// units) is red, every one outside by more than margin white. Answers how
+// many pixels were clearly inside.
+template <typename Back>
+int expect_circle(const SkBitmap& b, int rows, Back back, double cx, double cy, double r, double margin) {
+  int inside = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < b.width(); ++x) {
+      SkPoint l = back(x + 0.5, y + 0.5);
+      double off = std::hypot(l.fX - cx, l.fY - cy) - r;
+      if (off < -margin) {
+        ++inside;
+        EXPECT_EQ(pixel(b, x, y), 0xFFFF0000) << x << ", " << y;
+      } else if (off > margin) {
+        EXPECT_EQ(pixel(b, x, y), kWhite) << x << ", " << y;
+      }
+    }
+  return inside;
+}
+
+SkPaint red_fill() {
+  SkPaint red;
+  red.setColor(0xFFFF0000);
+  red.setAntiAlias(false);
+  return red;
+}
+
 // A shape whose middle lies behind the camera is flattened as finely as
 // any other: under depth_follows_y the circle of radius 1000 about
 // (16, -998) shows a flat cap from y = 1 to 2 on rows 4 to 7, where the
-// projection enlarges depths eight times and more. Each pixel centre goes
-// back to the local point it shows, and every one clearly inside the
-// circle (by more than its flattening strays) is red, every one clearly
-// outside white.
+// projection enlarges depths eight times and more.
 TEST(PerspectiveTest, ShapeCentredBehindTheCameraKeepsItsCurve) {
   SkBitmap b = blank_bitmap(32, 16);
   SkCanvas c(b);
   depth_follows_y(c);
-  SkPaint red;
-  red.setColor(0xFFFF0000);
-  red.setAntiAlias(false);
-  c.drawCircle(16, -998, 1000, red);
-  int inside = 0;
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 32; ++x) {
-      double ly = 8 / (y + 0.5), lx = (x + 0.5) * ly;
-      double off = std::hypot(lx - 16, ly + 998) - 1000;
-      if (off < -0.1) {
-        ++inside;
-        EXPECT_EQ(pixel(b, x, y), 0xFFFF0000) << x << ", " << y;
-      } else if (off > 0.1) {
-        EXPECT_EQ(pixel(b, x, y), kWhite) << x << ", " << y;
-      }
-    }
-  EXPECT_GT(inside, 10);
+  c.drawCircle(16, -998, 1000, red_fill());
+  auto back = [](double x, double y) { return SkPoint{SkScalar(x * 8 / y), SkScalar(8 / y)}; };
+  EXPECT_GT(expect_circle(b, 8, back, 16, -998, 1000, 0.1), 10);
 }
 
 // A stroke keeps its width as seen where it lies, where the projection
