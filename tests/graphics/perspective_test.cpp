@@ -241,6 +241,17 @@ const depth_case kDepthCases[] = {
      [](SkCanvas& c) { c.drawPath(open_runs({{{2, 3}, {12, 0.5f}, {22, 3}}}), red_stroke(2)); },
      {{5, 5}, {10, 5}},
      {{11, 8}}},
+    // Filled, the same open path is closed as any fill is: its part in
+    // front runs from (0.7, 2.7) down to (10, 8), along row 8 to (14, 8)
+    // and back up to (7.3, 2.7).
+    {"open_fill_dipping_behind_the_camera_fills_its_front",
+     [](SkCanvas& c) {
+       SkPaint red = red_stroke(0);
+       red.setStyle(SkPaint::kFill_Style);
+       c.drawPath(open_runs({{{2, 3}, {12, 0.5f}, {22, 3}}}), red);
+     },
+     {{7, 5}, {9, 5}},
+     {{2, 5}, {12, 4}}},
     // A clip rectangle needs only its own corners in front of the camera,
     // wherever the local origin lies: (0, 0) is on the camera plane, while
     // the rectangle from y = 2 to y = 4 lands on rows 2 and 3, reaching
