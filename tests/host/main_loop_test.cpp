@@ -100,8 +100,11 @@ TEST_F(MainLoopTest, CallWithClearedTargetIsDroppedAndAnErrorDoesNotStopTheRest)
 }
 
 TEST_F(MainLoopTest, TimersTickAfterTheQueuedCallsOfThePass) {
-  host_session session(folder, "none.app", &clock);
+  // The VM outlives the host, as the application's does in the program: the
+  // host deletes the timer it still holds while the timer's VM is there to
+  // unbind it from.
   script_vm vm;
+  host_session session(folder, "none.app", &clock);
   ASSERT_TRUE(vm.run(u"var a = 0; var b = 0; var ta = { onTick: function(t) { a += 1; } };"
                      u"var tb = { onTick: function(t) { b += 1; } }; var o = { f: function() {} };"));
   quorvin::Host* host = session.host;
