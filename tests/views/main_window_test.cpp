@@ -225,5 +225,26 @@ TEST_F(MainWindowTest, QueuedViewEventsAreServicedOncePerPeriod) {
   EXPECT_EQ(out([&] { main->handleOneEvent(); }), "queued back;");
 }
 
+// A base folder whose name holds a backslash (a plain character of a file
+// name here): the host reads the manifest in the folder as written, while
+// every path the application resolves takes the backslash for a separator,
+// so its files live in shots/day/. The screenshot goes there too.
+TEST(MainWindowFolderTest, ScreenshotGoesWhereTheApplicationsPathsResolve) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  installHostBindings();
+  installViewModules();
+  qvtest::scratch_folder folder;
+  folder.write("shots\\day/demo.app", "main: main.qv\nuses: ui\n");
+  folder.write("shots/day/demo/main.qv", "var w = new Quorvin.Window(\"w\");\n");
+  host_session session(folder, "demo.app", nullptr, folder.file("shots\\day/"));
+  ASSERT_NE(session.host->app(), nullptr) << session.text();
+  ASSERT_TRUE(session.host->loadApplication()) << session.text();
+  std::string error;
+  ASSERT_TRUE(session.host->createMainWindow(error)) << error;
+  EXPECT_TRUE(session.host->mainWindow()->saveScreenshot());
+  EXPECT_TRUE(folder.exists("shots/day/screenshot.png"));
+  EXPECT_FALSE(folder.exists("shots\\day/screenshot.png"));
+}
+
 }  // namespace
 }  // namespace qv_views_test
