@@ -1,6 +1,7 @@
 // The main window over SDL's dummy video driver: the key table, zoom and its
 // limits, pointer scaling, rotation, screenshots, activation events and
 // character input, and the main loop taking one desktop event per pass.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +69,15 @@ class MainWindowTest : public ::testing::Test {
               "");
   }
   std::string out(const std::function<void()>& act) { return app.printedDuring(act); }
+  // The size of the desktop window itself: the main window's is the only
+  // one open.
+  std::pair<int, int> desktop_window_size() {
+    SDL_Window* window = nullptr;
+    for (uint32_t id = 1; id < 100000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    return {w, h};
+  }
 
   view_app app;
   quorvin::MainWindow* main = nullptr;
@@ -86,6 +96,16 @@ TEST_F(MainWindowTest, ZoomStepsSkipZeroAndMinusOneAndNameTheTitle) {
   EXPECT_EQ(main->title(), "Quorvin @ 2x");
   main->handle(desktop_key(DesktopEvent::key_up, DesktopKey::plus_equals, false));  // without Ctrl: no zoom
   EXPECT_EQ(main->zoomLevel(), 2);
+}
+
+// The desktop window itself takes the screen's size at each zoom level.
+TEST_F(MainWindowTest, DesktopWindowTakesTheZoomedScreenSize) {
+  EXPECT_EQ(desktop_window_size(), std::pair(240, 320));
+  main->zoomIn();
+  EXPECT_EQ(desktop_window_size(), std::pair(480, 640));
+  main->zoomOut();
+  main->zoomOut();
+  EXPECT_EQ(desktop_window_size(), std::pair(120, 160));
 }
 
 // Each zoom key with Ctrl, released at zoom 1; other keys with Ctrl keep it.
@@ -156,6 +176,7 @@ TEST_F(MainWindowTest, F11RotatesOnlyToAcceptedOrientations) {
   EXPECT_EQ(out([&] { main->handle(desktop_key(DesktopEvent::key_up, DesktopKey::f11)); }), "landscape-left;");
   EXPECT_EQ(app.host().screenWidth(), 320);
   EXPECT_EQ(app.root()->getBitmap().width(), 320);
+  EXPECT_EQ(desktop_window_size(), std::pair(320, 240));
   EXPECT_EQ(out([&] { main->handle(desktop_key(DesktopEvent::key_up, DesktopKey::f11)); }), "portrait;");
 }
 
