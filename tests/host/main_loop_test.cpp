@@ -4,7 +4,9 @@
 #include "host/base/flags.h"
 #include "host/pending_call.h"
 #include "engine/symbol.h"
+#include "host/module_groups.h"
 #include "host/timer.h"
+#include "host/timer_binding.h"
 #include "tests/host/host_session.h"
 #include "tests/host/script_app.h"
 #include "tests/scratch_folder.h"
@@ -133,6 +135,22 @@ TEST_F(MainLoopTest, EndedTimersLeaveTheListInTheSamePass) {
   clock.time += 40;
   session.host->processEvents();
   EXPECT_EQ(session.host->timerCount(), 0u);
+}
+
+// A script VM that goes while the host stays (not the application's) takes
+// its running timers out of the host's list: none is left for the host to
+// tick or delete.
+TEST_F(MainLoopTest, TimersOfAVMThatGoesLeaveTheList) {
+  host_session session(folder, "none.app", &clock);
+  {
+    script_vm vm;
+    ModuleGroup group(vm.vm, ModuleGroup::no_kind);
+    registerTimerClass(group, 0);
+    ASSERT_TRUE(vm.run(u"var a = new Timer(10); a.start(); var b = new Timer(20); b.start();"));
+    EXPECT_EQ(session.host->timerCount(), 2u);
+  }
+  EXPECT_EQ(session.host->timerCount(), 0u);
+  EXPECT_EQ(Timer::instances(), 0);
 }
 
 TEST_F(MainLoopTest, HeadlessRunEndsWhenNoTimerRuns) {
