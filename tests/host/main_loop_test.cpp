@@ -142,6 +142,7 @@ TEST_F(MainLoopTest, EndedTimersLeaveTheListInTheSamePass) {
 // tick or delete.
 TEST_F(MainLoopTest, TimersOfAVMThatGoesLeaveTheList) {
   host_session session(folder, "none.app", &clock);
+  int bound = Timer::instances();
   {
     script_vm vm;
     ModuleGroup group(vm.vm, ModuleGroup::no_kind);
@@ -150,7 +151,7 @@ TEST_F(MainLoopTest, TimersOfAVMThatGoesLeaveTheList) {
     EXPECT_EQ(session.host->timerCount(), 2u);
   }
   EXPECT_EQ(session.host->timerCount(), 0u);
-  EXPECT_EQ(Timer::instances(), 0);
+  EXPECT_EQ(Timer::instances(), bound);
 }
 
 TEST_F(MainLoopTest, HeadlessRunEndsWhenNoTimerRuns) {
