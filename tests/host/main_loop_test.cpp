@@ -4,7 +4,9 @@
 #include "host/base/flags.h"
 #include "host/pending_call.h"
 #include "engine/symbol.h"
+#include "host/module_groups.h"
 #include "host/timer.h"
+#include "host/timer_binding.h"
 #include "tests/host/host_session.h"
 #include "tests/host/script_app.h"
 #include "tests/scratch_folder.h"
@@ -100,8 +102,11 @@ TEST_F(MainLoopTest, CallWithClearedTargetIsDroppedAndAnErrorDoesNotStopTheRest)
 }
 
 TEST_F(MainLoopTest, TimersTickAfterTheQueuedCallsOfThePass) {
-  host_session session(folder, "none.app", &clock);
+  // The VM outlives the host, as the application's does in the program: the
+  // host deletes the timer it still holds while the timer's VM is there to
+  // unbind it from.
   script_vm vm;
+  host_session session(folder, "none.app", &clock);
   ASSERT_TRUE(vm.run(u"var a = 0; var b = 0; var ta = { onTick: function(t) { a += 1; } };"
                      u"var tb = { onTick: function(t) { b += 1; } }; var o = { f: function() {} };"));
   quorvin::Host* host = session.host;
@@ -130,6 +135,23 @@ TEST_F(MainLoopTest, EndedTimersLeaveTheListInTheSamePass) {
   clock.time += 40;
   session.host->processEvents();
   EXPECT_EQ(session.host->timerCount(), 0u);
+}
+
+// A script VM that goes while the host stays (not the application's) takes
+// its running timers out of the host's list: none is left for the host to
+// tick or delete.
+TEST_F(MainLoopTest, TimersOfAVMThatGoesLeaveTheList) {
+  host_session session(folder, "none.app", &clock);
+  int bound = Timer::instances();
+  {
+    script_vm vm;
+    ModuleGroup group(vm.vm, ModuleGroup::no_kind);
+    registerTimerClass(group, 0);
+    ASSERT_TRUE(vm.run(u"var a = new Timer(10); a.start(); var b = new Timer(20); b.start();"));
+    EXPECT_EQ(session.host->timerCount(), 2u);
+  }
+  EXPECT_EQ(session.host->timerCount(), 0u);
+  EXPECT_EQ(Timer::instances(), bound);
 }
 
 TEST_F(MainLoopTest, HeadlessRunEndsWhenNoTimerRuns) {
