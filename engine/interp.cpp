@@ -274,9 +274,16 @@ bool VM::run_instructions() {
   (at) == fop_PK_##op ? &&L_P_PK_##op : (at) == fop_PV_##op ? &&L_P_PV_##op : \
   (at) == fop_VK_##op ? &&L_P_VK_##op : (at) == fop_VV_##op ? &&L_P_VV_##op:
 #define QV_PROVEN_STORE_CASES(op, at) (at) == fop_PKS_##op ? &&L_P_PKS_##op : (at) == fop_PVS_##op ? &&L_P_PVS_##op:
+#if defined(QV_SANITIZE)
+  // The sanitizer build gives every local of the loop its own guarded slot,
+  // and nested interpreter levels (try bodies) must still fit the stack: only
+  // EREF and ESET take their untested forms there.
+#define QV_PROVEN_LABEL(at) (at) == op_EREF ? &&L_P_EREF : (at) == op_ESET ? &&L_P_ESET : QV_LABEL(at)
+#else
 #define QV_PROVEN_LABEL(at)                                                                   \
   (at) == op_EREF ? &&L_P_EREF : (at) == op_ESET ? &&L_P_ESET : QV_PROVEN_SINGLES(QV_PROVEN_CASE, at) \
   QV_FUSED_OPERATIONS(QV_PROVEN_OPERATION_CASES, at) QV_FUSED_ARITHMETIC(QV_PROVEN_STORE_CASES, at) QV_LABEL(at)
+#endif
   static void* const proven_labels[256] = {QV_LABELS_256(QV_PROVEN_LABEL)};
 #undef QV_PROVEN_CASE
 #undef QV_PROVEN_OPERATION_CASES
@@ -1452,6 +1459,7 @@ L_P_ESET:
   vm.run.vars[0][-int(ip[1])] = nothing_to_undefined(acc);
   ip += 2;
   DISPATCH();
+#if !defined(QV_SANITIZE)
   QV_FUSED_OPERATIONS(F_SHAPES, P_)
   QV_FUSED_ARITHMETIC(F_STORE_SHAPES, P_)
   F_VVS_SHAPES(P_)
@@ -1474,6 +1482,7 @@ L_P_VPUSH_METHOD: F_VPUSH_METHOD
   F_KV_SHAPE(SUB, P_)
   F_KV_SHAPE(MUL, P_)
 L_P_VV_VREF_ADD: F_VV_VREF_ADD
+#endif
 #undef F_VVS_SHAPES
 #undef F_MOVE
 #undef F_ESET_THEN_BR
