@@ -354,6 +354,18 @@ TEST(NinePatch, ThinBitmapIsStretchedWhole) {
   EXPECT_EQ(source_index(b, 0, 7), 3u);
 }
 
+// A destination narrower than the fixed parts shrinks them in proportion,
+// down to a single fixed pixel: a one-pixel left margin drawn half a pixel
+// wide (ten times enlarged) still shows that column, not nothing.
+TEST(NinePatch, SinglePixelMarginShrinksIntoASmallerDestination) {
+  SkBitmap b = blank_bitmap(10, 10);
+  SkCanvas c(b);
+  c.scale(10, 10);
+  SkNinePatch::DrawNine(&c, SkRect::MakeLTRB(0, 0, 0.5f, 1), numbered(2, 2), SkIRect::MakeLTRB(1, 0, 0, 0), nullptr);
+  EXPECT_EQ(pixel(b, 2, 2), pixel(numbered(2, 2), 0, 0));
+  EXPECT_EQ(pixel(b, 7, 2), kWhite);
+}
+
 }  // namespace
 
 namespace {
