@@ -255,6 +255,16 @@ const far_case kFarCases[] = {
        c.drawPoints(SkCanvas::kPoints_PointMode, 2, pts, p);
      },
      {{6, 6}, {0, 0}}, {{8, 8}, {9, 9}, {15, 15}}},
+    {"far_square_cornered_round_rect_keeps_its_fine_near_edge",
+     // Built by Cairo, whose fixed point holds 1/256 of a unit: the near
+     // edge at 1/512, enlarged 1024 times, is two pixels right of x = 8
+     // only when the shape is built enlarged.
+     [](SkCanvas& c) {
+       c.translate(8, 8);
+       c.scale(1024, 1024);
+       c.drawRoundRect(SkRect::MakeLTRB(-1e6f, -1, 1.0f / 512, 1), 0, 0, red());
+     },
+     {{0, 8}, {8, 8}, {9, 0}}, {{10, 8}, {15, 15}}},
     {"bitmap_under_vast_matrix",
      [](SkCanvas& c) {
        vast_matrix(c);
