@@ -116,6 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(damaged_case{"empty", "", sound_read::not_recognised},
                       damaged_case{"ogg page", "OggS\0\0\0\0\0\0\0\0", sound_read::not_recognised},
                       damaged_case{"riff of another kind", "RIFF\4\0\0\0AVI ", sound_read::not_recognised},
+                      damaged_case{"big endian riff", [] {
+                                     std::string wav = with_fmt({});
+                                     wav[3] = 'X';
+                                     return wav;
+                                   }(),
+                                   sound_read::not_recognised},
                       damaged_case{"header only", std::string("RIFF\4\0\0\0WAVE", 12), sound_read::failed},
                       damaged_case{"no data chunk", riff(chunk("fmt ", fmt_body({}))), sound_read::failed},
                       damaged_case{"no fmt chunk", riff(chunk("data", "\1\2")), sound_read::failed},
