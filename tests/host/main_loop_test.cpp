@@ -3,6 +3,7 @@
 
 #include "host/base/flags.h"
 #include "host/pending_call.h"
+#include "host/ticker.h"
 #include "engine/symbol.h"
 #include "host/module_groups.h"
 #include "host/timer.h"
@@ -152,6 +153,41 @@ TEST_F(MainLoopTest, TimersOfAVMThatGoesLeaveTheList) {
   }
   EXPECT_EQ(session.host->timerCount(), 0u);
   EXPECT_EQ(Timer::instances(), bound);
+}
+
+// Counts its steps; a step may run a handler (as a driver's event would).
+struct counting_ticker final : HostTicker {
+  void tick(Clock& clock) override {
+    ++ticks;
+    seen = &clock;
+    if (on_tick) on_tick();
+  }
+  bool running() const override { return false; }
+  int ticks = 0;
+  Clock* seen = nullptr;
+  std::function<void()> on_tick;
+};
+
+// Each listed ticker steps once a pass, with the host's clock, even when
+// added twice; one that an earlier ticker's step takes out is not stepped.
+TEST_F(MainLoopTest, TickersStepOncePerPassUnlessTakenOutDuringIt) {
+  counting_ticker a, b;
+  host_session session(folder, "none.app", &clock);
+  quorvin::Host* host = session.host;
+  host->addTicker(&a);
+  host->addTicker(&b);
+  host->addTicker(&a);
+  host->processEvents();
+  EXPECT_EQ(a.ticks, 1);
+  EXPECT_EQ(b.ticks, 1);
+  EXPECT_EQ(a.seen, &clock);
+  a.on_tick = [&] { host->removeTicker(&b); };
+  host->processEvents();
+  EXPECT_EQ(a.ticks, 2);
+  EXPECT_EQ(b.ticks, 1);
+  host->removeTicker(&a);
+  host->processEvents();
+  EXPECT_EQ(a.ticks, 2);
 }
 
 TEST_F(MainLoopTest, HeadlessRunEndsWhenNoTimerRuns) {
