@@ -73,6 +73,10 @@ OFFSET_RE = re.compile(r"(?<=\s)([+-]) 1(?![\w.'])")
 CONSTANT_RE = re.compile(r"(?<![\w.'])(\d+)(?![\w.'])")
 SMALL_CONSTANT = 16
 CALL_RE = re.compile(r"^(\s*)(?:::)?[A-Za-z_]\w*(?:(?:::|\.|->)[A-Za-z_~]\w*)*\s*\(.*\)\s*;\s*(//.*)?$")
+# Folders whose code is also checked by another folder's tests, run with
+# theirs whatever --labels says (the main window of host/ needs the views
+# library, so its tests live in tests/views/).
+ALSO_TESTED_BY = {"host": ["views"]}
 NOT_A_CALL = {"return", "if", "while", "for", "switch", "case", "delete", "throw", "sizeof", "static_assert",
               "co_return", "goto", "else", "do"}
 
@@ -360,7 +364,7 @@ def main():
         return 0
 
     scripts = args.scripts or folder == "runtime"
-    extra = [label for label in args.labels.split(",") if label]
+    extra = sorted(set(ALSO_TESTED_BY.get(folder, [])) | {label for label in args.labels.split(",") if label})
     # What a fault in each source folder rebuilds and runs: its own library
     # and tests, and the named folder's.
     checks = {}
