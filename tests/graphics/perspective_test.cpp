@@ -487,4 +487,17 @@ TEST(PerspectiveTest, QuickRejectKeepsShapesReachingBehindTheCamera) {
   EXPECT_TRUE(c.quickReject(SkRect::MakeLTRB(-300, 500, -200, 600)));
 }
 
+// With w = x / 4096 the line x = 0 lies on the camera plane: a rect to its
+// right is wholly in front, all of it at device x = 4096, far off the
+// canvas, and is rejected; one that reaches x = 0 is kept.
+TEST(PerspectiveTest, QuickRejectWeighsOnlyTheRectsOwnCorners) {
+  SkBitmap b = blank_bitmap(48, 48);
+  SkCanvas c(b);
+  SkMatrix m;
+  m.setAll(1, 0, 0, 0, 1, 0, 1.f / 4096, 0, 0);
+  c.concat(m);
+  EXPECT_TRUE(c.quickReject(SkRect::MakeLTRB(100, 0, 200, 10)));
+  EXPECT_FALSE(c.quickReject(SkRect::MakeLTRB(0, 0, 200, 10)));
+}
+
 }  // namespace
