@@ -465,6 +465,24 @@ TEST(PerspectiveTest, BitmapCoversPixelsCentredFromItsTopLeftEdgesUpToItsOthers)
   EXPECT_EQ(pixel(b, 0, 1), kWhite);
 }
 
+// The same bitmap, drawn after a shape under a translation: the shape's
+// transform must not carry over to where the bitmap lands.
+TEST(PerspectiveTest, BitmapAfterATranslatedShapeLandsWhereItMaps) {
+  SkBitmap b = blank_bitmap(8, 8);
+  SkCanvas c(b);
+  c.translate(4, 4);
+  SkPaint red;
+  red.setColor(0xFFFF0000);
+  c.drawRect(SkRect::MakeLTRB(2, 2, 3, 3), red);
+  EXPECT_EQ(pixel(b, 6, 6), 0xFFFF0000);
+  SkMatrix m;
+  m.set(SkMatrix::kMPersp2, 2);
+  c.setMatrix(m);
+  c.drawBitmap(blank_bitmap(2, 2, 0xFF000000), 1, 1);
+  EXPECT_EQ(pixel(b, 0, 0), 0xFF000000);
+  EXPECT_EQ(pixel(b, 4, 4), kWhite);
+}
+
 TEST(PerspectiveTest, ColorIgnoresThePerspectiveTransform) {
   SkBitmap b = blank_bitmap(8, 8);
   SkCanvas c(b);
