@@ -453,13 +453,17 @@ TEST(PerspectiveTest, StrayLastMoveWidensNoBlurMask) {
 // w = 2 a 2x2 bitmap drawn at (1, 1) covers device x and y from 0.5 to 1.5,
 // so pixel (0, 0) centres on its top left corner and pixels (1, 0) and
 // (0, 1) on its right and bottom edges.
+void draw_black_square_under_w_of_2(SkCanvas& c) {
+  SkMatrix m;
+  m.set(SkMatrix::kMPersp2, 2);
+  c.setMatrix(m);
+  c.drawBitmap(blank_bitmap(2, 2, 0xFF000000), 1, 1);
+}
+
 TEST(PerspectiveTest, BitmapCoversPixelsCentredFromItsTopLeftEdgesUpToItsOthers) {
   SkBitmap b = blank_bitmap(4, 4);
   SkCanvas c(b);
-  SkMatrix m;
-  m.set(SkMatrix::kMPersp2, 2);
-  c.concat(m);
-  c.drawBitmap(blank_bitmap(2, 2, 0xFF000000), 1, 1);
+  draw_black_square_under_w_of_2(c);
   EXPECT_EQ(pixel(b, 0, 0), 0xFF000000);
   EXPECT_EQ(pixel(b, 1, 0), kWhite);
   EXPECT_EQ(pixel(b, 0, 1), kWhite);
@@ -475,10 +479,7 @@ TEST(PerspectiveTest, BitmapAfterATranslatedShapeLandsWhereItMaps) {
   red.setColor(0xFFFF0000);
   c.drawRect(SkRect::MakeLTRB(2, 2, 3, 3), red);
   EXPECT_EQ(pixel(b, 6, 6), 0xFFFF0000);
-  SkMatrix m;
-  m.set(SkMatrix::kMPersp2, 2);
-  c.setMatrix(m);
-  c.drawBitmap(blank_bitmap(2, 2, 0xFF000000), 1, 1);
+  draw_black_square_under_w_of_2(c);
   EXPECT_EQ(pixel(b, 0, 0), 0xFF000000);
   EXPECT_EQ(pixel(b, 4, 4), kWhite);
 }
