@@ -94,6 +94,13 @@ SkPaint red_stroke(SkScalar width) {
   return red;
 }
 
+SkPaint red_fill() {
+  SkPaint red;
+  red.setColor(0xFFFF0000);
+  red.setAntiAlias(false);
+  return red;
+}
+
 int changed_pixels(const SkBitmap& b) {
   int n = 0;
   for (int y = 0; y < b.height(); ++y)
@@ -252,6 +259,24 @@ const depth_case kDepthCases[] = {
      },
      {{7, 5}, {9, 5}},
      {{2, 5}, {12, 4}}},
+    // A filled shape with an edge exactly at the nearest depth keeps it:
+    // the rectangle from y = 1 to 2 lands between rows 4 and 8, x from 0
+    // to 8 on row 8 narrowing to 0 to 4 on row 4.
+    {"fill_with_an_edge_at_the_nearest_depth",
+     [](SkCanvas& c) { c.drawRect(SkRect::MakeLTRB(0, 1, 8, 2), red_fill()); },
+     {{6, 7}, {3, 4}, {1, 6}},
+     {{6, 8}, {7, 5}, {2, 3}}},
+    // A closed contour of two points is a line drawn there and back: the
+    // one from (2, 2) to (12, 2) lands on row 4 from x = 1 to 6, its
+    // width of 2 kept (lengths grow by 1/2 along and 2 across it there).
+    {"closed_two_point_stroke_draws_its_line",
+     [](SkCanvas& c) {
+       SkPath p = open_runs({{{2, 2}, {12, 2}}});
+       p.close();
+       c.drawPath(p, red_stroke(2));
+     },
+     {{3, 3}, {3, 4}},
+     {{3, 6}, {8, 4}}},
     // A clip rectangle needs only its own corners in front of the camera,
     // wherever the local origin lies: (0, 0) is on the camera plane, while
     // the rectangle from y = 2 to y = 4 lands on rows 2 and 3, reaching
@@ -299,13 +324,6 @@ int expect_circle(const SkBitmap& b, int rows, Back back, double cx, double cy, 
       }
     }
   return inside;
-}
-
-SkPaint red_fill() {
-  SkPaint red;
-  red.setColor(0xFFFF0000);
-  red.setAntiAlias(false);
-  return red;
 }
 
 // A shape whose middle lies behind the camera is flattened as finely as
@@ -421,31 +439,33 @@ TEST(PerspectiveTest, EvenOddPathKeepsItsHole) {
 }
 
 // A path's last moveTo starts no contour: under perspective it draws
-// nothing and takes no part in the area worked on. A blurred square at the
-// left end of a canvas as wide as a Cairo surface goes, with a stray moveTo
-// at the right end: a blur mask reaching the stray point would be wider
-// than Cairo makes one, and the square would not be drawn.
+// nothing and takes no part in the area worked on, filled or stroked. A
+// blurred square at the left end of a canvas as wide as a Cairo surface
+// goes, with a stray moveTo at the right end: a blur mask reaching the
+// stray point would be wider than Cairo makes one, and the square would not
+// be drawn.
 TEST(PerspectiveTest, StrayLastMoveWidensNoBlurMask) {
   constexpr int kWidest = 32767;
-  SkBitmap b = blank_bitmap(kWidest, 8);
-  SkCanvas c(b);
-  take_perspective_path(c);
-  SkPath p;
-  p.moveTo(0, 0);
-  p.lineTo(8, 0);
-  p.lineTo(8, 8);
-  p.lineTo(0, 8);
-  p.close();
-  p.moveTo(kWidest - 1, 4);
-  SkPaint red;
-  red.setColor(0xFFFF0000);
-  red.setAntiAlias(false);
-  SkMaskFilter* blur = SkBlurMaskFilter::Create(2, SkBlurMaskFilter::kSolid_BlurStyle);
-  red.setMaskFilter(blur);
-  blur->unref();
-  c.drawPath(p, red);
-  EXPECT_EQ(pixel(b, 4, 4), 0xFFFF0000);
-  EXPECT_EQ(pixel(b, kWidest - 1, 4), kWhite);
+  for (SkPaint::Style style : {SkPaint::kFill_Style, SkPaint::kStroke_Style}) {
+    SkBitmap b = blank_bitmap(kWidest, 8);
+    SkCanvas c(b);
+    take_perspective_path(c);
+    SkPath p;
+    p.moveTo(0, 0);
+    p.lineTo(8, 0);
+    p.lineTo(8, 8);
+    p.lineTo(0, 8);
+    p.close();
+    p.moveTo(kWidest - 1, 4);
+    SkPaint red = red_stroke(2);
+    red.setStyle(style);
+    SkMaskFilter* blur = SkBlurMaskFilter::Create(2, SkBlurMaskFilter::kSolid_BlurStyle);
+    red.setMaskFilter(blur);
+    blur->unref();
+    c.drawPath(p, red);
+    EXPECT_EQ(pixel(b, 0, 4), 0xFFFF0000) << style;
+    EXPECT_EQ(pixel(b, kWidest - 1, 4), kWhite) << style;
+  }
 }
 
 // A bitmap under perspective covers the device pixels whose centres fall
