@@ -97,6 +97,24 @@ TEST(CanvasClip, EmptyClipDrawsNothingAndQuickRejects) {
   EXPECT_EQ(pixel(b, 3, 3), kWhite);
 }
 
+// A rect that only touches the clip's edge from outside is rejected; one
+// reaching a little over it is kept, on each of the four sides.
+TEST(CanvasClip, QuickRejectAtEachEdgeOfTheClip) {
+  SkBitmap b = blank_bitmap(8, 8);
+  SkCanvas c(b);
+  c.clipRect(SkRect::MakeLTRB(2, 2, 6, 6));
+  const struct {
+    SkRect touching, over;
+  } sides[] = {{SkRect::MakeLTRB(6, 3, 9, 4), SkRect::MakeLTRB(5.9f, 3, 9, 4)},
+               {SkRect::MakeLTRB(-1, 3, 2, 4), SkRect::MakeLTRB(-1, 3, 2.1f, 4)},
+               {SkRect::MakeLTRB(3, 6, 4, 9), SkRect::MakeLTRB(3, 5.9f, 4, 9)},
+               {SkRect::MakeLTRB(3, -1, 4, 2), SkRect::MakeLTRB(3, -1, 4, 2.1f)}};
+  for (const auto& s : sides) {
+    EXPECT_TRUE(c.quickReject(s.touching)) << s.touching.fLeft << ", " << s.touching.fTop;
+    EXPECT_FALSE(c.quickReject(s.over)) << s.over.fLeft << ", " << s.over.fTop;
+  }
+}
+
 TEST(CanvasClip, ClipRectUnderScaleCoversPixelsWhoseCentresItHolds) {
   SkBitmap b = blank_bitmap(16, 16);
   SkCanvas c(b);

@@ -77,6 +77,16 @@ const fill_case kFills[] = {
      {{{7.5, 0.5}, 1}, {{7.5, 15.5}, 1}, {{8.5, 8}, 0}}},
     {"small_circle_under_vast_scale", circle(-1, 0, 1), affine{kHuge, 0, 0, kHuge, 8, 8},
      {{{7.5, 8}, 1}, {{8.5, 8}, 0}}},
+    // Flat at one control, which lies on the chord, yet bulging far from
+    // it at the other.
+    {"curve_bulging_only_at_its_second_control",
+     {{verb::move, {{2, 14}}}, {verb::cubic, {{8, 14}, {14, -10}, {14, 14}}}, {verb::close, {}}},
+     kIdentity,
+     {{{12, 8}, 1}, {{4, 4}, 0}}},
+    {"curve_bulging_only_at_its_first_control",
+     {{verb::move, {{2, 14}}}, {verb::cubic, {{2, -10}, {8, 14}, {14, 14}}}, {verb::close, {}}},
+     kIdentity,
+     {{{4, 8}, 1}, {{12, 4}, 0}}},
     {"reversed_contour_winds_negative",
      {{verb::move, {{-kHuge, -kHuge}}},
       {verb::line, {{-kHuge, kHuge}}},

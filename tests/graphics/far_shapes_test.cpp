@@ -56,6 +56,17 @@ SkPath lens(SkScalar cx) {
   return p;
 }
 
+// A triangle from (2, 2) out along y = 2 to a corner 1e12 away, then to
+// one as far down x = 2.
+SkPath far_cornered_triangle() {
+  SkPath p;
+  p.moveTo(2, 2);
+  p.lineTo(1e12f, 2);
+  p.lineTo(2, 1e12f);
+  p.close();
+  return p;
+}
+
 struct spot {
   int x, y;
 };
@@ -172,6 +183,11 @@ const far_case kFarCases[] = {
      [](SkCanvas& c) { c.drawLine(-1e9f, -524280, 1e9f, -524280, red(SkPaint::kStroke_Style, 1e7f)); },
      {{0, 0}, {8, 7}, {15, 7}},
      {{0, 8}, {8, 8}, {15, 15}}},
+    {"stroke_of_closed_path_draws_its_closing_edge",
+     // Only the close joins (2, 1e12) back to (2, 2): down column 2.
+     [](SkCanvas& c) { c.drawPath(far_cornered_triangle(), red(SkPaint::kStroke_Style, 2)); },
+     {{1, 8}, {2, 15}, {8, 2}},
+     {{3, 8}, {8, 8}, {0, 8}}},
     {"hairline_under_vast_matrix",
      [](SkCanvas& c) {
        vast_matrix(c);

@@ -88,12 +88,13 @@ TEST(Blur, RadiusIsCappedAndScaledUnlessIgnoringTheTransform) {
   fixed->unref();
 }
 
-// The middle row of a 21x21 mask holding a solid 11x11 square, blurred by 2.
-std::vector<uint8_t> blurred_row(SkBlurMaskFilter::BlurStyle style) {
+// The middle row of a 21x21 mask holding a solid block of rows 5 to 15 and
+// columns left to right - 1 (an 11x11 square by default), blurred by 2.
+std::vector<uint8_t> blurred_row(SkBlurMaskFilter::BlurStyle style, int left = 5, int right = 16) {
   constexpr int kSide = 21;
   std::vector<uint8_t> m(kSide * kSide, 0);
   for (int y = 5; y < 16; ++y)
-    for (int x = 5; x < 16; ++x) m[size_t(y * kSide + x)] = 255;
+    for (int x = left; x < right; ++x) m[size_t(y * kSide + x)] = 255;
   SkMaskFilter* f = SkBlurMaskFilter::Create(2, style);
   f->filterMask(m.data(), kSide, kSide, kSide, 1);
   f->unref();
@@ -126,6 +127,14 @@ TEST_P(BlurStyles, CombineOriginalAndBlurredCoverage) {
   EXPECT_EQ(m[4] > 0, GetParam().outside);
   EXPECT_EQ(m[0], 0);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(m[size_t(i)], m[size_t(20 - i)]) << i;  // symmetric
+}
+
+// A band across the whole width: its first and last columns are covered
+// and lie on the mask's edges, where they combine like any other.
+TEST_P(BlurStyles, EdgeColumnsOfTheMaskCombineLikeTheRest) {
+  std::vector<uint8_t> m = blurred_row(GetParam().style, 0, 21);
+  EXPECT_EQ(m[0], m[20]);
+  EXPECT_EQ(m[0] > 0, GetParam().edge_inside);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, BlurStyles, testing::ValuesIn(kStyles),

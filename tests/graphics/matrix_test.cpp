@@ -101,6 +101,15 @@ TEST(SkMatrix, EmptySourceRectLeavesIdentity) {
   EXPECT_TRUE(m.isIdentity());
 }
 
+// An empty destination, even one with height, leaves nothing to draw into:
+// every point goes to the origin, on both axes.
+TEST(SkMatrix, EmptyDestinationRectCollapsesEverything) {
+  SkMatrix m;
+  EXPECT_TRUE(
+      m.setRectToRect(SkRect::MakeLTRB(0, 0, 10, 10), SkRect::MakeLTRB(3, 0, 3, 5), SkMatrix::kFill_ScaleToFit));
+  expect_maps(m, {7, 9}, {0, 0});
+}
+
 TEST(SkMatrix, TypeFollowsElementWrites) {
   SkMatrix m;
   EXPECT_EQ(m.getType(), SkMatrix::kIdentity_Mask);

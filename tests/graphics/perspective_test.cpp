@@ -94,6 +94,13 @@ SkPaint red_stroke(SkScalar width) {
   return red;
 }
 
+SkPaint red_fill() {
+  SkPaint red;
+  red.setColor(0xFFFF0000);
+  red.setAntiAlias(false);
+  return red;
+}
+
 int changed_pixels(const SkBitmap& b) {
   int n = 0;
   for (int y = 0; y < b.height(); ++y)
@@ -252,6 +259,24 @@ const depth_case kDepthCases[] = {
      },
      {{7, 5}, {9, 5}},
      {{2, 5}, {12, 4}}},
+    // A filled shape with an edge exactly at the nearest depth keeps it:
+    // the rectangle from y = 1 to 2 lands between rows 4 and 8, x from 0
+    // to 8 on row 8 narrowing to 0 to 4 on row 4.
+    {"fill_with_an_edge_at_the_nearest_depth",
+     [](SkCanvas& c) { c.drawRect(SkRect::MakeLTRB(0, 1, 8, 2), red_fill()); },
+     {{6, 7}, {3, 4}, {1, 6}},
+     {{6, 8}, {7, 5}, {2, 3}}},
+    // A closed contour of two points is a line drawn there and back: the
+    // one from (2, 2) to (12, 2) lands on row 4 from x = 1 to 6, its
+    // width of 2 kept (lengths grow by 1/2 along and 2 across it there).
+    {"closed_two_point_stroke_draws_its_line",
+     [](SkCanvas& c) {
+       SkPath p = open_runs({{{2, 2}, {12, 2}}});
+       p.close();
+       c.drawPath(p, red_stroke(2));
+     },
+     {{3, 3}, {3, 4}},
+     {{3, 6}, {8, 4}}},
     // A clip rectangle needs only its own corners in front of the camera,
     // wherever the local origin lies: (0, 0) is on the camera plane, while
     // the rectangle from y = 2 to y = 4 lands on rows 2 and 3, reaching
@@ -301,13 +326,6 @@ int expect_circle(const SkBitmap& b, int rows, Back back, double cx, double cy, 
   return inside;
 }
 
-SkPaint red_fill() {
-  SkPaint red;
-  red.setColor(0xFFFF0000);
-  red.setAntiAlias(false);
-  return red;
-}
-
 // A shape whose middle lies behind the camera is flattened as finely as
 // any other: under depth_follows_y the circle of radius 1000 about
 // (16, -998) shows a flat cap from y = 1 to 2 on rows 4 to 7, where the
@@ -351,6 +369,22 @@ void take_perspective_path(SkCanvas& c) {
   m.set(SkMatrix::kMPersp0, 1e-9f);
   ASSERT_TRUE(m.hasPerspective());
   c.concat(m);
+}
+
+// A pen turned and shrunk with the shape keeps its width as seen: the line
+// turned 45 degrees runs along the diagonal through (16, 16), its width of
+// 16 halved to reach 4 to either side, so pixels centred 3.5 from it are
+// inked and those 4.9 from it are not.
+TEST(PerspectiveTest, TurnedStrokeKeepsItsWidthAsSeen) {
+  SkBitmap b = blank_bitmap(32, 32);
+  SkCanvas c(b);
+  take_perspective_path(c);
+  c.translate(4, 4);
+  c.rotate(45);
+  c.scale(0.5f, 0.5f);
+  c.drawLine(0, 0, 80, 0, red_stroke(16));
+  for (auto [x, y] : {std::pair{13, 18}, std::pair{18, 13}}) EXPECT_EQ(pixel(b, x, y), 0xFFFF0000) << x << ", " << y;
+  for (auto [x, y] : {std::pair{12, 19}, std::pair{19, 12}}) EXPECT_EQ(pixel(b, x, y), kWhite) << x << ", " << y;
 }
 
 // A bitmap drawn under perspective through a paint's alpha: 0 leaves the
@@ -421,31 +455,33 @@ TEST(PerspectiveTest, EvenOddPathKeepsItsHole) {
 }
 
 // A path's last moveTo starts no contour: under perspective it draws
-// nothing and takes no part in the area worked on. A blurred square at the
-// left end of a canvas as wide as a Cairo surface goes, with a stray moveTo
-// at the right end: a blur mask reaching the stray point would be wider
-// than Cairo makes one, and the square would not be drawn.
+// nothing and takes no part in the area worked on, filled or stroked. A
+// blurred square at the left end of a canvas as wide as a Cairo surface
+// goes, with a stray moveTo at the right end: a blur mask reaching the
+// stray point would be wider than Cairo makes one, and the square would not
+// be drawn.
 TEST(PerspectiveTest, StrayLastMoveWidensNoBlurMask) {
   constexpr int kWidest = 32767;
-  SkBitmap b = blank_bitmap(kWidest, 8);
-  SkCanvas c(b);
-  take_perspective_path(c);
-  SkPath p;
-  p.moveTo(0, 0);
-  p.lineTo(8, 0);
-  p.lineTo(8, 8);
-  p.lineTo(0, 8);
-  p.close();
-  p.moveTo(kWidest - 1, 4);
-  SkPaint red;
-  red.setColor(0xFFFF0000);
-  red.setAntiAlias(false);
-  SkMaskFilter* blur = SkBlurMaskFilter::Create(2, SkBlurMaskFilter::kSolid_BlurStyle);
-  red.setMaskFilter(blur);
-  blur->unref();
-  c.drawPath(p, red);
-  EXPECT_EQ(pixel(b, 4, 4), 0xFFFF0000);
-  EXPECT_EQ(pixel(b, kWidest - 1, 4), kWhite);
+  for (SkPaint::Style style : {SkPaint::kFill_Style, SkPaint::kStroke_Style}) {
+    SkBitmap b = blank_bitmap(kWidest, 8);
+    SkCanvas c(b);
+    take_perspective_path(c);
+    SkPath p;
+    p.moveTo(0, 0);
+    p.lineTo(8, 0);
+    p.lineTo(8, 8);
+    p.lineTo(0, 8);
+    p.close();
+    p.moveTo(kWidest - 1, 4);
+    SkPaint red = red_stroke(2);
+    red.setStyle(style);
+    SkMaskFilter* blur = SkBlurMaskFilter::Create(2, SkBlurMaskFilter::kSolid_BlurStyle);
+    red.setMaskFilter(blur);
+    blur->unref();
+    c.drawPath(p, red);
+    EXPECT_EQ(pixel(b, 0, 4), 0xFFFF0000) << style;
+    EXPECT_EQ(pixel(b, kWidest - 1, 4), kWhite) << style;
+  }
 }
 
 // A bitmap under perspective covers the device pixels whose centres fall
@@ -453,16 +489,35 @@ TEST(PerspectiveTest, StrayLastMoveWidensNoBlurMask) {
 // w = 2 a 2x2 bitmap drawn at (1, 1) covers device x and y from 0.5 to 1.5,
 // so pixel (0, 0) centres on its top left corner and pixels (1, 0) and
 // (0, 1) on its right and bottom edges.
+void draw_black_square_under_w_of_2(SkCanvas& c) {
+  SkMatrix m;
+  m.set(SkMatrix::kMPersp2, 2);
+  c.setMatrix(m);
+  c.drawBitmap(blank_bitmap(2, 2, 0xFF000000), 1, 1);
+}
+
 TEST(PerspectiveTest, BitmapCoversPixelsCentredFromItsTopLeftEdgesUpToItsOthers) {
   SkBitmap b = blank_bitmap(4, 4);
   SkCanvas c(b);
-  SkMatrix m;
-  m.set(SkMatrix::kMPersp2, 2);
-  c.concat(m);
-  c.drawBitmap(blank_bitmap(2, 2, 0xFF000000), 1, 1);
+  draw_black_square_under_w_of_2(c);
   EXPECT_EQ(pixel(b, 0, 0), 0xFF000000);
   EXPECT_EQ(pixel(b, 1, 0), kWhite);
   EXPECT_EQ(pixel(b, 0, 1), kWhite);
+}
+
+// The same bitmap, drawn after a shape under a translation: the shape's
+// transform must not carry over to where the bitmap lands.
+TEST(PerspectiveTest, BitmapAfterATranslatedShapeLandsWhereItMaps) {
+  SkBitmap b = blank_bitmap(8, 8);
+  SkCanvas c(b);
+  c.translate(4, 4);
+  SkPaint red;
+  red.setColor(0xFFFF0000);
+  c.drawRect(SkRect::MakeLTRB(2, 2, 3, 3), red);
+  EXPECT_EQ(pixel(b, 6, 6), 0xFFFF0000);
+  draw_black_square_under_w_of_2(c);
+  EXPECT_EQ(pixel(b, 0, 0), 0xFF000000);
+  EXPECT_EQ(pixel(b, 4, 4), kWhite);
 }
 
 TEST(PerspectiveTest, ColorIgnoresThePerspectiveTransform) {
@@ -485,6 +540,19 @@ TEST(PerspectiveTest, QuickRejectKeepsShapesReachingBehindTheCamera) {
   EXPECT_FALSE(c.quickReject(SkRect::MakeLTRB(-300, -10, 300, 10)));
   // Wholly in front and far outside the device: rejected.
   EXPECT_TRUE(c.quickReject(SkRect::MakeLTRB(-300, 500, -200, 600)));
+}
+
+// With w = x / 4096 the line x = 0 lies on the camera plane: a rect to its
+// right is wholly in front, all of it at device x = 4096, far off the
+// canvas, and is rejected; one that reaches x = 0 is kept.
+TEST(PerspectiveTest, QuickRejectWeighsOnlyTheRectsOwnCorners) {
+  SkBitmap b = blank_bitmap(48, 48);
+  SkCanvas c(b);
+  SkMatrix m;
+  m.setAll(1, 0, 0, 0, 1, 0, 1.f / 4096, 0, 0);
+  c.concat(m);
+  EXPECT_TRUE(c.quickReject(SkRect::MakeLTRB(100, 0, 200, 10)));
+  EXPECT_FALSE(c.quickReject(SkRect::MakeLTRB(0, 0, 200, 10)));
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,6 +25,22 @@ void copy_font(const std::string& name, const std::string& to) {
   std::ifstream in(std::string(kSystemFontFolder) + "/" + name, std::ios::binary);
   std::ofstream out(to, std::ios::binary);
   out << in.rdbuf();
+}
+
+// A copy of a distribution font whose OS/2 table claims another version:
+// versions 2 to 4 share one layout, and version 1 ends before the x-height.
+void copy_font_as_os2_version(const std::string& name, const std::string& to, uint16_t version) {
+  std::ifstream in(std::string(kSystemFontFolder) + "/" + name, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto byte = [&](size_t at) { return size_t(uint8_t(data.at(at))); };
+  size_t tables = byte(4) << 8 | byte(5);
+  for (size_t entry = 12; entry < 12 + 16 * tables; entry += 16) {
+    if (data.compare(entry, 4, "OS/2") != 0) continue;
+    size_t at = byte(entry + 8) << 24 | byte(entry + 9) << 16 | byte(entry + 10) << 8 | byte(entry + 11);
+    data.at(at) = char(version >> 8);
+    data.at(at + 1) = char(version & 0xFF);
+  }
+  std::ofstream(to, std::ios::binary) << data;
 }
 
 std::string lower(std::string s) {
@@ -67,6 +86,28 @@ TEST_F(FontDiscovery, UnlistedFileIsIgnoredAndTextDrawsNothingWithOneWarning) {
   EXPECT_EQ(pixel(b, 4, 8), 0xFFFFFFFFu);
   EXPECT_EQ(p.measureText("Hi", 2), 0);
   EXPECT_EQ(gWarnings, std::vector<std::string>{"Error loading font!"});
+}
+
+// FreeSans has 1000 units to the em and an x-height of 524 in its OS/2
+// table; a table without one leaves the x-height to the drawn 'x', whose
+// top is a whole pixel.
+TEST_F(FontDiscovery, XHeightComesFromTheTableFromItsSecondVersionOn) {
+  for (uint16_t version : {1, 2, 4}) {
+    SCOPED_TRACE(version);
+    std::string name = "v" + std::to_string(version) + ".ttf";
+    copy_font_as_os2_version("FreeSans.ttf", lib.file(name), version);
+    configure(name);
+    SkPaint p;
+    p.setTextSize(100);
+    SkFontMetrics m;
+    p.getFontMetrics(&m);
+    if (version >= 2) {
+      EXPECT_FLOAT_EQ(m.fXHeight, 52.4f);
+    } else {
+      EXPECT_EQ(m.fXHeight, std::round(m.fXHeight));
+      EXPECT_NEAR(m.fXHeight, 52.4f, 2);
+    }
+  }
 }
 
 TEST_F(FontDiscovery, ApplicationFontNeedsTheFolderNameInItsEntry) {
