@@ -388,6 +388,22 @@ TEST(SkMatrixReference, RectToRectForEveryFit) {
       }
 }
 
+// Equal factors: the scaled source spans dst in both directions, and the
+// room left over is only the rounding of 7 / 13 * 13; it goes to y, so the
+// left edge stays exactly on dst's.
+TEST(SkMatrixReference, RectToRectWithEqualFactorsKeepsTheLeftEdge) {
+  const SkRect src = SkRect::MakeLTRB(0, 0, 13, 13), dst = SkRect::MakeLTRB(0, 0, 7, 7);
+  for (auto fit : {SkMatrix::kStart_ScaleToFit, SkMatrix::kCenter_ScaleToFit, SkMatrix::kEnd_ScaleToFit}) {
+    SCOPED_TRACE(int(fit));
+    SkMatrix m;
+    ASSERT_TRUE(m.setRectToRect(src, dst, fit));
+    EXPECT_EQ(m.get(SkMatrix::kMScaleX), 7.0f / 13.0f);
+    EXPECT_EQ(m.get(SkMatrix::kMScaleY), 7.0f / 13.0f);
+    EXPECT_EQ(m.get(SkMatrix::kMTransX), 0.0f);
+    EXPECT_NEAR(m.get(SkMatrix::kMTransY), 0, 1e-6);
+  }
+}
+
 TEST(SkMatrixReference, RectToRectWithEmptyRects) {
   const SkRect good = SkRect::MakeLTRB(1, 2, 5, 8);
   const SkRect empties[] = {SkRect::MakeLTRB(1, 2, 1, 8), SkRect::MakeLTRB(1, 2, 5, 2),
