@@ -86,8 +86,10 @@ std::vector<double> projection(const space& s) {
   std::vector<double> e = {m[0][0], m[0][1], m[0][3], m[1][0], m[1][1], m[1][3],
                            m[2][0] / kDistance, m[2][1] / kDistance, (m[2][3] + kDistance) / kDistance};
   double w = e[8];
-  if (w > 1e-6)
+  if (w > 1e-6) {
     for (double& v : e) v /= w;
+    e[8] = 1;
+  }
   for (double& v : e) v = held(v);
   return e;
 }
@@ -129,6 +131,7 @@ const std::vector<camera_case> kCases = {
     {"origin nearer than counts as in front", {{'t', 2, 1, -575.9997f}, {'x', 10}}},
     {"beyond a float", {{'t', 3e38f, -3e38f, 0}, {'t', 3e38f, -3e38f, 0}}},
     {"infinite move", {{'t', INFINITY, 0, 0}}},
+    {"infinitely far", {{'t', 0, 0, INFINITY}}},
 };
 
 const SkPoint kPatch[] = {{0, 0}, {1, 0}, {0, 1}, {-40, 25}, {60, 80}};
