@@ -259,18 +259,28 @@ TEST(SkParsePathTable, TextAndLengthBounds) {
   text += ' ';
   EXPECT_FALSE(parse(text, &p));
 
-  // The length ends the data, at a command or inside a number; the
-  // bytes after it are never read.
-  const char data[] = "M1 2L3 45";
+  // The length ends the data, at a command or inside a number, whose
+  // digits, point or exponent go on after it; the bytes after it are never
+  // read. The data sits in a block of its own size, with nothing after it.
+  const std::string data = "M1 2L3 45.5e1 6";
   const struct {
     size_t length;
     const char* path;
-  } cuts[] = {{0, ""}, {4, "M1,2"}, {5, nullptr}, {8, "M1,2 L3,4"}, {9, "M1,2 L3,45"}};
+  } cuts[] = {{0, ""},
+              {4, "M1,2"},
+              {5, nullptr},
+              {8, "M1,2 L3,4"},
+              {9, "M1,2 L3,45"},
+              {10, "M1,2 L3,45"},
+              {11, "M1,2 L3,45.5"},
+              {12, nullptr},
+              {13, "M1,2 L3,455"},
+              {14, "M1,2 L3,455"},
+              {15, nullptr}};
   for (const auto& cut : cuts) {
-    auto copy = std::make_unique<char[]>(cut.length + 1);
-    std::copy(data, data + cut.length, copy.get());
-    copy[cut.length] = '1';
-    bool ok = SkParsePath::FromSVGString(copy.get(), cut.length, &p);
+    auto block = std::make_unique<char[]>(data.size());
+    std::copy(data.begin(), data.end(), block.get());
+    bool ok = SkParsePath::FromSVGString(block.get(), cut.length, &p);
     EXPECT_EQ(ok, cut.path != nullptr) << cut.length;
     if (ok && cut.path) EXPECT_EQ(describe(p), cut.path) << cut.length;
   }
