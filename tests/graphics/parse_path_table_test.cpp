@@ -310,6 +310,14 @@ TEST(SkParsePathTable, ArcsLieOnTheirEllipse) {
       {"M20 0A20 10 0 1 0 0 10", 0, 0, 20, 10, 0, 3, {-14.142136f, -7.0710678f}},
       {"M20 0A20 10 0 1 1 0 -10", 0, 0, 20, 10, 0, 3, {-14.142136f, 7.0710678f}},
       {"M20 0A20 10 0 0 0 0 -10", 0, 0, 20, 10, 0, 1, {14.142136f, -7.0710678f}},
+      // A chord of 1 on a circle of 2: the centre is well off the chord.
+      {"M0 0A2 2 0 0 1 1 0", 0.5, 1.9364917, 2, 2, 0, 1, {0.5f, -0.0635083f}},
+      // Against the sweep a short way round is taken the long way.
+      {"M10 0A10 10 0 1 0 8.7758256 4.7942554", 0, 0, 10, 10, 0, 4, {-9.6891242f, -2.4740396f}},
+      // A hair past a quarter turn (1e-9 of it) is still one cubic, more
+      // than that is two.
+      {"M10 0A10 10 0 0 1 -7.853982e-9 10", 0, 0, 10, 10, 0, 1, {7.0710678f, 7.0710678f}},
+      {"M10 0A10 10 0 0 1 -7.853982e-8 10", 0, 0, 10, 10, 0, 2, {7.0710678f, 7.0710678f}},
       // Turned by 30 degrees, a quarter from the end of the long axis.
       {"M17.320508 10A20 10 30 0 1 -5 8.660254", 0, 0, 20, 10, 30, 1, {8.711915f, 13.194792f}},
   };
@@ -353,6 +361,19 @@ TEST(SkParsePathTable, ArcsLieOnTheirEllipse) {
   }
 }
 
+// End points a hair apart whose angles about the centre come out the same:
+// one short cubic between them whichever way the sweep goes, no circle.
+TEST(SkParsePathTable, ArcBetweenPointsAHairApartIsOneShortCubic) {
+  for (const char* svg : {"M0 0A10 10 0 0 1 1e-30 0", "M0 0A10 10 0 0 0 1e-30 0"}) {
+    SkPath p;
+    ASSERT_TRUE(parse(svg, &p)) << svg;
+    EXPECT_EQ(describe(p).substr(0, 6), "M0,0 C") << svg;
+    EXPECT_EQ(p.countVerbs(), 2) << svg;
+    EXPECT_LT(p.getBounds().width(), 1e-3) << svg;
+    EXPECT_LT(p.getBounds().height(), 1e-3) << svg;
+  }
+}
+
 // The last cubic ends on the end point as written, not on the ellipse
 // point computed for it, which is a little off (most visibly at 0).
 TEST(SkParsePathTable, ArcEndsExactlyAtItsEndPoint) {
@@ -365,6 +386,7 @@ TEST(SkParsePathTable, ArcEndsExactlyAtItsEndPoint) {
       {"M0 10A10 10 0 0 1 10 0", 10, 0},
       {"M0.1 0.2A7 3 17 1 0 -3.3 9.7", -3.3f, 9.7f},
       {"M1 1a3 3 0 0 1 -1 -1", 0, 0},
+      {"M0 0A10 10 0 0 0 1e-30 0", 1e-30f, 0},
   };
   for (const auto& c : cases) {
     SkPath p;
