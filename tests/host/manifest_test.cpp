@@ -193,6 +193,26 @@ TEST_F(ApplicationTest, StartUpFileGoneBeforeTheLoadIsReported) {
   }
 }
 
+// A module whose install raises a script error: the error is printed and
+// the application still starts, without that module's group.
+struct BrokenGroup : ModuleGroupOf<BrokenGroup> {
+  using ModuleGroupOf::ModuleGroupOf;
+};
+
+TEST_F(ApplicationTest, ModuleInstallThatRaisesPrintsItsErrorAndTheApplicationRuns) {
+  installGroup<BrokenGroup>(u"broken_install", [](nlv::VM& vm, nlv::value) -> std::unique_ptr<ModuleGroup> {
+    vm.throw_error(nlv::error_text, "the module cannot start");
+  });
+  folder.write("demo.app", "main: main.qv\nuses: broken_install\n");
+  folder.write("demo/main.qv", "= \"running\\n\";\n");
+  host_session s(folder, "demo.app");
+  ASSERT_NE(s.host->app(), nullptr);
+  EXPECT_EQ(BrokenGroup::of(s.host->app()->vm()), nullptr);
+  EXPECT_EQ(s.text(), "Error: the module cannot start\n");
+  EXPECT_TRUE(s.host->loadApplication());
+  EXPECT_EQ(s.text(), "Error: the module cannot start\nrunning\n");
+}
+
 struct failing_manifest {
   const char* name;
   const char* manifest_file;  // written when not null
