@@ -141,6 +141,21 @@ TEST_F(ApplicationTest, TheStartUpFileIsClosedAfterTheLoad) {
   }
 }
 
+// Ending the application ends its VM, which finalizes what the script still
+// holds: a file it left open gets what it wrote and is closed.
+TEST_F(ApplicationTest, AFileTheScriptLeftOpenIsWrittenOutAndClosedWhenTheApplicationEnds) {
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qv",
+               "var kept = Stream.openFile(\"" + folder.file("kept.txt") + "\", \"w\");\nkept.print(\"saved\");\n");
+  size_t before = open_files();
+  {
+    host_session s(folder, "demo.app");
+    ASSERT_TRUE(s.host->loadApplication());
+  }
+  EXPECT_EQ(folder.read("kept.txt"), "saved");
+  EXPECT_EQ(open_files(), before);
+}
+
 TEST_F(ApplicationTest, OnlyTheCompiledFormFallsBackToItsName) {
   folder.write("demo.app", "main: main.qv\n");
   folder.write("demo/main.qvc", "not really compiled");
