@@ -50,6 +50,10 @@ const manifest_case manifest_cases[] = {
      "\xDF\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF", 0, ""},
     {"Utf8BeyondTheLimitsKeptAsBytes", "author: \xF4\x90\x80\x80|\xE0\x9F\xBF\n", nullptr,
      "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80|\xC3\xA0\xC2\x9F\xC2\xBF", 0, ""},
+    // The surrogates' first and last are no characters and are taken byte by
+    // byte; their neighbours on both sides are characters.
+    {"Utf8SurrogatesKeptAsBytes", "author: \xED\x9F\xBF|\xED\xA0\x80|\xED\xBF\xBF|\xEE\x80\x80\n", nullptr,
+     "\xED\x9F\xBF|\xC3\xAD\xC2\xA0\xC2\x80|\xC3\xAD\xC2\xBF\xC2\xBF|\xEE\x80\x80", 0, ""},
     {"MalformedBytesKept", "author: a\xFF" "b\n", nullptr, "a\xC3\xBF" "b", 0, ""},
 };
 
