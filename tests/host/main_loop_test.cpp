@@ -208,5 +208,22 @@ TEST_F(MainLoopTest, HeadlessRunEndsWhenNoTimerRuns) {
   for (int s : app.clock.sleeps) EXPECT_EQ(s, 40);
 }
 
+// A queued call is work of its own: a headless run with no timer runs the
+// one or two calls waiting.
+TEST_F(MainLoopTest, HeadlessRunRunsTheQueuedCallsWhenNoTimerRuns) {
+  for (int calls : {0, 1, 2}) {
+    script_app app({.script = "var n = 0;\nvar o = { f: function() { n += 1; } };\n"});
+    ASSERT_NE(app.vm, nullptr);
+    nlv::VM* vm = app.vm;
+    quorvin::Host& host = *app.session->host;
+    nlv::value o = global(*vm, "o"), f;
+    nlv::get_property(*vm, o, vm->symbol("f"), &f);
+    for (int i = 0; i < calls; ++i) host.postEvent(new PendingCall(vm, o, f, 0));
+    host.runHeadless();
+    EXPECT_EQ(nlv::int_of(global(*vm, "n")), calls);
+    EXPECT_EQ(host.pendingCallCount(), 0u) << calls;
+  }
+}
+
 }  // namespace
 }  // namespace qv_host_test
