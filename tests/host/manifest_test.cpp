@@ -113,6 +113,23 @@ TEST_F(ApplicationTest, SourceStartUpFileRunsFromTheApplicationFolder) {
   EXPECT_EQ(s.text(), "hello from demo\n");
 }
 
+// Either landscape turns the screen; portrait, or no orientation line,
+// leaves it as the skin gives it.
+TEST_F(ApplicationTest, OnlyALandscapeManifestTurnsTheScreen) {
+  const std::pair<const char*, bool> rows[] = {
+      {"", false}, {"orientation: portrait\n", false}, {"orientation: landscape\n", true},
+      {"orientation: landscape-right\n", true},
+  };
+  for (auto [line, turned] : rows) {
+    folder.write("demo.app", std::string("main: main.qv\n") + line);
+    folder.write("demo/main.qv", "var x = 1;\n");
+    host_session s(folder, "demo.app");
+    ASSERT_NE(s.host->app(), nullptr);
+    EXPECT_EQ(s.host->screenWidth(), turned ? 320 : 240) << line;
+    EXPECT_EQ(s.host->screenHeight(), turned ? 240 : 320) << line;
+  }
+}
+
 // A program may install no compiler step for its VMs: the application then
 // brings a compiler of its own, big enough for a start-up file.
 TEST_F(ApplicationTest, SourceStartUpFileLoadsWithoutTheCompilerStep) {
