@@ -198,7 +198,20 @@ TEST_F(ApplicationTest, SyntaxErrorIsNotLoaded) {
   folder.write("demo/main.qv", "var = ;\n");
   host_session s(folder, "demo.app");
   EXPECT_FALSE(s.host->loadApplication());
-  EXPECT_NE(s.text().find("Error loading file '" + folder.slash() + "demo/main.qv'!"), std::string::npos);
+  std::string path = folder.slash() + "demo/main.qv";
+  EXPECT_EQ(s.text(), "Error: Bad syntax : Expecting '<identifier>' or '(', found '='\n\t" + path +
+                          "\t1\nError loading file '" + path + "'!");
+}
+
+// The source extension is known whatever its case.
+TEST_F(ApplicationTest, TheSourceExtensionInAnyCaseIsCompiledFromSource) {
+  for (std::string name : {"MAIN.QV", "main.Qv"}) {
+    folder.write("demo.app", "main: " + name + "\n");
+    folder.write("demo/" + name, "= \"loaded " + name + "\\n\";\n");
+    host_session s(folder, "demo.app");
+    EXPECT_TRUE(s.host->loadApplication()) << name;
+    EXPECT_EQ(s.text(), "loaded " + name + "\n");
+  }
 }
 
 // A compiled start-up file whose bytes do not pass the check names the
