@@ -2,12 +2,14 @@
 #include <filesystem>
 #include <iterator>
 #include <ostream>
+#include <set>
 #include <utility>
 
 #include "engine/builtin_classes.h"
 #include "host/manifest.h"
 #include "tests/host/host_groups.h"
 #include "tests/host/host_session.h"
+#include "tests/allocation_sweep.h"
 #include "tests/scratch_folder.h"
 
 namespace qv_host_test {
@@ -143,6 +145,29 @@ TEST_F(ApplicationTest, SourceStartUpFileLoadsWithoutTheCompilerStep) {
   ASSERT_NE(s.host->app(), nullptr);
   EXPECT_TRUE(s.host->loadApplication());
   EXPECT_EQ(s.text(), "loaded 42\n");
+}
+
+// Memory running out while the application is made, at each counted
+// allocation in turn: the host either has a working application or none,
+// with the reason kept; running out while making the VM says so.
+TEST_F(ApplicationTest, MemoryRunningOutWhileMakingTheApplicationIsReported) {
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qv", "var x = 1;\n");
+  std::set<std::string> failures;
+  int runs = qvtest::each_failing_allocation(
+      [&] {
+        host_session s(folder, "demo.app");
+        tool::uncounted_allocations checking;
+        if (s.host->app()) {
+          EXPECT_NE(s.host->app()->vm(), nullptr);
+          EXPECT_TRUE(s.host->loadApplication());
+        } else {
+          failures.insert(tool::utf8_of(s.host->failure()));
+        }
+      },
+      [](bool, bool, int) {});
+  EXPECT_GT(runs, 0);
+  EXPECT_EQ(failures, std::set<std::string>{"Error creating VM! (not enough memory?)\n"});
 }
 
 size_t open_files() {
