@@ -1,4 +1,6 @@
 // Manifest lines, and applications made from manifests in a folder.
+#include <malloc.h>
+
 #include <filesystem>
 #include <iterator>
 #include <ostream>
@@ -132,13 +134,16 @@ TEST_F(ApplicationTest, OnlyALandscapeManifestTurnsTheScreen) {
   }
 }
 
+// While one lives, new VMs get no compiler from their set-up.
+struct without_compiler_step {
+  nlv::vm_setup_routine saved = std::exchange(nlv::vm_setup_entry(nlv::setup_compiler), nullptr);
+  ~without_compiler_step() { nlv::vm_setup_entry(nlv::setup_compiler) = saved; }
+};
+
 // A program may install no compiler step for its VMs: the application then
 // brings a compiler of its own, big enough for a start-up file.
 TEST_F(ApplicationTest, SourceStartUpFileLoadsWithoutTheCompilerStep) {
-  struct without_compiler_step {
-    nlv::vm_setup_routine saved = std::exchange(nlv::vm_setup_entry(nlv::setup_compiler), nullptr);
-    ~without_compiler_step() { nlv::vm_setup_entry(nlv::setup_compiler) = saved; }
-  } without;
+  without_compiler_step without;
   folder.write("demo.app", "main: main.qv\n");
   folder.write("demo/main.qv", "function twice(n) { return n * 2; }\n= \"loaded \" + twice(21) + \"\\n\";\n");
   host_session s(folder, "demo.app");
@@ -168,6 +173,26 @@ TEST_F(ApplicationTest, MemoryRunningOutWhileMakingTheApplicationIsReported) {
       [](bool, bool, int) {});
   EXPECT_GT(runs, 0);
   EXPECT_EQ(failures, std::set<std::string>{"Error creating VM! (not enough memory?)\n"});
+}
+
+// The compiler an application brings along (a megabyte of code buffer) goes
+// with it: applications made and ended one after another do not pile up.
+TEST_F(ApplicationTest, TheApplicationsOwnCompilerGoesWithIt) {
+  without_compiler_step without;
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qv", "var x = 1;\n");
+  auto in_use = [] {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  auto run_once = [&] {
+    host_session s(folder, "demo.app");
+    EXPECT_TRUE(s.host->loadApplication());
+  };
+  run_once();  // what the first run keeps for good
+  size_t before = in_use();
+  for (int i = 0; i < 8; ++i) run_once();
+  EXPECT_LT(in_use(), before + (1u << 20));
 }
 
 size_t open_files() {
