@@ -1,8 +1,10 @@
 // The host's settings, skin, log lines, identity and frame statistics.
+#include <cstdlib>
 #include <filesystem>
 
 #include "host/base/flags.h"
 #include "host/frame_timing.h"
+#include "host/main_window.h"
 #include "host/settings.h"
 #include "platform/ini_file.h"
 #include "platform/process.h"
@@ -91,6 +93,22 @@ TEST(HostSettingsTest, WindowPositionMakesAMissingFileAndLeavesAnUnreadableOne) 
   folder.write("big.ini", big);
   EXPECT_FALSE(writeWindowPosition(folder.file("big.ini"), 5, 6));
   EXPECT_EQ(folder.read("big.ini"), big);
+}
+
+// Moving the desktop window keeps its place in the host's settings file for
+// the next start.
+TEST(HostSettingsTest, MovingTheMainWindowWritesItsPosition) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  qvtest::scratch_folder folder;
+  host_session s(folder, "none.app");
+  std::string error;
+  ASSERT_TRUE(s.host->createMainWindow(error)) << error;
+  DesktopEvent moved;
+  moved.kind = DesktopEvent::moved;
+  moved.x = 12;
+  moved.y = 34;
+  s.host->mainWindow()->handle(moved);
+  EXPECT_EQ(folder.read("quorvin.ini"), "[position]\nleft=12\ntop=34\n");
 }
 
 TEST(HostLogTest, LinesHaveTheirLevelTagsAndOutsideTextStaysAnArgument) {

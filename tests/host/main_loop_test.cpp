@@ -66,6 +66,31 @@ TEST_F(MainLoopTest, StepAnsweringZeroEndsTheLoopAtOnce) {
   EXPECT_TRUE(clock.sleeps.empty());
 }
 
+// A limit of N passes allows N passes (0: none); the observer is told each
+// pass's number, counted from 1, and ends the loop by answering false.
+TEST_F(MainLoopTest, PassLimitAndObserverCountPassesFromOne) {
+  struct limit_case {
+    int limit;
+    int observer_stops_after;  // 0: the observer never stops the loop
+    std::vector<int> seen;
+  };
+  const limit_case cases[] = {
+      {0, 0, {1, 2, 3, 4}}, {1, 0, {1}}, {2, 0, {1, 2}}, {0, 1, {1}}, {0, 2, {1, 2}},
+  };
+  for (const limit_case& c : cases) {
+    host_session session(folder, "none.app", &clock);
+    session.host->limitPasses(c.limit);
+    std::vector<int> seen;
+    session.host->passObserver = [&](int passes) {
+      seen.push_back(passes);
+      return c.observer_stops_after == 0 || passes < c.observer_stops_after;
+    };
+    timed_step step(clock, {1, 1, 1, 1});
+    session.host->run(step);
+    EXPECT_EQ(seen, c.seen) << "limit " << c.limit << ", observer " << c.observer_stops_after;
+  }
+}
+
 TEST_F(MainLoopTest, QueuedCallsRunInPostedOrderInTheNextPass) {
   host_session session(folder, "none.app", &clock);
   script_vm vm;
@@ -138,6 +163,26 @@ TEST_F(MainLoopTest, EndedTimersLeaveTheListInTheSamePass) {
   EXPECT_EQ(session.host->timerCount(), 0u);
 }
 
+// A timer that a handler makes and starts during a pass is ticked from the
+// next pass on, never in the pass that made it.
+TEST_F(MainLoopTest, ATimerMadeByAHandlerFirstTicksInTheNextPass) {
+  host_session session(folder, "none.app", &clock);
+  script_vm vm;
+  ModuleGroup group(vm.vm, ModuleGroup::no_kind);
+  registerTimerClass(group, 0);
+  ASSERT_TRUE(vm.run(u"var inner = 0; var made = null; var outer = new Timer(10, 1);"
+                     u"outer.onTick = function(t) { made = new Timer(10, 2);"
+                     u" made.onTick = function(t) { inner += 1; }; made.start(); };"
+                     u"outer.start();"));
+  session.host->processEvents();
+  EXPECT_EQ(session.host->timerCount(), 2u);
+  EXPECT_EQ(vm.get_int("inner"), 0);
+  clock.time += 40;
+  session.host->processEvents();
+  EXPECT_EQ(vm.get_int("inner"), 1);
+  EXPECT_EQ(session.host->timerCount(), 1u);  // the outer timer ended
+}
+
 // A script VM that goes while the host stays (not the application's) takes
 // its running timers out of the host's list: none is left for the host to
 // tick or delete.
@@ -206,6 +251,48 @@ TEST_F(MainLoopTest, HeadlessRunEndsWhenNoTimerRuns) {
   EXPECT_EQ(nlv::int_of(n), 3);
   EXPECT_EQ(host.timerCount(), 0u);
   for (int s : app.clock.sleeps) EXPECT_EQ(s, 40);
+}
+
+// A queued call is work of its own: a headless run with no timer runs the
+// one or two calls waiting.
+TEST_F(MainLoopTest, HeadlessRunRunsTheQueuedCallsWhenNoTimerRuns) {
+  for (int calls : {0, 1, 2}) {
+    script_app app({.script = "var n = 0;\nvar o = { f: function() { n += 1; } };\n"});
+    ASSERT_NE(app.vm, nullptr);
+    nlv::VM* vm = app.vm;
+    quorvin::Host& host = *app.session->host;
+    nlv::value o = global(*vm, "o"), f;
+    nlv::get_property(*vm, o, vm->symbol("f"), &f);
+    for (int i = 0; i < calls; ++i) host.postEvent(new PendingCall(vm, o, f, 0));
+    host.runHeadless();
+    EXPECT_EQ(nlv::int_of(global(*vm, "n")), calls);
+    EXPECT_EQ(host.pendingCallCount(), 0u) << calls;
+  }
+}
+
+
+// An open promise (a reply still on its way) keeps a headless run going
+// until it is kept: none makes no pass; here each is kept at an even pass.
+TEST_F(MainLoopTest, HeadlessRunWaitsForEveryOpenPromise) {
+  for (int promises : {0, 1, 2}) {
+    script_app app;
+    ASSERT_NE(app.vm, nullptr);
+    quorvin::Host& host = *app.session->host;
+    for (int i = 0; i < promises; ++i) PendingCall::promise();
+    int open = promises, last_pass = 0;
+    host.passObserver = [&](int passes) {
+      last_pass = passes;
+      if (passes % 2 == 0 && open > 0) {
+        PendingCall::keepPromise();
+        --open;
+      }
+      return passes < 10;
+    };
+    host.runHeadless();
+    for (; open > 0; --open) PendingCall::keepPromise();
+    EXPECT_EQ(last_pass, 2 * promises) << promises;
+    EXPECT_EQ(PendingCall::openPromises(), 0);
+  }
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // Manifest lines, and applications made from manifests in a folder.
+#include <malloc.h>
+
 #include <filesystem>
 #include <iterator>
 #include <ostream>
+#include <set>
 #include <utility>
 
 #include "engine/builtin_classes.h"
 #include "host/manifest.h"
 #include "tests/host/host_groups.h"
 #include "tests/host/host_session.h"
+#include "tests/allocation_sweep.h"
 #include "tests/scratch_folder.h"
 
 namespace qv_host_test {
@@ -50,6 +54,10 @@ const manifest_case manifest_cases[] = {
      "\xDF\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF", 0, ""},
     {"Utf8BeyondTheLimitsKeptAsBytes", "author: \xF4\x90\x80\x80|\xE0\x9F\xBF\n", nullptr,
      "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80|\xC3\xA0\xC2\x9F\xC2\xBF", 0, ""},
+    // The surrogates' first and last are no characters and are taken byte by
+    // byte; their neighbours on both sides are characters.
+    {"Utf8SurrogatesKeptAsBytes", "author: \xED\x9F\xBF|\xED\xA0\x80|\xED\xBF\xBF|\xEE\x80\x80\n", nullptr,
+     "\xED\x9F\xBF|\xC3\xAD\xC2\xA0\xC2\x80|\xC3\xAD\xC2\xBF\xC2\xBF|\xEE\x80\x80", 0, ""},
     {"MalformedBytesKept", "author: a\xFF" "b\n", nullptr, "a\xC3\xBF" "b", 0, ""},
 };
 
@@ -109,19 +117,82 @@ TEST_F(ApplicationTest, SourceStartUpFileRunsFromTheApplicationFolder) {
   EXPECT_EQ(s.text(), "hello from demo\n");
 }
 
+// Either landscape turns the screen; portrait, or no orientation line,
+// leaves it as the skin gives it.
+TEST_F(ApplicationTest, OnlyALandscapeManifestTurnsTheScreen) {
+  const std::pair<const char*, bool> rows[] = {
+      {"", false}, {"orientation: portrait\n", false}, {"orientation: landscape\n", true},
+      {"orientation: landscape-right\n", true},
+  };
+  for (auto [line, turned] : rows) {
+    folder.write("demo.app", std::string("main: main.qv\n") + line);
+    folder.write("demo/main.qv", "var x = 1;\n");
+    host_session s(folder, "demo.app");
+    ASSERT_NE(s.host->app(), nullptr);
+    EXPECT_EQ(s.host->screenWidth(), turned ? 320 : 240) << line;
+    EXPECT_EQ(s.host->screenHeight(), turned ? 240 : 320) << line;
+  }
+}
+
+// While one lives, new VMs get no compiler from their set-up.
+struct without_compiler_step {
+  nlv::vm_setup_routine saved = std::exchange(nlv::vm_setup_entry(nlv::setup_compiler), nullptr);
+  ~without_compiler_step() { nlv::vm_setup_entry(nlv::setup_compiler) = saved; }
+};
+
 // A program may install no compiler step for its VMs: the application then
 // brings a compiler of its own, big enough for a start-up file.
 TEST_F(ApplicationTest, SourceStartUpFileLoadsWithoutTheCompilerStep) {
-  struct without_compiler_step {
-    nlv::vm_setup_routine saved = std::exchange(nlv::vm_setup_entry(nlv::setup_compiler), nullptr);
-    ~without_compiler_step() { nlv::vm_setup_entry(nlv::setup_compiler) = saved; }
-  } without;
+  without_compiler_step without;
   folder.write("demo.app", "main: main.qv\n");
   folder.write("demo/main.qv", "function twice(n) { return n * 2; }\n= \"loaded \" + twice(21) + \"\\n\";\n");
   host_session s(folder, "demo.app");
   ASSERT_NE(s.host->app(), nullptr);
   EXPECT_TRUE(s.host->loadApplication());
   EXPECT_EQ(s.text(), "loaded 42\n");
+}
+
+// Memory running out while the application is made, at each counted
+// allocation in turn: the host either has a working application or none,
+// with the reason kept; running out while making the VM says so.
+TEST_F(ApplicationTest, MemoryRunningOutWhileMakingTheApplicationIsReported) {
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qv", "var x = 1;\n");
+  std::set<std::string> failures;
+  int runs = qvtest::each_failing_allocation(
+      [&] {
+        host_session s(folder, "demo.app");
+        tool::uncounted_allocations checking;
+        if (s.host->app()) {
+          EXPECT_NE(s.host->app()->vm(), nullptr);
+          EXPECT_TRUE(s.host->loadApplication());
+        } else {
+          failures.insert(tool::utf8_of(s.host->failure()));
+        }
+      },
+      [](bool, bool, int) {});
+  EXPECT_GT(runs, 0);
+  EXPECT_EQ(failures, std::set<std::string>{"Error creating VM! (not enough memory?)\n"});
+}
+
+// The compiler an application brings along (a megabyte of code buffer) goes
+// with it: applications made and ended one after another do not pile up.
+TEST_F(ApplicationTest, TheApplicationsOwnCompilerGoesWithIt) {
+  without_compiler_step without;
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qv", "var x = 1;\n");
+  auto in_use = [] {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  auto run_once = [&] {
+    host_session s(folder, "demo.app");
+    EXPECT_TRUE(s.host->loadApplication());
+  };
+  run_once();  // what the first run keeps for good
+  size_t before = in_use();
+  for (int i = 0; i < 8; ++i) run_once();
+  EXPECT_LT(in_use(), before + (1u << 20));
 }
 
 size_t open_files() {
@@ -139,6 +210,21 @@ TEST_F(ApplicationTest, TheStartUpFileIsClosedAfterTheLoad) {
     s.host->loadApplication();
     EXPECT_EQ(open_files(), before) << source;
   }
+}
+
+// Ending the application ends its VM, which finalizes what the script still
+// holds: a file it left open gets what it wrote and is closed.
+TEST_F(ApplicationTest, AFileTheScriptLeftOpenIsWrittenOutAndClosedWhenTheApplicationEnds) {
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qv",
+               "var kept = Stream.openFile(\"" + folder.file("kept.txt") + "\", \"w\");\nkept.print(\"saved\");\n");
+  size_t before = open_files();
+  {
+    host_session s(folder, "demo.app");
+    ASSERT_TRUE(s.host->loadApplication());
+  }
+  EXPECT_EQ(folder.read("kept.txt"), "saved");
+  EXPECT_EQ(open_files(), before);
 }
 
 TEST_F(ApplicationTest, OnlyTheCompiledFormFallsBackToItsName) {
@@ -162,7 +248,20 @@ TEST_F(ApplicationTest, SyntaxErrorIsNotLoaded) {
   folder.write("demo/main.qv", "var = ;\n");
   host_session s(folder, "demo.app");
   EXPECT_FALSE(s.host->loadApplication());
-  EXPECT_NE(s.text().find("Error loading file '" + folder.slash() + "demo/main.qv'!"), std::string::npos);
+  std::string path = folder.slash() + "demo/main.qv";
+  EXPECT_EQ(s.text(), "Error: Bad syntax : Expecting '<identifier>' or '(', found '='\n\t" + path +
+                          "\t1\nError loading file '" + path + "'!");
+}
+
+// The source extension is known whatever its case.
+TEST_F(ApplicationTest, TheSourceExtensionInAnyCaseIsCompiledFromSource) {
+  for (std::string name : {"MAIN.QV", "main.Qv"}) {
+    folder.write("demo.app", "main: " + name + "\n");
+    folder.write("demo/" + name, "= \"loaded " + name + "\\n\";\n");
+    host_session s(folder, "demo.app");
+    EXPECT_TRUE(s.host->loadApplication()) << name;
+    EXPECT_EQ(s.text(), "loaded " + name + "\n");
+  }
 }
 
 // A compiled start-up file whose bytes do not pass the check names the
@@ -191,6 +290,26 @@ TEST_F(ApplicationTest, StartUpFileGoneBeforeTheLoadIsReported) {
     std::string path = folder.slash() + "demo/" + name;
     EXPECT_EQ(s.text(), "'" + path + "' not found!\nError loading file '" + path + "'!") << name;
   }
+}
+
+// A module whose install raises a script error: the error is printed and
+// the application still starts, without that module's group.
+struct BrokenGroup : ModuleGroupOf<BrokenGroup> {
+  using ModuleGroupOf::ModuleGroupOf;
+};
+
+TEST_F(ApplicationTest, ModuleInstallThatRaisesPrintsItsErrorAndTheApplicationRuns) {
+  installGroup<BrokenGroup>(u"broken_install", [](nlv::VM& vm, nlv::value) -> std::unique_ptr<ModuleGroup> {
+    vm.throw_error(nlv::error_text, "the module cannot start");
+  });
+  folder.write("demo.app", "main: main.qv\nuses: broken_install\n");
+  folder.write("demo/main.qv", "= \"running\\n\";\n");
+  host_session s(folder, "demo.app");
+  ASSERT_NE(s.host->app(), nullptr);
+  EXPECT_EQ(BrokenGroup::of(s.host->app()->vm()), nullptr);
+  EXPECT_EQ(s.text(), "Error: the module cannot start\n");
+  EXPECT_TRUE(s.host->loadApplication());
+  EXPECT_EQ(s.text(), "Error: the module cannot start\nrunning\n");
 }
 
 struct failing_manifest {

@@ -1,6 +1,7 @@
 // The script class System as scripts see it, in an application's VM.
 #include <ostream>
 
+#include "host/base/flags.h"
 #include "host/system_binding.h"
 #include "tests/host/script_app.h"
 #include "tests/scratch_folder.h"
@@ -129,6 +130,16 @@ TEST_P(SystemClassTest, Member) {
 TEST_F(SystemClassTest, SleepWaitsOnTheHostsClock) {
   EXPECT_EQ(run(u"System.sleep(25); System.sleep(0);"), "");
   EXPECT_EQ(clock.sleeps, (std::vector<int>{25, 0}));
+}
+
+// IS_DEBUG follows the program's verbose flag ("/t debug").
+TEST_F(SystemClassTest, IsDebugFollowsTheVerboseFlag) {
+  unsigned char saved = verbose;
+  for (auto [flag, expected] : {std::pair{0, "false"}, {1, "true"}, {0, "false"}}) {
+    verbose = static_cast<unsigned char>(flag);
+    EXPECT_EQ(run(u"= System.IS_DEBUG;"), expected) << flag;
+  }
+  verbose = saved;
 }
 
 // In a VM without a feature the members that need it refuse, naming it.
