@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         rfc_case{"year 999 as written", u"1 Jan 999 00:00 GMT", true, 999, 1, 1, 0, 0, 0, 0},
         rfc_case{"month in capitals", u"1 OCT 2000 00:00 GMT", true, 2000, 10, 1, 0, 0, 0, 0},
         rfc_case{"month in lower case", u"1 oct 2000 00:00 GMT", true, 2000, 10, 1, 0, 0, 0, 0},
+        rfc_case{"year written against the month", u"16Dec1999 00:00 GMT", true, 1999, 12, 16, 0, 0, 0, 0},
+        rfc_case{"text ends after the month", u"1 Jan", false},
         rfc_case{"comments passed over", u"1 (first) Jan (x(y)z) 2000 00:00 GMT", true, 2000, 1, 1, 0, 0, 0, 0},
         rfc_case{"escaped parenthesis in comment", u"(a\\)b) 2 Feb 2001 3:04:05 GMT", true, 2001, 2, 2, 3, 4, 5, 0},
         rfc_case{"unclosed comment fails", u"1 Jan 2000 (00:00 GMT", false},
