@@ -43,6 +43,27 @@ TEST_F(member_storage, NinthMemberTurnsTheChainIntoATableOfEightBuckets) {
   EXPECT_EQ(bucket, int32_t(hash & 7));
 }
 
+// The symbol search of a chain starts by its length: every length a chain
+// can have, every position in it, and keys it does not hold (one that
+// another object holds, and one past its last member).
+TEST_F(member_storage, SymbolSearchFindsEveryPositionOfEveryChainLength) {
+  ref other = new_object();
+  add_numbered(other, 0, 9);
+  for (int length = 0; length <= member_chain_limit; ++length) {
+    ref obj = new_object();
+    add_numbered(obj, 0, length);
+    ASSERT_FALSE(in_table_state(obj));
+    for (int i = 0; i < length; ++i) {
+      value record = find_symbol_member(obj, key(i));
+      ASSERT_TRUE(value_is_set(record)) << length << " " << i;
+      EXPECT_EQ(member_key(record), key(i));
+      EXPECT_EQ(member_value(record), int_value(i)) << length << " " << i;
+    }
+    EXPECT_FALSE(value_is_set(find_symbol_member(obj, key(length)))) << length;
+    EXPECT_FALSE(value_is_set(find_symbol_member(obj, key(8)))) << length;
+  }
+}
+
 TEST_F(member_storage, TableDoublesOnceItHoldsTwoMembersPerBucket) {
   ref obj = new_object();
   add_numbered(obj, 0, 16);
