@@ -3,6 +3,7 @@
 // false, time-outs as error 27, the standard objects following the VM's
 // slots, and the finaliser closing what a script dropped.
 #include <string>
+#include <vector>
 
 #include "engine/stream.h"
 #include "host/base/flags.h"
@@ -41,6 +42,18 @@ class timing_out_stream final : public nlv::stream {
 
  private:
   std::string text_;
+  size_t pos_ = 0;
+};
+
+// Gives whole code points, as a native stream may, then the end.
+class code_point_stream final : public nlv::stream {
+ public:
+  explicit code_point_stream(std::vector<int> points) : points_(std::move(points)) {}
+  int get() override { return pos_ < points_.size() ? points_[pos_++] : -1; }
+  bool is_input() override { return true; }
+
+ private:
+  std::vector<int> points_;
   size_t pos_ = 0;
 };
 
@@ -148,6 +161,19 @@ TEST_F(stream_files, ATimeOutIsErrorTwentySevenNeverACharacter) {
   vm->input = &in;
   in.set_encoder(nlv::utf8_encoder_instance());
   EXPECT_EQ(run("= stdin.getc();"), "error 27: IO timeout");
+  vm->input = nullptr;
+}
+
+// A stream that gives characters past the Basic Multilingual Plane whole:
+// readln stores each as its surrogate pair, the first and the last such
+// character and one between, within a line and last before the end.
+TEST_F(stream_files, ReadlnStoresCodePointsPastTheBasicPlaneAsSurrogatePairs) {
+  code_point_stream in({'a', 0x10000, 0x1F600, 0x10FFFF, 0xFFFF, '\n', 0x10FFFF});
+  vm->input = &in;
+  EXPECT_EQ(run("function codes(s) { var r = []; for (var i = 0; i < s.length; i++) r.push(s.charCodeAt(i).toString(16));"
+                " return r.join(\" \"); }"
+                "= codes(stdin.readln()); = \" / \"; = codes(stdin.readln()); = \" / \"; = stdin.readln();"),
+            "61 d800 dc00 d83d de00 dbff dfff ffff / dbff dfff / undefined");
   vm->input = nullptr;
 }
 
