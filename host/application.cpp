@@ -91,7 +91,15 @@ bool Application::createVM() {
     return false;
   }
   vm_->add_ref();
-  if (!vm_->compiler_ptr) vm_->compiler_ptr = own_compiler_ = nlv::create_compiler(vm_, 1 << 20, 16384);
+  if (!vm_->compiler_ptr) {
+    vm_->compiler_ptr = own_compiler_ = nlv::create_compiler(vm_, 1 << 20, 16384);
+    // Without its compiler the application could load no source file.
+    if (!own_compiler_) {
+      destroyVM();
+      report(u"Error creating VM! (not enough memory?)\n");
+      return false;
+    }
+  }
   vm_->input = nullptr;
   vm_->output = host_.console();
   vm_->error = host_.console();

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <utility>
@@ -154,25 +155,31 @@ TEST_F(ApplicationTest, SourceStartUpFileLoadsWithoutTheCompilerStep) {
 
 // Memory running out while the application is made, at each counted
 // allocation in turn: the host either has a working application or none,
-// with the reason kept; running out while making the VM says so.
+// with the reason kept; running out while making the VM (its own compiler
+// included, when the program installs no compiler step) says so.
 TEST_F(ApplicationTest, MemoryRunningOutWhileMakingTheApplicationIsReported) {
   folder.write("demo.app", "main: main.qv\n");
   folder.write("demo/main.qv", "var x = 1;\n");
-  std::set<std::string> failures;
-  int runs = qvtest::each_failing_allocation(
-      [&] {
-        host_session s(folder, "demo.app");
-        tool::uncounted_allocations checking;
-        if (s.host->app()) {
-          EXPECT_NE(s.host->app()->vm(), nullptr);
-          EXPECT_TRUE(s.host->loadApplication());
-        } else {
-          failures.insert(tool::utf8_of(s.host->failure()));
-        }
-      },
-      [](bool, bool, int) {});
-  EXPECT_GT(runs, 0);
-  EXPECT_EQ(failures, std::set<std::string>{"Error creating VM! (not enough memory?)\n"});
+  for (bool own_compiler : {false, true}) {
+    SCOPED_TRACE(own_compiler ? "the application's own compiler" : "the program's compiler step");
+    std::optional<without_compiler_step> without;
+    if (own_compiler) without.emplace();
+    std::set<std::string> failures;
+    int runs = qvtest::each_failing_allocation(
+        [&] {
+          host_session s(folder, "demo.app");
+          tool::uncounted_allocations checking;
+          if (s.host->app()) {
+            EXPECT_NE(s.host->app()->vm(), nullptr);
+            EXPECT_TRUE(s.host->loadApplication());
+          } else {
+            failures.insert(tool::utf8_of(s.host->failure()));
+          }
+        },
+        [](bool, bool, int) {});
+    EXPECT_GT(runs, 0);
+    EXPECT_EQ(failures, std::set<std::string>{"Error creating VM! (not enough memory?)\n"});
+  }
 }
 
 // The compiler an application brings along (a megabyte of code buffer) goes
