@@ -299,6 +299,24 @@ TEST(CanvasDraw, BlurredHairlinePointJustPastTheEdgeShowsItsBlur) {
   }
 }
 
+// A wide blur reaches back in from a hairline point farther out: as far as
+// from a one-pixel square drawn where the point lands.
+TEST(CanvasDraw, WidelyBlurredHairlinePointFarPastTheEdgeShowsItsBlur) {
+  SkPaint p = red();
+  p.setStrokeWidth(0);
+  SkMaskFilter* blur = SkBlurMaskFilter::Create(10, SkBlurMaskFilter::kNormal_BlurStyle);
+  p.setMaskFilter(blur);
+  blur->unref();
+  for (float x : {-2.f, -5.f}) {
+    SkBitmap point = blank_bitmap(8, 8), square = blank_bitmap(8, 8);
+    SkPoint pt{x, 4.5f};
+    SkCanvas(point).drawPoints(SkCanvas::kPoints_PointMode, 1, &pt, p);
+    SkCanvas(square).drawRect(SkRect::MakeLTRB(x, 4, x + 1, 5), p);
+    EXPECT_NE(pixel(square, 0, 4), kWhite) << x;
+    EXPECT_EQ(pixel(point, 0, 4), pixel(square, 0, 4)) << x;
+  }
+}
+
 // Corner radii beyond half the rectangle's sides are cut to half, which
 // makes the rounded rectangle its oval, in a wide and in a tall rectangle.
 TEST(CanvasShapes, OversizedCornerRadiiMakeTheOval) {
