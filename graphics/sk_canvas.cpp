@@ -562,10 +562,14 @@ void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], con
     if (!ready()) return;
     std::vector<SkPoint> dev(pts, pts + count);
     fMatrix.mapPoints(dev.data(), int(std::min<size_t>(count, INT32_MAX)));
-    // Points off the clip draw nothing; dropping them keeps the rest near.
+    // Points off the clip draw nothing, but for the blur of a mask filter
+    // (drawn below without the transform); dropping them keeps the rest near.
     SkIRect clip = fClip.getBounds();
+    SkMaskFilter* mf = paint.getMaskFilter();
+    double reach = 1.0 + (mf ? mf->margin(1) : 0);
     std::erase_if(dev, [&](const SkPoint& p) {
-      return !(p.fX >= clip.fLeft - 1 && p.fX <= clip.fRight + 1 && p.fY >= clip.fTop - 1 && p.fY <= clip.fBottom + 1);
+      return !(p.fX >= clip.fLeft - reach && p.fX <= clip.fRight + reach && p.fY >= clip.fTop - reach &&
+               p.fY <= clip.fBottom + reach);
     });
     if (dev.empty()) return;
     SkMatrix saved = fMatrix;

@@ -67,6 +67,31 @@ TEST_P(SaveFlags, RestorePutsBackOnlyWhatWasSaved) {
 INSTANTIATE_TEST_SUITE_P(Flags, SaveFlags, testing::ValuesIn(kSaves),
                          [](const testing::TestParamInfo<save_case>& i) { return std::string(i.param.name); });
 
+// What draws inside save/restore pairs set up on the drawing context (a
+// small clip, then a translation alone) is gone for the draw after the
+// restores: a shader fills the whole canvas, landing where it would on a
+// fresh one.
+TEST(CanvasStack, DrawAfterRestoreKeepsNothingOfTheDrawBefore) {
+  SkBitmap b = blank_bitmap(8, 8), fresh = blank_bitmap(8, 8);
+  SkCanvas c(b);
+  c.save();
+  c.clipRect(SkRect::MakeLTRB(0, 0, 2, 2));
+  c.drawRect(SkRect::MakeLTRB(0, 0, 1, 1), red());
+  c.restore();
+  c.save(SkCanvas::kMatrix_SaveFlag);
+  c.translate(3, 3);
+  c.drawRect(SkRect::MakeLTRB(0, 0, 1, 1), red());
+  c.restore();
+  SkBitmap source = make_bitmap(8, 8, [](int x, int y) { return packARGB(255, unsigned(x * 30), unsigned(y * 30), 0); });
+  SkPaint shaded;
+  SkShader* s = SkShader::CreateBitmapShader(source, SkShader::kClamp_TileMode, SkShader::kClamp_TileMode);
+  shaded.setShader(s);
+  s->unref();
+  c.drawRect(SkRect::MakeLTRB(0, 0, 8, 8), shaded);
+  SkCanvas(fresh).drawRect(SkRect::MakeLTRB(0, 0, 8, 8), shaded);
+  EXPECT_TRUE(images_near(b, fresh, 0));
+}
+
 TEST(CanvasStack, RestoreAtTheBottomAndRestoreToCount) {
   SkBitmap b = blank_bitmap(4, 4);
   SkCanvas c(b);
@@ -296,6 +321,24 @@ TEST(CanvasDraw, BlurredHairlinePointJustPastTheEdgeShowsItsBlur) {
     SkCanvas c(b);
     c.drawPoints(SkCanvas::kPoints_PointMode, 1, &k.pt, p);
     EXPECT_NE(pixel(b, k.x, k.y), kWhite) << k.pt.fX << "," << k.pt.fY;
+  }
+}
+
+// A wide blur reaches back in from a hairline point farther out: as far as
+// from a one-pixel square drawn where the point lands.
+TEST(CanvasDraw, WidelyBlurredHairlinePointFarPastTheEdgeShowsItsBlur) {
+  SkPaint p = red();
+  p.setStrokeWidth(0);
+  SkMaskFilter* blur = SkBlurMaskFilter::Create(10, SkBlurMaskFilter::kNormal_BlurStyle);
+  p.setMaskFilter(blur);
+  blur->unref();
+  for (float x : {-2.f, -5.f}) {
+    SkBitmap point = blank_bitmap(8, 8), square = blank_bitmap(8, 8);
+    SkPoint pt{x, 4.5f};
+    SkCanvas(point).drawPoints(SkCanvas::kPoints_PointMode, 1, &pt, p);
+    SkCanvas(square).drawRect(SkRect::MakeLTRB(x, 4, x + 1, 5), p);
+    EXPECT_NE(pixel(square, 0, 4), kWhite) << x;
+    EXPECT_EQ(pixel(point, 0, 4), pixel(square, 0, 4)) << x;
   }
 }
 

@@ -153,6 +153,14 @@ const far_case kFarCases[] = {
        c.drawPath(p, red());
      },
      {}, {{0, 0}, {8, 8}, {15, 15}}},
+    {"winding_path_overlaps_stay_filled",
+     [](SkCanvas& c) {
+       SkPath p = lens(8);
+       add_lens(p, 8);
+       c.drawPath(p, red());
+     },
+     {{0, 0}, {8, 8}, {15, 15}},
+     {}},
     {"stroke_of_circle_with_vast_coordinates",
      [](SkCanvas& c) {
        c.translate(8, 0);

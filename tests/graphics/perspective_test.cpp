@@ -374,7 +374,7 @@ void take_perspective_path(SkCanvas& c) {
 // A pen turned and shrunk with the shape keeps its width as seen: the line
 // turned 45 degrees runs along the diagonal through (16, 16), its width of
 // 16 halved to reach 4 to either side, so pixels centred 3.5 from it are
-// inked and those 4.9 from it are not.
+// inked and those 4.2 from it are not.
 TEST(PerspectiveTest, TurnedStrokeKeepsItsWidthAsSeen) {
   SkBitmap b = blank_bitmap(32, 32);
   SkCanvas c(b);
@@ -384,7 +384,7 @@ TEST(PerspectiveTest, TurnedStrokeKeepsItsWidthAsSeen) {
   c.scale(0.5f, 0.5f);
   c.drawLine(0, 0, 80, 0, red_stroke(16));
   for (auto [x, y] : {std::pair{13, 18}, std::pair{18, 13}}) EXPECT_EQ(pixel(b, x, y), 0xFFFF0000) << x << ", " << y;
-  for (auto [x, y] : {std::pair{12, 19}, std::pair{19, 12}}) EXPECT_EQ(pixel(b, x, y), kWhite) << x << ", " << y;
+  for (auto [x, y] : {std::pair{13, 19}, std::pair{19, 13}}) EXPECT_EQ(pixel(b, x, y), kWhite) << x << ", " << y;
 }
 
 // A bitmap drawn under perspective through a paint's alpha: 0 leaves the
