@@ -21,6 +21,13 @@
 //   them are set to undefined on entry;
 // - every EREF and ESET is re-addressed to the frames that now exist.
 //
+// - the blocks open in no other block have the call's own frame as their
+//   host when the code's first instruction is the FRAME of one of them that
+//   leaves the stack as it found it: their variables follow the call's
+//   arguments, and that FRAME's BLOCK_CLEAR carries the count of the cells
+//   past the arguments in its last operand, which the call's entry makes
+//   (engine/call.h, call_locals_of). Otherwise such blocks keep their frames.
+//
 // Blocks open at a CLOSE, and every block around them, keep their frames, so
 // the environments a closure captures are exactly as compiled (a variable
 // captured in a loop's body is still a fresh one per iteration). The rewrite

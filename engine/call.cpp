@@ -113,6 +113,14 @@ void push_rest_array(VM& vm, int surplus) {
   vm.push_checked(array);
 }
 
+bool find_plain_entry(function_object* fn) {
+  const uint8_t* code = runnable_bytecode(fn->code);
+  if (!code || code[0] != op_AFRAME) return false;
+  int locals = call_locals_of(code);
+  fn->flags |= locals ? closure_locals_entry | uint32_t(locals) : closure_plain_entry;
+  return true;
+}
+
 bool call_rest_closure(VM& vm, int argc, const frame_kind* kind, value* callee,
                        int32_t caller_count) {
   const uint8_t* code = bytecode_start(function_of(*callee)->code);

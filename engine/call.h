@@ -13,6 +13,7 @@
 
 #include "engine/frame.h"
 #include "engine/function.h"
+#include "engine/fuse.h"
 #include "engine/member_access.h"
 #include "engine/opcodes.h"
 #include "engine/value.h"
@@ -176,30 +177,70 @@ inline void push_call_frame(VM& vm, value* sp, const frame_kind* kind, value cal
   vm.register_count = 1;
 }
 
+// The cells a call's frame holds past its arguments for the variables of
+// blocks hoisted into it (engine/block_hoist.h). Such code starts, in its
+// fused form, with the BLOCK_CLEAR of one of those blocks, whose last
+// operand (a depth, which BLOCK_CLEAR does not read) carries the count. The
+// entry makes the cells undefined, which is all that BLOCK_CLEAR does
+// there, so the call starts past it.
+inline int call_locals_of(const uint8_t* code) {
+  return bytecode_is_fused(code) && code[3] == fop_BLOCK_CLEAR ? code[6] : 0;
+}
+inline const uint8_t* call_start(const uint8_t* code, int locals) { return code + (locals ? 7 : 3); }
+
+// Pushes n undefined cells at `sp` (room checked); answers the new top.
+inline value* push_undefined(value* sp, int n) {
+  for (value* end = sp - n; sp > end;) *--sp = undefined_value;
+  return sp;
+}
+
 // Enters the frame of the closure in *callee, whose code starts at `code`.
 inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t caller_count,
                              const frame_kind* kind, const uint8_t* code) {
-  vm.check_stack(call_frame_cells);
+  int locals = call_locals_of(code);
+  vm.check_stack(call_frame_cells + size_t(locals));
+  vm.sp = push_undefined(vm.sp, locals);
   uint32_t ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
-  push_call_frame(vm, vm.sp, kind, *callee, ip_offset, caller_count, variables);
+  push_call_frame(vm, vm.sp, kind, *callee, ip_offset, caller_count, variables + locals);
   caller_cache_of(vm, vm.fp).frame = nullptr;
   vm.sp = vm.fp;
   vm.code_start = code;
-  vm.ip = code + 3;
+  vm.ip = call_start(code, locals);
 }
 
-// The bytecode of the closure `callee` when its code starts with AFRAME,
-// else null. The first finding marks the closure, whose later calls take
-// the mark for the checks of its code.
-inline const uint8_t* plain_entry_code(value callee) {
-  if (!is_closure(callee)) return nullptr;
-  auto* fn = heap_object_at<function_object>(callee);
-  if (fn->flags & closure_plain_entry) [[likely]]
-    return running_bytecode(fn->code);
-  const uint8_t* code = runnable_bytecode(fn->code);
-  if (!code || code[0] != op_AFRAME) return nullptr;
-  fn->flags |= closure_plain_entry;
-  return code;
+// Whether the closure's code is a CompiledCode whose Bytes start with an
+// AFRAME header; the first finding marks the closure (closure_plain_entry,
+// or closure_locals_entry with its call_locals_of count), whose later calls
+// take the mark for the checks of its code.
+bool find_plain_entry(function_object* fn);
+
+// The frame of the common call below, for code whose call_locals_of count
+// is `locals` (zero when has_locals is false, which leaves the common entry
+// without the steps for them).
+template <bool has_locals>
+[[gnu::always_inline]] inline const uint8_t* enter_plain_frame(VM& vm, value*& sp, int argc, uint32_t return_offset,
+                                                               const uint8_t* code, int locals) {
+  value* callee = sp + argc;
+  int total = code[1] + code[2];
+  int32_t caller_count = vm.arg_count;
+  if (argc == total) [[likely]] {
+    if (size_t(sp - vm.stack_base) < call_frame_cells + size_t(locals)) return nullptr;
+    vm.arg_count = argc;
+  } else {
+    int missing = total > argc ? total - argc : 0;
+    if (argc < code[1] || size_t(sp - vm.stack_base) < call_frame_cells + size_t(missing + locals))
+      return nullptr;
+    // Surplus arguments are dropped and the count becomes the total;
+    // missing ones are undefined and the count stays what was pushed.
+    vm.arg_count = missing ? argc : total;
+    for (value* cell = sp - 1; cell >= callee - total; --cell) *cell = undefined_value;
+  }
+  vm.arg_pointer = callee;
+  push_call_frame(vm, has_locals ? push_undefined(callee - total, locals) : callee - total, &script_frame_kind,
+                  *callee, return_offset, caller_count, total + locals);
+  sp = vm.fp;
+  vm.code_start = code;
+  return has_locals ? call_start(code, locals) : code + 3;
 }
 
 // The common call, decided inline for the interpreter, whose stack pointer
@@ -211,28 +252,15 @@ inline const uint8_t* plain_entry_code(value callee) {
 [[gnu::always_inline]] inline const uint8_t* enter_plain_call(VM& vm, value*& sp, int argc,
                                                               uint32_t return_offset) {
   value* callee = sp + argc;
-  const uint8_t* code = plain_entry_code(*callee);
-  if (!code) return nullptr;
-  int total = code[1] + code[2];
-  int32_t caller_count = vm.arg_count;
-  if (argc == total) [[likely]] {
-    if (size_t(sp - vm.stack_base) < call_frame_cells) return nullptr;
-    vm.arg_count = argc;
-  } else {
-    int missing = total > argc ? total - argc : 0;
-    if (argc < code[1] || size_t(sp - vm.stack_base) < call_frame_cells + size_t(missing))
-      return nullptr;
-    // Surplus arguments are dropped and the count becomes the total;
-    // missing ones are undefined and the count stays what was pushed.
-    vm.arg_count = missing ? argc : total;
-    for (value* cell = sp - 1; cell >= callee - total; --cell) *cell = undefined_value;
+  if (!is_closure(*callee)) return nullptr;
+  auto* fn = heap_object_at<function_object>(*callee);
+  if (!(fn->flags & closure_plain_entry)) [[unlikely]] {
+    if (!(fn->flags & closure_locals_entry) && !find_plain_entry(fn)) return nullptr;
+    if (uint32_t flags = fn->flags; flags & closure_locals_entry)
+      return enter_plain_frame<true>(vm, sp, argc, return_offset, running_bytecode(fn->code),
+                                     int(flags & closure_locals_mask));
   }
-  vm.arg_pointer = callee;
-  push_call_frame(vm, callee - total, &script_frame_kind, *callee, return_offset, caller_count,
-                  total);
-  sp = vm.fp;
-  vm.code_start = code;
-  return code + 3;
+  return enter_plain_frame<false>(vm, sp, argc, return_offset, running_bytecode(fn->code), 0);
 }
 
 // The call set-up of a Function or Property callee.

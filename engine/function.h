@@ -18,6 +18,11 @@ inline function_object* function_of(value f) { return object_at<function_object>
 // AFRAME header. A closure's code, that code's Bytes and the header's opcode
 // never change once made, so the finding holds for the closure's life.
 constexpr uint32_t closure_plain_entry = 1u << 31;
+// In its place, when its calls' frames hold cells past the arguments
+// (engine/call.h, call_locals_of): this bit, with their count in the low
+// byte.
+constexpr uint32_t closure_locals_entry = 1u << 30;
+constexpr uint32_t closure_locals_mask = 0xffu;
 
 // A new Function or Property over the code with the captured environment,
 // root namespace and namespace; no class, no members. May collect; the four
