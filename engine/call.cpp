@@ -121,6 +121,16 @@ bool find_plain_entry(function_object* fn) {
   return true;
 }
 
+const uint8_t* enter_marked_call(VM& vm, value* sp, int argc, uint32_t return_offset) {
+  auto* fn = heap_object_at<function_object>(sp[argc]);
+  if (!(fn->flags & closure_locals_entry) && !find_plain_entry(fn)) return nullptr;
+  uint32_t flags = fn->flags;
+  const uint8_t* code = running_bytecode(fn->code);
+  if (flags & closure_locals_entry)
+    return enter_plain_frame<true>(vm, sp, argc, return_offset, code, int(flags & closure_locals_mask));
+  return enter_plain_frame<false>(vm, sp, argc, return_offset, code, 0);
+}
+
 bool call_rest_closure(VM& vm, int argc, const frame_kind* kind, value* callee,
                        int32_t caller_count) {
   const uint8_t* code = bytecode_start(function_of(*callee)->code);

@@ -243,6 +243,12 @@ template <bool has_locals>
   return has_locals ? call_start(code, locals) : code + 3;
 }
 
+// enter_plain_call for a closure without the closure_plain_entry mark: one
+// whose calls' frames hold cells past the arguments, or one not yet marked.
+// Takes the stack pointer by value (the interpreter's stays in a register):
+// after a call entered, the new one is vm.fp.
+const uint8_t* enter_marked_call(VM& vm, value* sp, int argc, uint32_t return_offset);
+
 // The common call, decided inline for the interpreter, whose stack pointer
 // `sp` is ahead of the VM's: a Function or Property whose code starts with
 // AFRAME, given at least its required arguments, with room for its frame.
@@ -255,10 +261,9 @@ template <bool has_locals>
   if (!is_closure(*callee)) return nullptr;
   auto* fn = heap_object_at<function_object>(*callee);
   if (!(fn->flags & closure_plain_entry)) [[unlikely]] {
-    if (!(fn->flags & closure_locals_entry) && !find_plain_entry(fn)) return nullptr;
-    if (uint32_t flags = fn->flags; flags & closure_locals_entry)
-      return enter_plain_frame<true>(vm, sp, argc, return_offset, running_bytecode(fn->code),
-                                     int(flags & closure_locals_mask));
+    const uint8_t* start = enter_marked_call(vm, sp, argc, return_offset);
+    if (start) sp = vm.fp;
+    return start;
   }
   return enter_plain_frame<false>(vm, sp, argc, return_offset, running_bytecode(fn->code), 0);
 }
