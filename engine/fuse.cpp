@@ -31,8 +31,9 @@ struct original_table {
     of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = of[fop_STEP_LT_LIT] = op_EREF;
     of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = of[fop_VPUSH] = op_EREF;
     of[fop_VVS_ADD] = of[fop_VVS_SUB] = of[fop_VVS_MUL] = of[fop_MOVE] = op_EREF;
-    of[fop_VEMPTY_TEST] = of[fop_VPUSH_METHOD] = op_EREF;
+    of[fop_VEMPTY_TEST] = of[fop_VPUSH_METHOD] = of[fop_VV_VREF_ADD] = op_EREF;
     of[fop_EMPTY_TEST] = of[fop_PUSH_METHOD] = op_PUSH;
+    of[fop_KV_ADD] = of[fop_KV_SUB] = of[fop_KV_MUL] = op_LIT;
     of[fop_BR_RETURN] = op_BR;
     of[fop_DUP2_GETP] = op_DUP2;
     of[fop_PUSH_GCALLEE] = op_PUSH;
@@ -181,6 +182,7 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (is_method_name(d, at + 2)) return fop_VPUSH_METHOD;
       int k = d.loads_operand(at + 2) ? operation_index(d.op(at + 3)) : -1;
       if (k < 0) return fop_VPUSH;
+      if (d.op(at + 2) == op_EREF && d.op(at + 3) == op_VREF && d.op(at + 4) == op_ADD) return fop_VV_VREF_ADD;
       if (d.op(at + 2) == op_EREF && d.op(at + 4) == op_ESET) {
         if (d.op(at + 3) == op_ADD) return fop_VVS_ADD;
         if (d.op(at + 3) == op_SUB) return fop_VVS_SUB;
@@ -188,6 +190,11 @@ uint8_t fused_for(const decoded& d, size_t at) {
       }
       return uint8_t((d.op(at + 2) == op_LIT ? fop_VK_ADD : fop_VV_ADD) + k);
     }
+    case op_LIT:
+      if (d.op(at + 1) != op_PUSH || d.op(at + 2) != op_EREF) return 0;
+      if (d.op(at + 3) == op_ADD) return fop_KV_ADD;
+      if (d.op(at + 3) == op_SUB) return fop_KV_SUB;
+      return d.op(at + 3) == op_MUL ? uint8_t(fop_KV_MUL) : uint8_t(0);
     case op_DUP2:
       return d.op(at + 1) == op_GETP ? uint8_t(fop_DUP2_GETP) : uint8_t(0);
     case op_BR:

@@ -80,6 +80,10 @@ class VM;
 // and a method call's receiver and name, from acc or a variable:
 //   PUSH_METHOD   PUSH; LIT k; PUSH; OVER
 //   VPUSH_METHOD  EREF l i; PUSH; LIT k; PUSH; OVER
+// and a literal as the left operand of + - * with a variable (2.0 * x):
+//   KV_ADD, KV_SUB, KV_MUL  LIT k; PUSH; EREF l i; op
+// and a variable's item added to what the stack holds (s + a[i]):
+//   VV_VREF_ADD  EREF l i; PUSH; EREF l i; VREF; ADD
 #define QV_FUSED_SINGLES(X, ...)                                                                \
   X(VINC, __VA_ARGS__) X(VDEC, __VA_ARGS__) X(VPOSTINC, __VA_ARGS__) X(VPOSTDEC, __VA_ARGS__)   \
   X(ESET_BR, __VA_ARGS__) X(STEP_TEST, __VA_ARGS__) X(PRESTEP_TEST, __VA_ARGS__)                \
@@ -93,7 +97,8 @@ class VM;
   X(BLOCK_LEAVE6, __VA_ARGS__) X(BLOCK_LEAVE7, __VA_ARGS__) X(BLOCK_LEAVE8, __VA_ARGS__)         \
   X(BLOCK_CLEAR, __VA_ARGS__) X(BLOCK_SKIP, __VA_ARGS__) X(ESET_SKIP_BR, __VA_ARGS__)           \
   X(VVS_ADD, __VA_ARGS__) X(VVS_SUB, __VA_ARGS__) X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__)         \
-  X(EMPTY_TEST, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__) X(PUSH_METHOD, __VA_ARGS__) X(VPUSH_METHOD, __VA_ARGS__)
+  X(EMPTY_TEST, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__) X(PUSH_METHOD, __VA_ARGS__) X(VPUSH_METHOD, __VA_ARGS__) \
+  X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)
 
 // The fused opcodes take the byte values after the instruction set's.
 enum fused_opcode : uint8_t {
@@ -122,6 +127,7 @@ enum fused_opcode : uint8_t {
 #undef QV_FUSED_ENUM
   fused_end
 };
+static_assert(fused_end <= 256, "the fused opcodes fit in a byte");
 static_assert(fop_BLOCK_LEAVE8 - fop_BLOCK_LEAVE1 == 7);
 
 // The opcode a byte of loaded bytecode was compiled as (every byte that is

@@ -331,8 +331,9 @@ bool VM::run_instructions() {
   int t = quick_truth(v);            \
   if (t < 0) OUT(t = vm.to_bool(v));
 #define BINARY(opc, fast_ok, fast) BINARY_F(opc, fast_ok, fast, false, 0)
-// Float operands (or one Integer and one Float) of + - * / are computed
-// here too; division by zero goes the slow way for its error.
+// Float operands (two Floats read directly, or one Integer and one Float) of
+// + - * / are computed here too; division by zero goes the slow way for its
+// error.
 #define BINARY_F(opc, fast_ok, fast, float_ok, float_op)      \
   {                                                           \
     value l = *sp;                                            \
@@ -343,18 +344,23 @@ bool VM::run_instructions() {
         ++sp;                                                 \
         DISPATCH();                                           \
       }                                                       \
+    } else if (float_ok && is_float(l) && is_float(acc)) {    \
+      double a = float_of(l), b = float_of(acc);              \
+      BINARY_FLOAT_RESULT(opc, float_op)                      \
     } else if (float_ok && is_number(l) && is_number(acc)) {  \
       double a = number_of(l), b = number_of(acc);            \
-      (void)a;                                                \
-      if (opc != op_DIV || b != 0.0) {                        \
-        acc = float_value(float_op);                          \
-        ++sp;                                                 \
-        DISPATCH();                                           \
-      }                                                       \
+      BINARY_FLOAT_RESULT(opc, float_op)                      \
     }                                                         \
     OUT(vm.registers[0] = vm.arithmetic(opc, l, acc));                  \
     ++sp;                                                     \
     DISPATCH();                                               \
+  }
+#define BINARY_FLOAT_RESULT(opc, float_op) \
+  (void)a;                                 \
+  if (opc != op_DIV || b != 0.0) {         \
+    acc = float_value(float_op);           \
+    ++sp;                                  \
+    DISPATCH();                            \
   }
 // A comparison is nearly always followed by its branch, which is taken here
 // on the known truth value.
@@ -364,6 +370,8 @@ bool VM::run_instructions() {
     bool r;                                          \
     if (is_int(l) && is_int(acc)) {                  \
       r = int_of(l) rel int_of(acc);                 \
+    } else if (is_float(l) && is_float(acc)) {       \
+      r = float_order(float_of(l), float_of(acc)) rel 0; \
     } else if (is_number(l) && is_number(acc)) {     \
       r = float_order(number_of(l), number_of(acc)) rel 0; \
     } else {                                         \
@@ -1338,8 +1346,51 @@ L_VPUSH_METHOD: {
   F_VAR(cell, 0, L_EREF);
   F_METHOD(*cell, 4, 8, L_EREF)
 }
+// A literal as the left operand of + - * with a variable: LIT k; PUSH;
+// EREF l i; op, the literal's index right after the fused opcode. A literal
+// that is no number (a String to join) or a run that is not the common case
+// goes on from the PUSH, the LIT done.
+#define F_KV_SHAPE(op)                                \
+  L_KV_##op : {                                       \
+    const value* lk;                                  \
+    F_LIT(lk, 0, L_LIT);                              \
+    value l = *lk;                                    \
+    if (!is_number(l)) goto L_KV_##op##_pushed;       \
+    {                                                 \
+      F_ROOM(L_KV_##op##_pushed);                     \
+      const value* rp;                                \
+      F_VAR(rp, 4, L_KV_##op##_pushed);               \
+      value r = *rp;                                  \
+      F_OP_##op(L_KV_##op##_pushed, 7, F_TO_NEXT)     \
+    }                                                 \
+  L_KV_##op##_pushed:                                 \
+    acc = l;                                          \
+    ip += 3;                                          \
+    goto L_PUSH;                                      \
+  }
+  F_KV_SHAPE(ADD)
+  F_KV_SHAPE(SUB)
+  F_KV_SHAPE(MUL)
+// EREF l i; PUSH; EREF l i; VREF; ADD: a variable's item added to the cell
+// below the PUSH, which the ADD takes off the stack.
+#define F_TO_NEXT_POP(next) \
+  ++sp;                     \
+  F_TO_NEXT(next)
+L_VV_VREF_ADD: {
+  const value* ap;
+  F_VAR(ap, 0, L_EREF);
+  F_ROOM(L_EREF);
+  const value* kp;
+  F_VAR(kp, 4, L_EREF);
+  value r;
+  if (!ops::quick_get_item(*ap, *kp, &r)) goto L_EREF;
+  value l = *sp;
+  F_OP_ADD(L_EREF, 8, F_TO_NEXT_POP)
+}
 
 #undef F_METHOD
+#undef F_KV_SHAPE
+#undef F_TO_NEXT_POP
 #undef F_EMPTY_TEST
 #undef F_VAR
 #undef F_LIT
@@ -1375,6 +1426,7 @@ L_VPUSH_METHOD: {
 #undef COMPARE
 #undef BRANCH_ON
 #undef BINARY_F
+#undef BINARY_FLOAT_RESULT
 #undef UNARY
 #undef LEAVE
 }

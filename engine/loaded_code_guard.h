@@ -46,7 +46,7 @@ constexpr stack_use stack_use_of(int op) {
     case op_GETP: case op_VREF: case op_DROP: case op_DUP: case op_DUP2: case op_INSTANCEOF:
     case op_IN: case op_LIKE: case op_CAR: case op_CDR: case op_RCAR: case op_RCDR:
     case op_POP_NS: case op_NEWCLASS: case op_DELP: case op_VDEL:
-    case fop_DUP2_GETP: case fop_PUSH_OVER:
+    case fop_DUP2_GETP: case fop_PUSH_OVER: case fop_VV_VREF_ADD:
       return stack_use::one;
     case op_SETP: case op_VSET: case op_SETPM: case op_OVER: case op_NEXT: case op_GETRANGE:
     case op_ASSERT: case fop_SETP_BR: case fop_VSET_BR:

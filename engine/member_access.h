@@ -112,12 +112,23 @@ inline bool store_plain(value record, value v) {
   return true;
 }
 
-// The common member read, decided without calls: a symbol key other than
-// `prototype` held as a plain member by the object (which has the object
+// The keys the quick member paths take: the symbols past `prototype`. The
+// seeded ones before it (nothing, undefined, null, true, false) and
+// `prototype` itself follow the full rules. Symbols are the values from
+// symbol_value(0) up to the next tag, so this is one range test.
+static_assert(sym_prototype == 6 && sym_nothing == 1);
+inline bool is_plain_member_key(value key) {
+  constexpr uint64_t first = symbol_value(sym_prototype + 1).bits;
+  constexpr uint64_t end = uint64_t(symbol_tag + (1u << 28)) << 32;
+  return key.bits - first < end - first;
+}
+
+// The common member read, decided without calls: a plain member key
+// held as a plain member by the object (which has the object
 // layout) or by an Object-kind link of its class chain. False, with nothing
 // changed, in every other case; the full rules then apply.
 inline bool read_plain_member(value obj, value key, value* out) {
-  if (!is_symbol(key) || key == symbol_value(sym_prototype)) return false;
+  if (!is_plain_member_key(key)) return false;
   value link = obj;
   for (int depth = 0; depth < 8; ++depth) {
     value record = find_symbol_member(link, key);
@@ -128,12 +139,9 @@ inline bool read_plain_member(value obj, value key, value* out) {
   return false;
 }
 
-// The common member write, decided without calls: a symbol key other than
-// `prototype` and undefined that the object (which has the object layout)
-// holds as a plain, non-constant own member.
-inline bool is_plain_member_key(value key) {
-  return is_symbol(key) && key != symbol_value(sym_prototype) && key != undefined_value;
-}
+// The common member write, decided without calls: a plain member key that
+// the object (which has the object layout) holds as a plain, non-constant
+// own member.
 inline bool write_plain_member(value obj, value key, value v) {
   return is_plain_member_key(key) && store_plain(find_symbol_member(obj, key), v);
 }

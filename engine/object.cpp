@@ -53,6 +53,7 @@ void convert_to_table(VM& vm) {
   object_object* o = object_of(vm.stack_cell(1));
   value chain = o->members;
   o->members = table;
+  o->flags |= object_member_table;
   rehash_chain(chain, table_buckets(table), member_table_min_buckets - 1);
 }
 
@@ -274,6 +275,7 @@ value clone_object(VM& vm, value obj) {
     int32_t size = table_size(members);
     value table = make_tuple(vm, &hash_table_dispatch, size);
     object_of(vm.stack_cell(1))->members = table;
+    object_of(vm.stack_cell(1))->flags |= object_member_table;
     for (int32_t i = 0; i < size; ++i) {
       vm.stack_cell(0) = table_buckets(object_of(vm.stack_cell(2))->members)[i];
       copy_chain(vm, i);

@@ -30,6 +30,13 @@ constexpr int32_t member_table_max_buckets = 1 << 24;
 // Bit 0 of a member record's flags: the member is a constant.
 constexpr int32_t member_constant = 1;
 
+// A bit of an object's flags word: its members are a hash table. Set where a
+// table is put in the members field; a table never turns back into a chain.
+// While it is clear the members field holds a chain of exactly member_count
+// records, so a symbol lookup walks it by count, without a type or tag test
+// per record.
+constexpr uint32_t object_member_table = 1u << 0;
+
 // ---- member records (PropertyTuple: key, value, next) ---------------------
 //
 // A member's flags are told by its record's type, not by a field: a
@@ -116,10 +123,10 @@ inline value* symbol_bucket(tuple_object* table, value key) {
 
 // The cell where the chain that may hold a symbol's member starts: the
 // object's members field in chain state, the symbol's bucket in table state.
+inline bool has_member_table(const object_object* o) { return (o->flags & object_member_table) != 0; }
 inline const value* symbol_chain_head(value obj, value key) {
   object_object* o = object_of(obj);
-  if (is_heap_ref(o->members) && record_of(o->members) == &hash_table_dispatch)
-    return symbol_bucket(object_at<tuple_object>(o->members), key);
+  if (has_member_table(o)) return symbol_bucket(object_at<tuple_object>(o->members), key);
   return &o->members;
 }
 
@@ -127,19 +134,23 @@ inline const value* symbol_chain_head(value obj, value key) {
 // only itself (never a number or a String), so the search is one 64-bit
 // comparison per record, and its hash is its number.
 inline value find_symbol_member(value obj, value key) {
-  value record = object_of(obj)->members;
-  if (is_heap_ref(record) && record_of(record) == &hash_table_dispatch)
-    record = *symbol_bucket(object_at<tuple_object>(record), key);
-  for (; is_heap_ref(record); record = member_next(record))
+  const object_object* o = object_of(obj);
+  value record = o->members;
+  if (has_member_table(o)) [[unlikely]] {
+    for (record = *symbol_bucket(object_at<tuple_object>(record), key); is_heap_ref(record);
+         record = member_next(record))
+      if (member_key(record) == key) return record;
+    return value{};
+  }
+  for (int32_t n = o->member_count; n > 0; --n, record = member_next(record))
     if (member_key(record) == key) return record;
   return value{};
 }
 
 // The bucket find_property reports for a symbol key: -1 in chain state.
 inline int32_t symbol_member_bucket(value obj, value key) {
-  value members = object_of(obj)->members;
-  if (!is_heap_ref(members) || record_of(members) != &hash_table_dispatch) return -1;
-  auto* table = object_at<tuple_object>(members);
+  if (!has_member_table(object_of(obj))) return -1;
+  auto* table = object_at<tuple_object>(object_of(obj)->members);
   return int32_t(symbol_bucket(table, key) - tuple_items(table));
 }
 

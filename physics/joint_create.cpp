@@ -44,11 +44,18 @@ bool finite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 joint_made refused(joint_refusal refusal) { return joint_made{nullptr, refusal}; }
 
-// Makes the joint unless the world steps; the record either way.
+// Makes the joint unless the world steps or is otherwise locked; the
+// record either way. Should the record not be made, neither is the joint:
+// no joint is ever left in the world without one.
 joint_made make(b2World* world, b2JointDef& def, joint_kind kind, bool collide, bool locked) {
   def.collideConnected = collide;
-  b2Joint* joint = world->IsLocked() ? nullptr : world->CreateJoint(&def);
-  return joint_made{new b2JointEx(joint, kind), joint_refusal::none};
+  b2Joint* joint = locked || world->IsLocked() ? nullptr : world->CreateJoint(&def);
+  try {
+    return joint_made{new b2JointEx(joint, kind), joint_refusal::none};
+  } catch (...) {
+    if (joint) world->DestroyJoint(joint);
+    throw;
+  }
 }
 
 joint_refusal check_translation(const translation_options& o) {
@@ -125,6 +132,7 @@ joint_made create_gear_joint(b2World* world, b2Body* a, b2Body* b, b2JointEx* jo
   def.joint1 = joint1->joint();
   def.joint2 = joint2->joint();
   def.ratio = ratio;
+  make_gear_room(joint1, joint2);
   joint_made made = make(world, def, joint_kind::gear, collide, locked);
   if (made.joint->joint()) couple_gear(made.joint, joint1, joint2);
   return made;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 b2JointEx::b2JointEx(b2Joint* joint, joint_kind kind) : joint_(joint), kind_(kind) {
@@ -37,6 +38,13 @@ void b2JointEx::detach() {
   release();
 }
 
+void make_gear_room(b2JointEx* joint1, b2JointEx* joint2) {
+  for (b2JointEx* joint : {joint1, joint2}) {
+    auto& list = joint->gears_;
+    if (list.size() == list.capacity()) list.reserve(std::max<size_t>(4, 2 * list.size()));
+  }
+}
+
 void couple_gear(b2JointEx* gear, b2JointEx* joint1, b2JointEx* joint2) {
   gear->coupled_[0] = joint1;
   gear->coupled_[1] = joint2;
@@ -57,16 +65,16 @@ void destroy_joint(b2JointEx* ex) {
 }
 
 void destroy_body_joints(b2Body* body) {
-  std::vector<b2JointEx*> records;
-  for (b2JointEdge* edge = body->GetJointList(); edge; edge = edge->next) {
-    if (b2JointEx* ex = b2JointEx::fromJoint(edge->joint)) {
-      ex->retain();
-      records.push_back(ex);
-    }
-  }
-  for (b2JointEx* ex : records) {
-    destroy_joint(ex);
-    ex->release();
+  if (body->GetWorld()->IsLocked()) return;
+  // The list is read afresh after each joint: one may take gears over the
+  // body's other joints with it. Nothing here allocates, so a teardown is
+  // never stopped halfway by memory running out.
+  for (;;) {
+    b2JointEx* next = nullptr;
+    for (b2JointEdge* edge = body->GetJointList(); edge && !next; edge = edge->next)
+      next = b2JointEx::fromJoint(edge->joint);
+    if (!next) return;
+    destroy_joint(next);
   }
 }
 

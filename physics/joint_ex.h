@@ -69,6 +69,7 @@ class b2JointEx final : public JointLink {
  private:
   ~b2JointEx() override = default;
   friend void destroy_joint(b2JointEx* ex);
+  friend void make_gear_room(b2JointEx* joint1, b2JointEx* joint2);
   friend void couple_gear(b2JointEx* gear, b2JointEx* joint1, b2JointEx* joint2);
 
   b2Joint* joint_;
@@ -79,7 +80,11 @@ class b2JointEx final : public JointLink {
   b2JointEx* coupled_[2] = {nullptr, nullptr};
 };
 
-// Records that the gear couples the two joints, so it goes first.
+// Room for one more gear in each joint's list, made before the gear's own
+// joint: may throw std::bad_alloc, with nothing made yet to undo.
+void make_gear_room(b2JointEx* joint1, b2JointEx* joint2);
+// Records that the gear couples the two joints, so it goes first. Never
+// throws once make_gear_room made room for it.
 void couple_gear(b2JointEx* gear, b2JointEx* joint1, b2JointEx* joint2);
 
 // Destroys the record's joint (a detached record: nothing), the gear joints
@@ -88,6 +93,7 @@ void destroy_joint(b2JointEx* ex);
 
 // Before Box2D destroys a body: destroys its joints here, gears over them
 // first, so that none is left for Box2D to free behind a record's back.
+// Allocates nothing, so it cannot fail partway.
 void destroy_body_joints(b2Body* body);
 
 // Before the world itself goes: detaches every record of its joints.

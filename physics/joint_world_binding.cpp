@@ -92,14 +92,24 @@ b2JointEx* joint_argument(kit::call& c, uint32_t position) {
   return kit::argument_or_null<b2JointEx>(c.value(position), joint_key, names::kJointExpected);
 }
 
-// The new joint object for a creator's answer.
+// The new joint object for a creator's answer. Should the object not be
+// made (memory running out included), neither is the joint.
 nolvek_value joint_object(nolvek_vm* vm, joint_made made, slot s) {
   report(made.refusal);
   if (!made.joint) return nolvek::make_undefined();
-  nolvek_value object = Box2dModule::of(vm)->newInstance(s, made.joint);
-  if (!object || nolvek::value_is_undefined(object)) {
+  auto unmake = [&] {
     destroy_joint(made.joint);
     made.joint->release();
+  };
+  nolvek_value object;
+  try {
+    object = Box2dModule::of(vm)->newInstance(s, made.joint);
+  } catch (...) {
+    unmake();
+    throw;
+  }
+  if (!object || nolvek::value_is_undefined(object)) {
+    unmake();
     return nolvek::make_undefined();
   }
   return object;

@@ -117,16 +117,23 @@ nolvek_value world_create_body(kit::call& c, PhysicsWorld& world) {
   require_finite({density, friction, restitution, x, y});
   if (!b2compat::mass_is_sound(form, narrow(density))) kit::refuse(names::kShapeEmpty);
 
-  // The object first: should making it fail, no body is left without one.
+  // The warning and the object first, the link right after the body:
+  // should any of them fail, no body is left without its object or its
+  // fixture.
   nolvek_vm* vm = c.vm();
+  if (kind == b2_staticBody && density != 0) write_console(vm, names::kStaticDensity);
   nolvek_value object = Box2dModule::of(vm)->newInstance(Box2dModule::body_slot, nullptr);
   b2BodyDef def;
   def.type = b2BodyType(kind);
   def.position.Set(narrow(x), narrow(y));
   b2Body* body = world.CreateBody(&def);
-  new BodyEx(body, vm, object);
+  try {
+    new BodyEx(body, vm, object);
+  } catch (...) {
+    world.DestroyBody(body);
+    throw;
+  }
   nolvek::put_native_data(object, body);
-  if (kind == b2_staticBody && density != 0) write_console(vm, names::kStaticDensity);
   b2FixtureDef fixture;
   fixture.shape = &form;
   fixture.density = narrow(density);

@@ -142,7 +142,13 @@ class web_request final : public http::transfer {
   }
 
   void finish(const http::outcome& result) override {
-    output_.reset();
+    http::outcome ended = result;
+    // The file's last bytes reach the disk only as it is closed: a response
+    // is received when they did.
+    if (output_ && std::fclose(output_.release()) != 0 && ended.kind == http::failure::none) {
+      ended.kind = http::failure::store;
+      system_error_ = errno ? errno : EIO;
+    }
     body_.reset();
     web_event event;
     {
@@ -155,7 +161,7 @@ class web_request final : public http::transfer {
         s_->running = 0;
         s_->transfer_id = 0;
         s_->opened = false;
-        event = settle(result);
+        event = settle(ended);
       }
     }
     post(event, 0, 0);

@@ -1,5 +1,7 @@
 // The script class Zip: `new Zip(path)` creates an archive, `add` puts a
-// file in as one entry, `close` (or the finalizer) finishes it.
+// file in as one entry, `close` (or the finalizer) finishes it. A write
+// into the archive that failed (a full disk) is raised by the add or close
+// that met it, and by every later add and the close: the archive is broken.
 #include "core/codepage.h"
 #include "engine/binding_kit.h"
 #include "platform/file_kind.h"
@@ -13,6 +15,7 @@ namespace {
 namespace kit = nolvek::kit;
 
 constinit const kit::class_key zip_key{.refused = u"Archive is closed!"};
+constexpr char16_t write_failed_message[] = u"Error writing archive! The archive is incomplete.";
 
 nolvek_value zip_new(kit::call& c) {
   nolvek_value self = c.self();
@@ -36,15 +39,16 @@ nolvek_value zip_add(kit::call& c) {
   std::string path = tool::utf8_of(file);
   if (!isNonDirectoryPath(path))
     return nolvek::fail(c.vm(), (u"Error adding file to archive! File '" + file + u"' not found!").c_str());
-  // Failures inside the archive library are not reported: add answers
-  // the object whatever happened.
+  // A file that cannot be read is not reported: add answers the object.
   z.addFile(path, tool::utf8_of(name));
+  if (z.writeFailed()) return nolvek::fail(c.vm(), write_failed_message);
   return self;
 }
 
 // Also on an object without an archive, which has nothing to finish.
 nolvek_value zip_close(kit::call& c) {
-  if (auto* z = nolvek::native_data_ptr<Zipper>(c.self())) z->close();
+  auto* z = nolvek::native_data_ptr<Zipper>(c.self());
+  if (z && !z->close()) return nolvek::fail(c.vm(), write_failed_message);
   return nolvek::make_undefined();
 }
 

@@ -58,10 +58,13 @@ zip_fileinfo info_now() {
 
 Zipper::Zipper(const std::string& path) { handle_ = zipOpen64(path.c_str(), APPEND_STATUS_CREATE); }
 
-void Zipper::close() {
-  if (!handle_) return;
-  zipClose(handle_, nullptr);
+bool Zipper::close() {
+  if (!handle_) return true;
+  // The library writes through a buffered file: the last bytes reach the
+  // disk only here, so a full disk may show first at this point.
+  if (zipClose(handle_, nullptr) != ZIP_OK) write_failed_ = true;
   handle_ = nullptr;
+  return !write_failed_;
 }
 
 bool Zipper::addFile(const std::string& file, std::string_view entry_name) {
@@ -74,16 +77,20 @@ bool Zipper::addFile(const std::string& file, std::string_view entry_name) {
   if (std::fseek(in.get(), 0, SEEK_END) == 0) size = ftello(in.get());
   std::rewind(in.get());
   int zip64 = size >= zip32_limit ? 1 : 0;
-  bool ok = zipOpenNewFileInZip4_64(handle_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                                    nullptr, 0, 0, has_non_ascii(name) ? utf8_name_flag : 0, zip64) == ZIP_OK;
-  if (!ok) return false;
+  int opened = zipOpenNewFileInZip4_64(handle_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                       Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                       nullptr, 0, 0, has_non_ascii(name) ? utf8_name_flag : 0, zip64);
+  // A name longer than the format holds is refused before anything is
+  // written: the archive stays sound.
+  if (opened == ZIP_PARAMERROR) return false;
+  bool wrote = opened == ZIP_OK;
   std::vector<char> chunk(copy_chunk_bytes);
-  while (ok && !std::feof(in.get()) && !std::ferror(in.get())) {
+  while (wrote && !std::feof(in.get()) && !std::ferror(in.get())) {
     size_t n = std::fread(chunk.data(), 1, chunk.size(), in.get());
-    if (n > 0) ok = zipWriteInFileInZip(handle_, chunk.data(), unsigned(n)) == ZIP_OK;
+    if (n > 0) wrote = zipWriteInFileInZip(handle_, chunk.data(), unsigned(n)) == ZIP_OK;
   }
-  if (std::ferror(in.get())) ok = false;
-  zipCloseFileInZip(handle_);
-  return ok;
+  // The library holds the entry's last bytes until the entry is closed.
+  if (zipCloseFileInZip(handle_) != ZIP_OK) wrote = false;
+  if (!wrote) write_failed_ = true;
+  return wrote && !std::ferror(in.get());
 }

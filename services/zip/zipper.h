@@ -17,12 +17,17 @@ class Zipper {
 
   // Adds the file as one entry: named entry_name with every "\" turned into
   // "/", or, when entry_name is empty, after the file (its last path part).
-  // True when the whole file went in.
+  // True when the whole file went in. A write into the archive that fails
+  // (a full disk) spoils the archive: writeFailed() then answers true.
   bool addFile(const std::string& file, std::string_view entry_name);
-  // Writes the central directory; later calls do nothing.
-  void close();
+  // Writes the central directory and closes the file; false when that or
+  // an earlier write into the archive failed, so the archive is broken.
+  // Later calls do nothing and answer true.
+  bool close();
   bool isClosed() const { return handle_ == nullptr; }
+  bool writeFailed() const { return write_failed_; }
 
  private:
   void* handle_ = nullptr;
+  bool write_failed_ = false;
 };

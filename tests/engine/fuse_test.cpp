@@ -333,5 +333,66 @@ TEST_F(interp_test, a_method_receiver_run_pushes_receiver_name_and_receiver) {
   EXPECT_EQ(fused_message, unfused_message);
 }
 
+// A literal on the left of + - * with a variable, and a variable's item
+// added to the cell below: fused (code with a stray byte after it is not),
+// each answers or fails as its instructions do, and the item sum takes its
+// cell off the stack (the SUB after it reads the next).
+TEST_F(interp_test, literal_left_runs_and_item_sums_answer_as_their_instructions) {
+  auto outcome = [this](const assembler& a) -> std::string {
+    try {
+      return printed(run(a));
+    } catch (const error_event& e) {
+      return "error " + std::to_string(e.code) + " " + message_of(vm->registers[0]);
+    }
+  };
+  // The array [7, 9] in variable 2, its item at variable 1 added to 40.
+  const std::string item_sum = "LIT 100\nPUSH\nLIT 40\nPUSH\nLIT 7\nPUSH\nLIT 9\nPUSH\nLIT 2\nNEWVECTOR\n"
+                               "ESET 0 2\nEREF 0 2\nPUSH\nEREF 0 1\nVREF\nADD\nSUB";
+  struct c {
+    const char* name;
+    const char* variable;  // the variable's value
+    std::string run;
+    uint8_t head;
+    const char* expected;
+  } cases[] = {
+      {"literal_plus", "LIT 2", "LIT 40\nPUSH\nEREF 0 1\nADD", fop_KV_ADD, "42"},
+      {"literal_minus", "LIT 2", "LIT 40\nPUSH\nEREF 0 1\nSUB", fop_KV_SUB, "38"},
+      {"literal_times_a_float", "LIT 0.5", "LIT 3\nPUSH\nEREF 0 1\nMUL", fop_KV_MUL, "1.500000"},
+      {"float_literal_minus_a_float", "LIT 0.25", "LIT 2.5\nPUSH\nEREF 0 1\nSUB", fop_KV_SUB, "2.250000"},
+      {"wrapping_product", "LIT 65536", "LIT 65536\nPUSH\nEREF 0 1\nMUL", fop_KV_MUL, "0"},
+      {"string_literal_joins", "LIT 2", "LIT \"a\"\nPUSH\nEREF 0 1\nADD", fop_KV_ADD, "\"a2\""},
+      {"literal_plus_a_string", "LIT \"b\"", "LIT 1\nPUSH\nEREF 0 1\nADD", fop_KV_ADD, "\"1b\""},
+      {"literal_minus_null", "LIT null", "LIT 1\nPUSH\nEREF 0 1\nSUB", fop_KV_SUB, nullptr},
+      {"item_sum", "LIT 1", item_sum, fop_VV_VREF_ADD, "51"},
+      {"float_item_sum", "LIT 0",
+       "LIT 7\nPUSH\nLIT 1\nNEWVECTOR\nESET 0 2\nLIT 0.5\nPUSH\nEREF 0 2\nPUSH\nEREF 0 1\nVREF\nADD",
+       fop_VV_VREF_ADD, "7.500000"},
+      {"item_outside_the_array", "LIT 2", item_sum, fop_VV_VREF_ADD, nullptr},
+      {"item_at_a_float_index", "LIT 1.0", item_sum, fop_VV_VREF_ADD, nullptr},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::string body = std::string("AFRAME 2 0\nFRAME 2 undefined\n") + k.variable + "\nESET 0 1\n" + k.run +
+                       "\nUNFRAME\nRETURN";
+    assembler fused(body);
+    std::vector<uint8_t> loaded = loaded_bytes(fused.build(*vm));
+    EXPECT_NE(std::find(loaded.begin(), loaded.end(), k.head), loaded.end());
+    std::string expected = outcome(assembler(body + "\n.byte 200"));
+    EXPECT_EQ(outcome(fused), expected);
+    if (k.expected) {
+      EXPECT_EQ(expected, k.expected);
+    } else {
+      EXPECT_EQ(expected.rfind("error ", 0), 0u) << expected;
+    }
+  }
+  // A literal index outside the code fails as the separate LIT does.
+  std::string bad_lit = "FRAME 1 undefined\nLIT 1\nESET 0 1\n.byte " + std::to_string(int(op_LIT)) +
+                        "\n.byte 255\n.byte 255\nPUSH\nEREF 0 1\nADD\nUNFRAME\nRETURN";
+  std::string fused_message, unfused_message;
+  EXPECT_EQ(raised(bad_lit, &fused_message), 10);
+  EXPECT_EQ(raised(bad_lit + "\n.byte 200", &unfused_message), 10);
+  EXPECT_EQ(fused_message, unfused_message);
+}
+
 }  // namespace
 }  // namespace qvtest

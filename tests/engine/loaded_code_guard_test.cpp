@@ -51,6 +51,14 @@ const guard_case guard_cases[] = {
     {"a try body that ends", "EH_PUSH @h\nLIT 1\nEH_POP\nRETURN\nh: RETURN", "1", true},
     {"a finally block returning after its call", "BC_S_CALL @f\nBR @e\nf: BC_S_RETURN\ne: LIT 7\nRETURN", "7", true},
     {"a drop with nothing pushed", "DROP\nRETURN", "error 10", false},
+    {"an item added to a pushed value",
+     "FRAME 2 undefined\nLIT 0\nESET 0 1\nLIT 5\nPUSH\nLIT 1\nNEWVECTOR\nESET 0 2\nLIT 2\nPUSH\n"
+     "EREF 0 2\nPUSH\nEREF 0 1\nVREF\nADD\nUNFRAME\nRETURN",
+     "7", true},
+    {"an item added to a cell pushed before the try body",
+     "FRAME 2 undefined\nLIT 0\nESET 0 1\nLIT 5\nPUSH\nLIT 1\nNEWVECTOR\nESET 0 2\nLIT 2\nPUSH\nEH_PUSH @h\n"
+     "EREF 0 2\nPUSH\nEREF 0 1\nVREF\nADD\nEH_POP\nUNFRAME\nRETURN\nh: UNFRAME\nRETURN",
+     "caught: Bad opcode - 21", false},
     {"an addition with nothing pushed", "LIT 1\nADD\nRETURN", "error 10", false},
     {"a member write with one cell", "LIT 1\nPUSH\nSETP\nRETURN", "error 10", false},
     {"a call over cells it did not push", "NULL\nPUSH\nCALL 2\nRETURN", "error 10", false},

@@ -258,23 +258,28 @@ TEST(CanvasDraw, HugeShapesStayWithinTheClipAndFinishQuickly) {
   EXPECT_EQ(pixel(b, 4, 4), kRedPM);
 }
 
-// Corner radii beyond half the rectangle's sides are cut to half, which
-// makes the rounded rectangle its oval, in a wide and in a tall rectangle.
-// A hairline point half a pixel past the canvas's right edge draws nothing
-// of its own, but its blur reaches back into the last column.
+// A hairline point past the canvas's edge draws nothing of its own, but its
+// blur reaches back in, half a pixel past each of the four sides.
 TEST(CanvasDraw, BlurredHairlinePointJustPastTheEdgeShowsItsBlur) {
-  SkBitmap b = blank_bitmap(8, 8);
-  SkCanvas c(b);
+  const struct {
+    SkPoint pt;
+    int x, y;  // the nearest pixel inside
+  } cases[] = {{{8.5f, 4.5f}, 7, 4}, {{-0.5f, 4.5f}, 0, 4}, {{4.5f, 8.5f}, 4, 7}, {{4.5f, -0.5f}, 4, 0}};
   SkPaint p = red();
   p.setStrokeWidth(0);
   SkMaskFilter* blur = SkBlurMaskFilter::Create(2, SkBlurMaskFilter::kNormal_BlurStyle);
   p.setMaskFilter(blur);
   blur->unref();
-  const SkPoint pt{8.5f, 4.5f};
-  c.drawPoints(SkCanvas::kPoints_PointMode, 1, &pt, p);
-  EXPECT_NE(pixel(b, 7, 4), kWhite);
+  for (const auto& k : cases) {
+    SkBitmap b = blank_bitmap(8, 8);
+    SkCanvas c(b);
+    c.drawPoints(SkCanvas::kPoints_PointMode, 1, &k.pt, p);
+    EXPECT_NE(pixel(b, k.x, k.y), kWhite) << k.pt.fX << "," << k.pt.fY;
+  }
 }
 
+// Corner radii beyond half the rectangle's sides are cut to half, which
+// makes the rounded rectangle its oval, in a wide and in a tall rectangle.
 TEST(CanvasShapes, OversizedCornerRadiiMakeTheOval) {
   for (SkRect r : {SkRect::MakeLTRB(1, 2, 15, 8), SkRect::MakeLTRB(2, 1, 8, 15)}) {
     SCOPED_TRACE(testing::Message() << r.width() << "x" << r.height());

@@ -139,6 +139,36 @@ TEST_F(WrappedText, StepsThatDoNotMoveDownDrawOneLine) {
   EXPECT_FALSE(inked_rows(b).empty());
 }
 
+// A step of zero or a little upwards would lay the next lines over the
+// first: only the first is drawn, and only it has a caret.
+class WrappedTextStepInPlace : public WrappedText, public testing::WithParamInterface<SkScalar> {};
+
+TEST_P(WrappedTextStepInPlace, OnlyTheFirstLineIsDrawnAndLocated) {
+  const std::string text = "ab cd ef gh";
+  SkWrappedText box;
+  box.setBox(0, 0, width("ab ") + 1, 60);
+  box.setSpacing(0, GetParam());
+  box.setText(text.data(), text.size(), &paint);
+  ASSERT_GE(box.countLines(), 2);
+  SkBitmap all = blank_bitmap(60, 60), first = blank_bitmap(60, 60);
+  SkCanvas on_all(all), on_first(first);
+  box.drawText(&on_all, text.data(), text.size(), paint);
+  box.drawText(&on_first, "ab ", 3, paint);
+  ASSERT_FALSE(inked_rows(first).empty());
+  EXPECT_EQ(std::memcmp(all.getPixels(), first.getPixels(), size_t(all.rowBytes()) * 60), 0);
+
+  SkRect caret;
+  int line = 0, column = 1;
+  EXPECT_EQ(box.locateCursor(&line, &column, &caret, nullptr), 1);
+  line = 1, column = 0;
+  EXPECT_EQ(box.locateCursor(&line, &column, &caret, nullptr), -99);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WrappedTextStepInPlace, testing::Values(SkScalar(0), SkScalar(-1)),
+                         [](const testing::TestParamInfo<SkScalar>& info) {
+                           return info.param == 0 ? std::string("Zero") : std::string("OnePixelUp");
+                         });
+
 // A box over the own text, two words per line at the paint's size.
 struct caret_box {
   explicit caret_box(const SkPaint& paint, const std::string& text, SkScalar width, SkScalar height = 200) {

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <malloc.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "tests/graphics/image_test_util.h"
@@ -325,6 +327,24 @@ TEST(ImageEncode, JpegOnePixelWideOrTallRoundTrips) {
       EXPECT_EQ(back.height(), std::max(1, size.h / sample)) << size.w << "x" << size.h << " sample " << sample;
       if (sample == 1) EXPECT_TRUE(images_near(back, solid, 3)) << size.w << "x" << size.h;
     }
+  }
+}
+
+// The C libraries' memory is given back after every image, not only at
+// exit: a program that saves a picture each frame keeps its footprint. The
+// heap in use is compared around the rounds, so a build without the
+// sanitizer's leak check sees such a loss too.
+TEST(ImageEncode, RepeatedRoundTripsKeepNoMemory) {
+  auto in_use = [] {
+    struct mallinfo2 m = mallinfo2();
+    return int64_t(m.uordblks + m.hblkhd);
+  };
+  SkBitmap src = sample_source();
+  for (auto type : {SkImageEncoder::kPNG_Type, SkImageEncoder::kJPEG_Type}) {
+    decode(encoded(src, type));  // the first round may set up what the libraries keep
+    int64_t before = in_use();
+    for (int i = 0; i < 50; ++i) decode(encoded(src, type));
+    EXPECT_LT(in_use() - before, 16 * 1024) << (type == SkImageEncoder::kPNG_Type ? "png" : "jpeg");
   }
 }
 

@@ -54,6 +54,52 @@ bool decodes(const std::vector<uint8_t>& data, size_t size, SkBitmap* b, int sam
   return SkImageDecoder::DecodeMemory(data.data(), size, b, sample, mode);
 }
 
+// A PNG of 2 x 8 opaque pixels whose red in row y is 30 * y, stored
+// without compression; row 5 names a filter that does not exist.
+std::vector<uint8_t> png_with_bad_row_5() {
+  std::vector<uint8_t> rows;
+  for (int y = 0; y < 8; ++y) {
+    rows.push_back(y == 5 ? 9 : 0);
+    for (int x = 0; x < 2; ++x) rows.insert(rows.end(), {uint8_t(30 * y), 0, 0, 255});
+  }
+  uint32_t a = 1, b = 0;
+  for (uint8_t v : rows) a = (a + v) % 65521, b = (b + a) % 65521;
+  uint16_t n = uint16_t(rows.size());
+  std::vector<uint8_t> z = {0x78, 0x01, 0x01, uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)};
+  z.insert(z.end(), rows.begin(), rows.end());
+  z.resize(z.size() + 4);
+  put_be32(&z[z.size() - 4], b << 16 | a);
+
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+    size_t at = png.size();
+    png.resize(at + 4);
+    put_be32(&png[at], uint32_t(data.size()));
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    png.resize(png.size() + 4);
+    put_be32(&png[png.size() - 4], crc32_of(&png[at + 4], data.size() + 4));
+  };
+  chunk("IHDR", {0, 0, 0, 2, 0, 0, 0, 8, 8, 6, 0, 0, 0});
+  chunk("IDAT", z);
+  chunk("IEND", {});
+  return png;
+}
+
+// A sampled decode reads no row below the last one it keeps, so a picture
+// damaged only there still gives its thumbnail.
+TEST(ImageDecode, SampledPngStopsAfterItsLastKeptRow) {
+  std::vector<uint8_t> png = png_with_bad_row_5();
+  SkBitmap whole;
+  EXPECT_FALSE(decodes(png, png.size(), &whole));
+  for (int sample : {3, 4}) {
+    SkBitmap b;
+    ASSERT_TRUE(decodes(png, png.size(), &b, sample)) << "sample " << sample;
+    ASSERT_EQ(b.height(), 2) << "sample " << sample;
+    EXPECT_EQ(*b.getAddr32(0, 1), packARGB(255, uint8_t(30 * sample), 0, 0)) << "sample " << sample;
+  }
+}
+
 class Truncated : public testing::TestWithParam<const char*> {};
 
 TEST_P(Truncated, AtEveryLengthFailsOrGivesTheWholeImage) {

@@ -33,6 +33,16 @@ TEST_F(DialogsTest, CallBecomesALogLineWithoutAWindow) {
   EXPECT_EQ(s.text().substr(before.size()), "Log-M:\tCall to 555 %s\n");
 }
 
+// Before a host exists (or after it is gone) a message box still reaches
+// the user, on the standard error stream, and counts as confirmed.
+TEST(DialogsWithoutHost, MessageBoxGoesToStandardError) {
+  ASSERT_EQ(quorvin::Host::instance(), nullptr);
+  ::testing::internal::CaptureStderr();
+  bool confirmed = showMessageBox(u"Disk full \u00e9");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Quorvin: Disk full \xC3\xA9\n");
+  EXPECT_TRUE(confirmed);
+}
+
 TEST_F(DialogsTest, SnapshotWithoutACameraFailsClearlyAndWritesNoFile) {
   folder.write("quorvin.ini", "[emulator]\ncamera.show_confirmation_dlg=1\n");
   host_session s(folder, "none.app");

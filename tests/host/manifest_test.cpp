@@ -2,7 +2,9 @@
 #include <filesystem>
 #include <iterator>
 #include <ostream>
+#include <utility>
 
+#include "engine/builtin_classes.h"
 #include "host/manifest.h"
 #include "tests/host/host_groups.h"
 #include "tests/host/host_session.h"
@@ -105,6 +107,21 @@ TEST_F(ApplicationTest, SourceStartUpFileRunsFromTheApplicationFolder) {
   EXPECT_EQ(s.host->screenWidth(), 320);  // landscape turns the 240 by 320 screen
   EXPECT_TRUE(s.host->loadApplication());
   EXPECT_EQ(s.text(), "hello from demo\n");
+}
+
+// A program may install no compiler step for its VMs: the application then
+// brings a compiler of its own, big enough for a start-up file.
+TEST_F(ApplicationTest, SourceStartUpFileLoadsWithoutTheCompilerStep) {
+  struct without_compiler_step {
+    nlv::vm_setup_routine saved = std::exchange(nlv::vm_setup_entry(nlv::setup_compiler), nullptr);
+    ~without_compiler_step() { nlv::vm_setup_entry(nlv::setup_compiler) = saved; }
+  } without;
+  folder.write("demo.app", "main: main.qv\n");
+  folder.write("demo/main.qv", "function twice(n) { return n * 2; }\n= \"loaded \" + twice(21) + \"\\n\";\n");
+  host_session s(folder, "demo.app");
+  ASSERT_NE(s.host->app(), nullptr);
+  EXPECT_TRUE(s.host->loadApplication());
+  EXPECT_EQ(s.text(), "loaded 42\n");
 }
 
 size_t open_files() {

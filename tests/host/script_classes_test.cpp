@@ -55,6 +55,21 @@ TEST_F(ScriptClassTest, TimerIntervalCountsFromTheEndOfAHandlerThatTakesTime) {
   EXPECT_EQ(counts, "1112223");
 }
 
+// A timer started by another timer's handler waits for the next pass: a
+// pass ticks only the timers listed when it began.
+TEST_F(ScriptClassTest, TimerStartedFromAHandlerFirstTicksInTheNextPass) {
+  EXPECT_EQ(run(u"var log = \"\"; var inner = null; var outer = new Timer(1000, 1);"
+                u"outer.onTick = function(x) { log += \"outer \"; inner = new Timer(10);"
+                u" inner.onTick = function(y) { log += \"inner \"; }; inner.start(); };"
+                u"outer.start();"),
+            "");
+  session->host->processEvents();
+  EXPECT_EQ(run(u"= log;"), "outer ");
+  clock.time += 40;
+  session->host->processEvents();
+  EXPECT_EQ(run(u"= log;"), "outer inner ");
+}
+
 TEST_F(ScriptClassTest, UncaughtErrorPrintsItsNameMessageAndStack) {
   std::string text = run(u"function fail() { throw new Error(\"boom\"); }\nfail();");
   EXPECT_EQ(text.substr(0, text.find('\n')), "Error: boom");

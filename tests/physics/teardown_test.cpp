@@ -102,6 +102,21 @@ w.onEndContact = function(world, c) {
 INSTANTIATE_TEST_SUITE_P(Changes, ContactEndingChange, testing::ValuesIn(kEndingChanges),
                          [](const testing::TestParamInfo<ending_change>& info) { return std::string(info.param.name); });
 
+// A joint asked for from a teardown's report would hold the body going
+// away: its object holds no joint.
+TEST(Teardown, NoJointIsMadeWhileATeardownReports) {
+  physics_vm vm;
+  ASSERT_EQ(vm.run(kResting), "");
+  EXPECT_EQ(vm.run(uR"(
+var j = null;
+w.onEndContact = function(world, c) { j = world.createRevoluteJoint(c.getBodyA(), c.getBodyB(), 0, 9); };
+w.destroyBody(ball);
+for (var i = 0; i < 30; i++) w.step(1.0 / 60);
+= w.getJointCount() + " " + (j instanceof b2RevoluteJoint) + " " + attempt(function() { return j.motorSpeed; });
+)"),
+            "0 true Disposed object exception");
+}
+
 TEST(Teardown, BodiesMayBeMadeWhileATeardownReports) {
   physics_vm vm;
   ASSERT_EQ(vm.run(kResting), "");

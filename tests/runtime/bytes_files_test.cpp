@@ -2,9 +2,6 @@
 // destination warning and its escaping, failures answered as false, a save
 // that cannot finish leaving the old file whole, and a VM without file
 // access, and a load closing the file it read, also when memory runs out.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <string>
 
 #include "engine/bytes.h"
@@ -12,6 +9,7 @@
 #include "host/base/virtual_path.h"
 #include "tests/allocation_sweep.h"
 #include "tests/case_name.h"
+#include "tests/file_size_limit.h"
 #include "tests/runtime/open_descriptors.h"
 #include "tests/runtime/script_fixture.h"
 
@@ -110,15 +108,11 @@ TEST_F(bytes_files, SavesThatCannotWriteAnswerFalseAndLeaveNothing) {
 // A file-size limit makes the write stop short, as a full disk would.
 TEST_F(bytes_files, ASaveThatWritesShortKeepsTheOldFile) {
   dir.write("b.bin", "good");
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 64;
-  auto old_handler = signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  std::string answer = run("= new Bytes(1000).save(" + text_literal(dir.file("b.bin")) + ");");
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, old_handler);
+  std::string answer;
+  {
+    qvtest::file_size_limit disk(64);
+    answer = run("= new Bytes(1000).save(" + text_literal(dir.file("b.bin")) + ");");
+  }
   EXPECT_EQ(answer, "false");
   EXPECT_EQ(dir.read("b.bin"), "good");
   EXPECT_EQ(dir.names(), std::vector<std::string>{"b.bin"});

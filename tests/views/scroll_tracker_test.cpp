@@ -182,6 +182,31 @@ TEST(TouchTrackerTest, ResetStopsTheFlingAndForgetsTheLastRelease) {
   EXPECT_TRUE(t.fling().isActive());
 }
 
+// The owner and a second pointer pressed, at (0, 0) and (10, 10).
+class TwoTouches : public ::testing::Test {
+ protected:
+  TwoTouches() {
+    t.begin(&kOwner, 0, 0);
+    t.begin(&second, 10, 10);
+  }
+  const int second = 1, third = 2;
+  step_clock clock;
+  SkTouchTracker t{clock};
+};
+
+// A reset forgets the touches held at that moment: the pointers that press
+// next are tracked afresh, the first one as a single touch.
+TEST_F(TwoTouches, ResetForgetsTheHeldTouches) {
+  t.reset();
+  EXPECT_TRUE(t.isIdle());
+  t.begin(&third, 20, 20);
+  EXPECT_EQ(t.state(), SkTouchTracker::kOneTouch);
+  SkPoint d;
+  t.move(&kOwner, 30, 0, &d);
+  EXPECT_EQ(d, SkPoint::Make(0, 0));
+  EXPECT_EQ(t.state(), SkTouchTracker::kTwoTouches);
+}
+
 TEST(TouchTrackerTest, PressStopsARunningFling) {
   step_clock clock;
   SkTouchTracker t(clock);
@@ -216,12 +241,7 @@ TEST(TouchTrackerTest, ReleasedTouchIsForgotten) {
 }
 
 // Two touches are the most tracked: a third pointer's moves give no delta.
-TEST(TouchTrackerTest, AThirdTouchIsNotTracked) {
-  const int second = 1, third = 2;
-  step_clock clock;
-  SkTouchTracker t(clock);
-  t.begin(&kOwner, 0, 0);
-  t.begin(&second, 10, 10);
+TEST_F(TwoTouches, AThirdTouchIsNotTracked) {
   t.begin(&third, 20, 20);
   SkPoint d;
   t.move(&third, 30, 20, &d);

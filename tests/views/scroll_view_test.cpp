@@ -268,6 +268,8 @@ TEST_P(RevealTest, OffsetBringsTheRectangleIntoView) {
 
 const reveal_case reveal_cases[] = {
     {"already_visible", {10, 10, 50, 50}, false, {}},
+    // Touching every edge of the view is still inside it.
+    {"the_whole_view", {0, 0, 100, 100}, false, {}},
     {"taller_than_the_view", {0, 150, 10, 260}, false, {}},
     {"below", {0, 150, 10, 160}, true, {0, -60}},
     {"above_and_left", {-30, -20, -10, 0}, true, {30, 20}},

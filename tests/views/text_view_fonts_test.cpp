@@ -14,7 +14,12 @@
 namespace qv_views_test {
 namespace {
 
-class TextViewFonts : public testing::Test {
+struct first_work {
+  const char* name;
+  const char16_t* code;  // the first text work of a new TextView t
+};
+
+class TextViewFonts : public testing::TestWithParam<first_work> {
  protected:
   void TearDown() override { use_test_fonts(); }
 };
@@ -22,18 +27,27 @@ class TextViewFonts : public testing::Test {
 // The application's folder is "demo"; its serif face is named in the skin's
 // list the way an application font is, so only the host's configuration
 // files it, ahead of the distribution's copy.
-TEST_F(TextViewFonts, FirstTextWorkFilesTheApplicationsFont) {
+TEST_P(TextViewFonts, FirstTextWorkFilesTheApplicationsFont) {
   view_app app("portrait", "[emulation]\nfonts=freesans-r.ttf demo\\serif.ttf\n");
   {
     std::ifstream in(std::string(kSystemFontFolder) + "/FreeSerif.ttf", std::ios::binary);
     std::ofstream out(app.folder.file("demo/serif.ttf"), std::ios::binary);
     out << in.rdbuf();
   }
-  EXPECT_EQ(app.run(u"var t = new Quorvin.TextView(\"t\"); t.text = \"ab\";"), "");
+  std::u16string code = std::u16string(u"var t = new Quorvin.TextView(\"t\"); ") + GetParam().code;
+  EXPECT_EQ(app.run(code), "");
   sk_sp<SkTypeface> serif(SkTypeface::CreateFromName("FreeSerif", SkTypeface::kNormal));
   ASSERT_TRUE(serif);
   EXPECT_EQ(serif->path(), app.folder.file("demo/serif.ttf"));
 }
+
+const first_work first_works[] = {
+    {"setting_the_text", u"t.text = \"ab\";"},
+    {"get", u"t.get();"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Works, TextViewFonts, testing::ValuesIn(first_works),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qv_views_test

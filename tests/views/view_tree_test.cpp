@@ -184,6 +184,20 @@ TEST(ViewTreeTest, FocusWalksTheTreeAndClearsPastTheEnd) {
   EXPECT_FALSE(b->setFocus());
 }
 
+// Forward from a view, the siblings after it that take no focus are passed
+// over, however many come in a row.
+TEST(ViewTreeTest, ForwardFocusPassesSiblingsThatTakeNone) {
+  sk_sp<SkWindow> w = clean_window();
+  constexpr uint8_t F = kVis | SkView::kFocusable;
+  SkView* a = add_child(w.get(), F, 0, 0, 10, 10);
+  add_child(w.get(), kVis, 0, 0, 10, 10);
+  add_child(w.get(), kVis, 0, 0, 10, 10);
+  SkView* c = add_child(w.get(), F, 0, 0, 10, 10);
+  ASSERT_TRUE(a->setFocus());
+  EXPECT_TRUE(w->dispatchKey(key_codes::down));
+  EXPECT_EQ(w->focusedView(), c);
+}
+
 // Backward from a view whose earlier siblings take no focus: the walk stops
 // at the first sibling and goes to the parent (or clears the focus at the
 // top), never round to the siblings after the view; and it climbs past a

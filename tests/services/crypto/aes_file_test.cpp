@@ -1,6 +1,7 @@
 // Whole-file encryption: the file format checked against a block-by-block
 // construction written straight from the format's definition, round trips,
-// and the ways a bad file, a wrong key or a bad destination are answered.
+// and the ways a bad file, a wrong key, a bad destination or a full disk
+// are answered.
 #include "services/crypto/aes_file.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <cstring>
 
+#include "tests/file_size_limit.h"
 #include "tests/scratch_folder.h"
 #include "tests/services/test_bytes.h"
 
@@ -175,6 +177,33 @@ TEST_F(aes_file, files_that_cannot_be_used_get_their_answers) {
   EXPECT_EQ(std::u16string(aes_message(aes_status::cannot_open_output)), u"Cannot open output file!");
   EXPECT_EQ(std::u16string(aes_message(aes_status::invalid_input)), u"Invalid input file!");
   EXPECT_EQ(std::u16string(aes_message(aes_status::wrong_mac)), u"Input file currupted or wrong key!");
+}
+
+// A result the disk cannot hold, whether a write fails on the way or the
+// last bytes fail as the file is closed, is answered as such and leaves
+// the destination as it was, with no working file beside it.
+TEST_F(aes_file, a_result_onto_a_full_disk_is_not_written) {
+  const struct {
+    const char* fails;
+    size_t size;
+  } cases[] = {{"as the file is closed", 100}, {"while it is written", 200000}};
+  for (const auto& c : cases) {
+    for (bool encrypt : {true, false}) {
+      SCOPED_TRACE(std::string(c.fails) + (encrypt ? ", encrypting" : ", decrypting"));
+      folder.write("plain", pattern_bytes(c.size));
+      ASSERT_EQ(aes_encrypt_file(folder.file("plain"), folder.file("sealed"), "k"), aes_status::ok);
+      folder.write("kept", "earlier content");
+      aes_status status;
+      {
+        qvtest::file_size_limit disk(50);
+        status = encrypt ? aes_encrypt_file(folder.file("plain"), folder.file("kept"), "k")
+                         : aes_decrypt_file(folder.file("sealed"), folder.file("kept"), "k");
+      }
+      EXPECT_EQ(status, aes_status::cannot_write_output);
+      EXPECT_EQ(folder.read("kept"), "earlier content");
+      EXPECT_EQ(folder.names().size(), 3u) << "a working file was left behind";
+    }
+  }
 }
 
 TEST_F(aes_file, keys_up_to_the_limit_work_and_longer_ones_are_refused) {

@@ -272,6 +272,49 @@ TEST(OggReaderTest, OtherDataIsNotRecognisedAndDamageFailsWithoutACrash) {
   (void)read_ogg(bytes(scrambled), out);
 }
 
+// The Ogg page checksum: polynomial 0x04C11DB7, not reflected, over the
+// page with its checksum field zeroed.
+uint32_t ogg_crc(const std::string& page) {
+  uint32_t crc = 0;
+  for (unsigned char c : page) {
+    crc ^= uint32_t(c) << 24;
+    for (int b = 0; b < 8; ++b) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// The file with the rate in its identification header replaced and the
+// checksum of its first page, which holds that header, made good again.
+std::string with_rate(std::string file, uint32_t rate) {
+  size_t id = file.find("\x01vorbis");
+  for (size_t i = 0; i < 4; ++i) file[id + 12 + i] = char(rate >> (8 * i));
+  size_t segments = uint8_t(file[26]), length = 27 + segments;
+  for (size_t i = 0; i < segments; ++i) length += uint8_t(file[27 + i]);
+  std::string page = file.substr(0, length);
+  page.replace(22, 4, 4, '\0');
+  uint32_t crc = ogg_crc(page);
+  for (size_t i = 0; i < 4; ++i) file[22 + i] = char(crc >> (8 * i));
+  return file;
+}
+
+// The rates at the ends of the range are read; one beyond either end is
+// refused.
+TEST(OggReaderTest, RatesAtTheEndsOfTheRangeAreReadAndBeyondThemRefused) {
+  std::string file = shipped("sine_22050_mono.ogg");
+  ASSERT_FALSE(file.empty());
+  const struct {
+    int rate;
+    sound_read read;
+  } cases[] = {{lowest_source_rate - 1, sound_read::failed},
+               {lowest_source_rate, sound_read::ok},
+               {highest_source_rate, sound_read::ok},
+               {highest_source_rate + 1, sound_read::failed}};
+  for (const auto& c : cases) {
+    SoundBuffer out;
+    EXPECT_EQ(read_ogg(bytes(with_rate(file, uint32_t(c.rate))), out), c.read) << c.rate;
+  }
+}
+
 // ---- modules ----
 
 TEST(ModuleReaderTest, MadeModuleLoadsRendersAndEnds) {

@@ -13,9 +13,10 @@
 #include <tuple>
 
 #include "services/net/web_client.h"
+#include "tests/file_size_limit.h"
 #include "tests/host/host_fixture.h"
-#include "tests/services/net/web_server.h"
 #include "tests/scratch_folder.h"
+#include "tests/services/net/web_server.h"
 
 namespace qv_web_test {
 namespace {
@@ -117,6 +118,12 @@ TEST_F(WebClientTest, SizedAndChunkedBodiesArriveInChunksOf4096) {
     ASSERT_TRUE(c.response(bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), body);
   }
+}
+
+// Before its first request a client has no error to tell.
+TEST_F(WebClientTest, ANewClientHasNoError) {
+  EXPECT_EQ(client.errorCode(), 0);
+  EXPECT_EQ(client.errorMessage(), "");
 }
 
 TEST_F(WebClientTest, EmptyBodyEndsWithReceivedAloneAndAnEmptyResponse) {
@@ -446,6 +453,36 @@ TEST_F(WebClientTest, MissingInputFileAndUncreatableOutputFailBeforeSending) {
   EXPECT_EQ(client.errorCode(), ENOENT);
   EXPECT_TRUE(sink->events().empty());
   EXPECT_TRUE(server.requests().empty());
+}
+
+// A response file that the disk cannot hold ends the request in an error,
+// never in received: whether a write fails while the body arrives or the
+// whole body waited in the file's buffer until the file was closed.
+TEST_F(WebClientTest, AResponseFileOntoAFullDiskEndsInAnError) {
+  qvtest::scratch_folder folder;
+  const struct {
+    const char* fails;
+    size_t body;
+  } cases[] = {{"as the file is closed", 100}, {"while the body arrives", 100000}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.fails);
+    const std::string body = pattern(k.body);
+    web_server server([&](const received_request&, connection& c) { c.send(reply(200, "OK", body)); });
+    WebClient c("localhost", test_identity());
+    auto ends = std::make_shared<recording_sink>();
+    open(c, server);
+    std::vector<event> got;
+    {
+      qvtest::file_size_limit disk(50);
+      ASSERT_TRUE(c.getData("/", folder.file("out.bin"), ends));
+      got = ends->wait_end();
+    }
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().kind, web_event::error);
+    EXPECT_EQ(c.state(), WebClient::failed);
+    EXPECT_EQ(c.errorCode(), EFBIG);
+    EXPECT_EQ(c.errorMessage(), "Error (net error #27) : File too large");
+  }
 }
 
 // A FIFO with no writer would hold the thread that posts it for ever; a

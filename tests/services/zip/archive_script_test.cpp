@@ -1,9 +1,11 @@
 // Zip and Unzip as an application's scripts see them, beside the script
-// tests of tests/scripts: archives named by data paths, and the warning for
-// an archive written outside them.
+// tests of tests/scripts: archives named by data paths, the warning for an
+// archive written outside them, and archives written to a full disk.
 #include <gtest/gtest.h>
 
+#include "tests/file_size_limit.h"
 #include "tests/services/sensor_script_app.h"
+#include "tests/services/test_bytes.h"
 
 namespace services_testing {
 namespace {
@@ -28,6 +30,40 @@ TEST(ArchiveScriptTest, AnArchiveWrittenOutsideTheDataIsWarnedAbout) {
   std::string log = app.run(u"var z = new Zip(\"" + std::u16string(outside.begin(), outside.end()) + u"\"); z.close();");
   EXPECT_EQ(log, "Log-W:\t0\tDestination should starts with 'data://'. Destination: '" + outside + "'\n");
   EXPECT_EQ(app.run(u"var d = new Zip(\"data://inside.zip\"); d.close();"), "");
+}
+
+// A disk that fills while the entry is written fails that add, every later
+// add and the close; one that fills at the central directory fails the
+// close. A second close has nothing more to say.
+TEST(ArchiveScriptTest, AWriteOntoAFullDiskIsRaised) {
+  const std::u16string script =
+      u"var z = new Zip(\"data://a.zip\");"
+      u"function run(what, f) { try { f(); = what + \" done\\n\"; } catch (e) { = what + \": \" + e.message + \"\\n\"; } }"
+      u"run(\"add\", function() { z.add(\"data://file.bin\"); });"
+      u"run(\"later add\", function() { z.add(\"data://small.txt\"); });"
+      u"run(\"close\", function() { z.close(); });"
+      u"run(\"second close\", function() { z.close(); });";
+  const std::string failed = "Error writing archive! The archive is incomplete.";
+  const struct {
+    const char* disk;
+    size_t file_bytes;
+    rlim_t room;
+    std::string log;
+  } cases[] = {
+      {"fills within the entry", 20000, 1000,
+       "add: " + failed + "\nlater add: " + failed + "\nclose: " + failed + "\nsecond close done\n"},
+      {"fills at the directory", 100, 250, "add done\nlater add done\nclose: " + failed + "\nsecond close done\n"},
+      {"holds the archive", 100, 100000, "add done\nlater add done\nclose done\nsecond close done\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.disk);
+    script_app app("zip");
+    ASSERT_NE(app.vm, nullptr);
+    app.folder.write("demo/file.bin", pattern_bytes(c.file_bytes));
+    app.folder.write("demo/small.txt", "small");
+    qvtest::file_size_limit disk(c.room);
+    EXPECT_EQ(app.run(script), c.log);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Zip archives: round trips through Zipper and Unzipper, entry names, and
-// hostile archives (names that leave the folder, links, bombs, damage).
+// Zip archives: round trips through Zipper and Unzipper, entry names,
+// archives written to a full disk, and hostile archives (names that leave
+// the folder, links, bombs, damage).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "services/zip/entry_name.h"
 #include "services/zip/unzipper.h"
 #include "services/zip/zipper.h"
+#include "tests/file_size_limit.h"
 #include "tests/scratch_folder.h"
 #include "tests/services/test_bytes.h"
 
@@ -85,6 +87,7 @@ TEST_F(zip_archive, entries_are_named_after_the_file_or_with_forward_slashes) {
     ASSERT_TRUE(z.addFile(folder.file("in/sub/photo.jpg"), ""));
     ASSERT_TRUE(z.addFile(folder.file("in/sub/photo.jpg"), "pics\\2024\\p.jpg"));
     EXPECT_FALSE(z.addFile(folder.file("in/missing"), ""));
+    EXPECT_FALSE(z.writeFailed()) << "a file that cannot be read leaves the archive sound";
     // The destructor finishes the archive.
   }
   Unzipper u(folder.file("a.zip"));
@@ -153,6 +156,97 @@ TEST_F(zip_archive, a_closed_zipper_adds_nothing) {
   EXPECT_TRUE(z.isClosed());
   EXPECT_FALSE(z.addFile(folder.file("in/f"), ""));
   z.close();
+}
+
+// Little-endian 32-bit number at the offset.
+uint32_t le32(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + size_t(i)]);
+  return v;
+}
+
+// A disk that fills at each point of writing an archive of one entry: the
+// failed write is reported by the add that wrote the entry or by the close
+// that finished the archive, and only an archive that fits is reported as
+// written (and then reads back whole).
+TEST_F(zip_archive, a_write_onto_a_full_disk_is_never_reported_as_written) {
+  const std::string content = pattern_bytes(20000);
+  make_archive({{"e", content}});
+  const std::string whole = folder.read("a.zip");
+  // The end record (the last 22 bytes: no comment) holds the offset of the
+  // central directory, which follows the entry's data.
+  ASSERT_EQ(whole.compare(whole.size() - 22, 4, "PK\x05\x06"), 0);
+  const size_t directory = le32(whole, whole.size() - 6);
+  ASSERT_GT(directory, content.size());
+  const struct {
+    const char* where;
+    size_t room;
+    bool added, closed;
+  } cases[] = {
+      {"within the entry's header", 10, false, false},
+      {"within the entry's data", directory / 2, false, false},
+      {"at the central directory", directory, true, false},
+      {"one byte short of the end", whole.size() - 1, true, false},
+      {"room for the whole archive", whole.size(), true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::filesystem::remove(folder.file("full.zip"));
+    bool added, closed;
+    {
+      Zipper z(folder.file("full.zip"));
+      qvtest::file_size_limit disk(c.room);
+      added = z.addFile(folder.file("in/f0"), "e");
+      EXPECT_EQ(z.writeFailed(), !c.added);
+      closed = z.close();
+      EXPECT_TRUE(z.close()) << "a second close has nothing to report";
+    }
+    EXPECT_EQ(added, c.added);
+    EXPECT_EQ(closed, c.closed);
+  }
+  Unzipper u(folder.file("full.zip"));
+  EXPECT_EQ(u.extractTo(folder.file("out")), extract_status::extracted);
+  EXPECT_EQ(folder.read("out/e"), content);
+}
+
+// Once a write failed the archive is broken, even when later writes work
+// again (space was freed): finishing it still reports the failure.
+TEST_F(zip_archive, an_archive_with_a_failed_entry_does_not_close_as_written) {
+  folder.write("in/big", pattern_bytes(20000));
+  folder.write("in/small", "small");
+  Zipper z(folder.file("a.zip"));
+  {
+    qvtest::file_size_limit disk(1000);
+    EXPECT_FALSE(z.addFile(folder.file("in/big"), ""));
+  }
+  z.addFile(folder.file("in/small"), "");
+  EXPECT_TRUE(z.writeFailed());
+  EXPECT_FALSE(z.close());
+}
+
+// The format keeps a name's length in 16 bits: the longest name goes in,
+// one byte more is refused and leaves the archive sound.
+TEST_F(zip_archive, a_name_longer_than_the_format_holds_is_refused_alone) {
+  folder.write("in/f", "x");
+  Zipper z(folder.file("a.zip"));
+  EXPECT_FALSE(z.addFile(folder.file("in/f"), std::string(0x10000, 'n')));
+  EXPECT_FALSE(z.writeFailed());
+  EXPECT_TRUE(z.addFile(folder.file("in/f"), std::string(0xFFFF, 'n')));
+  EXPECT_TRUE(z.close());
+  Unzipper u(folder.file("a.zip"));
+  EXPECT_EQ(u.getCount(), 1);
+}
+
+// An entry the disk cannot hold is never answered as extracted: whether a
+// write fails on the way or the last bytes fail as the file is flushed.
+TEST_F(zip_archive, an_extraction_onto_a_full_disk_is_not_answered_as_extracted) {
+  for (size_t size : {100, 200000}) {
+    SCOPED_TRACE(size);
+    make_archive({{"e", pattern_bytes(size)}});
+    Unzipper u(folder.file("a.zip"));
+    qvtest::file_size_limit disk(50);
+    EXPECT_NE(u.extractTo(folder.file("out")), extract_status::extracted);
+  }
 }
 
 struct name_case {
