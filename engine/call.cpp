@@ -113,33 +113,44 @@ void push_rest_array(VM& vm, int surplus) {
   vm.push_checked(array);
 }
 
-bool find_plain_entry(function_object* fn) {
-  const uint8_t* code = runnable_bytecode(fn->code);
-  if (!code || code[0] != op_AFRAME) return false;
-  int locals = call_locals_of(code);
-  fn->flags |= locals ? closure_locals_entry | uint32_t(locals) : closure_plain_entry;
-  return true;
+uint32_t decide_entry_flags(value code) {
+  const uint8_t* bytes = runnable_bytecode(code);
+  if (!bytes || bytes[0] != op_AFRAME) return 0;
+  int locals = call_locals_of(bytes);
+  uint32_t flags = locals ? closure_locals_entry | uint32_t(locals) : closure_plain_entry;
+  // Code not yet prepared may still be: it is decided again next time.
+  if (bytecode_is_fused(bytes)) heap_object_at<tuple_object>(code)->reserved = int32_t(flags | code_entry_decided);
+  return flags;
 }
 
-const uint8_t* enter_marked_call(VM& vm, value* sp, int argc, uint32_t return_offset) {
-  auto* fn = heap_object_at<function_object>(sp[argc]);
-  if (!(fn->flags & closure_locals_entry) && !find_plain_entry(fn)) return nullptr;
-  uint32_t flags = fn->flags;
-  const uint8_t* code = running_bytecode(fn->code);
-  if (flags & closure_locals_entry)
-    return enter_plain_frame<true>(vm, sp, argc, return_offset, code, int(flags & closure_locals_mask));
-  return enter_plain_frame<false>(vm, sp, argc, return_offset, code, 0);
-}
+namespace {
 
-bool call_rest_closure(VM& vm, int argc, const frame_kind* kind, value* callee,
-                       int32_t caller_count) {
+// The set-up of a closure whose code starts with AFRAMER.
+bool call_rest_closure(VM& vm, int argc, const frame_kind* kind, value* callee, int32_t caller_count) {
   const uint8_t* code = bytecode_start(function_of(*callee)->code);
   if (vm.maybe_collect(2048)) code = bytecode_start(function_of(*callee)->code);
   int variables = complete_arguments(vm, argc, callee, code);
   // Building the rest array may have moved the code.
   callee = vm.sp + variables;
   code = bytecode_start(function_of(*callee)->code);
-  enter_call_frame(vm, variables, callee, caller_count, kind, code);
+  enter_call_frame(vm, variables, callee, caller_count, kind, code, call_locals_of(code));
+  return false;
+}
+
+}  // namespace
+
+bool call_unmarked_closure(VM& vm, int argc, const frame_kind* kind, value* callee, int32_t caller_count) {
+  const uint8_t* code = runnable_bytecode(function_of(*callee)->code);
+  if (!code) {
+    // Nothing to run: the call still consumes its cells and answers undefined.
+    vm.sp = callee + 1;
+    vm.arg_count = caller_count;
+    vm.registers[0] = undefined_value;
+    return true;
+  }
+  if (code[0] == op_AFRAMER) return call_rest_closure(vm, argc, kind, callee, caller_count);
+  int variables = complete_arguments(vm, argc, callee, code);
+  enter_call_frame(vm, variables, vm.sp + variables, caller_count, kind, code, call_locals_of(code));
   return false;
 }
 

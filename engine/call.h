@@ -91,9 +91,9 @@ inline int32_t bytecode_length(value code) {
 // Gathers the surplus arguments of a rest function into an Array (may
 // collect) and pushes it.
 void push_rest_array(VM& vm, int surplus);
-// The set-up of a closure whose code starts with AFRAMER.
-bool call_rest_closure(VM& vm, int argc, const frame_kind* kind, value* callee,
-                       int32_t caller_count);
+// The set-up of a closure without the closure_plain_entry mark (call_setup
+// has set the argument registers, the caller's count given).
+bool call_unmarked_closure(VM& vm, int argc, const frame_kind* kind, value* callee, int32_t caller_count);
 // The call set-up of every callee that is not a Function or a Property.
 bool call_other(VM& vm, int argc, const frame_kind* kind, value* callee);
 
@@ -184,9 +184,21 @@ inline void push_call_frame(VM& vm, value* sp, const frame_kind* kind, value cal
 // entry makes the cells undefined, which is all that BLOCK_CLEAR does
 // there, so the call starts past it.
 inline int call_locals_of(const uint8_t* code) {
-  return bytecode_is_fused(code) && code[3] == fop_BLOCK_CLEAR ? code[6] : 0;
+  const bytes_object& bytes = reinterpret_cast<const bytes_object*>(code)[-1];
+  return bytes.length >= 7 && bytecode_is_fused(code) && code[3] == fop_BLOCK_CLEAR ? code[6] : 0;
 }
 inline const uint8_t* call_start(const uint8_t* code, int locals) { return code + (locals ? 7 : 3); }
+
+// The entry marks of a new closure over `code` (engine/function.h), the
+// same for every closure over it, so that even a closure's first call enters
+// inline. Decided once per code, from its prepared (fused) bytecode, and
+// kept in the CompiledCode's header word with code_entry_decided.
+uint32_t decide_entry_flags(value code);
+inline uint32_t closure_entry_flags(value code) {
+  if (!is_compiled_code(code)) return 0;
+  uint32_t flags = uint32_t(heap_object_at<tuple_object>(code)->reserved);
+  return flags & code_entry_decided ? flags : decide_entry_flags(code);
+}
 
 // Pushes n undefined cells at `sp` (room checked); answers the new top.
 inline value* push_undefined(value* sp, int n) {
@@ -194,10 +206,10 @@ inline value* push_undefined(value* sp, int n) {
   return sp;
 }
 
-// Enters the frame of the closure in *callee, whose code starts at `code`.
+// Enters the frame of the closure in *callee, whose code starts at `code`
+// and has the call_locals_of count `locals`.
 inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t caller_count,
-                             const frame_kind* kind, const uint8_t* code) {
-  int locals = call_locals_of(code);
+                             const frame_kind* kind, const uint8_t* code, int locals) {
   vm.check_stack(call_frame_cells + size_t(locals));
   vm.sp = push_undefined(vm.sp, locals);
   uint32_t ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
@@ -207,12 +219,6 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
   vm.code_start = code;
   vm.ip = call_start(code, locals);
 }
-
-// Whether the closure's code is a CompiledCode whose Bytes start with an
-// AFRAME header; the first finding marks the closure (closure_plain_entry,
-// or closure_locals_entry with its call_locals_of count), whose later calls
-// take the mark for the checks of its code.
-bool find_plain_entry(function_object* fn);
 
 // The frame of the common call below, for code whose call_locals_of count
 // is `locals` (zero when has_locals is false, which leaves the common entry
@@ -243,12 +249,6 @@ template <bool has_locals>
   return has_locals ? call_start(code, locals) : code + 3;
 }
 
-// enter_plain_call for a closure without the closure_plain_entry mark: one
-// whose calls' frames hold cells past the arguments, or one not yet marked.
-// Takes the stack pointer by value (the interpreter's stays in a register):
-// after a call entered, the new one is vm.fp.
-const uint8_t* enter_marked_call(VM& vm, value* sp, int argc, uint32_t return_offset);
-
 // The common call, decided inline for the interpreter, whose stack pointer
 // `sp` is ahead of the VM's: a Function or Property whose code starts with
 // AFRAME, given at least its required arguments, with room for its frame.
@@ -260,12 +260,12 @@ const uint8_t* enter_marked_call(VM& vm, value* sp, int argc, uint32_t return_of
   value* callee = sp + argc;
   if (!is_closure(*callee)) return nullptr;
   auto* fn = heap_object_at<function_object>(*callee);
-  if (!(fn->flags & closure_plain_entry)) [[unlikely]] {
-    const uint8_t* start = enter_marked_call(vm, sp, argc, return_offset);
-    if (start) sp = vm.fp;
-    return start;
-  }
-  return enter_plain_frame<false>(vm, sp, argc, return_offset, running_bytecode(fn->code), 0);
+  uint32_t flags = fn->flags;
+  if (flags & closure_plain_entry) [[likely]]
+    return enter_plain_frame<false>(vm, sp, argc, return_offset, running_bytecode(fn->code), 0);
+  if (!(flags & closure_locals_entry)) return nullptr;
+  return enter_plain_frame<true>(vm, sp, argc, return_offset, running_bytecode(fn->code),
+                                 int(flags & closure_locals_mask));
 }
 
 // The call set-up of a Function or Property callee.
@@ -273,17 +273,12 @@ const uint8_t* enter_marked_call(VM& vm, value* sp, int argc, uint32_t return_of
   int32_t caller_count = vm.arg_count;
   vm.arg_pointer = callee;
   vm.arg_count = argc;
-  const uint8_t* code = runnable_bytecode(function_of(*callee)->code);
-  if (!code) {
-    // Nothing to run: the call still consumes its cells and answers undefined.
-    vm.sp = callee + 1;
-    vm.arg_count = caller_count;
-    vm.registers[0] = undefined_value;
-    return true;
-  }
-  if (code[0] == op_AFRAMER) return call_rest_closure(vm, argc, kind, callee, caller_count);
+  function_object* fn = function_of(*callee);
+  if (!(fn->flags & closure_plain_entry)) [[unlikely]]
+    return call_unmarked_closure(vm, argc, kind, callee, caller_count);
+  const uint8_t* code = running_bytecode(fn->code);
   int variables = complete_arguments(vm, argc, callee, code);
-  enter_call_frame(vm, variables, vm.sp + variables, caller_count, kind, code);
+  enter_call_frame(vm, variables, vm.sp + variables, caller_count, kind, code, 0);
   return false;
 }
 
