@@ -123,6 +123,12 @@ uint32_t decide_entry_flags(value code) {
   return flags;
 }
 
+const uint8_t* enter_locals_frame(VM& vm, value* sp, int argc, uint32_t return_offset) {
+  auto* fn = heap_object_at<function_object>(sp[argc]);
+  return enter_plain_frame<true>(vm, sp, argc, return_offset, running_bytecode(fn->code),
+                                 int(fn->flags & closure_locals_mask));
+}
+
 namespace {
 
 // The set-up of a closure whose code starts with AFRAMER.

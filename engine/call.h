@@ -249,6 +249,11 @@ template <bool has_locals>
   return has_locals ? call_start(code, locals) : code + 3;
 }
 
+// enter_plain_call for a closure with the closure_locals_entry mark, out of
+// line. Takes the stack pointer by value (the interpreter's stays in a
+// register): after a call entered, the new one is vm.fp.
+const uint8_t* enter_locals_frame(VM& vm, value* sp, int argc, uint32_t return_offset);
+
 // The common call, decided inline for the interpreter, whose stack pointer
 // `sp` is ahead of the VM's: a Function or Property whose code starts with
 // AFRAME, given at least its required arguments, with room for its frame.
@@ -260,12 +265,13 @@ template <bool has_locals>
   value* callee = sp + argc;
   if (!is_closure(*callee)) return nullptr;
   auto* fn = heap_object_at<function_object>(*callee);
-  uint32_t flags = fn->flags;
-  if (flags & closure_plain_entry) [[likely]]
-    return enter_plain_frame<false>(vm, sp, argc, return_offset, running_bytecode(fn->code), 0);
-  if (!(flags & closure_locals_entry)) return nullptr;
-  return enter_plain_frame<true>(vm, sp, argc, return_offset, running_bytecode(fn->code),
-                                 int(flags & closure_locals_mask));
+  if (!(fn->flags & closure_plain_entry)) [[unlikely]] {
+    if (!(fn->flags & closure_locals_entry)) return nullptr;
+    const uint8_t* start = enter_locals_frame(vm, sp, argc, return_offset);
+    if (start) sp = vm.fp;
+    return start;
+  }
+  return enter_plain_frame<false>(vm, sp, argc, return_offset, running_bytecode(fn->code), 0);
 }
 
 // The call set-up of a Function or Property callee.
