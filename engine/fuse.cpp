@@ -7,6 +7,7 @@
 
 #include "engine/block_hoist.h"
 #include "engine/bytes.h"
+#include "engine/frame_variables.h"
 #include "engine/instruction.h"
 #include "engine/opcodes.h"
 #include "engine/vm.h"
@@ -238,6 +239,8 @@ int32_t fuse_marks(uint8_t* code, int32_t length, const std::vector<std::pair<in
         d.hoisted[size_t(d.index[size_t(position)])] = head;
   }
   int32_t marks = bytecode_fused_mark;
+  // Proven on the code as compiled, before its heads are replaced.
+  if (frame_variables_proven(code, d.starts, d.hoisted)) marks |= bytecode_frame_mark;
   // The last start is the end of the code.
   for (size_t i = 0; i + 1 < d.starts.size(); ++i) {
     if ((d.op(i) == op_EREF || d.op(i) == op_ESET) && variable_level(code + d.starts[i]) > 0)

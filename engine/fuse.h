@@ -157,10 +157,13 @@ std::vector<uint8_t> bytecode_as_compiled(value bytes);
 // The marks in the header of a bytecode Bytes object: fused, from outside
 // the process (run under engine/loaded_code_guard.h), and (set when fused)
 // reading variables of enclosing environments, whose first level a call's
-// entry then caches at once.
+// entry then caches at once; and (set when fused) having each variable of
+// level 0 within the frame it runs in (engine/frame_variables.h), which the
+// interpreter then reads untested.
 constexpr int32_t bytecode_fused_mark = 1;
 constexpr int32_t bytecode_guarded_mark = 2;
 constexpr int32_t bytecode_outer_mark = 4;
+constexpr int32_t bytecode_frame_mark = 8;
 inline int32_t bytecode_marks(const uint8_t* start) {
   return start ? reinterpret_cast<const bytes_object*>(start)[-1].reserved : 0;
 }

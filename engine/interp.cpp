@@ -225,6 +225,17 @@ value call_from_member_rules(VM& vm, value self, value fn, int argc, const value
 
 }  // namespace
 
+// The fused instructions (engine/fuse.h) that read or write variables, which
+// code with its level-0 variables proven runs in untested forms (L_P_*); the
+// operation shapes with a variable among their operands are the others.
+#define QV_PROVEN_SINGLES(X, ...)                                                                  \
+  X(VINC, __VA_ARGS__) X(VDEC, __VA_ARGS__) X(VPOSTINC, __VA_ARGS__) X(VPOSTDEC, __VA_ARGS__)      \
+  X(ESET_BR, __VA_ARGS__) X(STEP_TEST, __VA_ARGS__) X(PRESTEP_TEST, __VA_ARGS__)                   \
+  X(STEP_LT_LIT, __VA_ARGS__) X(EREF_RETURN, __VA_ARGS__) X(EREF_BR_RETURN, __VA_ARGS__)           \
+  X(VPUSH, __VA_ARGS__) X(ESET_SKIP_BR, __VA_ARGS__) X(VVS_ADD, __VA_ARGS__) X(VVS_SUB, __VA_ARGS__) \
+  X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__) X(VPUSH_METHOD, __VA_ARGS__) \
+  X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)
+
 bool VM::run_instructions() {
   // The dispatch tables come from the instruction set and the fused
   // opcodes: entry `at` is the handler of the instruction with that value,
@@ -256,8 +267,34 @@ bool VM::run_instructions() {
 #define QV_GUARDED_LABEL(at) (stack_use_of(at) != stack_use::none ? &&L_guarded : (QV_LABEL(at)))
   static void* const guarded_labels[256] = {QV_LABELS_256(QV_GUARDED_LABEL)};
 #undef QV_GUARDED_LABEL
-  // By the bytecode's marks: plain, fused, and guarded (fused or not).
-  static void* const* const tables[4] = {plain_labels, labels, guarded_labels, guarded_labels};
+  // Fused code whose level-0 variables are proven (bytecode_frame_mark): the
+  // instructions that read or write variables take their untested forms.
+#define QV_PROVEN_CASE(id, at) (at) == fop_##id ? &&L_P_##id:
+#define QV_PROVEN_OPERATION_CASES(op, at)                                   \
+  (at) == fop_PK_##op ? &&L_P_PK_##op : (at) == fop_PV_##op ? &&L_P_PV_##op : \
+  (at) == fop_VK_##op ? &&L_P_VK_##op : (at) == fop_VV_##op ? &&L_P_VV_##op:
+#define QV_PROVEN_STORE_CASES(op, at) (at) == fop_PKS_##op ? &&L_P_PKS_##op : (at) == fop_PVS_##op ? &&L_P_PVS_##op:
+#if defined(QV_SANITIZE)
+  // The sanitizer build gives every local of the loop its own guarded slot,
+  // and nested interpreter levels (try bodies) must still fit the stack: only
+  // EREF and ESET take their untested forms there.
+#define QV_PROVEN_LABEL(at) (at) == op_EREF ? &&L_P_EREF : (at) == op_ESET ? &&L_P_ESET : QV_LABEL(at)
+#else
+#define QV_PROVEN_LABEL(at)                                                                   \
+  (at) == op_EREF ? &&L_P_EREF : (at) == op_ESET ? &&L_P_ESET : QV_PROVEN_SINGLES(QV_PROVEN_CASE, at) \
+  QV_FUSED_OPERATIONS(QV_PROVEN_OPERATION_CASES, at) QV_FUSED_ARITHMETIC(QV_PROVEN_STORE_CASES, at) QV_LABEL(at)
+#endif
+  static void* const proven_labels[256] = {QV_LABELS_256(QV_PROVEN_LABEL)};
+#undef QV_PROVEN_CASE
+#undef QV_PROVEN_OPERATION_CASES
+#undef QV_PROVEN_STORE_CASES
+#undef QV_PROVEN_LABEL
+  // By the bytecode's marks (fused 1, guarded 2, outer 4, frame 8): plain,
+  // fused, guarded (fused or not), and fused with its frame's variables.
+  static void* const* const tables[16] = {
+      plain_labels, labels, guarded_labels, guarded_labels, plain_labels, labels, guarded_labels, guarded_labels,
+      plain_labels, proven_labels, guarded_labels, guarded_labels, plain_labels, proven_labels, guarded_labels,
+      guarded_labels};
 #undef QV_LABEL_CASE
 #undef QV_FUSED_CASE
 #undef QV_FUSED_OPERATION_CASES
@@ -287,7 +324,7 @@ bool VM::run_instructions() {
   void* const* table;
   // The argument count of the CALL or SEND being set up.
   int call_argc;
-#define PICK_TABLE() (table = tables[bytecode_marks(vm.code_start) & 3])
+#define PICK_TABLE() (table = tables[bytecode_marks(vm.code_start) & 15])
   PICK_TABLE();
 
 #define DISPATCH() goto* table[*ip++]
@@ -1078,12 +1115,13 @@ L_STACK_RVAL:
     value r = *rp;                                          \
     F_OP_##op(fallback, next, F_TO_NEXT)                    \
   }
-#define F_SHAPES(op, ...)                                        \
-  F_SHAPE(L_PK_##op, op, L_PUSH, F_LEFT_ACC, F_LIT, 1, 4)        \
-  F_SHAPE(L_PV_##op, op, L_PUSH, F_LEFT_ACC, F_VAR, 1, 4)        \
-  F_SHAPE(L_VK_##op, op, L_EREF, F_LEFT_VAR, F_LIT, 4, 7)        \
-  F_SHAPE(L_VV_##op, op, L_EREF, F_LEFT_VAR, F_VAR, 4, 7)
-  QV_FUSED_OPERATIONS(F_SHAPES)
+// (P prefixes the labels: empty here, P_ for the proven forms below.)
+#define F_SHAPES(op, P)                                              \
+  F_SHAPE(L_##P##PK_##op, op, L_PUSH, F_LEFT_ACC, F_LIT, 1, 4)        \
+  F_SHAPE(L_##P##PV_##op, op, L_PUSH, F_LEFT_ACC, F_VAR, 1, 4)        \
+  F_SHAPE(L_##P##VK_##op, op, L_EREF, F_LEFT_VAR, F_LIT, 4, 7)        \
+  F_SHAPE(L_##P##VV_##op, op, L_EREF, F_LEFT_VAR, F_VAR, 4, 7)
+  QV_FUSED_OPERATIONS(F_SHAPES, )
 // The stored variable is checked with the operands, before anything changes.
 #define F_STORE_SHAPE(label, op, fallback, LEFT, RIGHT, at, store_at, next) \
   label : {                                                                \
@@ -1095,30 +1133,34 @@ L_STACK_RVAL:
     value r = *rp;                                                         \
     F_OP_##op(fallback, next, F_TO_STORE)                                  \
   }
-#define F_STORE_SHAPES(op, ...)                                       \
-  F_STORE_SHAPE(L_PKS_##op, op, L_PUSH, F_LEFT_ACC, F_LIT, 1, 5, 7) \
-  F_STORE_SHAPE(L_PVS_##op, op, L_PUSH, F_LEFT_ACC, F_VAR, 1, 5, 7)
-  QV_FUSED_ARITHMETIC(F_STORE_SHAPES)
+#define F_STORE_SHAPES(op, P)                                             \
+  F_STORE_SHAPE(L_##P##PKS_##op, op, L_PUSH, F_LEFT_ACC, F_LIT, 1, 5, 7) \
+  F_STORE_SHAPE(L_##P##PVS_##op, op, L_PUSH, F_LEFT_ACC, F_VAR, 1, 5, 7)
+  QV_FUSED_ARITHMETIC(F_STORE_SHAPES, )
 // The VV_ forms of + - * with the store of their result.
-  F_STORE_SHAPE(L_VVS_ADD, ADD, L_EREF, F_LEFT_VAR, F_VAR, 4, 8, 10)
-  F_STORE_SHAPE(L_VVS_SUB, SUB, L_EREF, F_LEFT_VAR, F_VAR, 4, 8, 10)
-  F_STORE_SHAPE(L_VVS_MUL, MUL, L_EREF, F_LEFT_VAR, F_VAR, 4, 8, 10)
+#define F_VVS_SHAPES(P)                                                      \
+  F_STORE_SHAPE(L_##P##VVS_ADD, ADD, L_EREF, F_LEFT_VAR, F_VAR, 4, 8, 10) \
+  F_STORE_SHAPE(L_##P##VVS_SUB, SUB, L_EREF, F_LEFT_VAR, F_VAR, 4, 8, 10) \
+  F_STORE_SHAPE(L_##P##VVS_MUL, MUL, L_EREF, F_LEFT_VAR, F_VAR, 4, 8, 10)
+  F_VVS_SHAPES()
 // A variable copied into another, and the BR after it (also past the
 // BLOCK_SKIP that ends a loop's body).
-L_MOVE: {
-  const value* from;
-  F_VAR(from, 0, L_EREF);
-  value* to;
-  F_VAR(to, 3, L_EREF);
-  acc = *from;
-  *to = nothing_to_undefined(acc);
-  ip += 5;
-  if (*ip == op_BR)
-    JUMP(word_operand(ip));
-  else if (*ip == fop_BLOCK_SKIP && ip[1] == op_BR)
-    JUMP(word_operand(ip + 1));
-  DISPATCH();
-}
+#define F_MOVE                                      \
+  {                                                 \
+    const value* from;                              \
+    F_VAR(from, 0, L_EREF);                         \
+    value* to;                                      \
+    F_VAR(to, 3, L_EREF);                           \
+    acc = *from;                                    \
+    *to = nothing_to_undefined(acc);                \
+    ip += 5;                                        \
+    if (*ip == op_BR)                               \
+      JUMP(word_operand(ip));                       \
+    else if (*ip == fop_BLOCK_SKIP && ip[1] == op_BR) \
+      JUMP(word_operand(ip + 1));                   \
+    DISPATCH();                                     \
+  }
+L_MOVE: F_MOVE
 // ++v and --v leave the new value; v++ and v-- the old one, and take the BR
 // that follows a loop's step.
 #define F_STEP(delta, post)                             \
@@ -1289,20 +1331,17 @@ L_VSET_BR:
 L_BR_RETURN:
   ip = vm.code_start + word_operand(ip - 1) + 1;
   goto L_RETURN;
-L_ESET_BR: {
-  value* cell;
-  F_VAR(cell, 0, L_ESET);
-  *cell = nothing_to_undefined(acc);
-  JUMP(word_operand(ip + 2));
-  DISPATCH();
-}
-L_ESET_SKIP_BR: {
-  value* cell;
-  F_VAR(cell, 0, L_ESET);
-  *cell = nothing_to_undefined(acc);
-  JUMP(word_operand(ip + 3));
-  DISPATCH();
-}
+// The BR's operand is `at` bytes past the fused opcode.
+#define F_ESET_THEN_BR(at)               \
+  {                                      \
+    value* cell;                         \
+    F_VAR(cell, 0, L_ESET);              \
+    *cell = nothing_to_undefined(acc);   \
+    JUMP(word_operand(ip + (at)));       \
+    DISPATCH();                          \
+  }
+L_ESET_BR: F_ESET_THEN_BR(2)
+L_ESET_SKIP_BR: F_ESET_THEN_BR(3)
 
 // A comparison with null or undefined, decided without calls, and the
 // branch after it: the EQ or NE is `at` bytes past the fused opcode.
@@ -1318,11 +1357,13 @@ L_ESET_SKIP_BR: {
     DISPATCH();                                       \
   }
 L_EMPTY_TEST: F_EMPTY_TEST(acc, 2, L_PUSH)
-L_VEMPTY_TEST: {
-  const value* cell;
-  F_VAR(cell, 0, L_EREF);
-  F_EMPTY_TEST(*cell, 5, L_EREF)
-}
+#define F_VEMPTY_TEST            \
+  {                              \
+    const value* cell;           \
+    F_VAR(cell, 0, L_EREF);      \
+    F_EMPTY_TEST(*cell, 5, L_EREF) \
+  }
+L_VEMPTY_TEST: F_VEMPTY_TEST
 // A method call's receiver, its name (left in acc) and the receiver again,
 // with room for the three cells; the name's LIT is `at` bytes past the
 // fused opcode and the run ends `next` bytes past it.
@@ -1341,52 +1382,113 @@ L_VEMPTY_TEST: {
     DISPATCH();                                           \
   }
 L_PUSH_METHOD: F_METHOD(acc, 1, 5, L_PUSH)
-L_VPUSH_METHOD: {
-  const value* cell;
-  F_VAR(cell, 0, L_EREF);
-  F_METHOD(*cell, 4, 8, L_EREF)
-}
+#define F_VPUSH_METHOD            \
+  {                               \
+    const value* cell;            \
+    F_VAR(cell, 0, L_EREF);       \
+    F_METHOD(*cell, 4, 8, L_EREF) \
+  }
+L_VPUSH_METHOD: F_VPUSH_METHOD
 // A literal as the left operand of + - * with a variable: LIT k; PUSH;
 // EREF l i; op, the literal's index right after the fused opcode. A literal
 // that is no number (a String to join) or a run that is not the common case
 // goes on from the PUSH, the LIT done.
-#define F_KV_SHAPE(op)                                \
-  L_KV_##op : {                                       \
+#define F_KV_SHAPE(op, P)                             \
+  L_##P##KV_##op : {                                  \
     const value* lk;                                  \
     F_LIT(lk, 0, L_LIT);                              \
     value l = *lk;                                    \
-    if (!is_number(l)) goto L_KV_##op##_pushed;       \
+    if (!is_number(l)) goto L_##P##KV_##op##_pushed;  \
     {                                                 \
-      F_ROOM(L_KV_##op##_pushed);                     \
+      F_ROOM(L_##P##KV_##op##_pushed);                \
       const value* rp;                                \
-      F_VAR(rp, 4, L_KV_##op##_pushed);               \
+      F_VAR(rp, 4, L_##P##KV_##op##_pushed);          \
       value r = *rp;                                  \
-      F_OP_##op(L_KV_##op##_pushed, 7, F_TO_NEXT)     \
+      F_OP_##op(L_##P##KV_##op##_pushed, 7, F_TO_NEXT) \
     }                                                 \
-  L_KV_##op##_pushed:                                 \
+  L_##P##KV_##op##_pushed:                            \
     acc = l;                                          \
     ip += 3;                                          \
     goto L_PUSH;                                      \
   }
-  F_KV_SHAPE(ADD)
-  F_KV_SHAPE(SUB)
-  F_KV_SHAPE(MUL)
+  F_KV_SHAPE(ADD, )
+  F_KV_SHAPE(SUB, )
+  F_KV_SHAPE(MUL, )
 // EREF l i; PUSH; EREF l i; VREF; ADD: a variable's item added to the cell
 // below the PUSH, which the ADD takes off the stack.
 #define F_TO_NEXT_POP(next) \
   ++sp;                     \
   F_TO_NEXT(next)
-L_VV_VREF_ADD: {
-  const value* ap;
-  F_VAR(ap, 0, L_EREF);
-  F_ROOM(L_EREF);
-  const value* kp;
-  F_VAR(kp, 4, L_EREF);
-  value r;
-  if (!ops::quick_get_item(*ap, *kp, &r)) goto L_EREF;
-  value l = *sp;
-  F_OP_ADD(L_EREF, 8, F_TO_NEXT_POP)
-}
+#define F_VV_VREF_ADD                                            \
+  {                                                              \
+    const value* ap;                                             \
+    F_VAR(ap, 0, L_EREF);                                        \
+    F_ROOM(L_EREF);                                              \
+    const value* kp;                                             \
+    F_VAR(kp, 4, L_EREF);                                        \
+    value r;                                                     \
+    if (!ops::quick_get_item(*ap, *kp, &r)) goto L_EREF;         \
+    value l = *sp;                                               \
+    F_OP_ADD(L_EREF, 8, F_TO_NEXT_POP)                           \
+  }
+L_VV_VREF_ADD: F_VV_VREF_ADD
+
+// ---- fused code whose level-0 variables are proven -------------------------
+// The instructions above that read or write variables, again, for code in
+// which the load proved every level-0 variable within the frame it runs in
+// (engine/frame_variables.h): those are read without the cache's test.
+// Further levels keep it.
+#undef F_VAR
+#define F_VAR(dst, at, fallback)                                 \
+  {                                                              \
+    uint32_t level_ = ip[at], index_ = ip[(at) + 1];             \
+    if (level_ == 0) [[likely]] {                                \
+      dst = vm.run.vars[0] - index_;                             \
+    } else {                                                     \
+      if (index_ - 1 >= vm.run.counts[level_]) goto fallback;    \
+      dst = vm.run.vars[level_] - index_;                        \
+    }                                                            \
+  }
+L_P_EREF:
+  if (ip[0] != 0) goto L_EREF;
+  acc = vm.run.vars[0][-int(ip[1])];
+  ip += 2;
+  DISPATCH();
+L_P_ESET:
+  if (ip[0] != 0) goto L_ESET;
+  vm.run.vars[0][-int(ip[1])] = nothing_to_undefined(acc);
+  ip += 2;
+  DISPATCH();
+#if !defined(QV_SANITIZE)
+  QV_FUSED_OPERATIONS(F_SHAPES, P_)
+  QV_FUSED_ARITHMETIC(F_STORE_SHAPES, P_)
+  F_VVS_SHAPES(P_)
+L_P_MOVE: F_MOVE
+L_P_VINC: F_STEP(1, false)
+L_P_VDEC: F_STEP(-1, false)
+L_P_VPOSTINC: F_STEP(1, true)
+L_P_VPOSTDEC: F_STEP(-1, true)
+L_P_STEP_TEST: F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
+L_P_PRESTEP_TEST: F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
+L_P_STEP_LT_LIT: F_LOOP_STEP(true, 1, true, op_LT, true)
+L_P_EREF_RETURN: F_VAR_THEN(ip + 3, L_RETURN)
+L_P_EREF_BR_RETURN: F_VAR_THEN(vm.code_start + word_operand(ip + 2) + 1, L_RETURN)
+L_P_VPUSH: F_VAR_THEN(ip + 3, L_PUSH)
+L_P_ESET_BR: F_ESET_THEN_BR(2)
+L_P_ESET_SKIP_BR: F_ESET_THEN_BR(3)
+L_P_VEMPTY_TEST: F_VEMPTY_TEST
+L_P_VPUSH_METHOD: F_VPUSH_METHOD
+  F_KV_SHAPE(ADD, P_)
+  F_KV_SHAPE(SUB, P_)
+  F_KV_SHAPE(MUL, P_)
+L_P_VV_VREF_ADD: F_VV_VREF_ADD
+#endif
+#undef F_VVS_SHAPES
+#undef F_MOVE
+#undef F_ESET_THEN_BR
+#undef F_VEMPTY_TEST
+#undef F_VPUSH_METHOD
+#undef F_VV_VREF_ADD
 
 #undef F_METHOD
 #undef F_KV_SHAPE

@@ -135,12 +135,15 @@ void SkCanvas::drawShapeInPerspective(const SkPaint& paint, SkPaint::Style style
   if (!flat) return;
 
   std::vector<polygon>& polys = shape.polys;
+  // A fill closes every contour, so an open one is cut as the closed one it
+  // fills: the part in front keeps the edge along the camera plane.
+  bool closeOpen = style == SkPaint::kFill_Style;
   std::vector<hpoint> run;
   bool ok = flat->status == CAIRO_STATUS_SUCCESS;
   for (int i = 0; ok && i < flat->num_data; i += flat->data[i].header.length) {
     const cairo_path_data_t& d = flat->data[i];
     if (d.header.type == CAIRO_PATH_MOVE_TO) {
-      cut_and_divide(run, false, &polys);
+      cut_and_divide(run, closeOpen, &polys);
       run.clear();
     }
     if (d.header.type == CAIRO_PATH_CLOSE_PATH) {
@@ -155,7 +158,7 @@ void SkCanvas::drawShapeInPerspective(const SkPaint& paint, SkPaint::Style style
       run.push_back(h);
     }
   }
-  if (ok) cut_and_divide(run, false, &polys);
+  if (ok) cut_and_divide(run, closeOpen, &polys);
   owned.reset();
   if (!ok || (polys.empty() && !inverse)) return;
 

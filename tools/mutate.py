@@ -34,9 +34,18 @@ separated by blank lines:
     + if (count >= 0) store(count);
     reason: storing 0 writes what the default already holds
 
+The entry matches that change on every line of the file holding the old
+text. When the same text is on several lines and only one of them is
+equivalent, the file line names it with its number:
+
+    host/shell_host.cpp:80
+    - application_.reset();
+    + {}
+    reason: ...
+
 Recorded mutations are left out of the sample (--with-equivalent keeps
-them); an entry that matches no line any more is reported, so the list
-follows the code.
+them); an entry that matches no line any more (or whose numbered line no
+longer holds its text) is reported, so the list follows the code.
 
 The tests must pass before any fault is planted (checked first, unless
 --no-baseline). Run it from the repository root with a configured build
@@ -172,7 +181,9 @@ def file_mutations(path):
 
 
 def read_equivalents(folder):
-    """The recorded equivalent mutations of a folder: (path, old, new) -> reason."""
+    """The recorded equivalent mutations of a folder: (path, line, old, new) ->
+    reason, where line is the 1-based line number the entry is tied to, or
+    None for every line with the old text."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "mutate_equivalent",
                         folder.replace("/", "_") + ".txt")
     if not os.path.exists(path):
@@ -187,12 +198,21 @@ def read_equivalents(folder):
         if len(lines) != 4 or not (lines[1].startswith("- ") and lines[2].startswith("+ ")
                                    and lines[3].startswith("reason: ")):
             sys.exit(f"mutate: {path}: each entry is a file, '- old line', '+ new line', 'reason: ...':\n{block}")
-        found[(lines[0].strip(), lines[1][2:].strip(), lines[2][2:].strip())] = lines[3][8:].strip()
+        where = re.fullmatch(r"(.+?)(?::(\d+))?", lines[0].strip())
+        line = int(where.group(2)) if where.group(2) else None
+        found[(where.group(1), line, lines[1][2:].strip(), lines[2][2:].strip())] = lines[3][8:].strip()
     return path, found
 
 
-def key_of(m):
-    return (m.path, m.old.strip(), m.new.strip())
+def keys_of(m):
+    """The entries that would record the mutation: tied to its line, or to
+    every line with its text."""
+    return {(m.path, m.index + 1, m.old.strip(), m.new.strip()), (m.path, None, m.old.strip(), m.new.strip())}
+
+
+def shown_key(key):
+    path, line, old, _ = key
+    return f"{path}:{line}: {old}" if line else f"{path}: {old}"
 
 
 def interrupt(*_):
@@ -322,12 +342,13 @@ def main():
                    if f.endswith(".cpp") and fnmatch.fnmatch(f, args.files))
     candidates = [m for path in files for m in file_mutations(path)]
     equivalents_file, equivalents = read_equivalents(folder)
-    for key in sorted(set(equivalents) - {key_of(m) for m in candidates}):
-        print(f"mutate: {equivalents_file} lists a mutation no line has any more: {key[0]}: {key[1]}",
+    present = {key for m in candidates for key in keys_of(m)}
+    for key in sorted(set(equivalents) - present, key=shown_key):
+        print(f"mutate: {equivalents_file} lists a mutation no line has any more: {shown_key(key)}",
               file=sys.stderr)
-    known = [m for m in candidates if key_of(m) in equivalents]
+    known = [m for m in candidates if keys_of(m) & equivalents.keys()]
     if not args.with_equivalent:
-        candidates = [m for m in candidates if key_of(m) not in equivalents]
+        candidates = [m for m in candidates if not keys_of(m) & equivalents.keys()]
     sample = candidates if args.count <= 0 or args.count >= len(candidates) else \
         random.Random(args.seed).sample(candidates, args.count)
     sample.sort(key=lambda m: (m.path, m.index))

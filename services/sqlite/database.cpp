@@ -32,7 +32,10 @@ int bind_parameters(sqlite3_stmt* st, std::span<const sql_param> params) {
       } else if (auto s = std::get_if<std::string>(&p)) {
         sqlite3_bind_text64(st, number, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
       } else if (auto b = std::get_if<sql_blob>(&p)) {
-        sqlite3_bind_blob64(st, number, b->bytes.data(), b->bytes.size(), SQLITE_TRANSIENT);
+        // The library binds null for a blob without a pointer, which an
+        // empty vector may give: an empty blob is bound as a zero-length one.
+        if (b->bytes.empty()) sqlite3_bind_zeroblob(st, number, 0);
+        else sqlite3_bind_blob64(st, number, b->bytes.data(), b->bytes.size(), SQLITE_TRANSIENT);
       } else {
         sqlite3_bind_null(st, number);
       }

@@ -19,7 +19,10 @@ TEST(SkBitmap, SetConfigDescribesOrResets) {
       {"zero height", 5, 0, true, 5, 0, SkBitmap::kARGB_8888_Config},
       {"negative width", -1, 5, false, 0, 0, SkBitmap::kNo_Config},
       {"negative height", 5, -1, false, 0, 0, SkBitmap::kNo_Config},
+      {"width at the limit", kMaxBitmapSide, 1, true, kMaxBitmapSide, 1, SkBitmap::kARGB_8888_Config},
+      {"height at the limit", 1, kMaxBitmapSide, true, 1, kMaxBitmapSide, SkBitmap::kARGB_8888_Config},
       {"side over the limit", kMaxBitmapSide + 1, 1, false, 0, 0, SkBitmap::kNo_Config},
+      {"height over the limit", 1, kMaxBitmapSide + 1, false, 0, 0, SkBitmap::kNo_Config},
       {"bytes over the limit", 40000, 40000, false, 0, 0, SkBitmap::kNo_Config},
       {"int max", INT_MAX, INT_MAX, false, 0, 0, SkBitmap::kNo_Config},
   };

@@ -1,6 +1,7 @@
 // The canvas's save stack, clip and guards: what is kept and restored,
-// inputs that must draw nothing without harming later draws, the cut of
-// oversized corner radii, and where the nine-patch cuts its bitmap.
+// inputs that must draw nothing without harming later draws, draws that
+// keep no memory however often they repeat, the cut of oversized corner
+// radii, and where the nine-patch cuts its bitmap.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,8 @@
 #include "canvas_test_util.h"
 #include "graphics/canvas_event.h"
 #include "graphics/nine_patch.h"
+#include "graphics/sk_color_filter.h"
+#include "graphics/sk_shader.h"
 
 namespace {
 
@@ -351,6 +354,18 @@ TEST(NinePatch, ThinBitmapIsStretchedWhole) {
   EXPECT_EQ(source_index(b, 0, 7), 3u);
 }
 
+// A destination narrower than the fixed parts shrinks them in proportion,
+// down to a single fixed pixel: a one-pixel left margin drawn half a pixel
+// wide (ten times enlarged) still shows that column, not nothing.
+TEST(NinePatch, SinglePixelMarginShrinksIntoASmallerDestination) {
+  SkBitmap b = blank_bitmap(10, 10);
+  SkCanvas c(b);
+  c.scale(10, 10);
+  SkNinePatch::DrawNine(&c, SkRect::MakeLTRB(0, 0, 0.5f, 1), numbered(2, 2), SkIRect::MakeLTRB(1, 0, 0, 0), nullptr);
+  EXPECT_EQ(pixel(b, 2, 2), pixel(numbered(2, 2), 0, 0));
+  EXPECT_EQ(pixel(b, 7, 2), kWhite);
+}
+
 }  // namespace
 
 namespace {
@@ -375,6 +390,49 @@ TEST(CanvasEvent, ScriptsReachACanvasOnlyWhileItLivesAndDuringItsEvents) {
   }
   EXPECT_EQ(canvasForScripts(&window), nullptr);
   EXPECT_EQ(canvasForScripts(nullptr), nullptr);
+}
+
+// A draw that paints through an image of its own (a shader's shaded area,
+// a colour-filtered copy of a bitmap, a view of part of a bitmap) gives it
+// back after the draw: a program that draws so every frame keeps its
+// footprint.
+TEST(CanvasMemory, RepeatedDrawsKeepNoMemory) {
+  SkBitmap picture = blank_bitmap(64, 64, 0xFF00FF00);
+  const struct {
+    const char* name;
+    std::function<void(SkCanvas&)> draw;
+  } cases[] = {
+      {"shaded rectangle",
+       [](SkCanvas& c) {
+         SkPoint pts[2] = {{0, 0}, {64, 0}};
+         SkColor colors[2] = {0xFFFF0000, 0xFF0000FF};
+         sk_sp<SkShader> s(SkGradientShader::CreateLinear(pts, colors, nullptr, 2, SkShader::kClamp_TileMode));
+         SkPaint p;
+         p.setShader(s.get());
+         c.drawRect(SkRect::MakeLTRB(0, 0, 64, 64), p);
+       }},
+      {"colour-filtered bitmap",
+       [&](SkCanvas& c) {
+         SkPaint p;
+         sk_sp<SkColorFilter> gray(new SkGrayScaleColorFilter);
+         p.setColorFilter(gray.get());
+         c.drawBitmap(picture, 0, 0, &p);
+       }},
+      {"part of a bitmap",
+       [&](SkCanvas& c) {
+         SkIRect part{8, 8, 40, 40};
+         c.drawBitmapRect(picture, &part, SkRect::MakeLTRB(0, 0, 64, 64));
+       }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    SkBitmap b = blank_bitmap(64, 64);
+    SkCanvas c(b);
+    k.draw(c);  // the first draw may set up what Cairo keeps
+    int64_t before = heap_in_use();
+    for (int i = 0; i < 200; ++i) k.draw(c);
+    EXPECT_LT(heap_in_use() - before, 16 * 1024);
+  }
 }
 
 }  // namespace

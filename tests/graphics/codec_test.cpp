@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
-#include <malloc.h>
 
 #include <gtest/gtest.h>
 
@@ -335,16 +334,12 @@ TEST(ImageEncode, JpegOnePixelWideOrTallRoundTrips) {
 // heap in use is compared around the rounds, so a build without the
 // sanitizer's leak check sees such a loss too.
 TEST(ImageEncode, RepeatedRoundTripsKeepNoMemory) {
-  auto in_use = [] {
-    struct mallinfo2 m = mallinfo2();
-    return int64_t(m.uordblks + m.hblkhd);
-  };
   SkBitmap src = sample_source();
   for (auto type : {SkImageEncoder::kPNG_Type, SkImageEncoder::kJPEG_Type}) {
     decode(encoded(src, type));  // the first round may set up what the libraries keep
-    int64_t before = in_use();
+    int64_t before = heap_in_use();
     for (int i = 0; i < 50; ++i) decode(encoded(src, type));
-    EXPECT_LT(in_use() - before, 16 * 1024) << (type == SkImageEncoder::kPNG_Type ? "png" : "jpeg");
+    EXPECT_LT(heap_in_use() - before, 16 * 1024) << (type == SkImageEncoder::kPNG_Type ? "png" : "jpeg");
   }
 }
 

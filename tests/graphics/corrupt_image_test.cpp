@@ -100,6 +100,21 @@ TEST(ImageDecode, SampledPngStopsAfterItsLastKeptRow) {
   }
 }
 
+// The same for JPEG: photo.jpg (32x24) cut to four fifths of its length
+// lacks part of its last band of rows, which a decode sampled by 9 (the
+// decoder scaling by 1/8, rows 0 and 1 of 3 kept) never reads.
+TEST(ImageDecode, SampledJpegStopsAfterItsLastKeptRow) {
+  std::vector<uint8_t> data = read_file(test_data("photo.jpg"));
+  ASSERT_FALSE(data.empty());
+  std::vector<uint8_t> cut(data.begin(), data.begin() + long(data.size() * 4 / 5));
+  SkBitmap whole;
+  EXPECT_FALSE(decodes(cut, cut.size(), &whole));
+  SkBitmap b;
+  ASSERT_TRUE(decodes(cut, cut.size(), &b, 9));
+  EXPECT_EQ(b.width(), 3);
+  EXPECT_EQ(b.height(), 2);
+}
+
 class Truncated : public testing::TestWithParam<const char*> {};
 
 TEST_P(Truncated, AtEveryLengthFailsOrGivesTheWholeImage) {

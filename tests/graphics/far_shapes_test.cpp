@@ -106,6 +106,29 @@ const far_case kFarCases[] = {
        c.drawPath(vast_local_circle(), red());
      },
      kLeft, kRight},
+    {"zero_length_curve_leaves_the_next_circle_round",
+     // A curve of no length flattens to its one point and takes none of
+     // the flattening budget the vast circle after it needs.
+     [](SkCanvas& c) {
+       c.translate(8, 8);
+       SkPath p;
+       p.moveTo(-4, 0);
+       p.cubicTo(-4, 0, -4, 0, -4, 0);
+       p.arcTo(SkRect::MakeLTRB(-2e9f, -1e9f, 0, 1e9f), 0, 359.9f, true);
+       p.close();
+       c.drawPath(p, red());
+     },
+     kLeft, kRight},
+    {"unpaired_last_point_of_lines_draws_nothing",
+     // Three points make one line and a point left over, whatever follows
+     // it in memory: here a fourth point that would make a line down
+     // column 4.
+     [](SkCanvas& c) {
+       static const SkPoint pts[4] = {{-1e9f, 8}, {1e9f, 8}, {4, -1e9f}, {4, 1e9f}};
+       c.drawPoints(SkCanvas::kLines_PointMode, 3, pts, red(SkPaint::kStroke_Style, 2));
+     },
+     {{0, 8}, {12, 8}},
+     {{4, 2}, {4, 13}}},
     {"path_curves_enclosing_the_canvas",
      [](SkCanvas& c) { c.drawPath(lens(8), red()); },
      {{0, 0}, {15, 15}, {8, 8}, {0, 15}},
@@ -232,6 +255,16 @@ const far_case kFarCases[] = {
        c.drawPoints(SkCanvas::kPoints_PointMode, 2, pts, p);
      },
      {{6, 6}, {0, 0}}, {{8, 8}, {9, 9}, {15, 15}}},
+    {"far_square_cornered_round_rect_keeps_its_fine_near_edge",
+     // Built by Cairo, whose fixed point holds 1/256 of a unit: the near
+     // edge at 1/512, enlarged 1024 times, is two pixels right of x = 8
+     // only when the shape is built enlarged.
+     [](SkCanvas& c) {
+       c.translate(8, 8);
+       c.scale(1024, 1024);
+       c.drawRoundRect(SkRect::MakeLTRB(-1e6f, -1, 1.0f / 512, 1), 0, 0, red());
+     },
+     {{0, 8}, {8, 8}, {9, 0}}, {{10, 8}, {15, 15}}},
     {"bitmap_under_vast_matrix",
      [](SkCanvas& c) {
        vast_matrix(c);

@@ -1,8 +1,12 @@
 #pragma once
-// Helpers of the image tests: bitmaps from functions and golden files, and
-// pixel comparison with a tolerance per channel.
+// Helpers of the image tests: bitmaps from functions and golden files,
+// pixel comparison with a tolerance per channel, and the heap in use (for
+// tests that repeat a step and expect it to keep no memory, which a build
+// without the sanitizer's leak check sees too).
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -10,6 +14,11 @@
 
 #include "graphics/image_codec.h"
 #include "graphics/sk_bitmap.h"
+
+inline int64_t heap_in_use() {
+  struct mallinfo2 m = mallinfo2();
+  return int64_t(m.uordblks + m.hblkhd);
+}
 
 inline std::string test_data(const std::string& name) { return std::string(QV_TEST_DATA) + "/" + name; }
 

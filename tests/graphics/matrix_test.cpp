@@ -130,6 +130,20 @@ TEST(SkMatrix, InvertUndoesAndRefusesSingular) {
   EXPECT_EQ(untouched.get(SkMatrix::kMTransX), 1);
 }
 
+// Every entry of a perspective matrix is its own nonzero value, so each
+// of the inverse's nine entries meets a product of its own: undoing the
+// matrix gives the identity, entry by entry.
+TEST(SkMatrix, InvertOfAFullPerspectiveMatrixUndoesIt) {
+  SkMatrix m;
+  m.setAll(2, -1, 3, 0.5f, 4, -2, 0.01f, 0.02f, 1.5f);
+  SkMatrix inv;
+  ASSERT_TRUE(m.invert(&inv));
+  SkMatrix product;
+  product.setConcat(m, inv);
+  const SkMatrix identity;
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(product[i], identity[i], 1e-5) << i;
+}
+
 TEST(SkMatrix, PerspectiveDividesByW) {
   SkMatrix m;
   m.set(SkMatrix::kMPersp2, 2);

@@ -174,6 +174,26 @@ TEST_P(Advances, MatchTheBundledFont) {
 INSTANTIATE_TEST_SUITE_P(FreeSans, Advances, testing::ValuesIn(kAdvances),
                          [](const testing::TestParamInfo<advance_case>& i) { return std::string(i.param.name); });
 
+// Ink of a single pixel's width or height still bounds the text: FreeSans
+// anti-aliased draws "l" at 6 pixels one pixel wide and "-" at 12 pixels
+// one pixel high.
+TEST_F(PaintText, OnePixelInkHasBounds) {
+  const struct {
+    const char* text;
+    float size;
+    SkRect bounds;
+  } cases[] = {{"l", 6, {0, -4, 1, 0}}, {"-", 12, {0, -4, 4, -3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SkPaint p;
+    p.setAntiAlias(true);
+    p.setTextSize(c.size);
+    SkRect b;
+    p.measureText(c.text, 1, &b);
+    EXPECT_EQ(b, c.bounds);
+  }
+}
+
 TEST_F(PaintText, BreakTextStopsAtWholeCharacters) {
   SkPaint p;
   p.setTextSize(20);

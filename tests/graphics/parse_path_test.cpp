@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "path_test_util.h"
+
 namespace {
 
 bool parse(const std::string& s, SkPath* p) { return SkParsePath::FromSVGString(s.data(), s.size(), p); }
@@ -63,6 +65,61 @@ TEST(SkParsePath, ArcEndsAtItsEndPoint) {
   p.getLastPt(&last);
   EXPECT_FLOAT_EQ(last.fX, -2);
   EXPECT_FLOAT_EQ(last.fY, 9);
+}
+
+// The middle of an arc drawn as an odd count of cubics: the middle
+// cubic's point at t = 1/2.
+SkPoint arc_middle(const SkPath& p) {
+  std::vector<size_t> cubics;  // index of each cubic's first control point
+  size_t i = 0;
+  for (SkPath::Verb v : p.verbs()) {
+    if (v == SkPath::kCubic_Verb) cubics.push_back(i);
+    i += v == SkPath::kCubic_Verb ? 3 : v == SkPath::kQuad_Verb ? 2 : v == SkPath::kClose_Verb ? 0 : 1;
+  }
+  if (cubics.size() % 2 == 0) return {NAN, NAN};
+  size_t c = cubics[cubics.size() / 2];
+  const auto& pts = p.points();
+  SkPoint a = pts[c - 1], b = pts[c], d = pts[c + 1], e = pts[c + 2];
+  return {(a.fX + 3 * b.fX + 3 * d.fX + e.fX) / 8, (a.fY + 3 * b.fY + 3 * d.fY + e.fY) / 8};
+}
+
+// Each pair of flags picks one of the two circles of radius 10 through the
+// end points and one way round it: the arc keeps to that circle and passes
+// through its middle. The sweep runs towards growing angles (clockwise on
+// the screen); the difference of the end angles is taken as it comes, or
+// a turn is added or taken away, and a sweep below one radian stays small.
+TEST(SkParsePath, ArcFollowsTheCircleItsFlagsPick) {
+  const struct {
+    const char* svg;
+    float cx, cy;
+    SkPoint middle;
+  } cases[] = {
+      {"M10 0A10 10 0 0 1 0 10", 0, 0, {7.0711f, 7.0711f}},
+      {"M0 10A10 10 0 0 1 10 0", 10, 10, {2.9289f, 2.9289f}},
+      {"M10 0A10 10 0 0 0 0 10", 10, 10, {2.9289f, 2.9289f}},
+      {"M10 0A10 10 0 1 1 0 10", 10, 10, {17.0711f, 17.0711f}},
+      {"M10 0A10 10 0 1 0 0 10", 0, 0, {-7.0711f, -7.0711f}},
+      {"M10 0A10 10 0 0 1 8.7758256 4.7942554", 0, 0, {9.6891242f, 2.4740396f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.svg);
+    SkPath p;
+    ASSERT_TRUE(parse(c.svg, &p));
+    EXPECT_LT(max_radius_error(p, c.cx, c.cy, 10), 0.01);
+    SkPoint m = arc_middle(p);
+    EXPECT_NEAR(m.fX, c.middle.fX, 0.01);
+    EXPECT_NEAR(m.fY, c.middle.fY, 0.01);
+  }
+}
+
+// End points a hair apart whose angles about the centre round to the same
+// value: the small arc between them is no turn at all, not a whole circle.
+TEST(SkParsePath, SmallArcBetweenPointsAHairApartStaysThere) {
+  SkPath p;
+  ASSERT_TRUE(parse("M0 0A10 10 0 0 1 1e-30 0", &p));
+  SkRect r = p.getBounds();
+  EXPECT_LT(r.width(), 1e-3);
+  EXPECT_LT(r.height(), 1e-3);
 }
 
 // H and V move one coordinate each and keep the other, absolute or

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "path_test_util.h"
+
 namespace {
 
 void expect_rect(const SkRect& r, float l, float t, float rr, float b, float tol = 1e-4f) {
@@ -14,7 +16,6 @@ void expect_rect(const SkRect& r, float l, float t, float rr, float b, float tol
   EXPECT_NEAR(r.fBottom, b, tol);
 }
 
-// Largest distance of the curve points (sampled) from a circle.
 // The path starts at first and its last point is end, to a thousandth.
 void expect_ends(const SkPath& p, SkPoint first, SkPoint end) {
   EXPECT_NEAR(p.points()[0].fX, first.fX, 1e-4);
@@ -25,31 +26,6 @@ void expect_ends(const SkPath& p, SkPoint first, SkPoint end) {
   EXPECT_NEAR(last.fY, end.fY, 1e-3);
 }
 
-double max_radius_error(const SkPath& p, double cx, double cy, double r) {
-  const auto& pts = p.points();
-  double worst = 0;
-  size_t i = 0;
-  SkPoint last{};
-  for (SkPath::Verb v : p.verbs()) {
-    if (v == SkPath::kMove_Verb || v == SkPath::kLine_Verb) {
-      last = pts[i++];
-    } else if (v == SkPath::kCubic_Verb) {
-      SkPoint a = last, b = pts[i], c = pts[i + 1], d = pts[i + 2];
-      for (int k = 0; k <= 16; ++k) {
-        double t = k / 16.0, u = 1 - t;
-        double x = u * u * u * a.fX + 3 * u * u * t * b.fX + 3 * u * t * t * c.fX + t * t * t * d.fX;
-        double y = u * u * u * a.fY + 3 * u * u * t * b.fY + 3 * u * t * t * c.fY + t * t * t * d.fY;
-        worst = std::fmax(worst, std::fabs(std::hypot(x - cx, y - cy) - r));
-      }
-      last = d;
-      i += 3;
-    } else if (v == SkPath::kQuad_Verb) {
-      last = pts[i + 1];
-      i += 2;
-    }
-  }
-  return worst;
-}
 
 TEST(SkPath, EmptyHasZeroBoundsAndOriginLastPoint) {
   SkPath p;
@@ -199,10 +175,29 @@ TEST(SkPath, FlatOvalArcEndsWhereItsAngleSays) {
 }
 
 TEST(SkPath, OvalArcJoinsOrStartsAContour) {
-  SkPath joined;
-  joined.moveTo(0, 0);
-  joined.arcTo(SkRect::MakeLTRB(0, 0, 20, 20), 0, 90, false);
-  EXPECT_EQ(joined.verbs()[1], SkPath::kLine_Verb);
+  // Joined to the current point by a line, unless the arc starts there: the
+  // arc from 0 degrees on the oval (0, 0, 20, 20) starts at (20, 10), the
+  // one from 180 degrees on (0, -10, 20, 10) at the origin.
+  const struct {
+    const char* name;
+    SkPoint at;
+    SkRect oval;
+    float start;
+    SkPath::Verb second;
+  } cases[] = {
+      {"from elsewhere", {0, 0}, SkRect::MakeLTRB(0, 0, 20, 20), 0, SkPath::kLine_Verb},
+      {"from its start", {20, 10}, SkRect::MakeLTRB(0, 0, 20, 20), 0, SkPath::kCubic_Verb},
+      {"from elsewhere to a start at the origin", {5, 5}, SkRect::MakeLTRB(0, -10, 20, 10), 180,
+       SkPath::kLine_Verb},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkPath joined;
+    joined.moveTo(c.at.fX, c.at.fY);
+    joined.arcTo(c.oval, c.start, 90, false);
+    ASSERT_GE(joined.countVerbs(), 2);
+    EXPECT_EQ(joined.verbs()[1], c.second);
+  }
   SkPath moved;
   moved.moveTo(0, 0);
   moved.lineTo(1, 0);

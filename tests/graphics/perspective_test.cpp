@@ -4,6 +4,7 @@
 // which must draw nothing or only the part in front, never garbage.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -231,6 +232,26 @@ const depth_case kDepthCases[] = {
      [](SkCanvas& c) { c.drawPath(open_runs({{{2, 2}, {4, 2}, {6, 0.5f}}, {{8, 4}, {48, 4}}}), red_stroke(4)); },
      {{7, 2}},
      {{12, 5}, {12, 6}, {12, 7}}},
+    // An open stroke that dips behind the camera and comes back draws its
+    // two parts in front and nothing between them: from (2, 3) through
+    // (12, 0.5) to (22, 3) it runs on the device from (0.7, 2.7) down to
+    // (10, 8) and from (14, 8) back up to (7.3, 2.7). A line joining the
+    // two parts would run along row 8 from x = 10 to 14.
+    {"stroke_dipping_behind_the_camera_leaves_a_gap",
+     [](SkCanvas& c) { c.drawPath(open_runs({{{2, 3}, {12, 0.5f}, {22, 3}}}), red_stroke(2)); },
+     {{5, 5}, {10, 5}},
+     {{11, 8}}},
+    // Filled, the same open path is closed as any fill is: its part in
+    // front runs from (0.7, 2.7) down to (10, 8), along row 8 to (14, 8)
+    // and back up to (7.3, 2.7).
+    {"open_fill_dipping_behind_the_camera_fills_its_front",
+     [](SkCanvas& c) {
+       SkPaint red = red_stroke(0);
+       red.setStyle(SkPaint::kFill_Style);
+       c.drawPath(open_runs({{{2, 3}, {12, 0.5f}, {22, 3}}}), red);
+     },
+     {{7, 5}, {9, 5}},
+     {{2, 5}, {12, 4}}},
     // A clip rectangle needs only its own corners in front of the camera,
     // wherever the local origin lies: (0, 0) is on the camera plane, while
     // the rectangle from y = 2 to y = 4 lands on rows 2 and 3, reaching
@@ -257,6 +278,48 @@ TEST_P(NearestDepth, DrawsWhatLiesInFront) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, NearestDepth, testing::ValuesIn(kDepthCases),
                          [](const testing::TestParamInfo<depth_case>& i) { return std::string(i.param.name); });
+
+// Checks a filled circle of radius r about (cx, cy) drawn under a
+// projection: each pixel centre goes back to the local point it shows
+// (back), and every one inside the circle by more than margin (local
+// units) is red, every one outside by more than margin white. Answers how
+// many pixels were clearly inside.
+template <typename Back>
+int expect_circle(const SkBitmap& b, int rows, Back back, double cx, double cy, double r, double margin) {
+  int inside = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < b.width(); ++x) {
+      SkPoint l = back(x + 0.5, y + 0.5);
+      double off = std::hypot(l.fX - cx, l.fY - cy) - r;
+      if (off < -margin) {
+        ++inside;
+        EXPECT_EQ(pixel(b, x, y), 0xFFFF0000) << x << ", " << y;
+      } else if (off > margin) {
+        EXPECT_EQ(pixel(b, x, y), kWhite) << x << ", " << y;
+      }
+    }
+  return inside;
+}
+
+SkPaint red_fill() {
+  SkPaint red;
+  red.setColor(0xFFFF0000);
+  red.setAntiAlias(false);
+  return red;
+}
+
+// A shape whose middle lies behind the camera is flattened as finely as
+// any other: under depth_follows_y the circle of radius 1000 about
+// (16, -998) shows a flat cap from y = 1 to 2 on rows 4 to 7, where the
+// projection enlarges depths eight times and more.
+TEST(PerspectiveTest, ShapeCentredBehindTheCameraKeepsItsCurve) {
+  SkBitmap b = blank_bitmap(32, 16);
+  SkCanvas c(b);
+  depth_follows_y(c);
+  c.drawCircle(16, -998, 1000, red_fill());
+  auto back = [](double x, double y) { return SkPoint{SkScalar(x * 8 / y), SkScalar(8 / y)}; };
+  EXPECT_GT(expect_circle(b, 8, back, 16, -998, 1000, 0.1), 10);
+}
 
 // A stroke keeps its width as seen where it lies, where the projection
 // shrinks and where it enlarges, down to a width of one: with w = 2

@@ -14,10 +14,12 @@ namespace qv_host_test {
 
 class host_session {
  public:
-  // The base folder is the temporary folder; the manifest name is relative to it.
-  host_session(const qvtest::scratch_folder& folder, const std::string& manifest, Clock* clock = nullptr) {
+  // The base folder is the temporary folder unless `base` names another
+  // (written as a host is given it); the manifest name is relative to it.
+  host_session(const qvtest::scratch_folder& folder, const std::string& manifest, Clock* clock = nullptr,
+               const std::string& base = "") {
     quorvin::HostConfig config;
-    config.baseFolder = tool::wide_of(folder.slash());
+    config.baseFolder = tool::wide_of(base.empty() ? folder.slash() : base);
     config.manifestName = tool::wide_of(manifest);
     config.console = &log;
     config.settingsPath = folder.file("quorvin.ini");

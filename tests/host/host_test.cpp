@@ -4,6 +4,7 @@
 #include "host/base/flags.h"
 #include "host/frame_timing.h"
 #include "host/settings.h"
+#include "platform/ini_file.h"
 #include "platform/process.h"
 #include "tests/host/host_session.h"
 #include "tests/scratch_folder.h"
@@ -77,6 +78,19 @@ TEST(HostSettingsTest, WindowPositionIsWrittenBackKeepingOtherLines) {
   folder.write("quorvin.ini", "; mine\n[skin]\nskin=x.ini\n");
   ASSERT_TRUE(writeWindowPosition(folder.file("quorvin.ini"), 12, 34));
   EXPECT_EQ(folder.read("quorvin.ini"), "; mine\n[skin]\nskin=x.ini\n[position]\nleft=12\ntop=34\n");
+}
+
+// Without a settings file the position makes one; a file that exists but
+// cannot be read (one past the size limit) is not replaced by one that
+// holds only the position.
+TEST(HostSettingsTest, WindowPositionMakesAMissingFileAndLeavesAnUnreadableOne) {
+  qvtest::scratch_folder folder;
+  EXPECT_TRUE(writeWindowPosition(folder.file("quorvin.ini"), 5, 6));
+  EXPECT_EQ(folder.read("quorvin.ini"), "[position]\nleft=5\ntop=6\n");
+  std::string big(IniFile::max_file_bytes + 1, ';');
+  folder.write("big.ini", big);
+  EXPECT_FALSE(writeWindowPosition(folder.file("big.ini"), 5, 6));
+  EXPECT_EQ(folder.read("big.ini"), big);
 }
 
 TEST(HostLogTest, LinesHaveTheirLevelTagsAndOutsideTextStaysAnArgument) {

@@ -3,8 +3,11 @@
 
 #include "host/base/flags.h"
 #include "host/pending_call.h"
+#include "host/ticker.h"
 #include "engine/symbol.h"
+#include "host/module_groups.h"
 #include "host/timer.h"
+#include "host/timer_binding.h"
 #include "tests/host/host_session.h"
 #include "tests/host/script_app.h"
 #include "tests/scratch_folder.h"
@@ -100,8 +103,11 @@ TEST_F(MainLoopTest, CallWithClearedTargetIsDroppedAndAnErrorDoesNotStopTheRest)
 }
 
 TEST_F(MainLoopTest, TimersTickAfterTheQueuedCallsOfThePass) {
-  host_session session(folder, "none.app", &clock);
+  // The VM outlives the host, as the application's does in the program: the
+  // host deletes the timer it still holds while the timer's VM is there to
+  // unbind it from.
   script_vm vm;
+  host_session session(folder, "none.app", &clock);
   ASSERT_TRUE(vm.run(u"var a = 0; var b = 0; var ta = { onTick: function(t) { a += 1; } };"
                      u"var tb = { onTick: function(t) { b += 1; } }; var o = { f: function() {} };"));
   quorvin::Host* host = session.host;
@@ -130,6 +136,58 @@ TEST_F(MainLoopTest, EndedTimersLeaveTheListInTheSamePass) {
   clock.time += 40;
   session.host->processEvents();
   EXPECT_EQ(session.host->timerCount(), 0u);
+}
+
+// A script VM that goes while the host stays (not the application's) takes
+// its running timers out of the host's list: none is left for the host to
+// tick or delete.
+TEST_F(MainLoopTest, TimersOfAVMThatGoesLeaveTheList) {
+  host_session session(folder, "none.app", &clock);
+  int bound = Timer::instances();
+  {
+    script_vm vm;
+    ModuleGroup group(vm.vm, ModuleGroup::no_kind);
+    registerTimerClass(group, 0);
+    ASSERT_TRUE(vm.run(u"var a = new Timer(10); a.start(); var b = new Timer(20); b.start();"));
+    EXPECT_EQ(session.host->timerCount(), 2u);
+  }
+  EXPECT_EQ(session.host->timerCount(), 0u);
+  EXPECT_EQ(Timer::instances(), bound);
+}
+
+// Counts its steps; a step may run a handler (as a driver's event would).
+struct counting_ticker final : HostTicker {
+  void tick(Clock& clock) override {
+    ++ticks;
+    seen = &clock;
+    if (on_tick) on_tick();
+  }
+  bool running() const override { return false; }
+  int ticks = 0;
+  Clock* seen = nullptr;
+  std::function<void()> on_tick;
+};
+
+// Each listed ticker steps once a pass, with the host's clock, even when
+// added twice; one that an earlier ticker's step takes out is not stepped.
+TEST_F(MainLoopTest, TickersStepOncePerPassUnlessTakenOutDuringIt) {
+  counting_ticker a, b;
+  host_session session(folder, "none.app", &clock);
+  quorvin::Host* host = session.host;
+  host->addTicker(&a);
+  host->addTicker(&b);
+  host->addTicker(&a);
+  host->processEvents();
+  EXPECT_EQ(a.ticks, 1);
+  EXPECT_EQ(b.ticks, 1);
+  EXPECT_EQ(a.seen, &clock);
+  a.on_tick = [&] { host->removeTicker(&b); };
+  host->processEvents();
+  EXPECT_EQ(a.ticks, 2);
+  EXPECT_EQ(b.ticks, 1);
+  host->removeTicker(&a);
+  host->processEvents();
+  EXPECT_EQ(a.ticks, 2);
 }
 
 TEST_F(MainLoopTest, HeadlessRunEndsWhenNoTimerRuns) {

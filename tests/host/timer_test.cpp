@@ -139,8 +139,8 @@ TEST_F(TimerTest, BoundTimerKeepsItsObjectAcrossCollections) {
   EXPECT_EQ(vm.get_int("count"), 10);
 }
 
-// The count starts at none: each test runs in a program of its own, and no
-// earlier test may leave a timer bound.
+// The count starts at none: no test run before this one in the same program
+// may leave a timer bound.
 TEST_F(TimerTest, InstancesCountBoundTimersOnce) {
   int before = Timer::instances();
   EXPECT_EQ(before, 0);

@@ -69,4 +69,23 @@ TEST(DrawOrderTest, HooksRunOnceEachAroundTheContentAndTheChildren) {
   EXPECT_EQ(last->drawnInto, &childCanvas);
 }
 
+// A view with any area is drawn, down to one pixel a side; one without
+// width or height is passed over, hooks and all.
+TEST(DrawOrderTest, AViewIsDrawnDownToOnePixelASide) {
+  const struct {
+    float w, h;
+    bool drawn;
+  } sizes[] = {{1, 1, true}, {1, 10, true}, {10, 1, true}, {0, 10, false}, {10, 0, false}};
+  for (const auto& size : sizes) {
+    std::vector<std::string> log;
+    sk_sp<RecordingView> view(new RecordingView("v", log));
+    view->setSize(size.w, size.h);
+    SkBitmap bitmap = blank_bitmap(20, 20);
+    SkCanvas sk(bitmap);
+    ViewCanvas canvas(sk);
+    view->draw(canvas, false);
+    EXPECT_EQ(!log.empty(), size.drawn) << size.w << " x " << size.h;
+  }
+}
+
 }  // namespace

@@ -84,6 +84,7 @@ TEST_F(InputTest, AReleaseWithoutFocusReachesTheWindowTwice) {
   EXPECT_EQ(out([&] { EXPECT_FALSE(w->dispatchKeyUp(key_codes::num0 + 5)); }), "up num5;up num5;");
   EXPECT_EQ(out([&] { EXPECT_FALSE(w->dispatchKeyUp(key_codes::first)); }), "up leftSoftKey;up leftSoftKey;");
   EXPECT_EQ(out([&] { EXPECT_FALSE(w->dispatchKeyUp(key_codes::last)); }), "up backspace;up backspace;");
+  EXPECT_EQ(out([&] { EXPECT_FALSE(w->dispatchKeyUp(key_codes::last + 1)); }), "up undefined;up undefined;");
   EXPECT_EQ(out([&] { EXPECT_FALSE(w->dispatchKeyUp(0)); }), "");  // no key: nobody hears it
   EXPECT_EQ(out([&] { EXPECT_TRUE(w->dispatchChar('a')); }), "char 97;");
 }

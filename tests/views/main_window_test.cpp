@@ -1,6 +1,7 @@
 // The main window over SDL's dummy video driver: the key table, zoom and its
 // limits, pointer scaling, rotation, screenshots, activation events and
 // character input, and the main loop taking one desktop event per pass.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                       key_case{"Up", DesktopKey::up, 19}, key_case{"Down", DesktopKey::down, 20},
                       key_case{"Left", DesktopKey::left, 21}, key_case{"Right", DesktopKey::right, 22},
                       key_case{"Home", DesktopKey::home, 3}, key_case{"Keypad0", DesktopKey::keypad0, 7},
+                      key_case{"Keypad1", DesktopKey::keypad1, 8}, key_case{"Keypad2", DesktopKey::keypad2, 9},
+                      key_case{"Keypad3", DesktopKey::keypad3, 10}, key_case{"Keypad4", DesktopKey::keypad4, 11},
+                      key_case{"Keypad5", DesktopKey::keypad5, 12}, key_case{"Keypad6", DesktopKey::keypad6, 13},
+                      key_case{"Keypad7", DesktopKey::keypad7, 14}, key_case{"Keypad8", DesktopKey::keypad8, 15},
                       key_case{"Keypad9", DesktopKey::keypad9, 16}, key_case{"F11", DesktopKey::f11, 0},
                       key_case{"F12", DesktopKey::f12, 0}, key_case{"LetterI", DesktopKey::letter_i, 0},
                       key_case{"Other", DesktopKey::other, 0}),
@@ -64,6 +69,15 @@ class MainWindowTest : public ::testing::Test {
               "");
   }
   std::string out(const std::function<void()>& act) { return app.printedDuring(act); }
+  // The size of the desktop window itself: the main window's is the only
+  // one open.
+  std::pair<int, int> desktop_window_size() {
+    SDL_Window* window = nullptr;
+    for (uint32_t id = 1; id < 100000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    return {w, h};
+  }
 
   view_app app;
   quorvin::MainWindow* main = nullptr;
@@ -82,6 +96,16 @@ TEST_F(MainWindowTest, ZoomStepsSkipZeroAndMinusOneAndNameTheTitle) {
   EXPECT_EQ(main->title(), "Quorvin @ 2x");
   main->handle(desktop_key(DesktopEvent::key_up, DesktopKey::plus_equals, false));  // without Ctrl: no zoom
   EXPECT_EQ(main->zoomLevel(), 2);
+}
+
+// The desktop window itself takes the screen's size at each zoom level.
+TEST_F(MainWindowTest, DesktopWindowTakesTheZoomedScreenSize) {
+  EXPECT_EQ(desktop_window_size(), std::pair(240, 320));
+  main->zoomIn();
+  EXPECT_EQ(desktop_window_size(), std::pair(480, 640));
+  main->zoomOut();
+  main->zoomOut();
+  EXPECT_EQ(desktop_window_size(), std::pair(120, 160));
 }
 
 // Each zoom key with Ctrl, released at zoom 1; other keys with Ctrl keep it.
@@ -152,6 +176,7 @@ TEST_F(MainWindowTest, F11RotatesOnlyToAcceptedOrientations) {
   EXPECT_EQ(out([&] { main->handle(desktop_key(DesktopEvent::key_up, DesktopKey::f11)); }), "landscape-left;");
   EXPECT_EQ(app.host().screenWidth(), 320);
   EXPECT_EQ(app.root()->getBitmap().width(), 320);
+  EXPECT_EQ(desktop_window_size(), std::pair(320, 240));
   EXPECT_EQ(out([&] { main->handle(desktop_key(DesktopEvent::key_up, DesktopKey::f11)); }), "portrait;");
 }
 
@@ -223,6 +248,27 @@ TEST_F(MainWindowTest, QueuedViewEventsAreServicedOncePerPeriod) {
   EXPECT_EQ(out([&] { main->handleOneEvent(); }), "");  // within the period
   app.clock.time += quorvin::MainWindow::kEventQueuePeriodMs;
   EXPECT_EQ(out([&] { main->handleOneEvent(); }), "queued back;");
+}
+
+// A base folder whose name holds a backslash (a plain character of a file
+// name here): the host reads the manifest in the folder as written, while
+// every path the application resolves takes the backslash for a separator,
+// so its files live in shots/day/. The screenshot goes there too.
+TEST(MainWindowFolderTest, ScreenshotGoesWhereTheApplicationsPathsResolve) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  installHostBindings();
+  installViewModules();
+  qvtest::scratch_folder folder;
+  folder.write("shots\\day/demo.app", "main: main.qv\nuses: ui\n");
+  folder.write("shots/day/demo/main.qv", "var w = new Quorvin.Window(\"w\");\n");
+  host_session session(folder, "demo.app", nullptr, folder.file("shots\\day/"));
+  ASSERT_NE(session.host->app(), nullptr) << session.text();
+  ASSERT_TRUE(session.host->loadApplication()) << session.text();
+  std::string error;
+  ASSERT_TRUE(session.host->createMainWindow(error)) << error;
+  EXPECT_TRUE(session.host->mainWindow()->saveScreenshot());
+  EXPECT_TRUE(folder.exists("shots/day/screenshot.png"));
+  EXPECT_FALSE(folder.exists("shots\\day/screenshot.png"));
 }
 
 }  // namespace

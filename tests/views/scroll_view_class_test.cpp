@@ -126,6 +126,16 @@ class ScrollViewEventTest : public ::testing::Test {
     w = app.root();
   }
   std::string out(const std::function<void()>& act) { return app.printedDuring(act); }
+  // Two moves of 20 px, 10 ms apart, and the release: a fling upwards at
+  // the full speed, the content 40 px up.
+  void flingUp() {
+    w->dispatchPointer(50, 100, 0);
+    app.clock.time += 10;
+    w->dispatchPointer(50, 80, 1);
+    app.clock.time += 10;
+    w->dispatchPointer(50, 60, 1);
+    w->dispatchPointer(50, 60, 2);
+  }
   view_app app;
   SkWindow* w = nullptr;
 };
@@ -160,14 +170,26 @@ TEST_F(ScrollViewEventTest, RequestedScrollEasesAndEnds) {
 }
 
 TEST_F(ScrollViewEventTest, PressDuringFlingStopsItAndNotifiesEveryChild) {
-  w->dispatchPointer(50, 100, 0);
-  app.clock.time += 10;
-  w->dispatchPointer(50, 80, 1);
-  app.clock.time += 10;
-  w->dispatchPointer(50, 60, 1);
-  w->dispatchPointer(50, 60, 2);
+  flingUp();
   app.run(u"s.onPointerPressed = function(v, x, y) { log(\"pressed\"); return true; };");
   EXPECT_EQ(out([&] { w->dispatchPointer(50, 60, 0); }), "scroll true true true -40;");
+}
+
+// The fling goes by the clock, not by the steps: after a handler that took
+// a second the next step lands a second further along the fling, where the
+// content (400 high in a view of 100) has passed its end, so the fling
+// stops there and the content eases back to show its bottom.
+TEST_F(ScrollViewEventTest, AFlingFollowsTheClockThroughASlowHandler) {
+  flingUp();
+  ASSERT_EQ(app.run(u"c.onParentScroll = function(child, view) { log(child.top); System.sleep(1000); };"), "");
+  app.clock.time += 20;
+  EXPECT_EQ(out([&] { w->process(); }), "-70;");  // 60 px along at 20 ms, the first 30 not scrolled
+  app.clock.time += 20;
+  EXPECT_EQ(out([&] { w->process(); }), "-1010;");  // 1000 px along at 1.04 s
+  auto* s = static_cast<SkScrollView*>(w->firstChild());
+  EXPECT_FALSE(s->tracker().fling().isActive());
+  for (int i = 0; i < 100 && app.run(u"= s.isScrolling;") == "true"; ++i) out([&] { w->process(); });
+  EXPECT_EQ(app.run(u"= [c.top, s.isScrolling];"), "-300,false");
 }
 
 }  // namespace

@@ -114,6 +114,27 @@ TEST(ScrollViewTest, SmallMovesDoNotScroll) {
   EXPECT_EQ(f.view->scrollOffset().fY, -10);
 }
 
+// The slop is the length of one move: 3 pixels are dropped, 4 scroll, and
+// so does a diagonal move whose sides are 3 each.
+TEST(ScrollViewTest, TheSlopIsTheLengthOfOneMove) {
+  const struct {
+    SkPoint move;
+    bool scrolls;
+  } moves[] = {{{0, 3}, false}, {{0, 4}, true}, {{-4, 0}, true}, {{2, 2}, false}, {{3, 3}, true}, {{-3, -3}, true}};
+  for (const auto& m : moves) {
+    fixture f;
+    SkView* c = f.add(0, 0, 300, 300);
+    SkView::Click click;
+    click.targetID = f.view->getSinkID();
+    SkView::doClickDown(&click, 50, 50);
+    SkView::doClickMoved(&click, 50 + int(m.move.fX), 50 + int(m.move.fY));
+    SkPoint expected = m.scrolls ? m.move : SkPoint{0, 0};
+    EXPECT_EQ(c->getLeft(), expected.fX) << m.move.fX << "," << m.move.fY;
+    EXPECT_EQ(c->getTop(), expected.fY) << m.move.fX << "," << m.move.fY;
+    EXPECT_EQ(f.view->scrollOffset(), expected) << m.move.fX << "," << m.move.fY;
+  }
+}
+
 TEST(ScrollViewTest, HorizontalModeMovesOnlyAcrossButRecordsBoth) {
   fixture f;
   f.view->setScrollMode(SkScrollView::kScrollHorz);

@@ -12,6 +12,7 @@
 #include "services/media/sound_kit.h"
 #include "services/media/sound_mixer.h"
 #include "services/media/sound_wav.h"
+#include "tests/allocation_sweep.h"
 #include "tests/services/media/sound_capture.h"
 #include "tests/services/media/sound_test_files.h"
 
@@ -173,6 +174,46 @@ TEST_F(SoundMixerTest, EndedMusicFreesItsChannelForTheNextStart) {
   EXPECT_EQ(mixer.find(sound_kind::music, &music), -1);
   EXPECT_EQ(mixer.startMusic(&music, ModuleStream::open(music, false)), 0);
   EXPECT_EQ(mixer.takeRetired().size(), 1u);
+}
+
+// The device asks for any count of frames: music comes out as its module
+// renders it, sample by sample, whether a request is one frame (each frame
+// then starts a mixing step), a few, or more than one step. The library
+// dithers each module apart: samples may differ by a few steps of noise.
+TEST_F(SoundMixerTest, MusicPlaysAsItsModuleRendersItInRequestsOfAnySize) {
+  constexpr int total = 3000;
+  std::vector<uint8_t> music = module_bytes();
+  std::vector<int16_t> expected(size_t(total) * 2);
+  ASSERT_EQ(ModuleStream::open(music, false)->read(expected.data(), total), total);
+  ASSERT_EQ(mixer.startMusic(&music, ModuleStream::open(music, false)), 0);
+  std::vector<int16_t> got;
+  for (int frames : {1, 1, 1, 7, 1024, 1, 1500, 465}) {
+    std::vector<int16_t> part = render(mixer, frames);
+    got.insert(got.end(), part.begin(), part.end());
+  }
+  ASSERT_EQ(got.size(), expected.size());
+  size_t audible = 0;
+  for (size_t i = 0; i < got.size(); ++i) {
+    ASSERT_NEAR(got[i], expected[i], 3) << i;
+    audible += std::abs(got[i]) > 100;
+  }
+  EXPECT_GT(audible, 100u);
+}
+
+// Stopping runs with the output locked, so retiring a module never
+// allocates: neither on a fresh mixer nor after the retired modules were
+// taken, with every music channel playing.
+TEST_F(SoundMixerTest, StoppingEveryMusicChannelAllocatesNothing) {
+  mixer.configure(2, 0);
+  std::vector<uint8_t> music = module_bytes();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(mixer.startMusic(&music, ModuleStream::open(music, true)), 0);
+    ASSERT_EQ(mixer.startMusic(&music, ModuleStream::open(music, true)), 1);
+    EXPECT_EQ(qvtest::each_failing_allocation([&] { mixer.stopAll(sound_kind::music); }, [](bool, bool, int) {}), 0);
+    EXPECT_EQ(mixer.find(sound_kind::music, &music), -1);
+    EXPECT_EQ(mixer.takeRetired().size(), 2u);
+  }
 }
 
 TEST_F(SoundMixerTest, StoppingOneDataLeavesTheOthers) {

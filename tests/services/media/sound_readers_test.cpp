@@ -116,6 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(damaged_case{"empty", "", sound_read::not_recognised},
                       damaged_case{"ogg page", "OggS\0\0\0\0\0\0\0\0", sound_read::not_recognised},
                       damaged_case{"riff of another kind", "RIFF\4\0\0\0AVI ", sound_read::not_recognised},
+                      damaged_case{"big endian riff", [] {
+                                     std::string wav = with_fmt({});
+                                     wav[3] = 'X';
+                                     return wav;
+                                   }(),
+                                   sound_read::not_recognised},
                       damaged_case{"header only", std::string("RIFF\4\0\0\0WAVE", 12), sound_read::failed},
                       damaged_case{"no data chunk", riff(chunk("fmt ", fmt_body({}))), sound_read::failed},
                       damaged_case{"no fmt chunk", riff(chunk("data", "\1\2")), sound_read::failed},
@@ -334,6 +340,16 @@ TEST(ModuleReaderTest, MadeModuleLoadsRendersAndEnds) {
   EXPECT_TRUE(stream->setPosition(240));
   EXPECT_NEAR(double(stream->position()), 240.0, 25.0);
   EXPECT_FALSE(stream->setPosition(100000));
+  // Both ends are positions; one before the start or past the end moves
+  // nothing.
+  EXPECT_TRUE(stream->setPosition(0));
+  EXPECT_EQ(stream->position(), 0);
+  EXPECT_FALSE(stream->setPosition(-1));
+  EXPECT_FALSE(stream->setPosition(stream->length() + 1));
+  EXPECT_EQ(stream->position(), 0);
+  EXPECT_TRUE(stream->setPosition(stream->length()));
+  EXPECT_NEAR(double(stream->position()), double(stream->length()), 25.0);
+  ASSERT_TRUE(stream->setPosition(0));
   // Played to its end it renders fewer frames than asked.
   int total = 0, got;
   while ((got = stream->read(frames.data(), 4410)) == 4410) total += got;

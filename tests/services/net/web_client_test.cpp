@@ -306,14 +306,41 @@ TEST_F(WebClientTest, RefusedConnectionEndsWithItsNetworkError) {
   EXPECT_EQ(client.errorMessage(), "Error (net error #12029) : A connection with the server could not be established");
 }
 
-TEST_F(WebClientTest, SilentServerTimesOut) {
+// A time-out at or below the engine's floor (a millisecond to connect, a
+// second without bytes) is that floor: never no limit, never a failure
+// before the server had its chance.
+TEST_F(WebClientTest, SilentServerTimesOutEvenWithATimeOutAtOrBelowTheFloor) {
   web_server server([](const received_request&, connection& c) { c.stall(); });
+  for (int timeout : {1000, 1, 0, -5}) {
+    SCOPED_TRACE(timeout);
+    WebClient c{"localhost", test_identity()};
+    auto events = std::make_shared<recording_sink>();
+    open(c, server);
+    c.setTimeout(timeout);
+    c.getData("/", "", events);
+    EXPECT_EQ(events->wait_end(), (std::vector<event>{{web_event::error, 0, 0}}));
+    EXPECT_EQ(c.errorCode(), 12002);
+    EXPECT_EQ(c.errorMessage(), "Error (net error #12002) : The operation timed out");
+  }
+}
+
+// The time-out bounds each wait for bytes, not the whole transfer: a body
+// that keeps coming, a part well within each time-out, outlasts it.
+TEST_F(WebClientTest, ABodyThatKeepsComingOutlastsTheTimeOut) {
+  web_server server([](const received_request&, connection& c) {
+    const std::string body = "a slow body.";
+    c.send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n");
+    for (char part : body) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      c.send(std::string(1, part));
+    }
+  });
   open(client, server);
-  client.setTimeout(1000);
+  client.setTimeout(2000);
   client.getData("/", "", sink);
-  EXPECT_EQ(sink->wait_end().back().kind, web_event::error);
-  EXPECT_EQ(client.errorCode(), 12002);
-  EXPECT_EQ(client.errorMessage(), "Error (net error #12002) : The operation timed out");
+  EXPECT_EQ(sink->wait_end().back().kind, web_event::received);
+  EXPECT_EQ(client.errorCode(), 0);
+  EXPECT_EQ(response(client), "a slow body.");
 }
 
 TEST_F(WebClientTest, CancelDuringADownloadEndsWithCancelAlone) {

@@ -140,6 +140,18 @@ TEST_F(database, each_kind_of_value_round_trips) {
   EXPECT_TRUE(std::holds_alternative<sql_null>(ds->value(3)));
 }
 
+// Empty is a value, not a missing one: an empty blob and an empty text are
+// stored as such, of their own types, never as null.
+TEST_F(database, empty_blob_and_text_stay_empty_values_of_their_type) {
+  ASSERT_EQ(run("INSERT INTO t(id, name, data) VALUES (1, ?, ?)", {std::string(), sql_blob{}}), sql_done);
+  auto ds = rows("SELECT name, data, typeof(name), typeof(data) FROM t");
+  EXPECT_EQ(std::get<std::string_view>(ds->value(0)), "");
+  ASSERT_TRUE(std::holds_alternative<std::span<const uint8_t>>(ds->value(1)));
+  EXPECT_TRUE(std::get<std::span<const uint8_t>>(ds->value(1)).empty());
+  EXPECT_EQ(std::get<std::string_view>(ds->value(2)), "text");
+  EXPECT_EQ(std::get<std::string_view>(ds->value(3)), "blob");
+}
+
 TEST_F(database, integers_read_as_32_bits_and_the_row_id_as_its_low_32_bits) {
   ASSERT_EQ(run("INSERT INTO t(id, name) VALUES (4294967298, 'big')"), sql_done);
   EXPECT_EQ(db->lastInsertedId(), 2);
