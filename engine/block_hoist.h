@@ -47,6 +47,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/fuse.h"
+
 namespace nlv {
 
 // The deepest hoisted block below its host (one BLOCK_LEAVE opcode each).
@@ -63,5 +65,13 @@ struct block_hoist_plan {
 // AFRAMER header); false when no block is hoisted, and then `plan` is
 // unspecified.
 bool plan_block_hoist(const uint8_t* code, int32_t length, block_hoist_plan& plan);
+
+// The cells past its arguments that a call's frame holds for the blocks
+// hoisted into it, read from the code (`length` bytes) whose instruction
+// after the header has, or is to get, the opcode `head`: the count its
+// BLOCK_CLEAR carries, else none. Every entry of the call makes them.
+inline int hoisted_call_cells(const uint8_t* code, int32_t length, uint8_t head) {
+  return length >= 7 && head == fop_BLOCK_CLEAR ? code[6] : 0;
+}
 
 }  // namespace nlv

@@ -11,6 +11,7 @@
 
 #include "core/qv_assert.h"
 
+#include "engine/block_hoist.h"
 #include "engine/frame.h"
 #include "engine/function.h"
 #include "engine/fuse.h"
@@ -185,7 +186,7 @@ inline void push_call_frame(VM& vm, value* sp, const frame_kind* kind, value cal
 // there, so the call starts past it.
 inline int call_locals_of(const uint8_t* code) {
   const bytes_object& bytes = reinterpret_cast<const bytes_object*>(code)[-1];
-  return bytes.length >= 7 && bytecode_is_fused(code) && code[3] == fop_BLOCK_CLEAR ? code[6] : 0;
+  return bytes.length >= 7 && bytecode_is_fused(code) ? hoisted_call_cells(code, bytes.length, code[3]) : 0;
 }
 inline const uint8_t* call_start(const uint8_t* code, int locals) { return code + (locals ? 7 : 3); }
 
