@@ -18,6 +18,8 @@ namespace {
 constexpr int32_t no_frame = -1;
 // Not reached on any path from the entry.
 constexpr int32_t unreached = -2;
+// The host of blocks whose variables live in the call's own frame.
+constexpr int32_t call_host = -3;
 // The cells a host gives hoisted variables stay below this many, so that its
 // count with a cell per depth still fits FRAME's byte.
 constexpr int hoisted_cell_limit = 255 - hoisted_depth_limit;
@@ -44,10 +46,13 @@ struct block {
 
 class analysis {
  public:
-  analysis(const uint8_t* code, int32_t length) : code_(code), length_(length) {}
+  analysis(const uint8_t* code, int32_t length, bool call_hosts)
+      : code_(code), length_(length), call_hosts_(call_hosts) {}
 
+  // False, with the plan unspecified, when nothing is hoisted.
   bool run(block_hoist_plan& plan) {
     if (length_ < 3 || (code_[0] != op_AFRAME && code_[0] != op_AFRAMER)) return false;
+    call_variables_ = code_[1] + code_[2] + (code_[0] == op_AFRAMER ? 1 : 0);
     if (!walk_code(code_, length_, &starts_)) return false;
     index_.assign(size_t(length_) + 1, -1);
     for (size_t i = 0; i < starts_.size(); ++i) index_[size_t(starts_[i])] = int32_t(i);
@@ -57,10 +62,15 @@ class analysis {
     mark_captured();
     if (!choose_hosts()) return false;
     find_balanced();
+    if (call_hosted_ && !call_entry_ok()) return false;
     plan.code.assign(code_, code_ + length_);
     plan.heads.clear();
     return rewrite(plan);
   }
+
+  // Whether the call's own frame took blocks' variables (the plan is then
+  // of no use to a run without it).
+  bool hosts_in_call() const { return call_hosted_; }
 
  private:
   uint8_t op(size_t i) const { return code_[starts_[i]]; }
@@ -192,24 +202,45 @@ class analysis {
 
   // Blocks are made in the order they are first reached, each after its
   // parent, so a host is settled before the blocks below it.
+  // With call_hosts_, the blocks open in no other block have the call's own
+  // frame as their host: their variables follow its arguments.
   bool choose_hosts() {
     bool any = false;
+    call_.cells = call_variables_;
     for (block& b : blocks_) {
-      if (b.captured || b.parent == no_frame) continue;
-      const block& p = blocks_[size_t(b.parent)];
-      int32_t host = p.hoisted ? p.host : b.parent;
-      int depth = p.hoisted ? p.depth + 1 : 1;
-      int base = p.hoisted ? p.base + p.variables : p.variables;
+      if (b.captured || (b.parent == no_frame && !call_hosts_)) continue;
+      int32_t host = call_host;
+      int depth = 1, base = call_variables_;
+      if (b.parent != no_frame) {
+        const block& p = blocks_[size_t(b.parent)];
+        host = p.hoisted ? p.host : b.parent;
+        depth = p.hoisted ? p.depth + 1 : 1;
+        base = p.hoisted ? p.base + p.variables : p.variables;
+      }
       if (depth > hoisted_depth_limit || base + b.variables > hoisted_cell_limit) continue;
       b.hoisted = any = true;
       b.host = host;
       b.depth = depth;
       b.base = base;
-      block& h = blocks_[size_t(host)];
+      call_hosted_ = call_hosted_ || host == call_host;
+      block& h = host_block(host);
       if (h.cells < base + b.variables) h.cells = base + b.variables;
       if (h.depths < depth) h.depths = depth;
     }
+    // The cells the call's frame gives them beyond its arguments.
+    call_.cells -= call_variables_;
     return any;
+  }
+
+  block& host_block(int32_t host) { return host == call_host ? call_ : blocks_[size_t(host)]; }
+
+  // The call's entry makes its room (engine/call.h): the first instruction
+  // after the header must be the FRAME of a block it hosts that leaves the
+  // stack as it found it, whose unused operand then carries the count.
+  bool call_entry_ok() const {
+    if (starts_.size() < 2 || op(1) != op_FRAME || block_of_[1] < 0) return false;
+    const block& b = blocks_[size_t(block_of_[1])];
+    return b.hoisted && b.host == call_host && b.balanced && call_.cells + call_.depths <= hoisted_cell_limit;
   }
 
   // The place of variable (level, index) for an instruction that runs in
@@ -221,6 +252,8 @@ class analysis {
     for (; b != no_frame && walked < level; b = blocks_[size_t(b)].parent, ++walked)
       if (!blocks_[size_t(b)].hoisted) ++kept;
     if (b == no_frame) {
+      // The call's own variables end where the hoisted ones begin.
+      if (walked == level && index > uint32_t(call_variables_) && call_hosted_) return false;
       level = level - walked + kept;
       return true;
     }
@@ -383,6 +416,7 @@ class analysis {
             p[1] = uint8_t(first <= last ? last - first + 1 : 0);
             p[2] = uint8_t(b.base + first);
             p[3] = uint8_t(b.depth);
+            if (i == 1 && b.host == call_host) p[3] = uint8_t(call_.cells + call_.depths);
             plan.heads.emplace_back(starts_[i], uint8_t(b.balanced ? fop_BLOCK_CLEAR : fop_BLOCK_ENTER));
             if (b.balanced && p[1] == 0) no_op[size_t(starts_[i])] = 4;
           } else if (b.depths > 0) {
@@ -418,6 +452,10 @@ class analysis {
 
   const uint8_t* code_;
   int32_t length_;
+  bool call_hosts_;
+  int call_variables_ = 0;  // the call's arguments (and a rest Array)
+  block call_{};            // the call's frame as a host: its cells beyond them and its depths
+  bool call_hosted_ = false;
   std::vector<int32_t> starts_;
   std::vector<int32_t> index_;     // instruction of each byte position, -1 inside one
   std::vector<int32_t> state_;     // innermost open block per instruction
@@ -433,7 +471,12 @@ class analysis {
 }  // namespace
 
 bool plan_block_hoist(const uint8_t* code, int32_t length, block_hoist_plan& plan) {
-  return code && analysis(code, length).run(plan);
+  if (!code) return false;
+  // Without a call entry that can make the room, the blocks keep to block
+  // frames as hosts.
+  analysis with_call(code, length, true);
+  if (with_call.run(plan)) return true;
+  return with_call.hosts_in_call() && analysis(code, length, false).run(plan);
 }
 
 }  // namespace nlv

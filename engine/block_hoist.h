@@ -21,6 +21,13 @@
 //   them are set to undefined on entry;
 // - every EREF and ESET is re-addressed to the frames that now exist.
 //
+// - the blocks open in no other block have the call's own frame as their
+//   host when the code's first instruction is the FRAME of one of them that
+//   leaves the stack as it found it: their variables follow the call's
+//   arguments, and that FRAME's BLOCK_CLEAR carries the count of the cells
+//   past the arguments in its last operand, which the call's entry makes
+//   (engine/call.h, call_locals_of). Otherwise such blocks keep their frames.
+//
 // Blocks open at a CLOSE, and every block around them, keep their frames, so
 // the environments a closure captures are exactly as compiled (a variable
 // captured in a loop's body is still a fresh one per iteration). The rewrite
@@ -40,6 +47,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/fuse.h"
+
 namespace nlv {
 
 // The deepest hoisted block below its host (one BLOCK_LEAVE opcode each).
@@ -56,5 +65,13 @@ struct block_hoist_plan {
 // AFRAMER header); false when no block is hoisted, and then `plan` is
 // unspecified.
 bool plan_block_hoist(const uint8_t* code, int32_t length, block_hoist_plan& plan);
+
+// The cells past its arguments that a call's frame holds for the blocks
+// hoisted into it, read from the code (`length` bytes) whose instruction
+// after the header has, or is to get, the opcode `head`: the count its
+// BLOCK_CLEAR carries, else none. Every entry of the call makes them.
+inline int hoisted_call_cells(const uint8_t* code, int32_t length, uint8_t head) {
+  return length >= 7 && head == fop_BLOCK_CLEAR ? code[6] : 0;
+}
 
 }  // namespace nlv

@@ -113,15 +113,58 @@ void push_rest_array(VM& vm, int surplus) {
   vm.push_checked(array);
 }
 
-bool call_rest_closure(VM& vm, int argc, const frame_kind* kind, value* callee,
-                       int32_t caller_count) {
+uint32_t decide_entry_flags(value code) {
+  const uint8_t* bytes = runnable_bytecode(code);
+  // Code not yet prepared gives no mark: preparing it may give its calls
+  // cells past the arguments, so they read the code each time until then.
+  if (!bytes || !bytecode_is_fused(bytes)) return 0;
+  uint32_t flags = 0;
+  if (bytes[0] == op_AFRAME) {
+    int locals = call_locals_of(bytes);
+    flags = locals ? closure_locals_entry | uint32_t(locals) << closure_locals_shift : closure_plain_entry;
+  }
+  heap_object_at<tuple_object>(code)->reserved = int32_t(flags | code_entry_decided);
+  return flags;
+}
+
+const uint8_t* enter_locals_frame(VM& vm, value* sp, int argc, uint32_t return_offset) {
+  auto* fn = heap_object_at<function_object>(sp[argc]);
+  return enter_plain_frame<true>(vm, sp, argc, return_offset, running_bytecode(fn->code),
+                                 closure_locals_of(fn->flags));
+}
+
+namespace {
+
+// The set-up of a closure whose code starts with AFRAMER.
+bool call_rest_closure(VM& vm, int argc, const frame_kind* kind, value* callee, int32_t caller_count) {
   const uint8_t* code = bytecode_start(function_of(*callee)->code);
   if (vm.maybe_collect(2048)) code = bytecode_start(function_of(*callee)->code);
   int variables = complete_arguments(vm, argc, callee, code);
   // Building the rest array may have moved the code.
   callee = vm.sp + variables;
   code = bytecode_start(function_of(*callee)->code);
-  enter_call_frame(vm, variables, callee, caller_count, kind, code);
+  enter_call_frame(vm, variables, callee, caller_count, kind, code, call_locals_of(code));
+  return false;
+}
+
+}  // namespace
+
+bool call_unmarked_closure(VM& vm, int argc, const frame_kind* kind, value* callee, int32_t caller_count) {
+  function_object* fn = function_of(*callee);
+  const uint8_t* code = runnable_bytecode(fn->code);
+  // A closure made before its code was prepared takes the marks once it is.
+  if (!(fn->flags & (closure_plain_entry | closure_locals_entry)) && code && bytecode_is_fused(code))
+    fn->flags |= closure_entry_flags(fn->code);
+  if (!code) {
+    // Nothing to run: the call still consumes its cells and answers undefined.
+    vm.sp = callee + 1;
+    vm.arg_count = caller_count;
+    vm.registers[0] = undefined_value;
+    return true;
+  }
+  if (code[0] == op_AFRAMER) return call_rest_closure(vm, argc, kind, callee, caller_count);
+  int variables = complete_arguments(vm, argc, callee, code);
+  enter_call_frame(vm, variables, vm.sp + variables, caller_count, kind, code, call_locals_of(code));
   return false;
 }
 

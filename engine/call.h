@@ -11,8 +11,10 @@
 
 #include "core/qv_assert.h"
 
+#include "engine/block_hoist.h"
 #include "engine/frame.h"
 #include "engine/function.h"
+#include "engine/fuse.h"
 #include "engine/member_access.h"
 #include "engine/opcodes.h"
 #include "engine/value.h"
@@ -90,9 +92,9 @@ inline int32_t bytecode_length(value code) {
 // Gathers the surplus arguments of a rest function into an Array (may
 // collect) and pushes it.
 void push_rest_array(VM& vm, int surplus);
-// The set-up of a closure whose code starts with AFRAMER.
-bool call_rest_closure(VM& vm, int argc, const frame_kind* kind, value* callee,
-                       int32_t caller_count);
+// The set-up of a closure without the closure_plain_entry mark (call_setup
+// has set the argument registers, the caller's count given).
+bool call_unmarked_closure(VM& vm, int argc, const frame_kind* kind, value* callee, int32_t caller_count);
 // The call set-up of every callee that is not a Function or a Property.
 bool call_other(VM& vm, int argc, const frame_kind* kind, value* callee);
 
@@ -176,31 +178,82 @@ inline void push_call_frame(VM& vm, value* sp, const frame_kind* kind, value cal
   vm.register_count = 1;
 }
 
-// Enters the frame of the closure in *callee, whose code starts at `code`.
+// The cells a call's frame holds past its arguments for the variables of
+// blocks hoisted into it (engine/block_hoist.h). Such code starts, in its
+// fused form, with the BLOCK_CLEAR of one of those blocks, whose last
+// operand (a depth, which BLOCK_CLEAR does not read) carries the count. The
+// entry makes the cells undefined, which is all that BLOCK_CLEAR does
+// there, so the call starts past it.
+inline int call_locals_of(const uint8_t* code) {
+  const bytes_object& bytes = reinterpret_cast<const bytes_object*>(code)[-1];
+  return bytes.length >= 7 && bytecode_is_fused(code) ? hoisted_call_cells(code, bytes.length, code[3]) : 0;
+}
+inline const uint8_t* call_start(const uint8_t* code, int locals) { return code + (locals ? 7 : 3); }
+
+// The entry marks of a new closure over `code` (engine/function.h), the
+// same for every closure over it, so that even a closure's first call enters
+// inline. Decided once per code, from its prepared (fused) bytecode, and
+// kept in the CompiledCode's header word with code_entry_decided.
+uint32_t decide_entry_flags(value code);
+inline uint32_t closure_entry_flags(value code) {
+  if (!is_compiled_code(code)) return 0;
+  uint32_t flags = uint32_t(heap_object_at<tuple_object>(code)->reserved);
+  return flags & code_entry_decided ? flags : decide_entry_flags(code);
+}
+
+// Pushes n undefined cells at `sp` (room checked); answers the new top.
+inline value* push_undefined(value* sp, int n) {
+  for (value* end = sp - n; sp > end;) *--sp = undefined_value;
+  return sp;
+}
+
+// Enters the frame of the closure in *callee, whose code starts at `code`
+// and has the call_locals_of count `locals`.
 inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t caller_count,
-                             const frame_kind* kind, const uint8_t* code) {
-  vm.check_stack(call_frame_cells);
+                             const frame_kind* kind, const uint8_t* code, int locals) {
+  vm.check_stack(call_frame_cells + size_t(locals));
+  vm.sp = push_undefined(vm.sp, locals);
   uint32_t ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
-  push_call_frame(vm, vm.sp, kind, *callee, ip_offset, caller_count, variables);
+  push_call_frame(vm, vm.sp, kind, *callee, ip_offset, caller_count, variables + locals);
   caller_cache_of(vm, vm.fp).frame = nullptr;
   vm.sp = vm.fp;
   vm.code_start = code;
-  vm.ip = code + 3;
+  vm.ip = call_start(code, locals);
 }
 
-// The bytecode of the closure `callee` when its code starts with AFRAME,
-// else null. The first finding marks the closure, whose later calls take
-// the mark for the checks of its code.
-inline const uint8_t* plain_entry_code(value callee) {
-  if (!is_closure(callee)) return nullptr;
-  auto* fn = heap_object_at<function_object>(callee);
-  if (fn->flags & closure_plain_entry) [[likely]]
-    return running_bytecode(fn->code);
-  const uint8_t* code = runnable_bytecode(fn->code);
-  if (!code || code[0] != op_AFRAME) return nullptr;
-  fn->flags |= closure_plain_entry;
-  return code;
+// The frame of the common call below, for code whose call_locals_of count
+// is `locals` (zero when has_locals is false, which leaves the common entry
+// without the steps for them).
+template <bool has_locals>
+[[gnu::always_inline]] inline const uint8_t* enter_plain_frame(VM& vm, value*& sp, int argc, uint32_t return_offset,
+                                                               const uint8_t* code, int locals) {
+  value* callee = sp + argc;
+  int total = code[1] + code[2];
+  int32_t caller_count = vm.arg_count;
+  if (argc == total) [[likely]] {
+    if (size_t(sp - vm.stack_base) < call_frame_cells + size_t(locals)) return nullptr;
+    vm.arg_count = argc;
+  } else {
+    int missing = total > argc ? total - argc : 0;
+    if (argc < code[1] || size_t(sp - vm.stack_base) < call_frame_cells + size_t(missing + locals))
+      return nullptr;
+    // Surplus arguments are dropped and the count becomes the total;
+    // missing ones are undefined and the count stays what was pushed.
+    vm.arg_count = missing ? argc : total;
+    for (value* cell = sp - 1; cell >= callee - total; --cell) *cell = undefined_value;
+  }
+  vm.arg_pointer = callee;
+  push_call_frame(vm, has_locals ? push_undefined(callee - total, locals) : callee - total, &script_frame_kind,
+                  *callee, return_offset, caller_count, total + locals);
+  sp = vm.fp;
+  vm.code_start = code;
+  return has_locals ? call_start(code, locals) : code + 3;
 }
+
+// enter_plain_call for a closure with the closure_locals_entry mark, out of
+// line. Takes the stack pointer by value (the interpreter's stays in a
+// register): after a call entered, the new one is vm.fp.
+const uint8_t* enter_locals_frame(VM& vm, value* sp, int argc, uint32_t return_offset);
 
 // The common call, decided inline for the interpreter, whose stack pointer
 // `sp` is ahead of the VM's: a Function or Property whose code starts with
@@ -211,28 +264,15 @@ inline const uint8_t* plain_entry_code(value callee) {
 [[gnu::always_inline]] inline const uint8_t* enter_plain_call(VM& vm, value*& sp, int argc,
                                                               uint32_t return_offset) {
   value* callee = sp + argc;
-  const uint8_t* code = plain_entry_code(*callee);
-  if (!code) return nullptr;
-  int total = code[1] + code[2];
-  int32_t caller_count = vm.arg_count;
-  if (argc == total) [[likely]] {
-    if (size_t(sp - vm.stack_base) < call_frame_cells) return nullptr;
-    vm.arg_count = argc;
-  } else {
-    int missing = total > argc ? total - argc : 0;
-    if (argc < code[1] || size_t(sp - vm.stack_base) < call_frame_cells + size_t(missing))
-      return nullptr;
-    // Surplus arguments are dropped and the count becomes the total;
-    // missing ones are undefined and the count stays what was pushed.
-    vm.arg_count = missing ? argc : total;
-    for (value* cell = sp - 1; cell >= callee - total; --cell) *cell = undefined_value;
+  if (!is_closure(*callee)) return nullptr;
+  auto* fn = heap_object_at<function_object>(*callee);
+  if (!(fn->flags & closure_plain_entry)) [[unlikely]] {
+    if (!(fn->flags & closure_locals_entry)) return nullptr;
+    const uint8_t* start = enter_locals_frame(vm, sp, argc, return_offset);
+    if (start) sp = vm.fp;
+    return start;
   }
-  vm.arg_pointer = callee;
-  push_call_frame(vm, callee - total, &script_frame_kind, *callee, return_offset, caller_count,
-                  total);
-  sp = vm.fp;
-  vm.code_start = code;
-  return code + 3;
+  return enter_plain_frame<false>(vm, sp, argc, return_offset, running_bytecode(fn->code), 0);
 }
 
 // The call set-up of a Function or Property callee.
@@ -240,17 +280,12 @@ inline const uint8_t* plain_entry_code(value callee) {
   int32_t caller_count = vm.arg_count;
   vm.arg_pointer = callee;
   vm.arg_count = argc;
-  const uint8_t* code = runnable_bytecode(function_of(*callee)->code);
-  if (!code) {
-    // Nothing to run: the call still consumes its cells and answers undefined.
-    vm.sp = callee + 1;
-    vm.arg_count = caller_count;
-    vm.registers[0] = undefined_value;
-    return true;
-  }
-  if (code[0] == op_AFRAMER) return call_rest_closure(vm, argc, kind, callee, caller_count);
+  function_object* fn = function_of(*callee);
+  if (!(fn->flags & closure_plain_entry)) [[unlikely]]
+    return call_unmarked_closure(vm, argc, kind, callee, caller_count);
+  const uint8_t* code = running_bytecode(fn->code);
   int variables = complete_arguments(vm, argc, callee, code);
-  enter_call_frame(vm, variables, vm.sp + variables, caller_count, kind, code);
+  enter_call_frame(vm, variables, vm.sp + variables, caller_count, kind, code, 0);
   return false;
 }
 

@@ -3,7 +3,9 @@
 // variable that the innermost frame has on every path to it.
 //
 // Code runs only in a call frame made from its header (AFRAME or AFRAMER
-// required optional: at least required + optional variables). Inside it,
+// required optional: at least required + optional variables, then AFRAMER's
+// rest Array, then the cells every entry makes for the blocks hoisted into
+// the call's frame, engine/block_hoist.h hoisted_call_cells). Inside it,
 // FRAME n opens a block frame of n variables and UNFRAME (or a RETURN in a
 // block) leaves it; a try's handler and a finally subroutine go on in the
 // frames they started in. Blocks whose variables were hoisted into an

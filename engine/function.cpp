@@ -3,6 +3,7 @@
 #include "engine/function.h"
 
 #include "core/char16.h"
+#include "engine/call.h"
 #include "engine/error.h"
 #include "engine/fuse.h"
 #include "engine/heap_alloc.h"
@@ -20,6 +21,7 @@ namespace {
 
 value make_closure(VM& vm, const dispatch* record, value code, value environment, value root_ns,
                    value ns) {
+  uint32_t entry = closure_entry_flags(code);
   vm.check_stack(4);
   vm.push(code);
   vm.push(environment);
@@ -27,7 +29,7 @@ value make_closure(VM& vm, const dispatch* record, value code, value environment
   vm.push(ns);
   auto* f = object_at<function_object>(allocate_unfilled(vm, sizeof(function_object)));
   f->record = record;
-  f->flags = 0;
+  f->flags = entry;
   f->member_count = 0;
   f->cls = undefined_value;
   f->members = undefined_value;

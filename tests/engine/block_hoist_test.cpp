@@ -68,7 +68,7 @@ const hoist_case hoist_cases[] = {
      "EREF 1 2\nESET 0 2\nEREF 1 1\nPUSH\nEREF 0 2\nADD\nESET 1 1\n"
      "skip: EREF 1 2\nINC\nESET 1 2\nUNFRAME\nBR @top\n"
      "done: EREF 0 1\nUNFRAME\nRETURN",
-     1, 0, "3"},
+     2, 1, "3"},
     {"a closure made in the inner block",
      "FRAME 1 undefined\nLIT 1\nESET 0 1\nFRAME 1 undefined\nLIT 4\nESET 0 1\nLIT %f\nCLOSE 0\n"
      "PUSH\nNULL\nPUSH\nNULL\nPUSH\nCALL 2\nUNFRAME\nUNFRAME\nRETURN",
@@ -79,7 +79,20 @@ const hoist_case hoist_cases[] = {
      "FRAME 1 undefined\nLIT 4\nESET 0 1\nFRAME 1 undefined\nLIT 9\nESET 0 1\nUNFRAME\n"
      "LIT %f\nCLOSE 0\nPUSH\nNULL\nPUSH\nNULL\nPUSH\nCALL 2\nUNFRAME\nRETURN",
      1, 1, "4"},
-    {"the first block of a function", "FRAME 1 undefined\nLIT 5\nESET 0 1\nEREF 0 1\nUNFRAME\nRETURN", 0, 0, "5"},
+    // The first block of a function keeps its variables in the call's own
+    // frame; one entered again by a branch still starts with its variable
+    // undefined (`this`, null at first, counts the turns).
+    {"the first block of a function", "FRAME 1 undefined\nLIT 5\nESET 0 1\nEREF 0 1\nUNFRAME\nRETURN", 1, 1, "5"},
+    {"the first block entered again",
+     "top: FRAME 1 undefined\nEREF 0 1\nPUSH\nUNDEFINED\nEQ_STRONG\nBRF @stale\nLIT 9\nESET 0 1\n"
+     "EREF 1 1\nPUSH\nNULL\nEQ_STRONG\nBRF @out\nLIT 1\nESET 1 1\nUNFRAME\nBR @top\n"
+     "out: UNFRAME\nLIT 5\nRETURN\nstale: UNFRAME\nLIT 0\nRETURN",
+     1, 1, "5"},
+    // A second block at the function's level while the first is not one
+    // the call's entry can take: both keep their frames.
+    {"a first block that leaves a cell",
+     "FRAME 1 undefined\nLIT 1\nPUSH\nUNFRAME\nFRAME 1 undefined\nLIT 6\nESET 0 1\nEREF 0 1\nUNFRAME\nRETURN",
+     0, 0, "6"},
     // RETURN leaves the outer block and goes on; the UNFRAME then returns.
     {"a RETURN inside a block",
      "FRAME 1 undefined\nFRAME 1 undefined\nUNFRAME\nLIT 6\nRETURN\nUNFRAME\nRETURN", 0, 0, "6"},
@@ -91,11 +104,11 @@ const hoist_case hoist_cases[] = {
      "FRAME 1 undefined\nLIT 0\nESET 0 1\nFRAME 1 undefined\nBC_S_CALL @f\nUNFRAME\nEREF 0 1\nUNFRAME\nRETURN\n"
      "f: EREF 1 1\nINC\nESET 1 1\nBC_S_RETURN",
      1, 0, "1"},
-    {"nine blocks deep", nine_deep.c_str(), 8, 8, "10"},
+    {"nine blocks deep", nine_deep.c_str(), 9, 9, "10"},
     // The inner block leaves a cell on the stack, which goes with it: the
     // DROP after it reads the outer block's cell.
     {"a block that leaves a cell",
-     "FRAME 1 undefined\nLIT 1\nPUSH\nFRAME 1 undefined\nLIT 7\nPUSH\nUNFRAME\nDROP\nUNFRAME\nRETURN", 1, 0, "1"},
+     "FRAME 1 undefined\nLIT 1\nPUSH\nFRAME 1 undefined\nLIT 7\nPUSH\nUNFRAME\nDROP\nUNFRAME\nRETURN", 2, 1, "1"},
     // Calls inside the inner block of the global g, which answers 5: a
     // call drops its callee and the cells after it, by CALL or by SEND, so
     // the block is balanced; one that pushed a cell before its call leaves
@@ -103,15 +116,15 @@ const hoist_case hoist_cases[] = {
     {"a block with a call",
      "FRAME 1 undefined\nLIT 0\nESET 0 1\nFRAME 1 undefined\nGREF #g\nPUSH\nNULL\nPUSH\nNULL\nPUSH\n"
      "CALL 2\nINC\nESET 0 1\nEREF 0 1\nUNFRAME\nUNFRAME\nRETURN",
-     1, 1, "6"},
+     2, 2, "6"},
     {"a block with a method call",
      "FRAME 1 undefined\nLIT 0\nESET 0 1\nFRAME 1 undefined\nLIT 3\nPUSH\nGREF #g\nPUSH\nLIT 3\nPUSH\n"
      "SEND 2\nDEC\nESET 0 1\nEREF 0 1\nUNFRAME\nUNFRAME\nRETURN",
-     1, 1, "4"},
+     2, 2, "4"},
     {"a block that leaves a cell below a call",
      "FRAME 1 undefined\nLIT 1\nPUSH\nFRAME 1 undefined\nLIT 8\nPUSH\nGREF #g\nPUSH\nNULL\nPUSH\nNULL\nPUSH\n"
      "CALL 2\nUNFRAME\nDROP\nUNFRAME\nRETURN",
-     1, 0, "1"},
+     2, 1, "1"},
     // A closure made before the blocks changes no count.
     {"a block after a closure",
      "LIT %f\nCLOSE 0\nESET 0 2\nFRAME 1 undefined\nLIT 0\nESET 0 1\n"
@@ -122,11 +135,11 @@ const hoist_case hoist_cases[] = {
     {"a block that makes an object",
      "FRAME 1 undefined\nLIT 0\nESET 0 1\nFRAME 1 undefined\nGREF #K\nNEWOBJECT 0\nLIT 7\nESET 0 1\n"
      "EREF 0 1\nUNFRAME\nUNFRAME\nRETURN",
-     1, 1, "7"},
+     2, 2, "7"},
     {"a block that constructs an object",
      "FRAME 1 undefined\nLIT 0\nESET 0 1\nFRAME 1 undefined\nGREF #K\nNEWOBJECT 1\nLIT 9\nPUSH\nSEND 3\n"
      "DROP\nPUSH\nLIT #x\nGETP\nESET 0 1\nEREF 0 1\nUNFRAME\nUNFRAME\nRETURN",
-     1, 1, "9"},
+     2, 2, "9"},
     // A branch inside the inner block, and two ways out of it.
     {"a block left on two paths",
      "FRAME 1 undefined\nLIT 1\nPUSH\nFRAME 1 undefined\nLIT 7\nPUSH\nLIT 2\nGT\nBRF @out\nUNFRAME\nDROP\nUNFRAME\nRETURN\n"
@@ -180,7 +193,7 @@ TEST_F(interp_test, hoisted_code_reads_back_and_is_written_as_compiled) {
   std::vector<uint8_t> compiled = a.bytes();
   pinned code(vm.get(), a.build(*vm));
   value bytes = tuple_get(code.get(), code_bytecode);
-  ASSERT_EQ(hoisted_blocks(code.get()), 1);
+  ASSERT_EQ(hoisted_blocks(code.get()), 2);
   EXPECT_NE(std::vector<uint8_t>(bytes_data(bytes), bytes_data(bytes) + bytes_length(bytes)), compiled);
   EXPECT_EQ(bytecode_as_compiled(bytes), compiled);
 
@@ -191,7 +204,7 @@ TEST_F(interp_test, hoisted_code_reads_back_and_is_written_as_compiled) {
   ASSERT_TRUE(read_compiled_stream(vm->global_scope(), in, &fn));
   pinned loaded(vm.get(), fn);
   value loaded_code = object_at<function_object>(loaded.get())->code;
-  EXPECT_EQ(hoisted_blocks(loaded_code), 1);
+  EXPECT_EQ(hoisted_blocks(loaded_code), 2);
   EXPECT_EQ(written(*vm, loaded_code), file);
   EXPECT_EQ(vm->call_with_argv(null_value, loaded.get(), 0, nullptr), int_value(3));
 }

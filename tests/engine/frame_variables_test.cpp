@@ -16,8 +16,11 @@ namespace {
 
 using namespace nlv;
 
-bool proven(const std::string& text, const std::vector<uint8_t>& hoisted = {}) {
+// `cells`, when given, is put in the last operand of the instruction after
+// the header, where a hoisted first block's BLOCK_CLEAR carries its count.
+bool proven(const std::string& text, const std::vector<uint8_t>& hoisted = {}, int cells = -1) {
   std::vector<uint8_t> code = assembler(text).bytes();
+  if (cells >= 0) code.at(6) = uint8_t(cells);
   std::vector<int32_t> starts;
   if (!walk_code(code.data(), int32_t(code.size()), &starts)) return false;
   starts.push_back(int32_t(code.size()));
@@ -31,7 +34,9 @@ TEST(frame_variables, the_frames_along_every_path_bound_each_level_0_index) {
       {"the_call_frame_counts_required_and_optional", "AFRAME 1 2\nEREF 0 3\nESET 0 1\nRETURN", true},
       {"past_the_call_frame", "AFRAME 1 2\nEREF 0 4\nRETURN", false},
       {"index_zero", "AFRAME 2 0\nLIT 1\nESET 0 0\nRETURN", false},
-      {"a_rest_header_counts_the_same", "AFRAMER 2 0\nEREF 0 2\nRETURN", true},
+      // A rest function's Array follows its arguments.
+      {"a_rest_headers_array", "AFRAMER 2 0\nEREF 0 3\nRETURN", true},
+      {"past_a_rest_headers_array", "AFRAMER 2 0\nEREF 0 4\nRETURN", false},
       {"no_header", "LIT 1\nEREF 0 1\nRETURN", false},
       {"a_block_frame_counts_its_own", "AFRAME 2 0\nFRAME 3 undefined\nEREF 0 3\nUNFRAME\nRETURN", true},
       {"past_a_block_frame", "AFRAME 5 0\nFRAME 1 undefined\nEREF 0 2\nUNFRAME\nRETURN", false},
@@ -68,6 +73,23 @@ TEST(frame_variables, hoisted_blocks_open_no_frame) {
   EXPECT_TRUE(proven(code, {0, fop_BLOCK_CLEAR, 0, fop_BLOCK_SKIP, 0}));
 }
 
+// A first block hoisted into the call's frame: its BLOCK_CLEAR's last
+// operand counts the cells past the arguments that every entry makes, and
+// only that head carries such a count.
+TEST(frame_variables, the_call_frame_counts_the_cells_its_entry_makes) {
+  const std::vector<uint8_t> clear = {0, fop_BLOCK_CLEAR, 0, fop_BLOCK_SKIP, 0};
+  const proof_case cases[] = {
+      {"the_last_cell", "AFRAME 2 0\nFRAME 2 undefined\nEREF 0 4\nUNFRAME\nRETURN", true},
+      {"past_the_cells", "AFRAME 2 0\nFRAME 2 undefined\nEREF 0 5\nUNFRAME\nRETURN", false},
+      {"after_a_rest_array", "AFRAMER 2 0\nFRAME 2 undefined\nESET 0 5\nUNFRAME\nRETURN", true},
+      {"past_them_after_a_rest_array", "AFRAMER 2 0\nFRAME 2 undefined\nEREF 0 6\nUNFRAME\nRETURN", false},
+  };
+  for (auto& k : cases) EXPECT_EQ(proven(k.code, clear, 2), k.proven) << k.name;
+  // A block that notes the stack (BLOCK_ENTER) carries no count.
+  EXPECT_FALSE(proven("AFRAME 2 0\nFRAME 2 undefined\nEREF 0 3\nUNFRAME\nRETURN",
+                      {0, fop_BLOCK_ENTER, 0, fop_BLOCK_LEAVE1, 0}, 2));
+}
+
 // Loaded code carries the proof as a mark; code it refuses still runs with
 // its tests, so a variable outside its frame is a bad opcode, never a read
 // past the frame, and code it accepts reads its variables as before.
@@ -83,6 +105,14 @@ TEST_F(interp_test, loaded_code_is_marked_by_the_proof_and_runs_as_before) {
        int_value(42)},
       {"read_past_the_frame", "AFRAME 2 0\nLIT 40\nPUSH\nEREF 0 3\nADD\nRETURN", false, error_bad_opcode},
       {"store_past_the_frame", "AFRAME 2 0\nLIT 1\nESET 0 3\nRETURN", false, error_bad_opcode},
+      // Blocks whose variables the call's own frame holds.
+      {"blocks_in_the_call_frame",
+       "AFRAME 2 0\nFRAME 1 undefined\nLIT 40\nESET 0 1\nFRAME 1 undefined\nLIT 2\nESET 0 1\n"
+       "EREF 1 1\nPUSH\nEREF 0 1\nADD\nUNFRAME\nUNFRAME\nRETURN",
+       true, -1, int_value(42)},
+      {"blocks_in_a_rest_functions_call_frame",
+       "AFRAMER 2 0\nFRAME 1 undefined\nLIT 41\nESET 0 1\nEREF 0 1\nINC\nUNFRAME\nRETURN", true, -1,
+       int_value(42)},
       {"read_of_a_level_beyond_the_chain", "AFRAME 2 0\nEREF 3 1\nPUSH\nLIT 2\nADD\nRETURN", true,
        error_bad_opcode},
   };

@@ -17,10 +17,11 @@ namespace {
 using namespace nlv;
 
 // A loop over fusible runs: `for (i = 0; i < 10; i++) s = (s + i) & 15`,
-// then ++s, --s, s--, an item and a member read.
+// then ++s, --s, s--, an item and a member read. Its block is not the
+// first instruction, so it keeps its frame and its operands stay as compiled.
 const char* const fusible =
     "AFRAME 2 0\n"
-    "FRAME 2 undefined\n"
+    "NOTHING\nFRAME 2 undefined\n"
     "LIT 0\nESET 0 1\nLIT 0\nESET 0 2\n"
     "top: EREF 0 2\nPUSH\nLIT 10\nLT\nBRF @done\n"
     "EREF 0 1\nPUSH\nEREF 0 2\nADD\nPUSH\nLIT 15\nBAND\nESET 0 1\nBR @step\n"
@@ -196,7 +197,8 @@ TEST_F(interp_test, code_reading_enclosing_environments_is_marked) {
       {"own_variables_only", "AFRAME 3 0\nEREF 0 3\nPUSH\nLIT 1\nADD\nRETURN", false},
       {"reads_one_level_out", "AFRAME 2 0\nEREF 1 1\nRETURN", true},
       {"writes_two_levels_out", "AFRAME 2 0\nLIT 1\nESET 2 1\nRETURN", true},
-      {"block_frame_reads_the_call", "AFRAME 2 0\nFRAME 1 undefined\nEREF 1 1\nUNFRAME\nRETURN", true},
+      // (A first block would keep its variables in the call's frame.)
+      {"block_frame_reads_the_call", "AFRAME 2 0\nNOTHING\nFRAME 1 undefined\nEREF 1 1\nUNFRAME\nRETURN", true},
   };
   for (auto& k : cases) {
     SCOPED_TRACE(k.name);
