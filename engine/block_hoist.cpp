@@ -52,7 +52,7 @@ class analysis {
   // False, with the plan unspecified, when nothing is hoisted.
   bool run(block_hoist_plan& plan) {
     if (length_ < 3 || (code_[0] != op_AFRAME && code_[0] != op_AFRAMER)) return false;
-    call_variables_ = code_[1] + code_[2] + (code_[0] == op_AFRAMER ? 1 : 0);
+    call_variables_ = header_call_variables(code_);
     if (!walk_code(code_, length_, &starts_)) return false;
     index_.assign(size_t(length_) + 1, -1);
     for (size_t i = 0; i < starts_.size(); ++i) index_[size_t(starts_[i])] = int32_t(i);

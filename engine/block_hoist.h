@@ -66,6 +66,12 @@ struct block_hoist_plan {
 // unspecified.
 bool plan_block_hoist(const uint8_t* code, int32_t length, block_hoist_plan& plan);
 
+// The variables a call's frame holds from the header (AFRAME or AFRAMER)
+// of its code: the required and optional arguments, and AFRAMER's rest Array.
+inline int header_call_variables(const uint8_t* code) {
+  return code[1] + code[2] + (code[0] == op_AFRAMER ? 1 : 0);
+}
+
 // The cells past its arguments that a call's frame holds for the blocks
 // hoisted into it, read from the code (`length` bytes) whose instruction
 // after the header has, or is to get, the opcode `head`: the count its

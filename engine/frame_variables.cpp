@@ -34,7 +34,7 @@ class frame_flow {
     // The call's frame: the arguments, a rest function's Array, and the
     // cells its entry makes for blocks hoisted into it.
     uint32_t cells = hoisted_call_cells(code_, length_, hoisted_.size() > 1 ? hoisted_[1] : 0);
-    nodes_.push_back({-1, uint32_t(code_[1]) + code_[2] + (head == op_AFRAMER ? 1 : 0) + cells});
+    nodes_.push_back({-1, uint32_t(header_call_variables(code_)) + cells});
     if (!reach(1, 0)) return false;
     // Each instruction is stepped once, in the order first reached.
     for (size_t next = 0; next < work_.size(); ++next)

@@ -15,10 +15,11 @@ inline function_object* function_of(value f) { return object_at<function_object>
 
 // A bit of a closure's flags word, set when the closure is made (or at its
 // first call once its code is prepared): its code is a prepared (fused)
-// CompiledCode whose Bytes start with an AFRAME header. A closure's code, that code's Bytes and the header's opcode never
-// change once made, so the mark holds for the closure's life. The word's low
-// bits are the object's own (engine/object.h, object_member_table): the
-// entry marks keep clear of them.
+// CompiledCode whose Bytes start with an AFRAME header. A closure's code,
+// that code's Bytes and the header's opcode never change once made, so the
+// mark holds for the closure's life. The word's low bits are the object's
+// own (engine/object.h, object_member_table): the entry marks keep clear of
+// them.
 constexpr uint32_t closure_plain_entry = 1u << 31;
 // In its place, when its calls' frames hold cells past the arguments
 // (engine/call.h, call_locals_of): this bit, with their count in the
