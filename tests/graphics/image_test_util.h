@@ -1,10 +1,7 @@
 #pragma once
 // Helpers of the image tests: bitmaps from functions and golden files,
-// pixel comparison with a tolerance per channel, and the heap in use (for
-// tests that repeat a step and expect it to keep no memory, which a build
-// without the sanitizer's leak check sees too).
+// pixel comparison with a tolerance per channel, and the heap in use.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,11 +11,9 @@
 
 #include "graphics/image_codec.h"
 #include "graphics/sk_bitmap.h"
+#include "tests/heap_in_use.h"
 
-inline int64_t heap_in_use() {
-  struct mallinfo2 m = mallinfo2();
-  return int64_t(m.uordblks + m.hblkhd);
-}
+using qvtest::heap_in_use;
 
 inline std::string test_data(const std::string& name) { return std::string(QV_TEST_DATA) + "/" + name; }
 

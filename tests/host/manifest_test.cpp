@@ -1,6 +1,4 @@
 // Manifest lines, and applications made from manifests in a folder.
-#include <malloc.h>
-
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -13,6 +11,7 @@
 #include "tests/host/host_groups.h"
 #include "tests/host/host_session.h"
 #include "tests/allocation_sweep.h"
+#include "tests/heap_in_use.h"
 #include "tests/scratch_folder.h"
 
 namespace qv_host_test {
@@ -188,18 +187,14 @@ TEST_F(ApplicationTest, TheApplicationsOwnCompilerGoesWithIt) {
   without_compiler_step without;
   folder.write("demo.app", "main: main.qv\n");
   folder.write("demo/main.qv", "var x = 1;\n");
-  auto in_use = [] {
-    struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-  };
   auto run_once = [&] {
     host_session s(folder, "demo.app");
     EXPECT_TRUE(s.host->loadApplication());
   };
   run_once();  // what the first run keeps for good
-  size_t before = in_use();
+  int64_t before = qvtest::heap_in_use();
   for (int i = 0; i < 8; ++i) run_once();
-  EXPECT_LT(in_use(), before + (1u << 20));
+  EXPECT_LT(qvtest::heap_in_use(), before + (1 << 20));
 }
 
 size_t open_files() {

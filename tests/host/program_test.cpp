@@ -11,6 +11,7 @@
 #include "host/program.h"
 #include "tests/host/host_fixture.h"
 #include "tests/host/script_app.h"
+#include "tests/heap_in_use.h"
 #include "tests/host/host_groups.h"
 #include "tests/scratch_folder.h"
 
@@ -232,6 +233,17 @@ TEST_F(ProgramTest, CompileModeBringsItsOwnCompilerWhenTheVmHasNone) {
   nlv::vm_setup_entry(nlv::setup_compiler) = saved;
   EXPECT_EQ(status, compile_succeeded);
   EXPECT_EQ(folder.read("a.qvc").substr(0, 4), std::string("qvf\x01", 4));
+}
+
+// Each compilation's VM (a heap of two megabytes) goes with it: a tool that
+// compiles file after file in one process does not pile them up.
+TEST_F(ProgramTest, CompileModeKeepsNoVmPerRun) {
+  folder.write("a.qv", "var x = 1;\n");
+  auto compile = [&] { EXPECT_EQ(run({"/d", folder.path(), "/c", "a.qv"}), compile_succeeded); };
+  compile();  // what the first run keeps for good
+  int64_t before = qvtest::heap_in_use();
+  for (int i = 0; i < 4; ++i) compile();
+  EXPECT_LT(qvtest::heap_in_use(), before + (1 << 20));
 }
 
 TEST_F(ProgramTest, CompileModeOfAnEmptySourceWritesAnEmptyFile) {
