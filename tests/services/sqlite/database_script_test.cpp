@@ -1,6 +1,6 @@
 // Database as an application's scripts see it, beside the script tests of
 // tests/scripts: paths in the application's data, the result codes, the
-// library's failure text, and parameters in arrays at the depth limit.
+// library's failure text, parameters in arrays at the depth limit, and a row enumerated.
 #include <gtest/gtest.h>
 
 #include "tests/services/sensor_script_app.h"
@@ -56,6 +56,15 @@ TEST_F(DatabaseScriptTest, AKeyOfAnotherTypeNamesNoColumn) {
               "Field with the index is not found")
         << std::string(key, key + std::char_traits<char16_t>::length(key));
   }
+}
+
+// Enumerating a row gives each column once, in order, and stops after the
+// last; a closed dataset gives nothing.
+TEST_F(DatabaseScriptTest, EnumeratingARowStopsAfterItsLastColumn) {
+  app.run(u"var db = Database.open(\"data://rows.db\"); var ds = db.exec(\"SELECT 7 AS a, 8 AS b, 9 AS c\");");
+  EXPECT_EQ(app.run(u"var s = \"\"; for (var v in ds) s += v + \";\"; = s;"), "7;8;9;");
+  EXPECT_EQ(app.run(u"s = \"\"; for (var (i, v) in ds) s += i + \"=\" + v + \";\"; = s;"), "0=7;1=8;2=9;");
+  EXPECT_EQ(app.run(u"ds.close(); var n = 0; for (var v in ds) ++n; = n;"), "0");
 }
 
 }  // namespace
