@@ -347,7 +347,8 @@ def main():
     candidates = [m for path in files for m in file_mutations(path)]
     equivalents_file, equivalents = read_equivalents(folder)
     present = {key for m in candidates for key in keys_of(m)}
-    for key in sorted(set(equivalents) - present, key=shown_key):
+    stale = {key for key in equivalents if key[0] in files} - present
+    for key in sorted(stale, key=shown_key):
         print(f"mutate: {equivalents_file} lists a mutation no line has any more: {shown_key(key)}",
               file=sys.stderr)
     known = [m for m in candidates if keys_of(m) & equivalents.keys()]
