@@ -116,6 +116,17 @@ const map_case kMaps[] = {
      },
      "........ | ........ | ..#..... | ........ | "
      "........ | .....#.. | ........ | ........"},
+    // The clip is kept in device pixels, whatever transform the draw
+    // before it left behind.
+    {"clip_after_a_transformed_fill",
+     [](SkCanvas& c) {
+       c.translate(3, 3);
+       c.drawRect(SkRect::MakeLTRB(0, 0, 1, 1), black());
+       c.clipRect(SkRect::MakeLTRB(-3, -3, -1, -1));
+       c.drawPaint(black());
+     },
+     "##...... | ##...... | ........ | ...#.... | "
+     "........ | ........ | ........ | ........"},
     {"hairline_rect", [](SkCanvas& c) { c.drawRect(SkRect::MakeLTRB(1, 1, 6, 6), stroked(0)); },
      "........ | .######. | .#....#. | .#....#. | "
      ".#....#. | .#....#. | .######. | ........"},
@@ -470,5 +481,27 @@ TEST_P(MapsInPerspective, DrawTheSamePixels) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MapsInPerspective, testing::ValuesIn(kMaps),
                          [](const testing::TestParamInfo<map_case>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A transform shrinking areas to 1e-12 of their size or less counts as
+// singular and draws nothing; the float just above the square root of that
+// still draws (the rectangle fills the canvas either way).
+TEST(CanvasTransform, LeastScaleThatDraws) {
+  const struct {
+    float scale;  // areas shrink by scale squared
+    bool draws;
+  } cases[] = {{1.0000001e-6f, true}, {1e-6f, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.scale);
+    SkBitmap b = blank_bitmap(8, 8);
+    SkCanvas c(b);
+    c.scale(k.scale, k.scale);
+    c.drawRect(SkRect::MakeLTRB(0, 0, 1e7f, 1e7f), black());
+    EXPECT_EQ(pixel(b, 4, 4), k.draws ? kBlack : kWhite);
+  }
+}
 
 }  // namespace
