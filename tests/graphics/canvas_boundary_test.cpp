@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -347,13 +348,21 @@ const map_case kMaps[] = {
 
 class Maps : public testing::TestWithParam<map_case> {};
 
+// Each map also comes through the perspective path: under w = 2 everywhere
+// and a scale of 2 every point lands where it does without a transform.
 TEST_P(Maps, DrawExactlyThesePixels) {
-  SkBitmap b = blank_bitmap(8, 8);
-  {
-    SkCanvas c(b);
-    GetParam().draw(c);
+  for (bool perspective : {false, true}) {
+    SCOPED_TRACE(perspective ? "through the perspective path" : "affine");
+    SkBitmap b = blank_bitmap(8, 8);
+    {
+      SkCanvas c(b);
+      SkMatrix m;
+      m.setAll(2, 0, 0, 0, 2, 0, 0, 0, 2);
+      if (perspective) c.concat(m);
+      GetParam().draw(c);
+    }
+    EXPECT_EQ(pixel_map(b), rows(GetParam().map));
   }
-  EXPECT_EQ(pixel_map(b), rows(GetParam().map));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Maps, testing::ValuesIn(kMaps),
@@ -378,9 +387,9 @@ SkPaint shaded(SkPaint p) {
 // (the legs rise 3 for each 1 across), short of the limit of 4 widths.
 SkPath sharp_corner() {
   SkPath p;
-  p.moveTo(5, 16);
-  p.lineTo(8, 7);
-  p.lineTo(11, 16);
+  const SkPoint pts[] = {{5, 16}, {8, 7}, {11, 16}};
+  p.moveTo(pts[0].fX, pts[0].fY);
+  for (size_t i = 1; i < std::size(pts); ++i) p.lineTo(pts[i].fX, pts[i].fY);
   return p;
 }
 
@@ -463,29 +472,6 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ShadedShapes, testing::ValuesIn(kShapes),
 
 namespace {
 
-// Under w = 2 everywhere and a scale of 2 every point lands where it does
-// without a transform, but the draw takes the perspective path.
-class MapsInPerspective : public testing::TestWithParam<map_case> {};
-
-TEST_P(MapsInPerspective, DrawTheSamePixels) {
-  SkBitmap b = blank_bitmap(8, 8);
-  {
-    SkCanvas c(b);
-    SkMatrix m;
-    m.setAll(2, 0, 0, 0, 2, 0, 0, 0, 2);
-    c.concat(m);
-    GetParam().draw(c);
-  }
-  EXPECT_EQ(pixel_map(b), rows(GetParam().map));
-}
-
-INSTANTIATE_TEST_SUITE_P(Shapes, MapsInPerspective, testing::ValuesIn(kMaps),
-                         [](const testing::TestParamInfo<map_case>& i) { return std::string(i.param.name); });
-
-}  // namespace
-
-namespace {
-
 // A transform shrinking areas to 1e-12 of their size or less counts as
 // singular and draws nothing; the float just above the square root of that
 // still draws (the rectangle fills the canvas either way).
@@ -501,6 +487,25 @@ TEST(CanvasTransform, LeastScaleThatDraws) {
     c.scale(k.scale, k.scale);
     c.drawRect(SkRect::MakeLTRB(0, 0, 1e7f, 1e7f), black());
     EXPECT_EQ(pixel(b, 4, 4), k.draws ? kBlack : kWhite);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The least determinant a transform inverts with is 1e-30: these entries
+// make it exactly that (a * d - b * c rounds to 1e-30 in doubles), and
+// halving one of them makes it half.
+TEST(CanvasTransform, LeastDeterminantThatInverts) {
+  const float a = 0x1.e6c3f4p+0f, b = 0x1.07d4bep+0f, c = -0x1.3754fp-125f, d = 0x1.55578ep-101f;
+  for (bool halved : {false, true}) {
+    SCOPED_TRACE(halved ? "halved" : "exact");
+    SkMatrix m;
+    m.setAll(a, b, 0, c, halved ? d / 2 : d, 0, 0, 0, 1);
+    SkMatrix inverse;
+    EXPECT_EQ(m.invert(&inverse), !halved);
+    if (!halved) EXPECT_FLOAT_EQ(inverse.get(SkMatrix::kMScaleY), a * 1e30f);
   }
 }
 

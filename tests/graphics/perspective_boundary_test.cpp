@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "canvas_test_util.h"
 
@@ -57,6 +58,22 @@ TEST(PerspectivePoints, OnlyPointsInFrontOfTheCameraDraw) {
     EXPECT_EQ(inked(b), width == 0 ? 1 : 4);
     if (width == 0) EXPECT_EQ(pixel(b, 6, 2), kBlack);
   }
+}
+
+// The largest canvas (16384 x 4096 pixels of 4 bytes, the most a bitmap may
+// hold) takes a bitmap drawn under perspective over every pixel: the
+// sampled image of the whole area is as large as the canvas, and allowed.
+TEST(PerspectiveBitmap, FillsTheLargestCanvasWhole) {
+  SkBitmap b;
+  ASSERT_TRUE(b.setConfig(SkBitmap::kARGB_8888_Config, 16384, 4096));
+  ASSERT_TRUE(b.allocPixels());
+  b.eraseColor(kWhite);
+  SkCanvas c(b);
+  SkMatrix m;
+  m.setAll(2, 0, 0, 0, 2, 0, 0, 0, 2);
+  c.concat(m);
+  c.drawBitmapRect(blank_bitmap(1, 1, kBlack), nullptr, SkRect::MakeLTRB(0, 0, 16384, 4096));
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{16383, 4095}}) EXPECT_EQ(pixel(b, x, y), kBlack) << x << ", " << y;
 }
 
 }  // namespace
