@@ -185,6 +185,15 @@ const map_case kMaps[] = {
      },
      "........ | .169961. | .6####6. | .9####9. | "
      ".9####9. | .6####6. | .169961. | ........"},
+    // A point a billion pixels away takes the dots the far way; the near
+    // ones must come out as they do alone.
+    {"square_points_with_a_far_one",
+     [](SkCanvas& c) {
+       const SkPoint pts[] = {{2, 2}, {6, 5}, {1e9f, 1e9f}};
+       c.drawPoints(SkCanvas::kPoints_PointMode, 3, pts, black(SkPaint::kFill_Style, 2));
+     },
+     "........ | .##..... | .##..... | ........ | "
+     ".....##. | .....##. | ........ | ........"},
     {"lines_drop_the_odd_point",
      [](SkCanvas& c) {
        const SkPoint pts[] = {{1, 1}, {6, 1}, {6, 6}};

@@ -76,4 +76,20 @@ TEST(PerspectiveBitmap, FillsTheLargestCanvasWhole) {
   for (auto [x, y] : {std::pair{0, 0}, std::pair{16383, 4095}}) EXPECT_EQ(pixel(b, x, y), kBlack) << x << ", " << y;
 }
 
+// Pixels of the sampled area that the bitmap does not cover keep their
+// colour exactly: with w = 1 + x / 20 an 8x8 bitmap at the origin narrows
+// to the right, and device pixel (5, 7), within its bounds, shows the
+// local point (7.6, 10.3), below it.
+TEST(PerspectiveBitmap, LeavesThePixelsOfItsAreaItMissesAlone) {
+  constexpr SkPMColor kGrey = 0xFF808080;
+  SkBitmap b = blank_bitmap(8, 8, kGrey);
+  SkCanvas c(b);
+  SkMatrix m;
+  m.setAll(1, 0, 0, 0, 1, 0, 0.05f, 0, 1);
+  c.concat(m);
+  c.drawBitmap(blank_bitmap(8, 8, kBlack), 0, 0);
+  EXPECT_EQ(pixel(b, 1, 1), kBlack);
+  EXPECT_EQ(pixel(b, 5, 7), kGrey);
+}
+
 }  // namespace
