@@ -559,9 +559,15 @@ void SkCanvas::drawPoints(PointMode mode, size_t count, const SkPoint pts[], con
   SkScalar w = paint.getStrokeWidth();
   if (w == 0) {
     // A hairline point is one device pixel, whatever the transform.
-    if (!ready()) return;
-    std::vector<SkPoint> dev(pts, pts + count);
-    fMatrix.mapPoints(dev.data(), int(std::min<size_t>(count, INT32_MAX)));
+    // Under perspective a point at or behind the camera (w not above 0) has
+    // no place on the device.
+    if (!ready(true)) return;
+    std::vector<SkPoint> dev;
+    for (size_t i = 0; i < count; ++i) {
+      double h[3];
+      fMatrix.mapHomogeneous(pts[i].fX, pts[i].fY, h);
+      if (h[2] > 0) dev.push_back(SkPoint{SkScalar(h[0] / h[2]), SkScalar(h[1] / h[2])});
+    }
     // Points off the clip draw nothing, but for the blur of a mask filter
     // (drawn below without the transform); dropping them keeps the rest near.
     SkIRect clip = fClip.getBounds();
