@@ -268,32 +268,42 @@ bool VM::run_instructions() {
   static void* const guarded_labels[256] = {QV_LABELS_256(QV_GUARDED_LABEL)};
 #undef QV_GUARDED_LABEL
   // Fused code whose level-0 variables are proven (bytecode_frame_mark): the
-  // instructions that read or write variables take their untested forms.
-#define QV_PROVEN_CASE(id, at) (at) == fop_##id ? &&L_P_##id:
-#define QV_PROVEN_OPERATION_CASES(op, at)                                   \
-  (at) == fop_PK_##op ? &&L_P_PK_##op : (at) == fop_PV_##op ? &&L_P_PV_##op : \
-  (at) == fop_VK_##op ? &&L_P_VK_##op : (at) == fop_VV_##op ? &&L_P_VV_##op:
-#define QV_PROVEN_STORE_CASES(op, at) (at) == fop_PKS_##op ? &&L_P_PKS_##op : (at) == fop_PVS_##op ? &&L_P_PVS_##op:
+  // instructions that read or write variables take their untested forms,
+  // prefixed P (L_P_*); O (L_O_*) when the code also reads and writes no
+  // variable of an enclosing environment (no bytecode_outer_mark), whose
+  // forms do not test the level either.
+#define QV_FORM_CASE(id, at, P) (at) == fop_##id ? &&L_##P##id:
+#define QV_FORM_OPERATION_CASES(op, at, P)                                      \
+  (at) == fop_PK_##op ? &&L_##P##PK_##op : (at) == fop_PV_##op ? &&L_##P##PV_##op : \
+  (at) == fop_VK_##op ? &&L_##P##VK_##op : (at) == fop_VV_##op ? &&L_##P##VV_##op:
+#define QV_FORM_STORE_CASES(op, at, P) \
+  (at) == fop_PKS_##op ? &&L_##P##PKS_##op : (at) == fop_PVS_##op ? &&L_##P##PVS_##op:
 #if defined(QV_SANITIZE)
   // The sanitizer build gives every local of the loop its own guarded slot,
   // and nested interpreter levels (try bodies) must still fit the stack: only
   // EREF and ESET take their untested forms there.
-#define QV_PROVEN_LABEL(at) (at) == op_EREF ? &&L_P_EREF : (at) == op_ESET ? &&L_P_ESET : QV_LABEL(at)
+#define QV_FORM_LABEL(at, P) (at) == op_EREF ? &&L_##P##EREF : (at) == op_ESET ? &&L_##P##ESET : QV_LABEL(at)
 #else
-#define QV_PROVEN_LABEL(at)                                                                   \
-  (at) == op_EREF ? &&L_P_EREF : (at) == op_ESET ? &&L_P_ESET : QV_PROVEN_SINGLES(QV_PROVEN_CASE, at) \
-  QV_FUSED_OPERATIONS(QV_PROVEN_OPERATION_CASES, at) QV_FUSED_ARITHMETIC(QV_PROVEN_STORE_CASES, at) QV_LABEL(at)
+#define QV_FORM_LABEL(at, P)                                                                  \
+  (at) == op_EREF ? &&L_##P##EREF : (at) == op_ESET ? &&L_##P##ESET : QV_PROVEN_SINGLES(QV_FORM_CASE, at, P) \
+  QV_FUSED_OPERATIONS(QV_FORM_OPERATION_CASES, at, P) QV_FUSED_ARITHMETIC(QV_FORM_STORE_CASES, at, P) QV_LABEL(at)
 #endif
+#define QV_PROVEN_LABEL(at) QV_FORM_LABEL(at, P_)
+#define QV_OWN_LABEL(at) QV_FORM_LABEL(at, O_)
   static void* const proven_labels[256] = {QV_LABELS_256(QV_PROVEN_LABEL)};
-#undef QV_PROVEN_CASE
-#undef QV_PROVEN_OPERATION_CASES
-#undef QV_PROVEN_STORE_CASES
+  static void* const own_labels[256] = {QV_LABELS_256(QV_OWN_LABEL)};
+#undef QV_FORM_CASE
+#undef QV_FORM_OPERATION_CASES
+#undef QV_FORM_STORE_CASES
+#undef QV_FORM_LABEL
 #undef QV_PROVEN_LABEL
+#undef QV_OWN_LABEL
   // By the bytecode's marks (fused 1, guarded 2, outer 4, frame 8): plain,
-  // fused, guarded (fused or not), and fused with its frame's variables.
+  // fused, guarded (fused or not), and fused with its frame's variables,
+  // with (13) or without (9) outer ones.
   static void* const* const tables[16] = {
       plain_labels, labels, guarded_labels, guarded_labels, plain_labels, labels, guarded_labels, guarded_labels,
-      plain_labels, proven_labels, guarded_labels, guarded_labels, plain_labels, proven_labels, guarded_labels,
+      plain_labels, own_labels, guarded_labels, guarded_labels, plain_labels, proven_labels, guarded_labels,
       guarded_labels};
 #undef QV_LABEL_CASE
 #undef QV_FUSED_CASE
@@ -1115,7 +1125,7 @@ L_STACK_RVAL:
     value r = *rp;                                          \
     F_OP_##op(fallback, next, F_TO_NEXT)                    \
   }
-// (P prefixes the labels: empty here, P_ for the proven forms below.)
+// (P prefixes the labels: empty here, P_ and O_ for the proven forms below.)
 #define F_SHAPES(op, P)                                              \
   F_SHAPE(L_##P##PK_##op, op, L_PUSH, F_LEFT_ACC, F_LIT, 1, 4)        \
   F_SHAPE(L_##P##PV_##op, op, L_PUSH, F_LEFT_ACC, F_VAR, 1, 4)        \
@@ -1459,30 +1469,48 @@ L_P_ESET:
   vm.run.vars[0][-int(ip[1])] = nothing_to_undefined(acc);
   ip += 2;
   DISPATCH();
+// The fused forms, by prefix.
+#define F_VARIABLE_FORMS(P)                                                                             \
+  QV_FUSED_OPERATIONS(F_SHAPES, P)                                                                      \
+  QV_FUSED_ARITHMETIC(F_STORE_SHAPES, P)                                                                \
+  F_VVS_SHAPES(P)                                                                                       \
+  L_##P##MOVE : F_MOVE L_##P##VINC : F_STEP(1, false) L_##P##VDEC : F_STEP(-1, false)                   \
+  L_##P##VPOSTINC : F_STEP(1, true) L_##P##VPOSTDEC : F_STEP(-1, true)                                  \
+  L_##P##STEP_TEST : F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)  \
+  L_##P##PRESTEP_TEST : F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT) \
+  L_##P##STEP_LT_LIT : F_LOOP_STEP(true, 1, true, op_LT, true)                                          \
+  L_##P##EREF_RETURN : F_VAR_THEN(ip + 3, L_RETURN)                                                     \
+  L_##P##EREF_BR_RETURN : F_VAR_THEN(vm.code_start + word_operand(ip + 2) + 1, L_RETURN)                \
+  L_##P##VPUSH : F_VAR_THEN(ip + 3, L_PUSH)                                                             \
+  L_##P##ESET_BR : F_ESET_THEN_BR(2)                                                                    \
+  L_##P##ESET_SKIP_BR : F_ESET_THEN_BR(3)                                                               \
+  L_##P##VEMPTY_TEST : F_VEMPTY_TEST                                                                    \
+  L_##P##VPUSH_METHOD : F_VPUSH_METHOD                                                                  \
+  F_KV_SHAPE(ADD, P) F_KV_SHAPE(SUB, P) F_KV_SHAPE(MUL, P)                                              \
+  L_##P##VV_VREF_ADD : F_VV_VREF_ADD
 #if !defined(QV_SANITIZE)
-  QV_FUSED_OPERATIONS(F_SHAPES, P_)
-  QV_FUSED_ARITHMETIC(F_STORE_SHAPES, P_)
-  F_VVS_SHAPES(P_)
-L_P_MOVE: F_MOVE
-L_P_VINC: F_STEP(1, false)
-L_P_VDEC: F_STEP(-1, false)
-L_P_VPOSTINC: F_STEP(1, true)
-L_P_VPOSTDEC: F_STEP(-1, true)
-L_P_STEP_TEST: F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
-L_P_PRESTEP_TEST: F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
-L_P_STEP_LT_LIT: F_LOOP_STEP(true, 1, true, op_LT, true)
-L_P_EREF_RETURN: F_VAR_THEN(ip + 3, L_RETURN)
-L_P_EREF_BR_RETURN: F_VAR_THEN(vm.code_start + word_operand(ip + 2) + 1, L_RETURN)
-L_P_VPUSH: F_VAR_THEN(ip + 3, L_PUSH)
-L_P_ESET_BR: F_ESET_THEN_BR(2)
-L_P_ESET_SKIP_BR: F_ESET_THEN_BR(3)
-L_P_VEMPTY_TEST: F_VEMPTY_TEST
-L_P_VPUSH_METHOD: F_VPUSH_METHOD
-  F_KV_SHAPE(ADD, P_)
-  F_KV_SHAPE(SUB, P_)
-  F_KV_SHAPE(MUL, P_)
-L_P_VV_VREF_ADD: F_VV_VREF_ADD
+  F_VARIABLE_FORMS(P_)
 #endif
+
+// ---- proven code with no variables of enclosing environments ---------------
+// The same instructions for proven code that reads and writes no level but
+// 0 (the fuse pass found no other): neither the index nor the level is
+// tested.
+#undef F_VAR
+#define F_VAR(dst, at, fallback) \
+  { dst = vm.run.vars[0] - ip[(at) + 1]; }
+L_O_EREF:
+  acc = vm.run.vars[0][-int(ip[1])];
+  ip += 2;
+  DISPATCH();
+L_O_ESET:
+  vm.run.vars[0][-int(ip[1])] = nothing_to_undefined(acc);
+  ip += 2;
+  DISPATCH();
+#if !defined(QV_SANITIZE)
+  F_VARIABLE_FORMS(O_)
+#endif
+#undef F_VARIABLE_FORMS
 #undef F_VVS_SHAPES
 #undef F_MOVE
 #undef F_ESET_THEN_BR

@@ -115,6 +115,12 @@ TEST_F(interp_test, loaded_code_is_marked_by_the_proof_and_runs_as_before) {
        int_value(42)},
       {"read_of_a_level_beyond_the_chain", "AFRAME 2 0\nEREF 3 1\nPUSH\nLIT 2\nADD\nRETURN", true,
        error_bad_opcode},
+      // Code whose only use of further levels is a store, or a read fused
+      // with a level-0 one, still tests those levels.
+      {"store_to_a_level_beyond_the_chain", "AFRAME 2 0\nLIT 1\nESET 3 1\nEREF 0 1\nRETURN", true,
+       error_bad_opcode},
+      {"fused_read_of_a_level_beyond_the_chain", "AFRAME 2 0\nEREF 0 1\nPUSH\nEREF 2 1\nADD\nRETURN", true,
+       error_bad_opcode},
   };
   for (auto& k : cases) {
     SCOPED_TRACE(k.name);
