@@ -1,8 +1,11 @@
 // Boundaries of wrapped text a user reaches: no text at all, U+FFFF as the
 // last character of the first plane, boxes one pixel wide or less, a hit
-// on the top edge of a character's box, and points below the last line.
+// on the top edge of a character's box, points below the last line, a line
+// whose top lies exactly at the box's height and one whose bottom lies
+// exactly at the canvas's top.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -80,6 +83,62 @@ TEST_F(WrappedTextBoundary, HitsIncludeTheAscentLineAndStopAtTheLastLine) {
   for (SkScalar x : {SkScalar(0), SkScalar(1), c.fLeft + 1}) {
     SCOPED_TRACE(x);
     EXPECT_EQ(hit({x, c.fBottom + step + 1}, &line, &column), -99);
+  }
+}
+
+// Laid out from the top of a box at y = 0, the second line's top lies at
+// ((0 - ascent) + step) + ascent: with the box exactly that high the line
+// is neither drawn nor located, a little higher and it is.
+TEST_F(WrappedTextBoundary, LineWhoseTopReachesTheHeightIsLeftOut) {
+  const std::string text = "ab cd";
+  SkFontMetrics m;
+  SkScalar step = paint.getFontMetrics(&m);
+  SkScalar reach = ((SkScalar(0) + SkScalar(0) - m.fAscent) + step) + m.fAscent;
+  SkBitmap first = blank_bitmap(60, 80);
+  SkCanvas on_first(first);
+  box.setBox(0, 0, width("ab ") + 1, 80);
+  box.drawText(&on_first, "ab ", 3, paint);
+  for (SkScalar height : {reach, std::nextafter(reach, SkScalar(1000))}) {
+    SCOPED_TRACE(height);
+    bool second = height > reach;
+    box.setBox(0, 0, width("ab ") + 1, height);
+    box.setText(text.data(), text.size(), &paint);
+    ASSERT_EQ(box.countLines(), 2);
+    SkRect rect;
+    EXPECT_EQ(caret(1, 0, &rect), second ? 3 : -99);
+    SkBitmap all = blank_bitmap(60, 80);
+    SkCanvas on_all(all);
+    box.drawText(&on_all, text.data(), text.size(), paint);
+    EXPECT_EQ(std::memcmp(all.getPixels(), first.getPixels(), size_t(all.rowBytes()) * 80) == 0, !second);
+  }
+}
+
+// A line whose bottom (baseline, descent and leading) lies exactly at the
+// canvas's top y = 0 is wholly above it: it is skipped, though a translated
+// canvas would show it, while one a little lower is drawn and located.
+TEST_F(WrappedTextBoundary, LineEndingAtTheCanvasTopIsSkipped) {
+  SkFontMetrics m;
+  paint.getFontMetrics(&m);
+  // The box top whose first line's bottom, computed as layout does, is 0.
+  auto bottom = [&](SkScalar top) { return ((SkScalar(0) + top - m.fAscent) + m.fDescent) + m.fLeading; };
+  SkScalar top = m.fAscent - m.fDescent - m.fLeading;
+  for (int i = 0; i < 4096 && bottom(top) != 0; ++i) top = std::nextafter(top, bottom(top) > 0 ? -1000.f : 1000.f);
+  ASSERT_EQ(bottom(top), 0);
+  for (SkScalar t : {top, std::nextafter(top, SkScalar(1000))}) {
+    SCOPED_TRACE(t);
+    bool shown = bottom(t) > 0;
+    box.setBox(0, t, 1000, t + 200);
+    box.setText("ab", 2, &paint);
+    SkRect rect;
+    EXPECT_EQ(caret(0, 0, &rect), shown ? 0 : -99);
+    SkBitmap b = blank_bitmap(60, 60);
+    SkCanvas c(b);
+    c.translate(0, 40);
+    box.drawText(&c, "ab", 2, paint);
+    bool inked = false;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 60; ++x) inked = inked || pixel(b, x, y) != 0xFFFFFFFF;
+    EXPECT_EQ(inked, shown);
   }
 }
 
