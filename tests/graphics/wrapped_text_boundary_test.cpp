@@ -1,10 +1,11 @@
 // Boundaries of wrapped text a user reaches: no text at all, U+FFFF as the
 // last character of the first plane, boxes one pixel wide or less, a hit
 // on the top edge of a character's box, points below the last line, a line
-// whose top lies exactly at the box's height and one whose bottom lies
-// exactly at the canvas's top.
+// whose top lies exactly at the box's height, one whose bottom lies
+// exactly at the canvas's top, and a caret column far past the end.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -140,6 +141,15 @@ TEST_F(WrappedTextBoundary, LineEndingAtTheCanvasTopIsSkipped) {
       for (int x = 0; x < 60; ++x) inked = inked || pixel(b, x, y) != 0xFFFFFFFF;
     EXPECT_EQ(inked, shown);
   }
+}
+
+// A caret column far past the end of the text (as large as a script's
+// integer goes) stops at the end: the box stands after the last character.
+TEST_F(WrappedTextBoundary, CaretColumnFarPastTheEndStopsThere) {
+  set("ab", 1000);
+  SkRect rect;
+  EXPECT_GE(caret(0, INT32_MAX, &rect), 0);
+  EXPECT_NEAR(rect.fLeft, width("ab"), 0.01);
 }
 
 }  // namespace
