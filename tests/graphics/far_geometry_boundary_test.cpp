@@ -1,8 +1,9 @@
 // Boundaries of far geometry: a curve whose control lies exactly at the
 // tolerance from its chord is flat, short and degenerate curves stay one
-// segment; a contour on the box's rim is inside it; a segment missing the
-// box by exactly the parameter slack, and by half of it, is still a near
-// miss kept on the rim, while twice the slack is a real miss.
+// segment; a contour on the box's rim is inside it; a segment leaving the
+// box is cut where it crosses its side; a segment missing the box by
+// exactly the parameter slack, and by half of it, is still a near miss
+// kept on the rim, while twice the slack is a real miss.
 #include "graphics/far_geometry.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,31 @@ TEST(FarNearMiss, IsKeptOnTheRimUpToTheSlack) {
       EXPECT_EQ(p.x, c.rim.x);
       EXPECT_EQ(p.y, c.rim.y);
     }
+  }
+}
+
+// A segment leaving the box slantwise through any side is cut where it
+// crosses that side, not where its far end would be clamped to.
+TEST(FarClip, SegmentLeavingThroughEachSideIsCutWhereItCrosses) {
+  const struct {
+    const char* side;
+    point from, to, cut;
+  } cases[] = {
+      {"left", {8, 4}, {-8, 12}, {0, 8}},
+      {"top", {4, 8}, {12, -8}, {8, 0}},
+      {"right", {8, 4}, {24, 12}, {16, 8}},
+      {"bottom", {4, 8}, {12, 24}, {8, 16}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    std::vector<polyline> runs;
+    clip_open(polyline{{c.from, c.to}, false}, kBox, &runs);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].pts.size(), 2u);
+    EXPECT_EQ(runs[0].pts[0].x, c.from.x);
+    EXPECT_EQ(runs[0].pts[0].y, c.from.y);
+    EXPECT_EQ(runs[0].pts[1].x, c.cut.x);
+    EXPECT_EQ(runs[0].pts[1].y, c.cut.y);
   }
 }
 
