@@ -7,6 +7,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "canvas_test_util.h"
 #include "graphics/canvas_event.h"
@@ -388,6 +390,33 @@ TEST(CanvasBinding, BitmapRectTakesTheSourceCornersItNames) {
     EXPECT_EQ(pixel(v.device, 0, 0), c.at_origin) << source;
     EXPECT_EQ(pixel(v.device, 8, 8), kWhite) << source;
     EXPECT_NE(pixel(v.device, 7, 7), kWhite) << source;
+  }
+}
+
+// The bitmap methods put the 2x2 blue bitmap where their numbers say and
+// draw with the paint given: one of alpha 0 leaves the canvas white.
+TEST(CanvasBinding, BitmapsLandWhereTheirNumbersSay) {
+  constexpr SkPMColor kBlue = 0xFF0000FF;
+  const struct {
+    const char16_t* code;
+    std::vector<std::pair<int, int>> blue, white;
+  } cases[] = {
+      {u"canvas.drawBitmap(bitmap, 5, 9)", {{5, 9}, {6, 10}}, {{4, 9}, {5, 8}, {7, 9}, {5, 11}}},
+      {u"canvas.drawBitmap(bitmap, 5, 9, clear)", {}, {{5, 9}, {6, 10}}},
+      {u"canvas.drawBitmapMatrix(bitmap, shift)", {{3, 4}, {4, 5}}, {{2, 4}, {3, 3}, {5, 4}, {3, 6}}},
+      {u"canvas.drawBitmapMatrix(bitmap, shift, clear)", {}, {{3, 4}, {4, 5}}},
+      {u"canvas.drawBitmapNine(bitmap, 2, 3, 10, 12)", {{2, 3}, {9, 11}, {6, 7}}, {{1, 3}, {2, 2}, {10, 11}, {9, 12}}},
+      {u"canvas.drawBitmapNine(bitmap, 2, 3, 10, 12, clear)", {}, {{2, 3}, {9, 11}}},
+  };
+  for (const auto& k : cases) {
+    canvas_vm v;
+    ASSERT_EQ(v.g.run(u"var clear = new Paint(); clear.alpha = 0;"
+                      u"var shift = new Matrix(); shift.setTranslate(3, 4);"),
+              "");
+    std::string code(k.code, k.code + std::char_traits<char16_t>::length(k.code));
+    EXPECT_EQ(v.attempt(std::u16string(k.code) + u" == canvas"), "true") << code;
+    for (auto [x, y] : k.blue) EXPECT_EQ(pixel(v.device, x, y), kBlue) << code << " at " << x << "," << y;
+    for (auto [x, y] : k.white) EXPECT_EQ(pixel(v.device, x, y), kWhite) << code << " at " << x << "," << y;
   }
 }
 

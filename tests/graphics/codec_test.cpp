@@ -382,4 +382,15 @@ TEST_F(EncodeFileTest, FailedWriteLeavesTheOldFile) {
   EXPECT_EQ(entries(), std::vector<std::string>{"keep.jpg"});
 }
 
+// A buffer that already holds bytes (one reused from an earlier encode)
+// ends up holding the new image only.
+TEST(ImageEncode, EncodingIntoAUsedBufferReplacesWhatItHeld) {
+  SkBitmap src = sample_source();
+  for (auto type : {SkImageEncoder::kPNG_Type, SkImageEncoder::kJPEG_Type}) {
+    std::vector<uint8_t> out(64, 0xAB);
+    ASSERT_TRUE(SkImageEncoder::EncodeData(src, type, 80, &out));
+    EXPECT_EQ(out, encoded(src, type)) << (type == SkImageEncoder::kPNG_Type ? "png" : "jpeg");
+  }
+}
+
 }  // namespace

@@ -140,4 +140,19 @@ TEST_P(BlurStyles, EdgeColumnsOfTheMaskCombineLikeTheRest) {
 INSTANTIATE_TEST_SUITE_P(Styles, BlurStyles, testing::ValuesIn(kStyles),
                          [](const testing::TestParamInfo<style_case>& i) { return std::string(i.param.name); });
 
+// A span is filtered up to its count and no further: the pixels after it
+// in the same buffer stay as they were.
+TEST(ColorFilterSpan, WritesExactlyCountPixels) {
+  SkGrayScaleColorFilter gray;
+  SkLightingColorFilter lighting(0xFF808080, 0xFF000040);
+  for (const SkColorFilter* f : {static_cast<const SkColorFilter*>(&gray), static_cast<const SkColorFilter*>(&lighting)}) {
+    for (int count : {0, 1, 3}) {
+      SCOPED_TRACE(count);
+      std::vector<SkPMColor> src(5, 0xFFFF0000), out(5, 0x12345678);
+      f->filterSpan(src.data(), count, out.data());
+      for (int i = 0; i < 5; ++i) EXPECT_EQ(out[size_t(i)] == 0x12345678, i >= count) << i;
+    }
+  }
+}
+
 }  // namespace

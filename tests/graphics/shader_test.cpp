@@ -1,6 +1,7 @@
 // Shaders evaluated at device pixels: gradients, stops, local matrices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -142,6 +143,99 @@ TEST(BitmapShader, RefusesBitmapsWithoutPixelsAndKeepsItsOwnShare) {
     s = sk_sp<SkShader>(SkShader::CreateBitmapShader(b, SkShader::kRepeat_TileMode, SkShader::kMirror_TileMode));
   }
   for (SkPMColor c : row(*s, -1000000, 8)) EXPECT_EQ(c, 0xFF00FF00u);
+}
+
+// Unscaled, pixel x of the device shows bitmap column x; the tile modes
+// decide which column that is outside the bitmap, at every offset of a
+// period on both sides of it.
+TEST(BitmapShader, TileModesPickTheColumnAtEveryOffset) {
+  const SkPMColor kColumns[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+  SkBitmap b = blank_bitmap(3, 1);
+  for (int i = 0; i < 3; ++i) *b.getAddr32(i, 0) = kColumns[i];
+  const struct {
+    const char* name;
+    SkShader::TileMode mode;
+    int (*column)(int x);
+  } cases[] = {
+      {"clamp", SkShader::kClamp_TileMode, [](int x) { return std::clamp(x, 0, 2); }},
+      {"repeat", SkShader::kRepeat_TileMode, [](int x) { return (x % 3 + 3) % 3; }},
+      {"mirror", SkShader::kMirror_TileMode,
+       [](int x) {
+         int m = (x % 6 + 6) % 6;
+         return m < 3 ? m : 5 - m;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sk_sp<SkShader> s(SkShader::CreateBitmapShader(b, c.mode, c.mode));
+    std::vector<SkPMColor> px = row(*s, -7, 15);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(px[size_t(i)], kColumns[c.column(i - 7)]) << "x " << i - 7;
+  }
+}
+
+// Drawn at twice its size with filtering, the second device row and column
+// sample a quarter of the way into the next bitmap row and column.
+TEST(BitmapShader, FilteringMixesTheNextRowAndColumn) {
+  SkBitmap b = blank_bitmap(2, 2, 0xFF000000);
+  *b.getAddr32(1, 0) = 0xFFFF0000;  // red to the right
+  *b.getAddr32(0, 1) = 0xFF0000FF;  // blue below
+  sk_sp<SkShader> s(SkShader::CreateBitmapShader(b, SkShader::kClamp_TileMode, SkShader::kClamp_TileMode));
+  SkMatrix inverse;
+  ASSERT_TRUE(s->deviceToShader(SkMatrix::MakeScale(2, 2), &inverse));
+  SkPMColor right, below;
+  s->shadeSpan(inverse, true, 1, 0, &right, 1);
+  s->shadeSpan(inverse, true, 0, 1, &below, 1);
+  EXPECT_EQ(right, 0xFF400000u);
+  EXPECT_EQ(below, 0xFF000040u);
+}
+
+TEST(SweepGradient, OneColourIsSolid) {
+  SkColor one[1] = {0x80FF0000};
+  sk_sp<SkShader> s(SkGradientShader::CreateSweep(3, 3, one, nullptr, 1));
+  ASSERT_TRUE(s);
+  for (SkPMColor c : row(*s, -5, 20)) EXPECT_EQ(c, SkPreMultiplyColor(0x80FF0000));
+}
+
+// Beyond a last stop below 1 its colour holds to the end.
+TEST(Gradients, LastStopBelowOneHoldsItsColourBeyond) {
+  SkPoint pts[2] = {{0, 0}, {100, 0}};
+  SkColor colors[2] = {kRed, kBlue};
+  SkScalar pos[2] = {0, 0.5f};
+  sk_sp<SkShader> s(SkGradientShader::CreateLinear(pts, colors, pos, 2, SkShader::kClamp_TileMode));
+  for (SkPMColor c : row(*s, 51, 60)) EXPECT_EQ(c, 0xFF0000FFu);
+}
+
+// Every kind writes exactly the span it is asked for: the pixels after it
+// in the same buffer stay as they were.
+TEST(Shaders, ShadeExactlyTheirSpan) {
+  SkPoint pts[2] = {{0, 0}, {10, 0}};
+  SkColor colors[2] = {kRed, kBlue};
+  SkBitmap b = blank_bitmap(2, 2, 0xFF00FF00);
+  const struct {
+    const char* name;
+    sk_sp<SkShader> shader;
+    bool filter;
+  } cases[] = {
+      {"linear", sk_sp<SkShader>(SkGradientShader::CreateLinear(pts, colors, nullptr, 2, SkShader::kClamp_TileMode)),
+       false},
+      {"sweep", sk_sp<SkShader>(SkGradientShader::CreateSweep(1, 1, colors, nullptr, 2)), false},
+      {"solid", sk_sp<SkShader>(SkGradientShader::CreateSweep(1, 1, colors, nullptr, 1)), false},
+      {"bitmap", sk_sp<SkShader>(SkShader::CreateBitmapShader(b, SkShader::kRepeat_TileMode, SkShader::kClamp_TileMode)),
+       false},
+      {"filtered_bitmap",
+       sk_sp<SkShader>(SkShader::CreateBitmapShader(b, SkShader::kRepeat_TileMode, SkShader::kClamp_TileMode)), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.shader);
+    SkMatrix inverse;
+    ASSERT_TRUE(c.shader->deviceToShader(SkMatrix::I(), &inverse));
+    for (int count : {0, 1, 3}) {
+      std::vector<SkPMColor> out(5, 0x12345678);
+      c.shader->shadeSpan(inverse, c.filter, 0, 0, out.data(), count);
+      for (int i = 0; i < 5; ++i) EXPECT_EQ(out[size_t(i)] == 0x12345678, i >= count) << count << ": " << i;
+    }
+  }
 }
 
 }  // namespace
