@@ -113,15 +113,18 @@ TEST_F(member_access, QuickPathsLeaveOddMembersToTheFullRules) {
       }
       return value{};
     };
-    add(obj, key(c.stored), sym("own"));
-    EXPECT_EQ(get(obj, key(c.searched)), c.reads_class ? cls.get() : sym("own"));
+    // (Each key is made before the object is read: making one may collect.)
+    ref stored_key = hold(key(c.stored));
+    add(obj, stored_key, sym("own"));
+    ref searched_key = hold(key(c.searched));
+    EXPECT_EQ(get(obj, searched_key), c.reads_class ? cls.get() : sym("own"));
   }
 
   // A constant, in the object and in its copy: no quick write overwrites it.
   ref obj = new_object();
   EXPECT_TRUE(object_define_member(*vm, obj, sym("k"), int_value(1)));
   ref copy = hold(clone_object(*vm, obj));
-  for (value o : {obj.get(), copy.get()}) {
+  for (ref o : {obj, copy}) {
     EXPECT_FALSE(write_plain_member(o, sym("k"), int_value(2)));
     EXPECT_EQ(raised([&] { object_set_property(*vm, o, sym("k"), int_value(2)); }), error_read_only);
     EXPECT_EQ(get(o, sym("k")), int_value(1));
