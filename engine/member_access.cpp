@@ -169,6 +169,22 @@ bool set_missing_member(VM& vm, value obj, value key, value v, uint32_t hash, in
   return true;
 }
 
+value read_plain_member_from(value link, value key) {
+  for (int depth = 0; depth < 8 && is_object_kind_ref(link); ++depth) {
+    const object_object* o = object_of(link);
+    if ((o->flags & object_searched_with_care) && !is_plain_member_key(key)) return value{};
+    value record = find_symbol_member(link, key);
+    value m;
+    if (value_is_set(record)) return load_plain(record, &m) ? m : value{};
+    link = o->cls;
+  }
+  return value{};
+}
+
+bool write_plain_member_with_care(value obj, value key, value v) {
+  return is_plain_member_key(key) && store_plain(find_symbol_member(obj, key), v);
+}
+
 bool object_get_property(VM& vm, value* objp, value key, value* out) {
   if (read_plain_member(*objp, key, out)) return true;
   return get_property_by_rules(vm, *objp, key, out);

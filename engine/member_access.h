@@ -112,38 +112,58 @@ inline bool store_plain(value record, value v) {
   return true;
 }
 
-// The keys the quick member paths take: the symbols past `prototype`. The
-// seeded ones before it (nothing, undefined, null, true, false) and
-// `prototype` itself follow the full rules. Symbols are the values from
-// symbol_value(0) up to the next tag, so this is one range test.
-static_assert(sym_prototype == 6 && sym_nothing == 1);
-inline bool is_plain_member_key(value key) {
-  constexpr uint64_t first = symbol_value(sym_prototype + 1).bits;
-  constexpr uint64_t end = uint64_t(symbol_tag + (1u << 28)) << 32;
-  return key.bits - first < end - first;
-}
+// The quick member paths search a link whose members are a chain with no
+// odd member (object.h, object_odd_members) by the key's bits alone, and
+// what they find there is a plain, non-constant member unless its value is
+// an accessor. The other links (tables, odd members) and the class chain
+// are searched out of line: the two functions below. The first answers
+// the member's value, or the zero value where read_plain_member answers
+// false (it reads from `link` on, or from nowhere when that is no
+// Object-kind value); the second as write_plain_member does.
+value read_plain_member_from(value link, value key);
+bool write_plain_member_with_care(value obj, value key, value v);
 
 // The common member read, decided without calls: a plain member key
 // held as a plain member by the object (which has the object
 // layout) or by an Object-kind link of its class chain. False, with nothing
 // changed, in every other case; the full rules then apply.
 inline bool read_plain_member(value obj, value key, value* out) {
-  if (!is_plain_member_key(key)) return false;
-  value link = obj;
-  for (int depth = 0; depth < 8; ++depth) {
-    value record = find_symbol_member(link, key);
-    if (value_is_set(record)) return load_plain(record, out);
-    link = object_class(link);
-    if (!is_object_kind_ref(link)) return false;
+  const object_object* o = object_of(obj);
+  value found;
+  if (o->flags & object_searched_with_care) [[unlikely]] {
+    found = read_plain_member_from(obj, key);
+  } else {
+    value record = o->members;
+    for (int32_t n = o->member_count; n > 0; --n, record = member_next(record)) {
+      if (member_key(record) != key) continue;
+      value m = member_value(record);
+      if (is_accessor_member(m)) return false;
+      *out = m;
+      return true;
+    }
+    found = read_plain_member_from(o->cls, key);
   }
-  return false;
+  if (!value_is_set(found)) return false;
+  *out = found;
+  return true;
 }
+
 
 // The common member write, decided without calls: a plain member key that
 // the object (which has the object layout) holds as a plain, non-constant
 // own member.
 inline bool write_plain_member(value obj, value key, value v) {
-  return is_plain_member_key(key) && store_plain(find_symbol_member(obj, key), v);
+  const object_object* o = object_of(obj);
+  if (o->flags & object_searched_with_care) [[unlikely]]
+    return write_plain_member_with_care(obj, key, v);
+  value record = o->members;
+  for (int32_t n = o->member_count; n > 0; --n, record = member_next(record)) {
+    if (member_key(record) != key) continue;
+    if (is_accessor_member(member_value(record))) return false;
+    set_member_value(record, v);
+    return true;
+  }
+  return false;
 }
 
 // Calls a catch-all Property with the receiver, the key and the value

@@ -124,6 +124,9 @@ value make_property_tuple(VM& vm, value key, value v, int32_t flags) {
 
 void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
                        int32_t flags) {
+  // (Told by the key's bits, which a collection leaves as they are for
+  // every key the bit depends on.)
+  uint32_t odd = odd_member_bit(key, flags);
   if (bucket < 0 && object_of(obj)->member_count < member_chain_limit) {
     vm.check_stack(1);
     vm.push(obj);
@@ -131,6 +134,7 @@ void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int
     object_object* o = object_of(vm.pop());
     link_in_front(&o->members, record);
     ++o->member_count;
+    o->flags |= odd;
     return;
   }
   vm.check_stack(2);
@@ -152,6 +156,7 @@ void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int
     link_in_front(&table_buckets(o->members)[bucket], vm.stack_cell(0));
   }
   ++o->member_count;
+  o->flags |= odd;
   vm.drop(2);
 }
 
@@ -282,6 +287,7 @@ value clone_object(VM& vm, value obj) {
     }
   }
   object_of(vm.stack_cell(1))->member_count = object_of(vm.stack_cell(2))->member_count;
+  object_of(vm.stack_cell(1))->flags |= object_of(vm.stack_cell(2))->flags & object_odd_members;
   value copy = vm.stack_cell(1);
   vm.drop(3);
   return copy;

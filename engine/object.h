@@ -37,6 +37,35 @@ constexpr int32_t member_constant = 1;
 // per record.
 constexpr uint32_t object_member_table = 1u << 0;
 
+// A bit of an object's flags word: the object holds, or once held, a member
+// that a search by the key's bits alone cannot decide: a constant, or a key
+// that is not a plain member key (below). Set where such a record is linked
+// in, never cleared. While it and object_member_table are clear, every
+// record of the chain is a non-constant member of a plain key, so a search
+// for a plain key compares bits and a search for any other key finds
+// nothing, as the full rules would: the quick member paths
+// (engine/member_access.h) then test neither the key nor the record's kind.
+constexpr uint32_t object_odd_members = 1u << 1;
+// Either bit sends the quick member paths the careful way.
+constexpr uint32_t object_searched_with_care = object_member_table | object_odd_members;
+
+// The keys the quick member paths take: the symbols past `prototype`. The
+// seeded ones before it (nothing, undefined, null, true, false) and
+// `prototype` itself follow the full rules. Symbols are the values from
+// symbol_value(0) up to the next tag, so this is one range test.
+static_assert(sym_prototype == 6 && sym_nothing == 1);
+inline bool is_plain_member_key(value key) {
+  constexpr uint64_t first = symbol_value(sym_prototype + 1).bits;
+  constexpr uint64_t end = uint64_t(symbol_tag + (1u << 28)) << 32;
+  return key.bits - first < end - first;
+}
+
+// The flags bit a new member record of the key with those member flags
+// brings to its object.
+inline uint32_t odd_member_bit(value key, int32_t flags) {
+  return (flags & member_constant) || !is_plain_member_key(key) ? object_odd_members : 0;
+}
+
 // ---- member records (PropertyTuple: key, value, next) ---------------------
 //
 // A member's flags are told by its record's type, not by a field: a
@@ -201,6 +230,7 @@ inline void object_add_member(VM& vm, value obj, value key, value v, uint32_t ha
       object_object* o = object_of(obj);
       link_in_front(&o->members, fill_member_record(record, key, v, flags));
       ++o->member_count;
+      o->flags |= odd_member_bit(key, flags);
       return;
     }
   }

@@ -79,6 +79,58 @@ TEST_F(member_access, PrototypeReadsAndSetsTheClass) {
   EXPECT_EQ(object_member_count(obj), 0);
 }
 
+// The quick member paths search an object's chain by the key's bits alone
+// unless the object holds a member that such a search cannot decide. Each
+// case stores such a member in an object whose class holds the searched key
+// bit for bit (as 1 and as the String `text`), and checks that the read
+// still follows the full rules.
+TEST_F(member_access, QuickPathsLeaveOddMembersToTheFullRules) {
+  enum key_kind { integer, one_point_zero, text, same_text, prototype };
+  struct odd_case {
+    const char* name;
+    key_kind stored, searched;
+    bool reads_class;  // what `prototype` reads
+  };
+  const odd_case cases[] = {
+      {"a Float key, searched as an equal Integer", one_point_zero, integer, false},
+      {"a String key, searched as another String of its text", same_text, text, false},
+      {"a stored member named prototype", prototype, prototype, true},
+  };
+  for (const odd_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ref k = hold(make_string_from_utf8(*vm, "k", 1));
+    ref cls = new_class(undefined_value, "C");
+    add(cls, int_value(1), sym("inherited"));
+    add(cls, k, sym("inherited"));
+    ref obj = new_object(cls);
+    auto key = [&](key_kind kind) -> value {
+      switch (kind) {
+        case integer: return int_value(1);
+        case one_point_zero: return float_value(1.0);
+        case text: return k;
+        case same_text: return make_string_from_utf8(*vm, "k", 1);
+        case prototype: return sym("prototype");
+      }
+      return value{};
+    };
+    // (Each key is made before the object is read: making one may collect.)
+    ref stored_key = hold(key(c.stored));
+    add(obj, stored_key, sym("own"));
+    ref searched_key = hold(key(c.searched));
+    EXPECT_EQ(get(obj, searched_key), c.reads_class ? cls.get() : sym("own"));
+  }
+
+  // A constant, in the object and in its copy: no quick write overwrites it.
+  ref obj = new_object();
+  EXPECT_TRUE(object_define_member(*vm, obj, sym("k"), int_value(1)));
+  ref copy = hold(clone_object(*vm, obj));
+  for (ref o : {obj, copy}) {
+    EXPECT_FALSE(write_plain_member(o, sym("k"), int_value(2)));
+    EXPECT_EQ(raised([&] { object_set_property(*vm, o, sym("k"), int_value(2)); }), error_read_only);
+    EXPECT_EQ(get(o, sym("k")), int_value(1));
+  }
+}
+
 TEST_F(member_access, WritesOfInheritedMembers) {
   ref base = new_class(undefined_value, "Base");
   add(base, sym("plain"), int_value(1));
