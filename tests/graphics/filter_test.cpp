@@ -137,6 +137,21 @@ TEST_P(BlurStyles, EdgeColumnsOfTheMaskCombineLikeTheRest) {
   EXPECT_EQ(m[0] > 0, GetParam().edge_inside);
 }
 
+// A mask whose rows are followed by bytes of something else (a stride past
+// the width) is combined up to each row's width only: the bytes between the
+// rows keep their value, whatever the style.
+TEST_P(BlurStyles, BytesBetweenTheRowsAreLeftAlone) {
+  constexpr int kWidth = 9, kHeight = 6, kStride = kWidth + 1;
+  constexpr uint8_t kOther = 90;
+  std::vector<uint8_t> m(kStride * kHeight, kOther);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) m[size_t(y * kStride + x)] = x < 3 ? 200 : 0;
+  SkMaskFilter* f = SkBlurMaskFilter::Create(1, GetParam().style);
+  f->filterMask(m.data(), kWidth, kHeight, kStride, 1);
+  f->unref();
+  for (int y = 0; y < kHeight; ++y) EXPECT_EQ(m[size_t(y * kStride + kWidth)], kOther) << y;
+}
+
 INSTANTIATE_TEST_SUITE_P(Styles, BlurStyles, testing::ValuesIn(kStyles),
                          [](const testing::TestParamInfo<style_case>& i) { return std::string(i.param.name); });
 
