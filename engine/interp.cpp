@@ -1299,10 +1299,14 @@ L_ADD_RETURN: {
 }
 // The last argument's PUSH, then the call.
 L_PUSH_CALL:
+  if (sp <= vm.stack_base) goto L_PUSH;
+  *--sp = acc;
+  ++ip;
+  goto L_CALL;
 L_PUSH_SEND:
   if (sp <= vm.stack_base) goto L_PUSH;
   *--sp = acc;
-  if (*ip++ == op_CALL) goto L_CALL;
+  ++ip;
   goto L_SEND;
 // A variable read into acc, then the instruction at `next` (ip just past its
 // opcode) run by its own handler.
