@@ -215,7 +215,6 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
   vm.sp = push_undefined(vm.sp, locals);
   uint32_t ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
   push_call_frame(vm, vm.sp, kind, *callee, ip_offset, caller_count, variables + locals);
-  caller_cache_of(vm, vm.fp).frame = nullptr;
   vm.sp = vm.fp;
   vm.code_start = code;
   vm.ip = call_start(code, locals);
@@ -230,6 +229,9 @@ template <bool has_locals>
   value* callee = sp + argc;
   int total = code[1] + code[2];
   int32_t caller_count = vm.arg_count;
+  // Where the frame goes: below the arguments, which are the stack's top
+  // when their count is the callee's.
+  value* base = sp;
   if (argc == total) [[likely]] {
     if (size_t(sp - vm.stack_base) < call_frame_cells + size_t(locals)) return nullptr;
     vm.arg_count = argc;
@@ -240,11 +242,12 @@ template <bool has_locals>
     // Surplus arguments are dropped and the count becomes the total;
     // missing ones are undefined and the count stays what was pushed.
     vm.arg_count = missing ? argc : total;
-    for (value* cell = sp - 1; cell >= callee - total; --cell) *cell = undefined_value;
+    base = callee - total;
+    for (value* cell = sp - 1; cell >= base; --cell) *cell = undefined_value;
   }
   vm.arg_pointer = callee;
-  push_call_frame(vm, has_locals ? push_undefined(callee - total, locals) : callee - total, &script_frame_kind,
-                  *callee, return_offset, caller_count, total + locals);
+  push_call_frame(vm, has_locals ? push_undefined(base, locals) : base, &script_frame_kind, *callee, return_offset,
+                  caller_count, total + locals);
   sp = vm.fp;
   vm.code_start = code;
   return has_locals ? call_start(code, locals) : code + 3;
@@ -256,7 +259,7 @@ template <bool has_locals>
 const uint8_t* enter_locals_frame(VM& vm, value* sp, int argc, uint32_t return_offset);
 
 // The common call, decided inline for the interpreter, whose stack pointer
-// `sp` is ahead of the VM's: a Function or Property whose code starts with
+// `sp` is ahead of the VM's: a Function whose code starts with
 // AFRAME, given at least its required arguments, with room for its frame.
 // Enters the callee's frame and answers its first instruction, with `sp` at
 // the frame (vm.sp and vm.ip are left to the caller). Null, with nothing
@@ -264,7 +267,9 @@ const uint8_t* enter_locals_frame(VM& vm, value* sp, int argc, uint32_t return_o
 [[gnu::always_inline]] inline const uint8_t* enter_plain_call(VM& vm, value*& sp, int argc,
                                                               uint32_t return_offset) {
   value* callee = sp + argc;
-  if (!is_closure(*callee)) return nullptr;
+  // A Function: the Properties that the member rules call are rarely called
+  // by a script, and take call_setup.
+  if (!is_heap_ref(*callee) || heap_record(*callee)->base != &function_dispatch) return nullptr;
   auto* fn = heap_object_at<function_object>(*callee);
   if (!(fn->flags & closure_plain_entry)) [[unlikely]] {
     if (!(fn->flags & closure_locals_entry)) return nullptr;
@@ -335,16 +340,40 @@ inline void leave_call_frame(VM& vm) {
 // The common RETURN, decided inline for the interpreter: the innermost frame
 // is a script call's whose caller runs bytecode. Leaves it and answers the
 // caller's next instruction, with `sp` past the callee's cell (vm.sp and
-// vm.ip are left to the caller). Null, with nothing changed, for every other
-// frame.
-[[gnu::always_inline]] inline const uint8_t* leave_plain_call(VM& vm, value*& sp) {
+// vm.ip are left to the caller), `caller_env` at the header of the caller's
+// environment when that is a StackEnvironment or an Environment and the
+// entry noted nothing in the frame's header (else null), and
+// `caller_code` at the caller's CompiledCode. Null, with nothing changed,
+// for every other frame.
+[[gnu::always_inline]] inline const uint8_t* leave_plain_call(VM& vm, value*& sp, tuple_object*& caller_env,
+                                                              tuple_object*& caller_code) {
   value* fp = vm.fp;
   if (fp >= vm.stack_end || frame_kind_at(fp) != &script_frame_kind) return nullptr;
   auto* f = reinterpret_cast<call_frame*>(fp);
   // Only the interpreter's calls make script frames, so the caller ran code.
-  const uint8_t* start = running_bytecode(f->saved_code);
-  restore_caller(vm, f);
-  vm.current_code = f->saved_code;
+  value code = f->saved_code;
+  const uint8_t* start = running_bytecode(code);
+  vm.fp = decode_frame_link(vm.stack_end, f->link);
+  vm.global_scope_rec.ns = f->saved_root_namespace;
+  vm.current_ns = f->saved_namespace;
+  value env = f->saved_environment;
+  // A frame whose entry kept the caller's cache needs no header.
+  bool rebuilt = f->env.reserved == 0;
+  if (rebuilt && is_heap_ref(env) && heap_record(env) == &stack_environment_dispatch) [[likely]] {
+    vm.environment = env;
+    caller_env = heap_object_at<tuple_object>(env);
+  } else {
+    env = live_environment(env);
+    vm.environment = env;
+    // Moved to the heap: its copy, which has the same cells.
+    caller_env = rebuilt && is_heap_ref(env) && heap_record(env) == &environment_dispatch &&
+                         heap_object_at<tuple_object>(env)->count >= 2
+                     ? heap_object_at<tuple_object>(env)
+                     : nullptr;
+  }
+  vm.arg_count = f->saved_arg_count;
+  vm.current_code = code;
+  caller_code = heap_object_at<tuple_object>(code);
   vm.code_start = start;
   sp = after_frame_environment(&f->env) + 1;
   return start + f->saved_ip_offset;

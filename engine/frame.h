@@ -30,6 +30,11 @@ struct call_frame {
   tuple_object env;  // the header of the call's StackEnvironment
 };
 
+// Set in the `reserved` word of a call frame's environment header when the
+// entry kept the caller's interpreter cache in caller_cache_of(frame); the
+// caller's cache is otherwise rebuilt on return.
+constexpr int32_t call_frame_caller_cache_kept = 1;
+
 // The record of a block with its own variables (FRAME).
 struct block_frame {
   const frame_kind* kind;

@@ -102,7 +102,9 @@ inline void load_run_cache(VM& vm) {
 // The cache of a call just entered: its own variables, those of the
 // environment it captured when its code reads enclosing ones (a closure's
 // first use of an outer variable then walks nothing) and its code's slots.
-// The caller's is kept for its return.
+// A caller that has enclosing levels cached gets its cache kept for its
+// return (the frame notes it); any other caller's cache is rebuilt then,
+// which costs less than the copy.
 inline void cache_entered_call(VM& vm) {
   // What the new cache needs is read before the copy, whose stores could
   // otherwise be taken to change it.
@@ -112,10 +114,16 @@ inline void cache_entered_call(VM& vm) {
   uint32_t count = uint32_t(env->count - 2);
   bool outer = bytecode_marks(vm.code_start) & bytecode_outer_mark;
   auto* code = heap_object_at<tuple_object>(vm.current_code);
-  VM::caller_cache& saved = caller_cache_of(vm, fp);
-  saved.frame = fp;
-  saved.cache = vm.run;
   VM::run_cache& c = vm.run;
+  // A caller with enclosing levels cached nearly always has the first (in a
+  // block's frame, its call's own variables are the first); one with only
+  // further levels finds them again on first use.
+  if (c.counts[1] != 0) [[unlikely]] {
+    VM::caller_cache& saved = caller_cache_of(vm, fp);
+    saved.frame = fp;
+    saved.cache = c;
+    env->reserved = call_frame_caller_cache_kept;
+  }
   c.vars[0] = vars;
   c.counts[0] = count;
   // Code that reads no enclosing environment (a top-level function's names
@@ -139,13 +147,28 @@ inline bool returns_from_call(const VM& vm, const uint8_t* ip) {
 }
 
 // Back in the caller from the call whose frame was at `frame`: its cache as
-// it was, unless a collection or a frame made otherwise cleared the copy.
-inline void restore_caller_cache(VM& vm, const value* frame) {
-  const VM::caller_cache& saved = caller_cache_of(vm, frame);
-  if (saved.frame == frame)
-    vm.run = saved.cache;
-  else
+// it was when the entry kept it and no collection or frame made since
+// cleared the copy, else rebuilt from the caller's environment (its header
+// `env` when not null) and code.
+inline void restore_caller_cache(VM& vm, const value* frame, tuple_object* env, tuple_object* code) {
+  VM::run_cache& c = vm.run;
+  if (env) [[likely]] {
+    c.vars[0] = tuple_items(env) + env->count;
+    c.counts[0] = uint32_t(env->count - 2);
+  } else if (reinterpret_cast<const call_frame*>(frame)->env.reserved & call_frame_caller_cache_kept) {
+    const VM::caller_cache& saved = caller_cache_of(vm, frame);
+    if (saved.frame == frame) {
+      c = saved.cache;
+      return;
+    }
     reset_run_cache(vm);
+    return;
+  } else {
+    cache_level(c, 0, vm.environment);
+  }
+  for (int level = 1; level < VM::cached_levels; ++level) c.counts[level] = 0;
+  c.slots = tuple_items(code);
+  c.slot_count = uint32_t(code->count);
 }
 
 // After CLOSE moved the environment chain to the heap without a collection
@@ -175,14 +198,17 @@ inline void cache_entered_block(VM& vm) {
   c.vars[0] = after_frame_environment(env);
   c.counts[0] = uint32_t(env->count - 2);
 }
+// Leaving, the enclosing level becomes the running one: taken as it is
+// when cached (a CLOSE in the block kept it up to date), else read.
 inline void cache_left_block(VM& vm) {
   VM::run_cache& c = vm.run;
-  for (int level = 1; level + 1 < VM::cached_levels; ++level) {
+  bool enclosing_cached = c.counts[1] != 0;
+  for (int level = 0; level + 1 < VM::cached_levels; ++level) {
     c.vars[level] = c.vars[level + 1];
     c.counts[level] = c.counts[level + 1];
   }
   c.counts[VM::cached_levels - 1] = 0;
-  cache_level(c, 0, vm.environment);
+  if (!enclosing_cached) cache_level(c, 0, vm.environment);
 }
 
 // The variable cell of EREF and ESET when the cache counts no such variable:
@@ -332,8 +358,6 @@ bool VM::run_instructions() {
   // The dispatch table of the running code; picked again whenever the
   // running code may have changed.
   void* const* table;
-  // The argument count of the CALL or SEND being set up.
-  int call_argc;
 #define PICK_TABLE() (table = tables[bytecode_marks(vm.code_start) & 15])
   PICK_TABLE();
 
@@ -705,23 +729,24 @@ L_TYPEOF:
 
 // A method found by name is called as CALL calls its callee.
 L_SEND:
-  call_argc = *ip++;
-  if (!resolve_plain_method(sp + call_argc)) {
-    OUT(send_setup(vm, call_argc, &script_frame_kind));
+  if (!resolve_plain_method(sp + *ip)) {
+    int argc = *ip++;
+    OUT(send_setup(vm, argc, &script_frame_kind));
     DISPATCH();
   }
-  goto enter_call;
-L_CALL:
-  call_argc = *ip++;
-enter_call:
-  if (const uint8_t* entry = enter_plain_call(vm, sp, call_argc, uint32_t(ip - vm.code_start))) {
+L_CALL: {
+  // The count stays local to the call, out of the interpreter's long-lived
+  // values.
+  int argc = *ip++;
+  if (const uint8_t* entry = enter_plain_call(vm, sp, argc, uint32_t(ip - vm.code_start))) {
     ip = entry;
     cache_entered_call(vm);
     PICK_TABLE();
     DISPATCH();
   }
-  OUT(call_setup(vm, call_argc, &script_frame_kind));
+  OUT(call_setup(vm, argc, &script_frame_kind));
   DISPATCH();
+}
 // UNFRAME nearly always leaves a block frame; RETURN a call's frame. Each
 // leaves whichever frame is innermost.
 L_UNFRAME:
@@ -738,9 +763,10 @@ L_UNFRAME:
   }
 L_RETURN: {
   value* frame = vm.fp;
-  if (const uint8_t* back = leave_plain_call(vm, sp)) {
+  tuple_object *caller_env, *caller_code;
+  if (const uint8_t* back = leave_plain_call(vm, sp, caller_env, caller_code)) {
     ip = back;
-    restore_caller_cache(vm, frame);
+    restore_caller_cache(vm, frame, caller_env, caller_code);
     PICK_TABLE();
     DISPATCH();
   }
@@ -1273,10 +1299,14 @@ L_ADD_RETURN: {
 }
 // The last argument's PUSH, then the call.
 L_PUSH_CALL:
+  if (sp <= vm.stack_base) goto L_PUSH;
+  *--sp = acc;
+  ++ip;
+  goto L_CALL;
 L_PUSH_SEND:
   if (sp <= vm.stack_base) goto L_PUSH;
   *--sp = acc;
-  if (*ip++ == op_CALL) goto L_CALL;
+  ++ip;
   goto L_SEND;
 // A variable read into acc, then the instruction at `next` (ip just past its
 // opcode) run by its own handler.
