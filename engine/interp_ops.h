@@ -12,6 +12,7 @@
 #include "engine/object.h"
 #include "engine/resolve.h"
 #include "engine/string_obj.h"
+#include "engine/value_compare.h"
 #include "engine/vector.h"
 #include "engine/vm.h"
 
@@ -117,16 +118,20 @@ inline bool quick_set_item(value obj, value key, value v) {
 // (VM::loose_equal). Besides identity and two Integers, a comparison with
 // undefined or null is decided when the other side is undefined, null,
 // another symbol that is no boolean, or a heap object that is no String:
-// only numbers, booleans and Strings convert before comparing.
+// only numbers, booleans and Strings convert before comparing. A String
+// against a String or a Symbol compares texts (engine/value_compare.h).
 inline bool is_empty_value(value v) { return v == undefined_value || v == null_value; }
 inline int quick_equal(value a, value b) {
   if (a == b) return 1;
   if (is_int(a) && is_int(b)) return 0;
   if (is_empty_value(b)) std::swap(a, b);
-  if (!is_empty_value(a)) return -1;
+  if (!is_empty_value(a)) {
+    if (is_string(a)) return quick_string_equal(a, b);
+    return is_string(b) ? quick_string_equal(b, a) : -1;
+  }
   if (is_empty_value(b)) return 1;
   if ((is_symbol(b) && !is_bool(b)) || (is_heap_ref(b) && !is_string(b))) return 0;
-  return -1;
+  return is_string(b) ? quick_string_equal(b, a) : -1;
 }
 
 // quick_equal with undefined or null on one side (the two compare alike
