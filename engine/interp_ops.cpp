@@ -147,7 +147,21 @@ void set_property(VM& vm) {
   set_property_by_hook(vm);
 }
 
+// `length` written to an Array or String whose class holds the built-in
+// property: its setter, called as the class's member would call it, without
+// the search through the hooks.
+static bool set_builtin_length(VM& vm) {
+  value obj = vm.sp[1], key = vm.sp[0], count;
+  if (!quick_length(vm, obj, key, &count) || key != vm.lengths.key) return false;
+  value property = is_string(obj) ? vm.lengths.string_property : vm.lengths.array_property;
+  if (!call_native_setter(vm, property, obj, nothing_to_undefined(acc(vm))))
+    vm.throw_error(error_read_only, vm.sp[0]);
+  vm.drop(2);
+  return true;
+}
+
 void set_property_by_hook(VM& vm) {
+  if (set_builtin_length(vm)) return;
   const dispatch* d = record_or_raise(vm, vm.sp[1]);
   if (!d->set_property(vm, vm.sp[1], vm.sp[0], nothing_to_undefined(acc(vm))))
     vm.throw_error(error_no_property, vm.sp[1], vm.sp[0]);
