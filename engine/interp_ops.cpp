@@ -147,8 +147,24 @@ void set_property(VM& vm) {
   set_property_by_hook(vm);
 }
 
+// `length` written to an Array whose class holds the built-in property: its
+// setter, called as the class's member would call it, without the search
+// through the hooks (a moved Array takes them). Out of line, so that the
+// other writes pay only for the caller's test of the record.
+[[gnu::noinline]] static bool set_array_length(VM& vm) {
+  value obj = vm.sp[1], key = vm.sp[0], count;
+  // A VM that has read no length yet has not found the records, nor the key.
+  if (!value_is_set(vm.lengths.key)) is_builtin_length(vm, key, false);
+  if (key != vm.lengths.key || !quick_length(vm, obj, key, &count)) return false;
+  if (!call_native_setter(vm, vm.lengths.array_property, obj, nothing_to_undefined(acc(vm))))
+    vm.throw_error(error_read_only, vm.sp[0]);
+  vm.drop(2);
+  return true;
+}
+
 void set_property_by_hook(VM& vm) {
   const dispatch* d = record_or_raise(vm, vm.sp[1]);
+  if (d == &array_dispatch && set_array_length(vm)) return;
   if (!d->set_property(vm, vm.sp[1], vm.sp[0], nothing_to_undefined(acc(vm))))
     vm.throw_error(error_no_property, vm.sp[1], vm.sp[0]);
   vm.drop(2);

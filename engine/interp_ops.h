@@ -12,6 +12,7 @@
 #include "engine/object.h"
 #include "engine/resolve.h"
 #include "engine/string_obj.h"
+#include "engine/value_compare.h"
 #include "engine/vector.h"
 #include "engine/vm.h"
 
@@ -49,26 +50,26 @@ inline bool quick_get_property(value obj, value key, value* out) {
 
 // GETP of a key that the Array or String class answers with its built-in
 // length getter (engine/vector.h, engine/string_obj.h): the count, read here.
-// A class whose `length` was deleted or replaced takes the general rules.
+// `length` is decided from the VM's kept records (engine/length_records.h);
+// a class whose `length` was deleted or replaced takes the general rules.
 inline bool quick_length(VM& vm, value obj, value key, value* out) {
-  if (!is_symbol(key) || !is_heap_ref(obj)) return false;
+  if (!is_heap_ref(obj)) return false;
   const dispatch* d = record_of(obj);
-  value cls;
-  native_getter getter;
+  const length_records& c = vm.lengths;
+  value record, property;
   int32_t count;
   if (d == &array_dispatch || d == &moved_vector_dispatch) {
-    cls = vm.array_class, getter = array_length_getter, count = live_vector(obj)->size;
+    record = c.array_record, property = c.array_property, count = live_vector(obj)->size;
   } else if (d == &string_dispatch) {
-    cls = vm.string_class, getter = string_length_getter, count = string_length(obj);
+    record = c.string_record, property = c.string_property, count = string_length(obj);
   } else {
     return false;
   }
-  if (!is_object_like(cls) && !is_native_object(cls)) return false;
-  value record = find_symbol_member(cls, key);
-  if (!value_is_set(record)) return false;
-  value m = member_value(record);
-  if (!is_native_property(m) || native_property_of(m)->user_data || native_property_of(m)->getter.plain != getter)
+  if (key != c.key || c.stamp != vm.global_stamp) [[unlikely]] {
+    if (!is_builtin_length(vm, key, d == &string_dispatch)) return false;
+  } else if (!value_is_set(record) || member_value(record) != property) {
     return false;
+  }
   *out = int_value(count);
   return true;
 }
@@ -117,15 +118,20 @@ inline bool quick_set_item(value obj, value key, value v) {
 // (VM::loose_equal). Besides identity and two Integers, a comparison with
 // undefined or null is decided when the other side is undefined, null,
 // another symbol that is no boolean, or a heap object that is no String:
-// only numbers, booleans and Strings convert before comparing.
+// only numbers, booleans and Strings convert before comparing. A String
+// against a String or a Symbol compares texts (engine/value_compare.h).
 inline bool is_empty_value(value v) { return v == undefined_value || v == null_value; }
 inline int quick_equal(value a, value b) {
   if (a == b) return 1;
   if (is_int(a) && is_int(b)) return 0;
   if (is_empty_value(b)) std::swap(a, b);
-  if (!is_empty_value(a)) return -1;
+  if (!is_empty_value(a)) {
+    if (is_string(a)) return quick_string_equal(a, b);
+    return is_string(b) ? quick_string_equal(b, a) : -1;
+  }
   if (is_empty_value(b)) return 1;
-  if ((is_symbol(b) && !is_bool(b)) || (is_heap_ref(b) && !is_string(b))) return 0;
+  if (is_symbol(b) && !is_bool(b)) return 0;
+  if (is_heap_ref(b)) return heap_record(b) == &string_dispatch ? quick_string_symbol_equal(b, a) : 0;
   return -1;
 }
 

@@ -1,4 +1,7 @@
 // Truth, equality and ordering of script values.
+#include "engine/value_compare.h"
+
+#include <array>
 #include <cstring>
 
 #include "core/wstr.h"
@@ -46,10 +49,37 @@ tool::wstring text_for_equality(VM& vm, value v) {
   return out.text();
 }
 
+// A Symbol's name when it is plain ASCII, whose bytes are then its UTF-16
+// units one for one; chars is null for any other name. Names never change,
+// so the seeded ones (null, undefined, true, false, ...) are read once.
+struct ascii_name {
+  const char* chars;
+  int length;
+};
+
+ascii_name read_ascii_name(uint32_t id) {
+  const char* name = symbol_name(id);
+  if (!name) return {"", 0};
+  int n = 0;
+  for (; name[n]; ++n)
+    if (uint8_t(name[n]) >= 0x80) return {nullptr, 0};
+  return {name, n};
+}
+
+ascii_name symbol_ascii_name(value sym) {
+  static const std::array<ascii_name, sym_function + 1> seeded = [] {
+    std::array<ascii_name, sym_function + 1> names{};
+    for (uint32_t id = 0; id <= sym_function; ++id) names[id] = read_ascii_name(id);
+    return names;
+  }();
+  uint32_t id = symbol_id_of(sym);
+  return id <= sym_function ? seeded[id] : read_ascii_name(id);
+}
+
 // A String and another value are equal when the other's text is the
 // String's; both stay on the stack while the other is printed.
 bool string_equals(VM& vm, value s, value other) {
-  if (is_string(other)) return same_text(string_text(s), string_text(other));
+  if (int q = quick_string_equal(s, other); q >= 0) return q > 0;
   vm.push_checked(s);
   vm.push_checked(other);
   tool::wstring text = text_for_equality(vm, other);
@@ -59,6 +89,30 @@ bool string_equals(VM& vm, value s, value other) {
 }
 
 }  // namespace
+
+bool same_string_text(value a, value b) {
+  string_object* x = object_at<string_object>(a);
+  string_object* y = object_at<string_object>(b);
+  int32_t n = x->length;
+  if (n != y->length) return false;
+  const char16_t* p = string_units(x);
+  const char16_t* q = string_units(y);
+  // Most compared texts are a few units long, where a call to memcmp costs more than the loop.
+  if (n > 16) return std::memcmp(p, q, sizeof(char16_t) * size_t(n)) == 0;
+  for (int32_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+
+int quick_string_symbol_equal(value s, value sym) {
+  ascii_name name = symbol_ascii_name(sym);
+  if (!name.chars) return -1;
+  tool::slice<char16_t> text = string_text(s);
+  if (text.length != name.length) return 0;
+  for (int i = 0; i < name.length; ++i)
+    if (text.start[i] != char16_t(uint8_t(name.chars[i]))) return 0;
+  return 1;
+}
 
 // An object is as true as what its valueOf answers: a valueOf that answers
 // the object itself (the Object class's own) or a value that is not

@@ -15,6 +15,7 @@
 #include "engine/builtin_registry.h"
 #include "engine/dispatch.h"
 #include "engine/heap.h"
+#include "engine/length_records.h"
 #include "engine/roots.h"
 #include "engine/value.h"
 
@@ -337,6 +338,8 @@ class VM : public loader, public vm_state {
   // a cache that keeps addresses of heap objects or member records holds
   // only while the stamp it was filled under is current.
   uint64_t global_stamp = 0;
+  // Array's and String's `length` members (engine/length_records.h).
+  length_records lengths;
   // The caches of global reads (engine/global_cache.h).
   std::unique_ptr<global_cache_entry[]> global_cache;
   std::unique_ptr<global_own_entry[]> global_own_cache;
