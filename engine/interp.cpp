@@ -1256,6 +1256,28 @@ L_GCALLEE: {
   }
   goto L_GREF;
 }
+// A comparison with a global: PUSH; GREF g; EQ | NE, taking a BRT or BRF
+// that follows. Values the quick equality cannot decide go on to the EQ or
+// NE handler with the PUSH and GREF done; a global the cache does not answer
+// runs the PUSH, then the GREF by the full rules.
+L_PUSH_GREF_EQ: {
+  uint32_t i = word_operand(ip);
+  value r;
+  if (sp <= vm.stack_base || i >= vm.run.slot_count ||
+      !value_is_set(r = read_global(vm, vm.current_namespace(), vm.run.slots + i)))
+    goto L_PUSH;
+  ip += 4;
+  int q = ops::quick_equal(acc, r);
+  if (q < 0) {
+    *--sp = acc;
+    acc = r;
+    goto L_EQ;
+  }
+  bool eq = (q > 0) == (ip[-1] == op_EQ);
+  acc = truth_of(eq);
+  BRANCH_ON(eq);
+  DISPATCH();
+}
 // A call as an operand: the PUSH of the left one, then the callee.
 L_PUSH_GCALLEE:
   if (size_t(sp - vm.stack_base) < 4) goto L_PUSH;
