@@ -1,10 +1,27 @@
-// Filling the cache of global reads (engine/global_cache.h).
+// Filling the cache of global reads and writes (engine/global_cache.h).
 #include "engine/global_cache.h"
 
 #include "engine/dispatch.h"
 #include "engine/objects.h"
 
 namespace nlv {
+
+namespace {
+
+void fill_entry(VM& vm, const value* site, value start, value record, value holder, int depth) {
+  global_cache_entry& e = global_cache_slot(vm, site);
+  e.site = site;
+  e.stamp = depth == 0 ? vm.global_stamp : linked_stamp(vm);
+  e.start = start;
+  e.record = record;
+  value v = member_value(record);
+  e.plain = is_accessor_member(v) ? value{} : v;
+  e.holder = holder;
+  e.start_count = object_of(start)->member_count;
+  e.link = depth == 0 ? global_own : is_class(start) ? global_enclosing : global_via_class;
+}
+
+}  // namespace
 
 value read_uncached_global(VM& vm, value start, const value* site) {
   value name = *site;
@@ -17,25 +34,24 @@ value read_uncached_global(VM& vm, value start, const value* site) {
     if (!is_object_kind_ref(ns)) return value{};
     value record = find_symbol_member(ns, name);
     if (value_is_set(record)) {
-      value v = member_value(record);
-      if (is_accessor_member(v)) v = value{};
       // An accessor is kept too: the read finds it and goes the full way
       // without a lookup.
-      if (depth > 1) return v;
-      global_cache_entry& e = global_cache_slot(vm, site);
-      e.site = site;
-      e.stamp = vm.global_stamp;
-      e.start = start;
-      e.record = record;
-      e.plain = v;
-      e.holder = ns;
-      e.start_count = object_of(start)->member_count;
-      e.link = depth == 0 ? global_own : is_class(start) ? global_enclosing : global_via_class;
-      return v;
+      if (depth <= 1) fill_entry(vm, site, start, record, ns, depth);
+      value v = member_value(record);
+      return is_accessor_member(v) ? value{} : v;
     }
     ns = is_class(ns) ? class_of(ns)->enclosing : object_class(ns);
   }
   return value{};
+}
+
+bool write_uncached_global(VM& vm, value ns, const value* site, value v) {
+  value name = *site;
+  if (!is_symbol(name) || !is_object_kind_ref(ns)) return false;
+  value record = find_symbol_member(ns, name);
+  if (!value_is_set(record)) return false;
+  fill_entry(vm, site, ns, record, ns, 0);
+  return store_plain(record, v);
 }
 
 }  // namespace nlv

@@ -1,6 +1,8 @@
-// The cache of global reads (GREF and the callee of a global call), kept per
-// literal slot, so that a read repeated in a loop, a function or a method
-// skips the lookups and the full rules.
+// The cache of global reads (GREF and the callee of a global call) and
+// writes (GSET), kept per literal slot, so that a read or write repeated in a
+// loop, a function or a method skips the lookups and the full rules. A write
+// takes only an own entry, and stores only into a member that is neither a
+// constant nor an accessor (tested on each write).
 //
 // An entry holds the namespace the read started in, the member record that
 // answered and the namespace holding it: the start itself (an own entry) or
@@ -45,7 +47,7 @@ enum global_link : uint8_t {
 
 struct global_cache_entry {
   const value* site;    // the literal slot naming the global; null when empty
-  uint64_t stamp;       // the VM's stamp when filled
+  uint64_t stamp;       // the VM's stamp when filled (linked_stamp for a linked entry)
   value start;          // the namespace the read started in
   value record;         // the member record found
   value plain;          // the record's object last answered, never an accessor
@@ -63,6 +65,11 @@ inline size_t global_cache_index(const value* site) {
 inline global_cache_entry& global_cache_slot(VM& vm, const value* site) {
   return vm.global_cache[global_cache_index(site)];
 }
+
+// The stamp a linked entry is filled under: the VM's with the top bit set,
+// which the VM's own never reaches, so that an own entry is told by its
+// stamp alone and pays for no test of its link.
+inline uint64_t linked_stamp(const VM& vm) { return vm.global_stamp | (uint64_t(1) << 63); }
 
 // Whether a linked entry still holds for a read starting in `start` (the
 // entry's own start, under its stamp).
@@ -84,8 +91,8 @@ value read_uncached_global(VM& vm, value start, const value* site);
 // but the cache, when the full rules must decide.
 inline value read_global(VM& vm, value ns, const value* site) {
   global_cache_entry& e = global_cache_slot(vm, site);
-  if (e.site == site && e.stamp == vm.global_stamp && e.start == ns &&
-      (e.link == global_own || global_link_holds(e, ns))) [[likely]] {
+  if (e.site == site && e.start == ns &&
+      (e.stamp == vm.global_stamp || (e.stamp == linked_stamp(vm) && global_link_holds(e, ns)))) [[likely]] {
     value v = member_value(e.record);
     if (!is_heap_ref(v) || v == e.plain) [[likely]] return v;
     if (is_accessor_member(v)) return value{};
@@ -93,6 +100,22 @@ inline value read_global(VM& vm, value ns, const value* site) {
     return v;
   }
   return read_uncached_global(vm, ns, site);
+}
+
+// The write that the cache could not decide: finds the current namespace's
+// own member of the name (filling an own entry) and stores into it as
+// store_plain does. False, with nothing changed but the entry, when the full
+// rules must decide.
+bool write_uncached_global(VM& vm, value ns, const value* site, value v);
+
+// Stores `v` in the global named at `site` as the current namespace `ns`'s
+// own plain member; false, with nothing changed but the cache, when the
+// full rules must decide.
+inline bool write_global(VM& vm, value ns, const value* site, value v) {
+  const global_cache_entry& e = global_cache_slot(vm, site);
+  if (e.site == site && e.stamp == vm.global_stamp && e.start == ns) [[likely]]
+    return store_plain(e.record, v);
+  return write_uncached_global(vm, ns, site, v);
 }
 
 }  // namespace nlv

@@ -604,7 +604,7 @@ L_GREF: {
 }
 L_GSET: {
   uint32_t i = WORD();
-  if (i < vm.run.slot_count && write_plain_variable(vm, vm.run.slots[i], acc)) DISPATCH();
+  if (i < vm.run.slot_count && write_global(vm, vm.current_namespace(), vm.run.slots + i, acc)) DISPATCH();
   OUT(ops::set_variable(vm, i, false));
   DISPATCH();
 }
@@ -1346,7 +1346,7 @@ L_VPUSH: F_VAR_THEN(ip + 3, L_PUSH)
 // Stores at the end of a loop's body, with their BR.
 L_GSET_BR: {
   uint32_t i = word_operand(ip - 1);
-  if (i >= vm.run.slot_count || !write_plain_variable(vm, vm.run.slots[i], acc)) goto L_GSET;
+  if (i >= vm.run.slot_count || !write_global(vm, vm.current_namespace(), vm.run.slots + i, acc)) goto L_GSET;
   JUMP(word_operand(ip + 2));
   DISPATCH();
 }

@@ -338,13 +338,6 @@ TEST_F(interp_test, a_method_receiver_run_pushes_receiver_name_and_receiver) {
 // each answers or fails as its instructions do, and the item sum takes its
 // cell off the stack (the SUB after it reads the next).
 TEST_F(interp_test, literal_left_runs_and_item_sums_answer_as_their_instructions) {
-  auto outcome = [this](const assembler& a) -> std::string {
-    try {
-      return printed(run(a));
-    } catch (const error_event& e) {
-      return "error " + std::to_string(e.code) + " " + message_of(vm->registers[0]);
-    }
-  };
   // The array [7, 9] in variable 2, its item at variable 1 added to 40.
   const std::string item_sum = "LIT 100\nPUSH\nLIT 40\nPUSH\nLIT 7\nPUSH\nLIT 9\nPUSH\nLIT 2\nNEWVECTOR\n"
                                "ESET 0 2\nEREF 0 2\nPUSH\nEREF 0 1\nVREF\nADD\nSUB";
@@ -395,13 +388,6 @@ TEST_F(interp_test, literal_left_runs_and_item_sums_answer_as_their_instructions
 }
 
 TEST_F(interp_test, comparisons_with_a_global_answer_as_their_instructions) {
-  auto outcome = [this](const assembler& a) -> std::string {
-    try {
-      return printed(run(a));
-    } catch (const error_event& e) {
-      return "error " + std::to_string(e.code) + " " + message_of(vm->registers[0]);
-    }
-  };
   struct c {
     const char* global;  // defines g, or nothing for a missing global
     const char* left;    // leaves the left operand in acc
