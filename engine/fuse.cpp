@@ -37,7 +37,7 @@ struct original_table {
     of[fop_KV_ADD] = of[fop_KV_SUB] = of[fop_KV_MUL] = op_LIT;
     of[fop_BR_RETURN] = op_BR;
     of[fop_DUP2_GETP] = op_DUP2;
-    of[fop_PUSH_GCALLEE] = op_PUSH;
+    of[fop_PUSH_GCALLEE] = of[fop_PUSH_GREF_EQ] = op_PUSH;
     of[fop_ADD_RETURN] = op_ADD;
     of[fop_GSET_BR] = op_GSET;
     of[fop_SETP_BR] = op_SETP;
@@ -164,6 +164,7 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (d.op(at + 1) == op_OVER) return fop_PUSH_OVER;
       if (d.op(at + 1) == op_PUSH && d.op(at + 2) == op_LIT && d.op(at + 3) == op_PUSH) return fop_PUSH_KEY;
       if (d.op(at + 1) == op_GREF && d.op(at + 2) == op_PUSH && d.op(at + 3) == op_PUSHSCOPE) return fop_PUSH_GCALLEE;
+      if (d.op(at + 1) == op_GREF && (d.op(at + 2) == op_EQ || d.op(at + 2) == op_NE)) return fop_PUSH_GREF_EQ;
       if (is_empty_comparison(d, at + 1)) return fop_EMPTY_TEST;
       if (is_method_name(d, at + 1)) return fop_PUSH_METHOD;
       int k = d.loads_operand(at + 1) ? operation_index(d.op(at + 2)) : -1;

@@ -57,6 +57,8 @@ class VM;
 //   BR_RETURN       BR a, where a holds a RETURN
 //   EREF_BR_RETURN  EREF l i; BR a, where a holds a RETURN
 //   PUSH_GCALLEE    PUSH; GREF f; PUSH; PUSHSCOPE (a call as an operand)
+//   PUSH_GREF_EQ    PUSH; GREF g; EQ | NE (a comparison with a global),
+//                   taking a BRT or BRF that follows
 //   ADD_RETURN      ADD; RETURN
 // and of member updates and method calls:
 //   DUP2_GETP  DUP2; GETP        (the read of o.k op= v)
@@ -98,7 +100,8 @@ class VM;
   X(BLOCK_CLEAR, __VA_ARGS__) X(BLOCK_SKIP, __VA_ARGS__) X(ESET_SKIP_BR, __VA_ARGS__)           \
   X(VVS_ADD, __VA_ARGS__) X(VVS_SUB, __VA_ARGS__) X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__)         \
   X(EMPTY_TEST, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__) X(PUSH_METHOD, __VA_ARGS__) X(VPUSH_METHOD, __VA_ARGS__) \
-  X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)
+  X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)    \
+  X(PUSH_GREF_EQ, __VA_ARGS__)
 
 // The fused opcodes take the byte values after the instruction set's.
 enum fused_opcode : uint8_t {

@@ -1,4 +1,4 @@
-// Filling the cache of global reads (engine/global_cache.h).
+// Filling the cache of global reads and writes (engine/global_cache.h).
 #include "engine/global_cache.h"
 
 #include "engine/dispatch.h"
@@ -6,36 +6,52 @@
 
 namespace nlv {
 
-bool fill_global_cache(VM& vm, const value* site, value* out) {
+namespace {
+
+void fill_entry(VM& vm, const value* site, value start, value record, value holder, int depth) {
+  global_cache_entry& e = global_cache_slot(vm, site);
+  e.site = site;
+  e.stamp = depth == 0 ? vm.global_stamp : linked_stamp(vm);
+  e.start = start;
+  e.record = record;
+  value v = member_value(record);
+  e.plain = is_accessor_member(v) ? value{} : v;
+  e.holder = holder;
+  e.start_count = object_of(start)->member_count;
+  e.link = depth == 0 ? global_own : is_class(start) ? global_enclosing : global_via_class;
+}
+
+}  // namespace
+
+value read_uncached_global(VM& vm, value start, const value* site) {
   value name = *site;
-  if (!is_symbol(name)) return false;
-  value start = vm.current_namespace();
+  if (!is_symbol(name)) return value{};
   value ns = start;
   // The rules' walk (resolve.cpp) while each namespace is an Object-kind
   // object: its own members, then a class's enclosing namespace or any
   // other object's class.
   for (int depth = 0; depth < max_link_depth; ++depth) {
-    if (!is_object_kind_ref(ns)) return false;
+    if (!is_object_kind_ref(ns)) return value{};
     value record = find_symbol_member(ns, name);
     if (value_is_set(record)) {
+      // An accessor is kept too: the read finds it and goes the full way
+      // without a lookup.
+      if (depth <= 1) fill_entry(vm, site, start, record, ns, depth);
       value v = member_value(record);
-      if (is_accessor_member(v)) return false;
-      *out = v;
-      if (depth != 1) return true;
-      global_cache_entry& e = global_cache_slot(vm, site);
-      e.site = site;
-      e.stamp = vm.global_stamp;
-      e.via_class = !is_class(start);
-      e.start = start;
-      e.holder = ns;
-      e.holder_members = object_of(ns)->members;
-      e.head = symbol_chain_head(ns, name);
-      e.record = record;
-      return true;
+      return is_accessor_member(v) ? value{} : v;
     }
     ns = is_class(ns) ? class_of(ns)->enclosing : object_class(ns);
   }
-  return false;
+  return value{};
+}
+
+bool write_uncached_global(VM& vm, value ns, const value* site, value v) {
+  value name = *site;
+  if (!is_symbol(name) || !is_object_kind_ref(ns)) return false;
+  value record = find_symbol_member(ns, name);
+  if (!value_is_set(record)) return false;
+  fill_entry(vm, site, ns, record, ns, 0);
+  return store_plain(record, v);
 }
 
 }  // namespace nlv

@@ -1,34 +1,33 @@
-// The caches of global reads (GREF and the callee of a global call), kept
-// per literal slot, so that a read repeated in a loop, a function or a
-// method skips the lookups and the full rules.
+// The cache of global reads (GREF and the callee of a global call) and
+// writes (GSET), kept per literal slot, so that a read or write repeated in a
+// loop, a function or a method skips the lookups and the full rules. A write
+// takes only an own entry, and stores only into a member that is neither a
+// constant nor an accessor (tested on each write).
 //
-// The own cache holds the member record the current namespace answered: the
-// read starts in the same namespace object under the same stamp, and the
-// record's value is read as it is now, so a global assigned meanwhile is
-// seen and one made an accessor goes the full way. The entry also keeps the
-// last plain object it answered: a read finding that same object, or a
-// value that is no object, skips the accessor test; any other object is
-// tested before it is kept. A record stays its namespace's member until the
-// member is deleted (a table that grows relinks the same records; a member
-// is defined only where none was found), so deleting a member bumps the
-// stamp, as every collection does; a namespace switch starts the read in
-// another object.
+// An entry holds the namespace the read started in, the member record that
+// answered and the namespace holding it: the start itself (an own entry) or
+// the one a link further (a linked entry: a class's enclosing namespace, or
+// any other namespace's class), the commonest case being a method reading a
+// name of the namespace its class was made in. The record's value is read as
+// it is now, so a global assigned meanwhile is seen and one made an accessor
+// goes the full way. The entry also keeps the last plain object it answered:
+// a read finding that same object, or a value that is no object, skips the
+// accessor test; any other object is tested before it is kept.
 //
-// The link cache holds where the walk along the namespaces found the name
-// one link further (a method's class, then the namespace the class was made
-// in; a namespace, then its class). The current namespace is searched before
-// it, so its lack of the name is never cached. An entry holds the start
-// namespace, the holder and the member record found, and is checked on every
-// use:
-// - the read starts in the same namespace object;
-// - the link to the holder is the same (a class's enclosing namespace never
-//   changes; any other object's class is compared);
-// - in the holder, the record is the first of that name in its chain or
-//   bucket (walked from the head, so a deleted record is never found; a
-//   table that grew is another object) and still holds a plain value.
-// Every collection moves what these addresses point at, so the collector
-// bumps the VM's stamp and every older entry of either cache stops matching.
-// The stamp has 64 bits: it never comes round to an old entry's.
+// Why no walk is needed on a use:
+// - A record stays its namespace's member until the member is deleted (a
+//   table that grows relinks the same records), and deleting any member
+//   bumps the VM's stamp, as every collection does (they move what the
+//   entry points at). The stamp has 64 bits: it never comes round to an old
+//   entry's.
+// - A member is defined only where none of its name was found, so nothing
+//   comes in front of a cached record in its own namespace.
+// - A linked entry also keeps the start's member count: under one stamp
+//   nothing was deleted, so an unchanged count means nothing was added
+//   either, and the start still lacks the name.
+// - The link itself: a class's enclosing namespace never changes; any other
+//   start's class is compared with the holder.
+// - A namespace switch starts the read in another object.
 #pragma once
 
 #include <cstdint>
@@ -39,23 +38,22 @@
 
 namespace nlv {
 
-struct global_own_entry {
-  const value* site;  // the literal slot naming the global; null when empty
-  uint64_t stamp;     // the VM's stamp when filled
-  value start;        // the current namespace, which holds the record
-  value record;
-  value plain;        // the record's object last answered, never an accessor
+// How an entry's holder is reached from its start.
+enum global_link : uint8_t {
+  global_own,         // the start holds the record
+  global_enclosing,   // the start is a class; the holder is where it was made
+  global_via_class,   // the start is another namespace; the holder its class
 };
 
 struct global_cache_entry {
-  const value* site;     // the literal slot naming the global; null when empty
-  uint64_t stamp;        // the VM's stamp when filled
-  bool via_class;        // the link to the holder is the start's class
-  value start;           // the namespace the read started in
-  value holder;          // the namespace holding the record
-  value holder_members;  // the holder's members field when filled
-  const value* head;     // the holder's cell where the record's chain starts
-  value record;
+  const value* site;    // the literal slot naming the global; null when empty
+  uint64_t stamp;       // the VM's stamp when filled (linked_stamp for a linked entry)
+  value start;          // the namespace the read started in
+  value record;         // the member record found
+  value plain;          // the record's object last answered, never an accessor
+  value holder;         // the namespace holding the record
+  int32_t start_count;  // linked entries: the start's member count when filled
+  global_link link;
 };
 
 constexpr size_t global_cache_size = 256;
@@ -67,68 +65,34 @@ inline size_t global_cache_index(const value* site) {
 inline global_cache_entry& global_cache_slot(VM& vm, const value* site) {
   return vm.global_cache[global_cache_index(site)];
 }
-inline global_own_entry& global_own_slot(VM& vm, const value* site) {
-  return vm.global_own_cache[global_cache_index(site)];
-}
 
-// The cached value of the global named at `site`, read from `start` (which
-// lacks it), or false when the entry does not match or no longer holds;
-// nothing changes either way.
-inline bool read_cached_global(VM& vm, value start, const value* site, value* out) {
-  const global_cache_entry& e = global_cache_slot(vm, site);
-  if (e.site != site || e.stamp != vm.global_stamp || e.start != start) return false;
-  if (e.via_class && object_of(start)->cls != e.holder) return false;
-  if (object_of(e.holder)->members != e.holder_members) return false;
-  value name = *site;
-  for (value r = *e.head; is_heap_ref(r); r = member_next(r)) {
-    if (r == e.record) {
-      value v = member_value(r);
-      if (is_accessor_member(v)) return false;
-      *out = v;
-      return true;
-    }
-    if (member_key(r) == name) return false;
-  }
-  return false;
+// The stamp a linked entry is filled under: the VM's with the top bit set,
+// which the VM's own never reaches, so that an own entry is told by its
+// stamp alone and pays for no test of its link.
+inline uint64_t linked_stamp(const VM& vm) { return vm.global_stamp | (uint64_t(1) << 63); }
+
+// Whether a linked entry still holds for a read starting in `start` (the
+// entry's own start, under its stamp).
+inline bool global_link_holds(const global_cache_entry& e, value start) {
+  const object_object* s = object_of(start);
+  return s->member_count == e.start_count && (e.link == global_enclosing || s->cls == e.holder);
 }
 
 // The read the cache could not answer: walks from the current namespace as
 // the full rules do while every step is a plain lookup, fills the entry when
-// the record is one link away, and answers the value. False, with nothing
-// changed but the entry, when the full rules must decide (no symbol, an
-// accessor, a namespace that is not an Object-kind object, or a name found
-// only along the scope chain).
-bool fill_global_cache(VM& vm, const value* site, value* out);
-
-// The read of the global named at `site` that the own cache did not
-// answer: the current namespace's own member (which fills the own cache),
-// else the link cache, else the walk.
-inline value read_uncached_global(VM& vm, value ns, const value* site) {
-  value name = *site;
-  if (!is_symbol(name) || !is_object_kind_ref(ns)) return value{};
-  value record = find_symbol_member(ns, name);
-  if (value_is_set(record)) {
-    global_own_entry& e = global_own_slot(vm, site);
-    e.site = site;
-    e.stamp = vm.global_stamp;
-    e.start = ns;
-    e.record = record;
-    value v = member_value(record);
-    if (is_accessor_member(v)) v = value{};
-    e.plain = v;
-    return v;
-  }
-  value v;
-  if (read_cached_global(vm, ns, site, &v) || fill_global_cache(vm, site, &v)) return v;
-  return value{};
-}
+// the record is in the start or one link away, and answers the value. The
+// zero value, with nothing changed but the entry, when the full rules must
+// decide (no symbol, an accessor, a namespace that is not an Object-kind
+// object, or a name found only along the scope chain).
+value read_uncached_global(VM& vm, value start, const value* site);
 
 // The value of the global named at `site`, read from the current namespace
-// `ns`: the own cache, else the lookups. The zero value, with nothing
-// changed but the caches, when the full rules must decide.
+// `ns`: the cache, else the lookups. The zero value, with nothing changed
+// but the cache, when the full rules must decide.
 inline value read_global(VM& vm, value ns, const value* site) {
-  global_own_entry& e = global_own_slot(vm, site);
-  if (e.site == site && e.stamp == vm.global_stamp && e.start == ns) [[likely]] {
+  global_cache_entry& e = global_cache_slot(vm, site);
+  if (e.site == site && e.start == ns &&
+      (e.stamp == vm.global_stamp || (e.stamp == linked_stamp(vm) && global_link_holds(e, ns)))) [[likely]] {
     value v = member_value(e.record);
     if (!is_heap_ref(v) || v == e.plain) [[likely]] return v;
     if (is_accessor_member(v)) return value{};
@@ -136,6 +100,22 @@ inline value read_global(VM& vm, value ns, const value* site) {
     return v;
   }
   return read_uncached_global(vm, ns, site);
+}
+
+// The write that the cache could not decide: finds the current namespace's
+// own member of the name (filling an own entry) and stores into it as
+// store_plain does. False, with nothing changed but the entry, when the full
+// rules must decide.
+bool write_uncached_global(VM& vm, value ns, const value* site, value v);
+
+// Stores `v` in the global named at `site` as the current namespace `ns`'s
+// own plain member; false, with nothing changed but the cache, when the
+// full rules must decide.
+inline bool write_global(VM& vm, value ns, const value* site, value v) {
+  const global_cache_entry& e = global_cache_slot(vm, site);
+  if (e.site == site && e.stamp == vm.global_stamp && e.start == ns) [[likely]]
+    return store_plain(e.record, v);
+  return write_uncached_global(vm, ns, site, v);
 }
 
 }  // namespace nlv

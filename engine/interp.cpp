@@ -628,7 +628,7 @@ L_GREF: {
 }
 L_GSET: {
   uint32_t i = WORD();
-  if (i < vm.run.slot_count && write_plain_variable(vm, vm.run.slots[i], acc)) DISPATCH();
+  if (i < vm.run.slot_count && write_global(vm, vm.current_namespace(), vm.run.slots + i, acc)) DISPATCH();
   OUT(ops::set_variable(vm, i, false));
   DISPATCH();
 }
@@ -1282,6 +1282,28 @@ L_GCALLEE: {
   }
   goto L_GREF;
 }
+// A comparison with a global: PUSH; GREF g; EQ | NE, taking a BRT or BRF
+// that follows. Values the quick equality cannot decide go on to the EQ or
+// NE handler with the PUSH and GREF done; a global the cache does not answer
+// runs the PUSH, then the GREF by the full rules.
+L_PUSH_GREF_EQ: {
+  uint32_t i = word_operand(ip);
+  value r;
+  if (sp <= vm.stack_base || i >= vm.run.slot_count ||
+      !value_is_set(r = read_global(vm, vm.current_namespace(), vm.run.slots + i)))
+    goto L_PUSH;
+  ip += 4;
+  int q = ops::quick_equal(acc, r);
+  if (q < 0) {
+    *--sp = acc;
+    acc = r;
+    goto L_EQ;
+  }
+  bool eq = (q > 0) == (ip[-1] == op_EQ);
+  acc = truth_of(eq);
+  BRANCH_ON(eq);
+  DISPATCH();
+}
 // A call as an operand: the PUSH of the left one, then the callee.
 L_PUSH_GCALLEE:
   if (size_t(sp - vm.stack_base) < 4) goto L_PUSH;
@@ -1354,7 +1376,7 @@ L_VPUSH: F_VAR_THEN(ip + 3, L_PUSH)
 // Stores at the end of a loop's body, with their BR.
 L_GSET_BR: {
   uint32_t i = word_operand(ip - 1);
-  if (i >= vm.run.slot_count || !write_plain_variable(vm, vm.run.slots[i], acc)) goto L_GSET;
+  if (i >= vm.run.slot_count || !write_global(vm, vm.current_namespace(), vm.run.slots + i, acc)) goto L_GSET;
   JUMP(word_operand(ip + 2));
   DISPATCH();
 }

@@ -53,8 +53,6 @@ VM::VM(uint32_t permissions, size_t heap_size, size_t increment, size_t stack_ce
     sp = fp = stack_end;
     global_cache.reset(new (std::nothrow) global_cache_entry[global_cache_size]());
     if (!global_cache) throw not_enough_memory_error{global_cache_size * sizeof(global_cache_entry)};
-    global_own_cache.reset(new (std::nothrow) global_own_entry[global_cache_size]());
-    if (!global_own_cache) throw not_enough_memory_error{global_cache_size * sizeof(global_own_entry)};
 
     value global = make_global_object(*this);
     link_scope(*this, root_scope_rec, global, undefined_value);

@@ -25,7 +25,6 @@ class compiler;
 class stream;
 class vargs;
 struct global_cache_entry;
-struct global_own_entry;
 
 // Permission flags, the first construction argument.
 enum vm_flags : uint32_t {
@@ -340,9 +339,8 @@ class VM : public loader, public vm_state {
   uint64_t global_stamp = 0;
   // Array's and String's `length` members (engine/length_records.h).
   length_records lengths;
-  // The caches of global reads (engine/global_cache.h).
+  // The cache of global reads (engine/global_cache.h).
   std::unique_ptr<global_cache_entry[]> global_cache;
-  std::unique_ptr<global_own_entry[]> global_own_cache;
   // The name of the source being run, shown by stack traces.
   tool::wstring source_name;
   // The first error text a native recorded during its call.

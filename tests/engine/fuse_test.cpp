@@ -338,13 +338,6 @@ TEST_F(interp_test, a_method_receiver_run_pushes_receiver_name_and_receiver) {
 // each answers or fails as its instructions do, and the item sum takes its
 // cell off the stack (the SUB after it reads the next).
 TEST_F(interp_test, literal_left_runs_and_item_sums_answer_as_their_instructions) {
-  auto outcome = [this](const assembler& a) -> std::string {
-    try {
-      return printed(run(a));
-    } catch (const error_event& e) {
-      return "error " + std::to_string(e.code) + " " + message_of(vm->registers[0]);
-    }
-  };
   // The array [7, 9] in variable 2, its item at variable 1 added to 40.
   const std::string item_sum = "LIT 100\nPUSH\nLIT 40\nPUSH\nLIT 7\nPUSH\nLIT 9\nPUSH\nLIT 2\nNEWVECTOR\n"
                                "ESET 0 2\nEREF 0 2\nPUSH\nEREF 0 1\nVREF\nADD\nSUB";
@@ -392,6 +385,54 @@ TEST_F(interp_test, literal_left_runs_and_item_sums_answer_as_their_instructions
   EXPECT_EQ(raised(bad_lit, &fused_message), 10);
   EXPECT_EQ(raised(bad_lit + "\n.byte 200", &unfused_message), 10);
   EXPECT_EQ(fused_message, unfused_message);
+}
+
+TEST_F(interp_test, comparisons_with_a_global_answer_as_their_instructions) {
+  struct c {
+    const char* global;  // defines g, or nothing for a missing global
+    const char* left;    // leaves the left operand in acc
+    int equal;           // 1, 0, or -1 for an error
+  } cases[] = {
+      {"LIT 3", "LIT 3", 1},
+      {"LIT 3", "LIT 4", 0},
+      {"LIT 3", "LIT 3.0", 1},
+      {"LIT 0.5", "LIT 0.5", 1},
+      {"LIT \"ab\"", "LIT \"ab\"", 1},
+      {"LIT \"ab\"", "LIT \"abc\"", 0},
+      {"LIT \"1\"", "LIT 1", 1},
+      {"NULL", "UNDEFINED", 1},
+      {"NULL", "LIT 0", 1},
+      {"NULL", "LIT 1", 0},
+      {"LIT #name", "LIT #name", 1},
+      {"LIT 0\nNEWVECTOR", "GREF #g", 1},
+      {"LIT 7\nPUSH\nLIT 1\nNEWVECTOR", "LIT 7\nPUSH\nLIT 1\nNEWVECTOR", 1},
+      {"LIT 7\nPUSH\nLIT 1\nNEWVECTOR", "LIT 8\nPUSH\nLIT 1\nNEWVECTOR", 0},
+      {nullptr, "LIT 1", -1},
+  };
+  const char* tails[] = {"", "BRT @out\nLIT 10\n", "BRF @out\nLIT 10\n"};
+  for (const c& k : cases) {
+    for (const char* relation : {"EQ", "NE"}) {
+      for (const char* tail : tails) {
+        std::string define = k.global ? std::string(k.global) + "\nGSETNS #g\n" : "";
+        std::string body = "AFRAME 2 0\nGDEL #g\n" + define + k.left + "\nPUSH\nGREF #g\n" + relation + "\n" +
+                           tail + "out: RETURN";
+        SCOPED_TRACE(body);
+        assembler fused(body);
+        std::vector<uint8_t> loaded = loaded_bytes(fused.build(*vm));
+        EXPECT_NE(std::find(loaded.begin(), loaded.end(), fop_PUSH_GREF_EQ), loaded.end());
+        std::string expected = outcome(assembler(body + "\n.byte 200"));
+        // Twice: the first run fills the cache of global reads, the second
+        // answers from it.
+        EXPECT_EQ(outcome(fused), expected);
+        EXPECT_EQ(outcome(fused), expected);
+        if (k.equal < 0) {
+          EXPECT_EQ(expected.rfind("error ", 0), 0u) << expected;
+        } else if (!*tail) {
+          EXPECT_EQ(expected, printed(bool_value((k.equal == 1) == (relation == std::string("EQ")))));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -76,6 +76,16 @@ class interp_test : public ::testing::Test {
     return -1;
   }
 
+  // What the code answers, printed, or "error CODE MESSAGE" for the error it
+  // raises.
+  std::string outcome(const assembler& a) {
+    try {
+      return printed(run(a));
+    } catch (const nlv::error_event& e) {
+      return "error " + std::to_string(e.code) + " " + message_of(vm->registers[0]);
+    }
+  }
+
   static std::string message_of(nlv::value e) {
     if (!nlv::is_error(e)) return "";
     return narrow(nlv::text_of(nlv::structure_field(e, 1)));
