@@ -118,8 +118,10 @@ inline bool quick_set_item(value obj, value key, value v) {
 // (VM::loose_equal). Besides identity and two Integers, a comparison with
 // undefined or null is decided when the other side is undefined, null,
 // another symbol that is no boolean, or a heap object that is no String:
-// only numbers, booleans and Strings convert before comparing. A String
-// against a String or a Symbol compares texts (engine/value_compare.h).
+// only numbers, booleans and Strings convert before comparing; an Integer
+// against either is equal when it is 0. A String against a String or a
+// Symbol compares texts (engine/value_compare.h); two other heap objects
+// are decided too.
 inline bool is_empty_value(value v) { return v == undefined_value || v == null_value; }
 inline int quick_equal(value a, value b) {
   if (a == b) return 1;
@@ -127,20 +129,27 @@ inline int quick_equal(value a, value b) {
   if (is_empty_value(b)) std::swap(a, b);
   if (!is_empty_value(a)) {
     if (is_string(a)) return quick_string_equal(a, b);
-    return is_string(b) ? quick_string_equal(b, a) : -1;
+    if (is_string(b)) return quick_string_equal(b, a);
+    // Two other heap objects are equal only when they are one (tested
+    // above), unless both are Arrays, which compare their elements.
+    if (is_heap_ref(a) && is_heap_ref(b) && !(is_array(a) && is_array(b))) return 0;
+    return -1;
   }
   if (is_empty_value(b)) return 1;
+  // An Integer against undefined or null compares with the 0 they convert to.
+  if (is_int(b)) return int_of(b) == 0;
   if (is_symbol(b) && !is_bool(b)) return 0;
   if (is_heap_ref(b)) return heap_record(b) == &string_dispatch ? quick_string_symbol_equal(b, a) : 0;
   return -1;
 }
 
 // quick_equal with undefined or null on one side (the two compare alike
-// with every value): decided for those two, the other symbols that are no
-// booleans and the heap objects that are no Strings.
+// with every value): decided for those two, Integers, the other symbols
+// that are no booleans and the heap objects that are no Strings.
 inline int quick_equal_empty(value v) {
   if (is_empty_value(v)) return 1;
   if (is_heap_ref(v)) return is_string(v) ? -1 : 0;
+  if (is_int(v)) return int_of(v) == 0;
   return is_symbol(v) && !is_bool(v) ? 0 : -1;
 }
 
