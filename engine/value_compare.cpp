@@ -134,7 +134,7 @@ static bool object_truth(VM& vm, value v) {
 
 bool same_value_or_string(value a, value b) {
   if (a == b) return true;
-  return is_string(a) && is_string(b) && same_text(string_text(a), string_text(b));
+  return is_string(a) && is_string(b) && same_string_text(a, b);
 }
 
 bool VM::to_bool(value v) {
