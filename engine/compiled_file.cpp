@@ -66,7 +66,7 @@ bool read_compiled_stream(scope& s, stream& in, value* function) {
   VM& vm = *s.vm;
   check_code_header(vm, in, true);
   read_ctx r(vm, &in, false, stored_kind_code);
-  return r.read_symbol_table() && r.read_code(function);
+  return r.read_symbol_table() && r.read_code(function, s);
 }
 
 bool load_compiled_file(scope& s, const char16_t* path) {

@@ -17,7 +17,8 @@ struct scope;
 // stream; false when a byte is refused or a value cannot be written.
 bool write_compiled_stream(VM& vm, value module, stream& out);
 
-// Reads a kind-1 stream into a function of no arguments: errors 22 and 23
+// Reads a kind-1 stream into a function of no arguments that runs in the
+// scope's namespace, as a module compiled there does: errors 22 and 23
 // for a wrong header (the stream is left open), false when the rest is
 // damaged.
 bool read_compiled_stream(scope& s, stream& in, value* function);

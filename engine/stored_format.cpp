@@ -416,7 +416,7 @@ bool read_ctx::read_bytes(value* out) {
   return true;
 }
 
-bool read_ctx::read_code(value* function) {
+bool read_ctx::read_code(value* function, const scope& s) {
   int tag;
   value code;
   if (!get_byte(&tag) || tag != tag_code || !read_compiled_code(&code, 0)) return false;
@@ -424,7 +424,7 @@ bool read_ctx::read_code(value* function) {
   vm_.check_stack(1);
   vm_.push(code);
   fuse_compiled_code(vm_, &vm_.sp[0]);
-  value fn = make_function(vm_, vm_.stack_top(), undefined_value, vm_.global_scope().ns, undefined_value);
+  value fn = make_function(vm_, vm_.stack_top(), undefined_value, s.ns, s.ns);
   vm_.drop(1);
   *function = fn;
   return true;

@@ -108,8 +108,9 @@ class read_ctx {
 
   bool read_symbol_table();
   // One tag that must be the code tag, the code, checked, then a function
-  // of it in the global namespace.
-  bool read_code(value* function);
+  // of it that runs in the scope's namespace as a module compiled there
+  // does: its definitions and classes belong to that namespace.
+  bool read_code(value* function, const scope& s);
   bool read_value(value* out);
 
  private:

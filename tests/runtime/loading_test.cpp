@@ -99,6 +99,25 @@ TEST_F(loading, include_takes_the_compiled_form_only_without_a_source) {
   EXPECT_EQ(run(include("x.qv")), "from source");
 }
 
+// Definitions, classes and the names their methods read belong to the
+// namespace the include is made in, whether the file is read as source or
+// in its compiled form.
+TEST_F(loading, compiled_include_runs_in_the_including_namespace_as_its_source_does) {
+  folder.write("defs.qv",
+               "var where = \"inside\";"
+               "property shown(v) { get return where + \" through its getter\"; }"
+               "class Reader { function read() { return shown; } }");
+  auto script = [&](const std::string& box) {
+    return "namespace " + box + " { " + include("defs.qv") + " } " + box + ".r = new " + box + ".Reader(); = " + box +
+           ".where + \", \" + " + box + ".r.read() + \", \" + " + box + ".r.read();";
+  };
+  const std::string expected = "inside, inside through its getter, inside through its getter";
+  EXPECT_EQ(run(script("FromSource")), expected);
+  compile("defs.qv");
+  std::filesystem::remove(folder.file("defs.qv"));
+  EXPECT_EQ(run(script("FromCompiled")), expected);
+}
+
 TEST_F(loading, include_of_a_damaged_or_failing_compiled_file_is_an_error) {
   folder.write("bad.qvc", std::string("qvf\x01\0\0\x01\0\0\0\0\0\x05", 13));
   EXPECT_EQ(run(include("bad.qv")), " error 22: Wrong bytecode format in " + folder.file("bad.qvc"));
