@@ -771,10 +771,20 @@ L_RETURN: {
     DISPATCH();
   }
 }
-  if (vm.fp < vm.stack_end && frame_kind_at(vm.fp) == &block_frame_kind) {
-    sp = pop_block_frame(vm);
-    cache_left_block(vm);
-    DISPATCH();
+  if (vm.fp < vm.stack_end) {
+    const frame_kind* kind = frame_kind_at(vm.fp);
+    if (kind == &block_frame_kind) {
+      sp = pop_block_frame(vm);
+      cache_left_block(vm);
+      DISPATCH();
+    }
+    // A native's call of a script function ends here: the native gets
+    // control back.
+    if (kind == &native_entry_frame_kind) {
+      vm.registers[0] = acc;
+      leave_call_frame(vm);
+      return true;
+    }
   }
   LEAVE()
 L_FRAME: {
