@@ -1270,6 +1270,34 @@ L_VPOSTDEC: F_STEP(-1, true)
 L_STEP_TEST: F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
 L_PRESTEP_TEST: F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
 L_STEP_LT_LIT: F_LOOP_STEP(true, 1, true, op_LT, true)
+// The step of a loop whose test reads a length: an Array's or a String's
+// built-in one is read here (ops::quick_length), anything else is left to the
+// test's own instructions, as is a step of a value that is not an Integer.
+L_STEP_LENGTH_TEST: {
+  value* cell;
+  F_VAR(cell, 0, L_EREF);
+  value v = *cell;
+  if (!is_int(v)) goto L_EREF;
+  bool post = ip[6] != op_BR;
+  int32_t n = int_add(int_of(v), ip[2] == op_INC ? 1 : -1);
+  value stepped = int_value(n);
+  *cell = stepped;
+  acc = post ? v : stepped;
+  const uint8_t* t = vm.code_start + word_operand(ip + (post ? 7 : 6));
+  // The test's two PUSHes need their cells even though they go unused.
+  uint32_t level = variable_level(t + 4), index = variable_index(t + 4), k = word_operand(t + 8);
+  value length;
+  if (level >= VM::cached_levels || index - 1 >= vm.run.counts[level] || k >= vm.run.slot_count ||
+      size_t(sp - vm.stack_base) < 2 ||
+      !ops::quick_length(vm, vm.run.vars[level][-int(index)], vm.run.slots[k], &length)) {
+    ip = t;
+    DISPATCH();
+  }
+  bool r = loop_test(t[12], n, int_of(length));
+  acc = truth_of(r);
+  ip = r == (t[13] == op_BRT) ? vm.code_start + word_operand(t + 13) : t + 16;
+  DISPATCH();
+}
 // The callee of a global function call with its scope cells: GREF f;
 // PUSH; PUSHSCOPE (room for the three cells is checked first, as the PUSH
 // and PUSHSCOPE would).
