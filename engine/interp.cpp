@@ -1270,10 +1270,11 @@ L_VPOSTDEC: F_STEP(-1, true)
 L_STEP_TEST: F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
 L_PRESTEP_TEST: F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
 L_STEP_LT_LIT: F_LOOP_STEP(true, 1, true, op_LT, true)
-// The step of a loop whose test reads a length: an Array's or a String's
-// built-in one is read here (ops::quick_length), anything else is left to the
-// test's own instructions, as is a step of a value that is not an Integer.
-L_STEP_LENGTH_TEST: {
+// The step of a loop whose test reads a member: one that GETP's quick paths
+// read (a plain member, an Array's or a String's built-in length) is read and
+// compared here when it is an Integer; anything else is left to the test's
+// own instructions, as is a step of a value that is not an Integer.
+L_STEP_MEMBER_TEST: {
   value* cell;
   F_VAR(cell, 0, L_EREF);
   value v = *cell;
@@ -1286,14 +1287,14 @@ L_STEP_LENGTH_TEST: {
   const uint8_t* t = vm.code_start + word_operand(ip + (post ? 7 : 6));
   // The test's two PUSHes need their cells even though they go unused.
   uint32_t level = variable_level(t + 4), index = variable_index(t + 4), k = word_operand(t + 8);
-  value length;
+  value limit;
   if (level >= VM::cached_levels || index - 1 >= vm.run.counts[level] || k >= vm.run.slot_count ||
       size_t(sp - vm.stack_base) < 2 ||
-      !ops::quick_length(vm, vm.run.vars[level][-int(index)], vm.run.slots[k], &length)) {
+      !ops::quick_get_member(vm, vm.run.vars[level][-int(index)], vm.run.slots[k], &limit) || !is_int(limit)) {
     ip = t;
     DISPATCH();
   }
-  bool r = loop_test(t[12], n, int_of(length));
+  bool r = loop_test(t[12], n, int_of(limit));
   acc = truth_of(r);
   ip = r == (t[13] == op_BRT) ? vm.code_start + word_operand(t + 13) : t + 16;
   DISPATCH();
