@@ -127,12 +127,6 @@ uint32_t decide_entry_flags(value code) {
   return flags;
 }
 
-const uint8_t* enter_locals_frame(VM& vm, value* sp, int argc, uint32_t return_offset) {
-  auto* fn = heap_object_at<function_object>(sp[argc]);
-  return enter_plain_frame<true>(vm, sp, argc, return_offset, running_bytecode(fn->code),
-                                 closure_locals_of(fn->flags));
-}
-
 namespace {
 
 // The set-up of a closure whose code starts with AFRAMER.
@@ -222,6 +216,8 @@ bool chain_past_link_limit(value link) {
 }
 
 }  // namespace
+
+value method_next_class(value lookup) { return next_class(lookup, undefined_value, false); }
 
 bool send_setup(VM& vm, int argc, const frame_kind* kind) {
   value* cells = vm.sp + argc;  // receiver, method, lookup object

@@ -26,6 +26,9 @@ namespace nlv {
 // the method (a name or a callable), the lookup object and the arguments.
 // Answers as call_setup.
 bool send_setup(VM& vm, int argc, const frame_kind* kind);
+// The `!next` that send_setup gives a method passed as a callable with the
+// lookup object: the class after that object.
+value method_next_class(value lookup);
 
 
 // The common method resolution, decided inline: the method is a name that
@@ -253,11 +256,6 @@ template <bool has_locals>
   return has_locals ? call_start(code, locals) : code + 3;
 }
 
-// enter_plain_call for a closure with the closure_locals_entry mark, out of
-// line. Takes the stack pointer by value (the interpreter's stays in a
-// register): after a call entered, the new one is vm.fp.
-const uint8_t* enter_locals_frame(VM& vm, value* sp, int argc, uint32_t return_offset);
-
 // The common call, decided inline for the interpreter, whose stack pointer
 // `sp` is ahead of the VM's: a Function whose code starts with
 // AFRAME, given at least its required arguments, with room for its frame.
@@ -271,13 +269,11 @@ const uint8_t* enter_locals_frame(VM& vm, value* sp, int argc, uint32_t return_o
   // by a script, and take call_setup.
   if (!is_heap_ref(*callee) || heap_record(*callee)->base != &function_dispatch) return nullptr;
   auto* fn = heap_object_at<function_object>(*callee);
-  if (!(fn->flags & closure_plain_entry)) [[unlikely]] {
-    if (!(fn->flags & closure_locals_entry)) return nullptr;
-    const uint8_t* start = enter_locals_frame(vm, sp, argc, return_offset);
-    if (start) sp = vm.fp;
-    return start;
-  }
-  return enter_plain_frame<false>(vm, sp, argc, return_offset, running_bytecode(fn->code), 0);
+  uint32_t flags = fn->flags;
+  if (flags & closure_plain_entry) [[likely]]
+    return enter_plain_frame<false>(vm, sp, argc, return_offset, running_bytecode(fn->code), 0);
+  if (!(flags & closure_locals_entry)) return nullptr;
+  return enter_plain_frame<true>(vm, sp, argc, return_offset, running_bytecode(fn->code), closure_locals_of(flags));
 }
 
 // The call set-up of a Function or Property callee.
@@ -304,6 +300,26 @@ inline bool call_setup(VM& vm, int argc, const frame_kind* kind) {
   if (is_closure(*callee)) [[likely]]
     return call_closure(vm, argc, kind, callee);
   return call_other(vm, argc, kind, callee);
+}
+
+// The common call of a script function by a native (engine/native_entry.h),
+// decided inline: the callee lying argc cells below the top is a Function
+// with the closure_plain_entry mark given exactly its argument count.
+// Enters its native-entry frame as call_setup would (raising the same stack
+// overflow when there is no room), the VM's code and instruction pointer at
+// its first instruction; false, with nothing changed, for every other call.
+inline bool enter_native_plain_call(VM& vm, int argc) {
+  value* callee = vm.sp + argc;
+  if (!is_heap_ref(*callee) || heap_record(*callee)->base != &function_dispatch) return false;
+  auto* fn = heap_object_at<function_object>(*callee);
+  if (!(fn->flags & closure_plain_entry)) return false;
+  const uint8_t* code = running_bytecode(fn->code);
+  if (argc != code[1] + code[2]) return false;
+  int32_t caller_count = vm.arg_count;
+  vm.arg_pointer = callee;
+  vm.arg_count = argc;
+  enter_call_frame(vm, argc, callee, caller_count, &native_entry_frame_kind, code, 0);
+  return true;
 }
 
 // ---- leaving frames ----------------------------------------------------------

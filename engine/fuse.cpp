@@ -29,7 +29,7 @@ struct original_table {
   constexpr original_table() : of{} {
     for (int i = 0; i < 256; ++i) of[i] = uint8_t(i);
     of[fop_VINC] = of[fop_VDEC] = of[fop_VPOSTINC] = of[fop_VPOSTDEC] = op_EREF;
-    of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = of[fop_STEP_LT_LIT] = op_EREF;
+    of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = of[fop_STEP_LT_LIT] = of[fop_STEP_MEMBER_TEST] = op_EREF;
     of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = of[fop_VPUSH] = op_EREF;
     of[fop_VVS_ADD] = of[fop_VVS_SUB] = of[fop_VVS_MUL] = of[fop_MOVE] = op_EREF;
     of[fop_VEMPTY_TEST] = of[fop_VPUSH_METHOD] = of[fop_VV_VREF_ADD] = op_EREF;
@@ -125,6 +125,15 @@ bool is_loop_test(const decoded& d, size_t at, size_t var) {
          is_order_compare(d.op(at + 3)) && (d.op(at + 4) == op_BRT || d.op(at + 4) == op_BRF);
 }
 
+// A loop's test of the variable at `var` against a member read: EREF v;
+// PUSH; EREF l i; PUSH; LIT k; GETP; LT | LE | GT | GE; BRT | BRF a, starting
+// at `at`.
+bool is_member_test(const decoded& d, size_t at, size_t var) {
+  return d.op(at) == op_EREF && d.same_variable(at, var) && d.op(at + 1) == op_PUSH && d.op(at + 2) == op_EREF &&
+         d.op(at + 3) == op_PUSH && d.op(at + 4) == op_LIT && d.op(at + 5) == op_GETP &&
+         is_order_compare(d.op(at + 6)) && (d.op(at + 7) == op_BRT || d.op(at + 7) == op_BRF);
+}
+
 // EREF v; INC | DEC; ESET v, then (v++ and v--) the opposite step: the fused
 // step, or 0. A BR to the loop's test that follows makes it the loop step.
 uint8_t step_for(const decoded& d, size_t at) {
@@ -138,6 +147,7 @@ uint8_t step_for(const decoded& d, size_t at) {
       return fop_STEP_LT_LIT;
     return post ? fop_STEP_TEST : fop_PRESTEP_TEST;
   }
+  if (d.op(after) == op_BR && is_member_test(d, d.target_of(after), at)) return fop_STEP_MEMBER_TEST;
   if (post) return step == op_INC ? fop_VPOSTINC : fop_VPOSTDEC;
   return step == op_INC ? fop_VINC : fop_VDEC;
 }

@@ -48,7 +48,10 @@ class VM;
 // and the step of a counting loop with its test, when the BR after v++ or
 // v-- (STEP_TEST) or ++v or --v (PRESTEP_TEST) goes to
 //   EREF v; PUSH; LIT k | EREF l i; LT | LE | GT | GE; BRT | BRF a,
-// with STEP_LT_LIT for the most common of them, v++ then v < k and BRT.
+// with STEP_LT_LIT for the most common of them, v++ then v < k and BRT,
+// and STEP_MEMBER_TEST (any of the four steps) when it goes to a test of
+// v against a member (`i < a.length`, `i < this.last`):
+//   EREF v; PUSH; EREF l i; PUSH; LIT k; GETP; LT | LE | GT | GE; BRT | BRF a.
 // and the parts of calls:
 //   GCALLEE      GREF f; PUSH; PUSHSCOPE
 //   PUSH_CALL    PUSH; CALL n
@@ -101,7 +104,7 @@ class VM;
   X(VVS_ADD, __VA_ARGS__) X(VVS_SUB, __VA_ARGS__) X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__)         \
   X(EMPTY_TEST, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__) X(PUSH_METHOD, __VA_ARGS__) X(VPUSH_METHOD, __VA_ARGS__) \
   X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)    \
-  X(PUSH_GREF_EQ, __VA_ARGS__)
+  X(PUSH_GREF_EQ, __VA_ARGS__) X(STEP_MEMBER_TEST, __VA_ARGS__)
 
 // The fused opcodes take the byte values after the instruction set's.
 enum fused_opcode : uint8_t {

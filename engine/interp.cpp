@@ -771,10 +771,20 @@ L_RETURN: {
     DISPATCH();
   }
 }
-  if (vm.fp < vm.stack_end && frame_kind_at(vm.fp) == &block_frame_kind) {
-    sp = pop_block_frame(vm);
-    cache_left_block(vm);
-    DISPATCH();
+  if (vm.fp < vm.stack_end) {
+    const frame_kind* kind = frame_kind_at(vm.fp);
+    if (kind == &block_frame_kind) {
+      sp = pop_block_frame(vm);
+      cache_left_block(vm);
+      DISPATCH();
+    }
+    // A native's call of a script function ends here: the native gets
+    // control back.
+    if (kind == &native_entry_frame_kind) {
+      vm.registers[0] = acc;
+      leave_call_frame(vm);
+      return true;
+    }
   }
   LEAVE()
 L_FRAME: {
@@ -1260,6 +1270,35 @@ L_VPOSTDEC: F_STEP(-1, true)
 L_STEP_TEST: F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
 L_PRESTEP_TEST: F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
 L_STEP_LT_LIT: F_LOOP_STEP(true, 1, true, op_LT, true)
+// The step of a loop whose test reads a member: one that GETP's quick paths
+// read (a plain member, an Array's or a String's built-in length) is read and
+// compared here when it is an Integer; anything else is left to the test's
+// own instructions, as is a step of a value that is not an Integer.
+L_STEP_MEMBER_TEST: {
+  value* cell;
+  F_VAR(cell, 0, L_EREF);
+  value v = *cell;
+  if (!is_int(v)) goto L_EREF;
+  bool post = ip[6] != op_BR;
+  int32_t n = int_add(int_of(v), ip[2] == op_INC ? 1 : -1);
+  value stepped = int_value(n);
+  *cell = stepped;
+  acc = post ? v : stepped;
+  const uint8_t* t = vm.code_start + word_operand(ip + (post ? 7 : 6));
+  // The test's two PUSHes need their cells even though they go unused.
+  uint32_t level = variable_level(t + 4), index = variable_index(t + 4), k = word_operand(t + 8);
+  value limit;
+  if (level >= VM::cached_levels || index - 1 >= vm.run.counts[level] || k >= vm.run.slot_count ||
+      size_t(sp - vm.stack_base) < 2 ||
+      !ops::quick_get_member(vm, vm.run.vars[level][-int(index)], vm.run.slots[k], &limit) || !is_int(limit)) {
+    ip = t;
+    DISPATCH();
+  }
+  bool r = loop_test(t[12], n, int_of(limit));
+  acc = truth_of(r);
+  ip = r == (t[13] == op_BRT) ? vm.code_start + word_operand(t + 13) : t + 16;
+  DISPATCH();
+}
 // The callee of a global function call with its scope cells: GREF f;
 // PUSH; PUSHSCOPE (room for the three cells is checked first, as the PUSH
 // and PUSHSCOPE would).

@@ -26,12 +26,22 @@ value run_entered(VM& vm, try_scope& node, value first, value second, value thir
   try {
     int argc = args.count();
     vm.check_stack(size_t(argc) + 3);
-    vm.push(first);
-    vm.push(second);
-    vm.push(third);
+    // A method that is a script closure needs no resolution: its cells are
+    // laid out here as send_setup lays them out, and it is called as a
+    // function is.
+    bool resolve = method && !(is_closure(second) && !is_undefined_or_null(first));
+    if (method && !resolve) {
+      vm.push(second);
+      vm.push(first);
+      vm.push(method_next_class(third));
+    } else {
+      vm.push(first);
+      vm.push(second);
+      vm.push(third);
+    }
     for (int i = 0; i < argc; ++i) vm.push(args.get(i));
-    bool done = method ? send_setup(vm, argc + 2, &native_entry_frame_kind)
-                       : call_setup(vm, argc + 2, &native_entry_frame_kind);
+    bool done = resolve ? send_setup(vm, argc + 2, &native_entry_frame_kind)
+                        : !enter_native_plain_call(vm, argc + 2) && call_setup(vm, argc + 2, &native_entry_frame_kind);
     // Only a try body ends with EH_POP; met at this level the code is damaged.
     if (!done && !vm.execute()) vm.throw_bad_opcode(op_EH_POP);
   } catch (...) {
