@@ -23,7 +23,6 @@ struct length_records {
   value string_record, string_property;
 };
 
-// True while the kept record still holds the built-in property.
 // Whether `key` read from an Array (or a String, with `string`) answers the
 // built-in length: quick_length's way when the records are out of date or the
 // key is not `length` (another name may hold the same property). Finds the
