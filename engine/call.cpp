@@ -186,22 +186,7 @@ namespace {
 // members and its class like an object; the chain then goes on through the
 // `Type` object of the native class.
 value next_class(value lookup, value name, bool found_by_name) {
-  auto after = [](value link) {
-    if (is_chain_link(link)) return next_chain_link(link);
-    return is_native_object(link) ? object_class(link) : value{};
-  };
-  value holder = lookup;
-  if (found_by_name && is_symbol(name)) {
-    value link = lookup;
-    for (int depth = 0; depth < max_link_depth && (is_chain_link(link) || is_native_object(link));
-         ++depth, link = after(link)) {
-      if (value_is_set(find_symbol_member(link, name))) {
-        holder = link;
-        break;
-      }
-    }
-  }
-  value next = after(holder);
+  value next = link_after(found_by_name ? member_holder(lookup, name) : lookup);
   return value_is_set(next) ? next : undefined_value;
 }
 

@@ -40,7 +40,7 @@ value make_closure(VM& vm, const dispatch* record, value code, value environment
   return heap_value(f);
 }
 
-value no_call(VM& vm, value, value, int, const value*) { vm.throw_error(error_internal); }
+value no_call(VM& vm, value, value, value, int, const value*) { vm.throw_error(error_internal); }
 
 size_t function_size(value) { return sizeof(function_object); }
 

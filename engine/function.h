@@ -65,14 +65,15 @@ bool compiled_code_print(VM& vm, value code, stream& out, uint8_t flag);
 
 // ---- calling script functions -----------------------------------------------
 
-// Calls fn with `self` as this and argc arguments; answers the result. The
-// interpreter installs the real caller; until then calls raise error_internal.
-// Arguments are read before anything allocates.
-using script_call_fn = value (*)(VM& vm, value self, value fn, int argc, const value* argv);
+// Calls fn with `self` as this and argc arguments, as a method found on
+// `lookup` (its `!next` is the class after that object); answers the
+// result. The interpreter installs the real caller; until then calls raise
+// error_internal. Arguments are read before anything allocates.
+using script_call_fn = value (*)(VM& vm, value self, value fn, value lookup, int argc, const value* argv);
 script_call_fn& script_caller();
 
-inline value call_script(VM& vm, value self, value fn, int argc, const value* argv) {
-  return script_caller()(vm, self, fn, argc, argv);
+inline value call_script(VM& vm, value self, value fn, value lookup, int argc, const value* argv) {
+  return script_caller()(vm, self, fn, lookup, argc, argv);
 }
 
 // ---- native entries -----------------------------------------------------------

@@ -243,8 +243,8 @@ inline value* push_scope(VM& vm, value* sp) {
 
 // Script code called by the member rules (getters, Properties, catch-all
 // handlers) enters through the method-call entry.
-value call_from_member_rules(VM& vm, value self, value fn, int argc, const value* argv) {
-  return vm.call_this_with_args(self, fn, argc, argv);
+value call_from_member_rules(VM& vm, value self, value fn, value lookup, int argc, const value* argv) {
+  return vm.call_with_args(self, fn, lookup, argc, argv);
 }
 
 [[maybe_unused]] const bool caller_installed = (script_caller() = call_from_member_rules, true);

@@ -50,7 +50,7 @@ value read_accessor_member(VM& vm, value m, value receiver, value key) {
     return out;
   }
   value arg = nothing_value;
-  return call_script(vm, receiver, m, 1, &arg);
+  return call_script(vm, receiver, m, member_holder(receiver, key), 1, &arg);
 }
 
 void write_member_slow(VM& vm, value record, value receiver, value key, value v) {
@@ -58,7 +58,7 @@ void write_member_slow(VM& vm, value record, value receiver, value key, value v)
   if (is_native_prop(m)) {
     if (!call_native_setter(vm, m, receiver, v)) vm.throw_error(error_read_only, key);
   } else if (is_script_property(m)) {
-    call_script(vm, receiver, m, 1, &v);
+    call_script(vm, receiver, m, member_holder(receiver, key), 1, &v);
   } else if (member_is_constant(record)) {
     vm.throw_error(error_read_only, key);
   } else {
@@ -68,7 +68,7 @@ void write_member_slow(VM& vm, value record, value receiver, value key, value v)
 
 value call_catch_all(VM& vm, value catch_all, value receiver, value key, value v) {
   const value args[2] = {key, v};
-  return call_script(vm, receiver, catch_all, 2, args);
+  return call_script(vm, receiver, catch_all, receiver, 2, args);
 }
 
 void set_prototype(VM& vm, value obj, value cls) {
@@ -85,6 +85,21 @@ value next_chain_link(value link) {
   if (is_object_like(link)) return object_class(link);
   const auto* d = static_cast<const dispatch*>(native_data_word(link));
   return d && d->native_base ? d->native_base->class_value : value{};
+}
+
+value link_after(value link) {
+  if (is_chain_link(link)) return next_chain_link(link);
+  return is_native_object(link) ? object_class(link) : value{};
+}
+
+value member_holder(value lookup, value key) {
+  if (!is_symbol(key)) return lookup;
+  value link = lookup;
+  for (int depth = 0; depth < max_link_depth && (is_chain_link(link) || is_native_object(link));
+       ++depth, link = link_after(link)) {
+    if (value_is_set(find_symbol_member(link, key))) return link;
+  }
+  return lookup;
 }
 
 // The full read and write rules, kept apart from the hooks so that the

@@ -19,6 +19,17 @@ namespace nlv {
 bool is_chain_link(value v);
 value next_chain_link(value link);
 
+// The link after `link` in the order member lookups and `super` follow: the
+// next chain link, or for a native object that is no chain link its class;
+// the zero value at the end.
+value link_after(value link);
+// The link that holds the symbol key as an own member, searched from the
+// lookup object along link_after; the lookup object itself when no link
+// does or the key is no symbol. A method or accessor found by name runs
+// with the class after this link as its `!next`, so that `super` inside it
+// starts past the class that defines it.
+value member_holder(value lookup, value key);
+
 // Member reads: the value, and whether the member was found. `obj` points at
 // the receiver (a rooted cell is best: it is kept up to date).
 bool object_get_property(VM& vm, value* obj, value key, value* out);

@@ -44,7 +44,7 @@ class object_test : public ::testing::Test {
   object_test() : vm(std::make_unique<VM>(vm_allow_all, 64 * 1024, 64 * 1024, 4096)) {
     saved_caller_ = script_caller();
     current() = this;
-    script_caller() = [](VM&, value self, value fn, int argc, const value* argv) {
+    script_caller() = [](VM&, value self, value fn, value, int argc, const value* argv) {
       object_test* t = current();
       t->calls.push_back({self, fn, std::vector<value>(argv, argv + argc)});
       return t->on_call ? t->on_call(t->calls.back()) : undefined_value;
