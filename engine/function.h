@@ -17,21 +17,21 @@ inline function_object* function_of(value f) { return object_at<function_object>
 // first call once its code is prepared): its code is a prepared (fused)
 // CompiledCode whose Bytes start with an AFRAME header. A closure's code,
 // that code's Bytes and the header's opcode never change once made, so the
-// mark holds for the closure's life. The word's three lowest bits and its top
-// half are the object's own (engine/object.h, object_member_table to
-// member_key_filter): the entry marks keep clear of them.
-constexpr uint32_t closure_plain_entry = 1u << 5;
+// mark holds for the closure's life. The word's low bits are the object's
+// own (engine/object.h, object_member_table): the entry marks keep clear of
+// them.
+constexpr uint32_t closure_plain_entry = 1u << 31;
 // In its place, when its calls' frames hold cells past the arguments
 // (engine/call.h, call_locals_of): this bit, with their count in the
 // second byte.
-constexpr uint32_t closure_locals_entry = 1u << 6;
+constexpr uint32_t closure_locals_entry = 1u << 30;
 constexpr int closure_locals_shift = 8;
 constexpr uint32_t closure_locals_mask = 0xffu << closure_locals_shift;
 inline int closure_locals_of(uint32_t flags) { return int((flags & closure_locals_mask) >> closure_locals_shift); }
 // With those marks, in a CompiledCode's header word (its tuple's spare
 // field): the marks every closure over the code starts with are decided
 // (engine/call.h, closure_entry_flags). Closures carry it along, unread.
-constexpr uint32_t code_entry_decided = 1u << 7;
+constexpr uint32_t code_entry_decided = 1u << 29;
 
 // A new Function or Property over the code with the captured environment,
 // root namespace and namespace; no class, no members. May collect; the four

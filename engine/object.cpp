@@ -109,26 +109,6 @@ value find_member_any_key(value obj, value key, uint32_t* hash, int32_t* bucket)
   return find_in_chain(table_buckets(members)[b], key);
 }
 
-namespace {
-
-// Keeps the key filter of a plain Object whose chain a new record (its
-// first) has made longer than member_filter_from: built from every record
-// the first time, the new key's bit after that.
-void keep_key_filter(object_object* o) {
-  if (o->member_count <= member_filter_from || o->record != &object_dispatch) return;
-  if (o->flags & object_key_filter_kept) {
-    o->flags |= member_filter_bit(member_key(o->members));
-    return;
-  }
-  uint32_t filter = 0;
-  value record = o->members;
-  for (int32_t n = o->member_count; n > 0; --n, record = member_next(record))
-    filter |= member_filter_bit(member_key(record));
-  o->flags |= filter | object_key_filter_kept;
-}
-
-}  // namespace
-
 value make_property_tuple(VM& vm, value key, value v, int32_t flags) {
   value record = try_allocate_unfilled(vm, member_record_size);
   if (value_is_set(record)) [[likely]]
@@ -148,20 +128,13 @@ void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int
   // every key the bit depends on.)
   uint32_t odd = odd_member_bit(key, flags);
   if (bucket < 0 && object_of(obj)->member_count < member_chain_limit) {
-    value record = try_allocate_unfilled(vm, member_record_size);
-    if (value_is_set(record)) [[likely]] {
-      fill_member_record(record, key, v, flags);
-    } else {
-      vm.check_stack(1);
-      vm.push(obj);
-      record = make_property_tuple(vm, key, v, flags);
-      obj = vm.pop();
-    }
-    object_object* o = object_of(obj);
+    vm.check_stack(1);
+    vm.push(obj);
+    value record = make_property_tuple(vm, key, v, flags);
+    object_object* o = object_of(vm.pop());
     link_in_front(&o->members, record);
     ++o->member_count;
     o->flags |= odd;
-    keep_key_filter(o);
     return;
   }
   vm.check_stack(2);
@@ -313,10 +286,8 @@ value clone_object(VM& vm, value obj) {
       copy_chain(vm, i);
     }
   }
-  // The copy has the same keys: the filter holds for it as it is.
-  constexpr uint32_t copied_flags = object_odd_members | object_key_filter_kept | member_key_filter;
   object_of(vm.stack_cell(1))->member_count = object_of(vm.stack_cell(2))->member_count;
-  object_of(vm.stack_cell(1))->flags |= object_of(vm.stack_cell(2))->flags & copied_flags;
+  object_of(vm.stack_cell(1))->flags |= object_of(vm.stack_cell(2))->flags & object_odd_members;
   value copy = vm.stack_cell(1);
   vm.drop(3);
   return copy;

@@ -66,36 +66,6 @@ inline uint32_t odd_member_bit(value key, int32_t flags) {
   return (flags & member_constant) || !is_plain_member_key(key) ? object_odd_members : 0;
 }
 
-// The top half of an object's flags word: a filter of the keys of a plain
-// Object's chain, kept once the chain is longer than member_filter_from,
-// which the object_key_filter_kept bit then says (never cleared). Each key
-// sets the bit its lowest four bits choose, so a clear bit proves that no
-// member's key has those bits: a search that matches keys by their bits
-// alone (find_symbol_member, for symbols) stops there without a walk, while
-// a set bit only says "maybe". Symbols are numbered as they are made, so the
-// members of one object rarely share a bit. A method call searches its
-// receiver's own members first, mostly in vain, and then its class's, mostly
-// with success: so classes and namespaces go without (a filter would only
-// add its test to their hits), and so do short chains, whose walk costs
-// about what the test does.
-//
-// Adds past member_filter_from are made out of line (add_member_record):
-// the one that makes a plain Object's chain longer builds the filter from
-// every record, later ones set their key's bit; a deleted member leaves its
-// bit (a "maybe"); clone_object copies the bits with the keys; a table is
-// searched by its buckets, without the filter. Keys that the collector moves
-// change their bits, but such keys are never searched by bits.
-// (A key's bit is counted from the top, so that the test is one shift and a
-// sign test.)
-constexpr uint32_t object_key_filter_kept = 1u << 2;
-constexpr uint32_t member_key_filter = 0xffff0000u;
-constexpr int32_t member_filter_from = 3;
-static_assert(member_chain_limit > member_filter_from);
-inline uint32_t member_filter_bit(value key) { return 0x80000000u >> (uint32_t(key.bits) & 15); }
-inline bool filter_may_hold(uint32_t flags, value key) {
-  return int32_t(flags << (uint32_t(key.bits) & 15)) < 0;
-}
-
 // ---- member records (PropertyTuple: key, value, next) ---------------------
 //
 // A member's flags are told by its record's type, not by a field: a
@@ -195,14 +165,11 @@ inline const value* symbol_chain_head(value obj, value key) {
 inline value find_symbol_member(value obj, value key) {
   const object_object* o = object_of(obj);
   value record = o->members;
-  if (o->flags & (object_member_table | object_key_filter_kept)) [[unlikely]] {
-    if (has_member_table(o)) {
-      for (record = *symbol_bucket(object_at<tuple_object>(record), key); is_heap_ref(record);
-           record = member_next(record))
-        if (member_key(record) == key) return record;
-      return value{};
-    }
-    if (!filter_may_hold(o->flags, key)) return value{};
+  if (has_member_table(o)) [[unlikely]] {
+    for (record = *symbol_bucket(object_at<tuple_object>(record), key); is_heap_ref(record);
+         record = member_next(record))
+      if (member_key(record) == key) return record;
+    return value{};
   }
   for (int32_t n = o->member_count; n > 0; --n, record = member_next(record))
     if (member_key(record) == key) return record;
@@ -254,11 +221,10 @@ void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int
 
 // Adds a member that find_property has just failed to find, with the hash
 // and bucket it reported. May collect; obj, key and v are kept. The common
-// case, a chain too short for a key filter and room in the space, is
-// inline: nothing can move.
+// case, a short chain and room in the space, is inline: nothing can move.
 inline void object_add_member(VM& vm, value obj, value key, value v, uint32_t hash,
                               int32_t bucket, int32_t flags) {
-  if (bucket < 0 && object_of(obj)->member_count < member_filter_from) {
+  if (bucket < 0 && object_of(obj)->member_count < member_chain_limit) {
     value record = try_allocate_unfilled(vm, member_record_size);
     if (value_is_set(record)) [[likely]] {
       object_object* o = object_of(obj);
