@@ -332,8 +332,7 @@ inline bool enter_native_plain_call(VM& vm, int argc) {
   int32_t caller_count = vm.arg_count;
   vm.arg_pointer = callee;
   vm.arg_count = total;
-  // Past the surplus, the callee's cells lie below its own.
-  vm.sp = callee - total;
+  vm.sp += argc - total;
   enter_call_frame(vm, total, callee, caller_count, &native_entry_frame_kind, code, 0);
   return true;
 }
