@@ -4,6 +4,7 @@
 #include "engine/bytes.h"
 #include "engine/error.h"
 #include "engine/function.h"
+#include "engine/native_guard.h"
 #include "engine/object.h"
 #include "engine/opcodes.h"
 #include "engine/tuple.h"
@@ -57,10 +58,12 @@ class native_call_scope {
       : vm_(vm), pointer_(vm.arg_pointer), count_(vm.arg_count) {
     vm.arg_pointer = vm.sp + argc;
     vm.arg_count = argc;
-    vm.native_error.clear();
+    // Nearly always empty: the test spares the call that empties it.
+    if (!vm.native_error.is_empty()) [[unlikely]] vm.native_error.clear();
   }
   ~native_call_scope() {
-    if (!done_) vm_.native_error.clear();
+    if (done_) return;
+    vm_.native_error.clear();
     vm_.arg_pointer = pointer_;
     vm_.arg_count = count_;
   }
@@ -79,15 +82,34 @@ class native_call_scope {
   bool done_ = false;
 };
 
-bool call_native(VM& vm, int argc) {
+[[gnu::always_inline]] inline void run_native_call(VM& vm, int argc) {
   native_call_scope scope(vm, argc);
   const native_method* m = native_method_of(vm.sp[argc]);
   value self = argc > 0 ? vm.sp[argc - 1] : undefined_value;
-  vm.registers[0] = run_native_handler(vm, m, self);
+  vm.registers[0] = run_guarded_handler(vm, m, self);
   scope.finish();
-  raise_native_error_if_any(vm);
+  if (!vm.native_error.is_empty()) [[unlikely]] raise_native_error_if_any(vm);
+}
+
+}  // namespace
+
+bool call_native(VM& vm, int argc) {
+  run_native_call(vm, argc);
   return true;
 }
+
+bool call_keeping_cache(VM& vm, int argc) {
+  if (!is_native_function(vm.sp[argc])) {
+    call_setup(vm, argc, &script_frame_kind);
+    return false;
+  }
+  uint32_t levels = vm.interpreter_levels;
+  uint64_t stamp = vm.global_stamp;
+  run_native_call(vm, argc);
+  return levels == vm.interpreter_levels && stamp == vm.global_stamp;
+}
+
+namespace {
 
 // A Namespace is called through its member named "this".
 void replace_namespace_callee(VM& vm, value* callee) {

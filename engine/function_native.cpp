@@ -34,11 +34,7 @@ constexpr dispatch entry_record(const char* name, const dispatch* self, print_ho
 
 }  // namespace
 
-value run_native_handler(VM& vm, const native_method* m, value self) {
-  return guarded(vm, [&] {
-    return m->user_data ? m->handler.with_data(vm, self, m->user_data) : m->handler.plain(vm);
-  });
-}
+value run_native_handler(VM& vm, const native_method* m, value self) { return run_guarded_handler(vm, m, self); }
 
 void record_native_error(VM& vm, const char16_t* text) {
   if (vm.native_error.is_empty() && text) vm.native_error = text;

@@ -351,6 +351,7 @@ bool VM::run_instructions() {
   // innermost try node is that body returns to it without unwinding C++.
   try_node* const body = vm.body_entry;
   vm.body_entry = nullptr;
+  ++vm.interpreter_levels;
   // The running call's variables and literals, and (on first use) those of
   // the enclosing environment; reloaded after anything that may call,
   // allocate or change frames.
@@ -744,7 +745,14 @@ L_CALL: {
     PICK_TABLE();
     DISPATCH();
   }
-  OUT(call_setup(vm, argc, &script_frame_kind));
+  // A native makes no frame, and unless it ran script code (which starts a
+  // level of the interpreter) or a collection moved things, the running
+  // call's cache still holds.
+  SYNC();
+  bool kept = call_keeping_cache(vm, argc);
+  ip = vm.ip, sp = vm.sp, acc = vm.registers[0];
+  if (!kept) reset_run_cache(vm);
+  PICK_TABLE();
   DISPATCH();
 }
 // UNFRAME nearly always leaves a block frame; RETURN a call's frame. Each
