@@ -91,12 +91,12 @@ class native_call_scope {
   if (!vm.native_error.is_empty()) [[unlikely]] raise_native_error_if_any(vm);
 }
 
-}  // namespace
-
 bool call_native(VM& vm, int argc) {
   run_native_call(vm, argc);
   return true;
 }
+
+}  // namespace
 
 bool call_keeping_cache(VM& vm, int argc) {
   if (!is_native_function(vm.sp[argc])) {

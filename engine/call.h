@@ -100,11 +100,6 @@ void push_rest_array(VM& vm, int surplus);
 bool call_unmarked_closure(VM& vm, int argc, const frame_kind* kind, value* callee, int32_t caller_count);
 // The call set-up of every callee that is not a Function or a Property.
 bool call_other(VM& vm, int argc, const frame_kind* kind, value* callee);
-// The call of the native function lying argc cells below the top (as
-// call_other makes it): runs its handler with the argument area set to its
-// cells, then drops them and leaves the result in register 0, raising the
-// error text the native recorded, if any. Answers true.
-bool call_native(VM& vm, int argc);
 // call_setup for the interpreter's calls that enter_plain_call leaves (a
 // script frame for a bytecode callee): answers whether the running level's
 // cache (VM::run) still holds, which is so only when the callee was a native

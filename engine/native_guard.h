@@ -11,9 +11,8 @@
 namespace nlv {
 
 // The catch is left before the error is raised, so the failed allocation's
-// exception is gone when the Error object is made.
-// Inline, so that the entries called for every native call add no call of
-// their own.
+// exception is gone when the Error object is made. Inline, so that the
+// entries run for every native call add no call of their own.
 template <class Handler>
 [[gnu::always_inline]] inline decltype(auto) guarded(VM& vm, Handler&& handler) {
   try {

@@ -345,13 +345,10 @@ class VM : public loader, public vm_state {
   tool::wstring source_name;
   // The first error text a native recorded during its call.
   tool::wstring native_error;
-
-  // ---- the interpreter's quick native calls (engine/interp.cpp) ----
   // Counts the levels of the interpreter started, each of which fills `run`
   // for its own frame: a native call during which none started and no
   // collection ran leaves the calling level's cache as it was.
   uint32_t interpreter_levels = 0;
-  // ---- end of the quick native calls' members ----
   // The host's list of expected digests of compiled files (path to base64
   // SHA-1 text); the VM only reads it. Null until the host sets one.
   const tool::dictionary<tool::string, tool::string>* file_digests = nullptr;
