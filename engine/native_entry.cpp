@@ -13,16 +13,16 @@ namespace nlv {
 namespace {
 
 // A script function entered without the general call set-up: a Function
-// whose code starts with AFRAME, with its entry mark (engine/function.h).
-// `code` is its bytecode, `locals` the cells its frame holds past the
-// arguments.
+// or a Property (a getter or setter the member rules call) whose code
+// starts with AFRAME, with its entry mark (engine/function.h). `code` is
+// its bytecode, `locals` the cells its frame holds past the arguments.
 struct marked_callee {
   const uint8_t* code;
   int locals;
 };
 
 inline bool marked_entry(value callee, marked_callee& out) {
-  if (!is_heap_ref(callee) || heap_record(callee)->base != &function_dispatch) return false;
+  if (!is_closure(callee)) return false;
   uint32_t flags = heap_object_at<function_object>(callee)->flags;
   if (flags & closure_plain_entry) [[likely]]
     out.locals = 0;
@@ -39,15 +39,17 @@ inline bool marked_entry(value callee, marked_callee& out) {
 // arguments it names are pushed, and undefined for those not passed, so the
 // frame is the one that call_setup would make from all of them: surplus
 // arguments dropped with the count the callee's total, missing ones
-// undefined with the count what was passed.
-template <bool has_locals, class Source>
+// undefined with the count what was passed. `exact`: given exactly those it
+// names, without cells past them.
+template <bool exact, class Source>
 [[gnu::always_inline]] inline void enter_marked(VM& vm, const marked_callee& m, value callee, value self,
                                                 value next, const Source& args) {
-  int locals = has_locals ? m.locals : 0;
   int argc = args.count();
-  int named = m.code[1] + m.code[2] - 2;
+  int named = exact ? argc : m.code[1] + m.code[2] - 2;
   int given = argc < named ? argc : named;
-  vm.check_stack(size_t(named) + 3);
+  int locals = exact ? 0 : m.locals;
+  // One check for the cells and the frame.
+  vm.check_stack(size_t(named) + 3 + call_frame_cells + size_t(locals));
   // Written through a local pointer: the VM's own would be stored again
   // after every argument read.
   value* sp = vm.sp;
@@ -58,20 +60,36 @@ template <bool has_locals, class Source>
   sp -= 3;
   for (int i = 0; i < given; ++i) *--sp = args.get(i);
   for (int i = given; i < named; ++i) *--sp = undefined_value;
-  vm.sp = sp;
   int32_t caller_count = vm.arg_count;
   vm.arg_pointer = callee_cell;
   vm.arg_count = given + 2;
-  enter_call_frame(vm, named + 2, callee_cell, caller_count, &native_entry_frame_kind, m.code, locals);
+  // The frame as enter_call_frame makes it, with room for it known.
+  uint32_t ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
+  push_call_frame(vm, push_undefined(sp, locals), &native_entry_frame_kind, callee, ip_offset, caller_count,
+                  named + 2 + locals);
+  vm.sp = vm.fp;
+  vm.code_start = m.code;
+  vm.ip = call_start(m.code, locals);
 }
 
-// Pushes the three leading cells and the arguments of any other callee and
-// sets the call up; answers whether it is complete (a native callee), else
-// the callee's frame is entered. Out of line, so that the common entry
-// above keeps to few registers.
+// enter_marked for a callee given other than exactly its parameters, or
+// with cells past them.
+template <class Source>
+[[gnu::noinline]] void enter_adapted(VM& vm, const marked_callee& m, value callee, value self, value next,
+                                     const Source& args) {
+  enter_marked<false>(vm, m, callee, self, next, args);
+}
+
+// Pushes the three leading cells and the arguments of a call of any other
+// callee and sets the call up; answers whether it is complete (a native
+// callee), else the callee's frame is entered. Out of line, so that the
+// common entry keeps to few registers.
 template <class Source>
 [[gnu::noinline]] bool enter_general(VM& vm, value first, value second, value third, const Source& args,
                                      bool method) {
+  // A method that is a script closure needs no resolution: its cells are
+  // laid out here as send_setup lays them out, and it is called as a
+  // function is.
   bool resolve = method && !(is_closure(second) && !is_undefined_or_null(first));
   int argc = args.count();
   vm.check_stack(size_t(argc) + 3);
@@ -93,30 +111,27 @@ template <class Source>
 // answers register 0; an error puts the VM back as it was and goes on.
 // The argument area of the native that called in is put back too: the
 // native goes on reading its own cells, and its call's clean-up drops them
-// by that area.
+// by that area. `saved` is that area as the entry found it: read again
+// after the call, not kept in registers across it.
 // The part of an entry inside its native level and try node.
-// `saved` is that area as the entry found it: read again after the call,
-// not kept in registers across it.
 template <class Source>
 [[gnu::always_inline]] inline value run_entered(VM& vm, try_scope& node, const argument_area& saved, value first,
                                                 value second, value third, const Source& args, bool method) {
   try {
-    // A method that is a script closure needs no resolution: its cells are
-    // laid out here as send_setup lays them out, and it is called as a
-    // function is.
-    bool resolve = method && !(is_closure(second) && !is_undefined_or_null(first));
+    bool done = false;
+    // A method's callee (second) is called as a function is when it is a
+    // closure and the receiver is neither undefined nor null: its cells are
+    // laid out here as send_setup lays them out.
     value callee = method ? second : first;
     marked_callee m;
-    bool done = false;
-    if (!resolve && marked_entry(callee, m) && args.count() + 2 >= m.code[1]) [[likely]] {
+    int argc = args.count();
+    if (marked_entry(callee, m) && !(method && is_undefined_or_null(first)) && argc + 2 >= m.code[1]) [[likely]] {
       value self = method ? first : second;
       value next = method ? method_next_class(third) : third;
-      // The frame of code without cells past its arguments is entered
-      // without the steps for them.
-      if (m.locals == 0) [[likely]]
-        enter_marked<false>(vm, m, callee, self, next, args);
-      else
+      if (m.locals == 0 && argc + 2 == m.code[1] + m.code[2]) [[likely]]
         enter_marked<true>(vm, m, callee, self, next, args);
+      else
+        enter_adapted(vm, m, callee, self, next, args);
     } else {
       done = enter_general(vm, first, second, third, args, method);
     }

@@ -50,6 +50,13 @@ class function_less {
   pinned holder_;
 };
 
+// The argument area of a running native call (VM::arg_pointer and
+// VM::arg_count), which an entry puts back when the callee has run.
+struct argument_area {
+  value* pointer;
+  int32_t count;
+};
+
 // Calls of script functions many in a row from one native (a comparator
 // over a whole sort, the callback of map): the native level and the try
 // node are set up once for all of them, which is what most of a short
@@ -58,13 +65,6 @@ class function_less {
 // scope_call_this makes. Every call must start with the VM's stack as it
 // was when the caller was made; an error inside one puts the VM back to
 // that state and is thrown on, as from call_function.
-// The argument area of a running native call (VM::arg_pointer and
-// VM::arg_count), which an entry puts back when the callee has run.
-struct argument_area {
-  value* pointer;
-  int32_t count;
-};
-
 class repeated_call {
  public:
   explicit repeated_call(VM& vm);
