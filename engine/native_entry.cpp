@@ -12,6 +12,24 @@ namespace nlv {
 
 namespace {
 
+// Arguments held in an array, read without a virtual call: the entries
+// that take one are those of callbacks called many times.
+struct argv_span {
+  int n;
+  const value* v;
+  int count() const { return n; }
+  value get(int i) const { return v[i]; }
+};
+
+// Whether reading a source's arguments may allocate, and so collect (a
+// vargs may make each value as it is read). Such arguments are pushed one
+// by one where the collector finds them, and the callee is set up from its
+// cell afterwards (enter_general); an array's are read without allocating.
+template <class Source>
+constexpr bool reads_may_collect = true;
+template <>
+constexpr bool reads_may_collect<argv_span> = false;
+
 // A script function entered without the general call set-up: a Function
 // or a Property (a getter or setter the member rules call) whose code
 // starts with AFRAME, with its entry mark (engine/function.h). `code` is
@@ -125,7 +143,8 @@ template <class Source>
     value callee = method ? second : first;
     marked_callee m;
     int argc = args.count();
-    if (marked_entry(callee, m) && !(method && is_undefined_or_null(first)) && argc + 2 >= m.code[1]) [[likely]] {
+    if (!reads_may_collect<Source> && marked_entry(callee, m) && !(method && is_undefined_or_null(first)) &&
+        argc + 2 >= m.code[1]) [[likely]] {
       value self = method ? first : second;
       value next = method ? method_next_class(third) : third;
       if (m.locals == 0 && argc + 2 == m.code[1] + m.code[2]) [[likely]]
@@ -155,15 +174,6 @@ value enter(VM& vm, value first, value second, value third, const Source& args, 
   argument_area saved{vm.arg_pointer, vm.arg_count};
   return run_entered(vm, node, saved, first, second, third, args, method);
 }
-
-// Arguments held in an array, read without a virtual call: the entries
-// that take one are those of callbacks called many times.
-struct argv_span {
-  int n;
-  const value* v;
-  int count() const { return n; }
-  value get(int i) const { return v[i]; }
-};
 
 }  // namespace
 
