@@ -12,69 +12,8 @@ namespace nlv {
 
 namespace {
 
-// Pushes the three leading cells and the arguments, runs the call and
-// answers register 0; an error puts the VM back as it was and goes on.
-// The argument area of the native that called in is put back too: the
-// native goes on reading its own cells, and its call's clean-up drops them
-// by that area.
-// The part of an entry inside its native level and try node.
-template <class Source>
-value run_entered(VM& vm, try_scope& node, value first, value second, value third,
-                  const Source& args, bool method) {
-  value* saved_arg_pointer = vm.arg_pointer;
-  int32_t saved_arg_count = vm.arg_count;
-  try {
-    int argc = args.count();
-    vm.check_stack(size_t(argc) + 3);
-    // A method that is a script closure needs no resolution: its cells are
-    // laid out here as send_setup lays them out, and it is called as a
-    // function is.
-    bool resolve = method && !(is_closure(second) && !is_undefined_or_null(first));
-    if (method && !resolve) {
-      vm.push(second);
-      vm.push(first);
-      vm.push(method_next_class(third));
-    } else {
-      vm.push(first);
-      vm.push(second);
-      vm.push(third);
-    }
-    for (int i = 0; i < argc; ++i) vm.push(args.get(i));
-    bool done = resolve ? send_setup(vm, argc + 2, &native_entry_frame_kind)
-                        : !enter_native_plain_call(vm, argc + 2) && call_setup(vm, argc + 2, &native_entry_frame_kind);
-    // Only a try body ends with EH_POP; met at this level the code is damaged.
-    if (!done && !vm.execute()) vm.throw_bad_opcode(op_EH_POP);
-  } catch (...) {
-    node.restore();
-    vm.arg_pointer = saved_arg_pointer;
-    vm.arg_count = saved_arg_count;
-    throw;
-  }
-  vm.arg_pointer = saved_arg_pointer;
-  vm.arg_count = saved_arg_count;
-  return vm.registers[0];
-}
-
-template <class Source>
-value enter(VM& vm, value first, value second, value third, const Source& args, bool method) {
-  native_level level(vm);
-  try_scope node(vm);
-  return run_entered(vm, node, first, second, third, args, method);
-}
-
-class argv_source final : public vargs {
- public:
-  argv_source(int n, const value* v) : n_(n), v_(v) {}
-  int count() const override { return n_; }
-  value get(int i) const override { return v_[i]; }
-
- private:
-  int n_;
-  const value* v_;
-};
-
-// The arguments of a repeated call, read without a virtual call: a sort's
-// comparator is called some million times.
+// Arguments held in an array, read without a virtual call: the entries
+// that take one are those of callbacks called many times.
 struct argv_span {
   int n;
   const value* v;
@@ -82,19 +21,173 @@ struct argv_span {
   value get(int i) const { return v[i]; }
 };
 
+// Whether reading a source's arguments may allocate, and so collect (a
+// vargs may make each value as it is read). Such arguments are pushed one
+// by one where the collector finds them, and the callee is set up from its
+// cell afterwards (enter_general); an array's are read without allocating.
+template <class Source>
+constexpr bool reads_may_collect = true;
+template <>
+constexpr bool reads_may_collect<argv_span> = false;
+
+// A script function entered without the general call set-up: a Function
+// or a Property (a getter or setter the member rules call) whose code
+// starts with AFRAME, with its entry mark (engine/function.h). `code` is
+// its bytecode, `locals` the cells its frame holds past the arguments.
+struct marked_callee {
+  const uint8_t* code;
+  int locals;
+};
+
+inline bool marked_entry(value callee, marked_callee& out) {
+  if (!is_closure(callee)) return false;
+  uint32_t flags = heap_object_at<function_object>(callee)->flags;
+  if (flags & closure_plain_entry) [[likely]]
+    out.locals = 0;
+  else if (flags & closure_locals_entry)
+    out.locals = closure_locals_of(flags);
+  else
+    return false;
+  out.code = running_bytecode(heap_object_at<function_object>(callee)->code);
+  return true;
+}
+
+// Pushes the three leading cells and the arguments of a marked callee given
+// at least its required ones, and enters its native-entry frame. Only the
+// arguments it names are pushed, and undefined for those not passed, so the
+// frame is the one that call_setup would make from all of them: surplus
+// arguments dropped with the count the callee's total, missing ones
+// undefined with the count what was passed. `exact`: given exactly those it
+// names, without cells past them.
+template <bool exact, class Source>
+[[gnu::always_inline]] inline void enter_marked(VM& vm, const marked_callee& m, value callee, value self,
+                                                value next, const Source& args) {
+  int argc = args.count();
+  int named = exact ? argc : m.code[1] + m.code[2] - 2;
+  int given = argc < named ? argc : named;
+  int locals = exact ? 0 : m.locals;
+  // One check for the cells and the frame.
+  vm.check_stack(size_t(named) + 3 + call_frame_cells + size_t(locals));
+  // Written through a local pointer: the VM's own would be stored again
+  // after every argument read.
+  value* sp = vm.sp;
+  value* callee_cell = sp - 1;
+  sp[-1] = callee;
+  sp[-2] = self;
+  sp[-3] = next;
+  sp -= 3;
+  for (int i = 0; i < given; ++i) *--sp = args.get(i);
+  for (int i = given; i < named; ++i) *--sp = undefined_value;
+  int32_t caller_count = vm.arg_count;
+  vm.arg_pointer = callee_cell;
+  vm.arg_count = given + 2;
+  // The frame as enter_call_frame makes it, with room for it known.
+  uint32_t ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
+  push_call_frame(vm, push_undefined(sp, locals), &native_entry_frame_kind, callee, ip_offset, caller_count,
+                  named + 2 + locals);
+  vm.sp = vm.fp;
+  vm.code_start = m.code;
+  vm.ip = call_start(m.code, locals);
+}
+
+// enter_marked for a callee given other than exactly its parameters, or
+// with cells past them.
+template <class Source>
+[[gnu::noinline]] void enter_adapted(VM& vm, const marked_callee& m, value callee, value self, value next,
+                                     const Source& args) {
+  enter_marked<false>(vm, m, callee, self, next, args);
+}
+
+// Pushes the three leading cells and the arguments of a call of any other
+// callee and sets the call up; answers whether it is complete (a native
+// callee), else the callee's frame is entered. Out of line, so that the
+// common entry keeps to few registers.
+template <class Source>
+[[gnu::noinline]] bool enter_general(VM& vm, value first, value second, value third, const Source& args,
+                                     bool method) {
+  // A method that is a script closure needs no resolution: its cells are
+  // laid out here as send_setup lays them out, and it is called as a
+  // function is.
+  bool resolve = method && !(is_closure(second) && !is_undefined_or_null(first));
+  int argc = args.count();
+  vm.check_stack(size_t(argc) + 3);
+  if (method && !resolve) {
+    vm.push(second);
+    vm.push(first);
+    vm.push(method_next_class(third));
+  } else {
+    vm.push(first);
+    vm.push(second);
+    vm.push(third);
+  }
+  for (int i = 0; i < argc; ++i) vm.push(args.get(i));
+  return resolve ? send_setup(vm, argc + 2, &native_entry_frame_kind)
+                 : call_setup(vm, argc + 2, &native_entry_frame_kind);
+}
+
+// Pushes the three leading cells and the arguments, runs the call and
+// answers register 0; an error puts the VM back as it was and goes on.
+// The argument area of the native that called in is put back too: the
+// native goes on reading its own cells, and its call's clean-up drops them
+// by that area. `saved` is that area as the entry found it: read again
+// after the call, not kept in registers across it.
+// The part of an entry inside its native level and try node.
+template <class Source>
+[[gnu::always_inline]] inline value run_entered(VM& vm, try_scope& node, const argument_area& saved, value first,
+                                                value second, value third, const Source& args, bool method) {
+  try {
+    bool done = false;
+    // A method's callee (second) is called as a function is when it is a
+    // closure and the receiver is neither undefined nor null: its cells are
+    // laid out here as send_setup lays them out.
+    value callee = method ? second : first;
+    marked_callee m;
+    int argc = args.count();
+    if (!reads_may_collect<Source> && marked_entry(callee, m) && !(method && is_undefined_or_null(first)) &&
+        argc + 2 >= m.code[1]) [[likely]] {
+      value self = method ? first : second;
+      value next = method ? method_next_class(third) : third;
+      if (m.locals == 0 && argc + 2 == m.code[1] + m.code[2]) [[likely]]
+        enter_marked<true>(vm, m, callee, self, next, args);
+      else
+        enter_adapted(vm, m, callee, self, next, args);
+    } else {
+      done = enter_general(vm, first, second, third, args, method);
+    }
+    // Only a try body ends with EH_POP; met at this level the code is damaged.
+    if (!done && !vm.execute()) vm.throw_bad_opcode(op_EH_POP);
+  } catch (...) {
+    node.restore();
+    vm.arg_pointer = saved.pointer;
+    vm.arg_count = saved.count;
+    throw;
+  }
+  vm.arg_pointer = saved.pointer;
+  vm.arg_count = saved.count;
+  return vm.registers[0];
+}
+
+template <class Source>
+value enter(VM& vm, value first, value second, value third, const Source& args, bool method) {
+  native_level level(vm);
+  try_scope node(vm);
+  argument_area saved{vm.arg_pointer, vm.arg_count};
+  return run_entered(vm, node, saved, first, second, third, args, method);
+}
+
 }  // namespace
 
 value VM::call_with_argv(value self, value fn, int argc, const value* argv) {
   if (self == null_value) self = global_scope_rec.ns;
-  return enter(*this, self, fn, self, argv_source(argc, argv), true);
+  return enter(*this, self, fn, self, argv_span{argc, argv}, true);
 }
 
 value VM::call_with_args(value receiver, value method, value lookup, int argc, const value* argv) {
-  return enter(*this, receiver, method, lookup, argv_source(argc, argv), true);
+  return enter(*this, receiver, method, lookup, argv_span{argc, argv}, true);
 }
 
 value VM::call_this_with_args(value self, value fn, int argc, const value* argv) {
-  return enter(*this, self, fn, self, argv_source(argc, argv), true);
+  return enter(*this, self, fn, self, argv_span{argc, argv}, true);
 }
 
 value VM::call_with_vargs(scope& s, value fn, const vargs& args) {
@@ -112,7 +205,7 @@ value scope_call_this(scope& s, value self, value fn, int argc, const value* arg
 }
 
 value scope_call(scope& s, value fn, int argc, const value* argv) {
-  return VM::call_with_vargs(s, fn, argv_source(argc, argv));
+  return enter(*s.vm, fn, s.ns, s.ns, argv_span{argc, argv}, false);
 }
 
 value call_function(scope& s, value fn, int argc, const value* argv) {
@@ -123,11 +216,16 @@ value call_function(scope& s, value fn, std::initializer_list<value> args) {
   return scope_call(s, fn, int(args.size()), args.begin());
 }
 
-repeated_call::repeated_call(VM& vm) : vm_(vm), level_(vm), node_(vm) {}
+repeated_call::repeated_call(VM& vm)
+    : vm_(vm), level_(vm), node_(vm), saved_{vm.arg_pointer, vm.arg_count} {}
 
 value repeated_call::operator()(value fn, int argc, const value* argv) {
   value ns = vm_.global_scope().ns;
-  return run_entered(vm_, node_, fn, ns, ns, argv_span{argc, argv}, false);
+  return run_entered(vm_, node_, saved_, fn, ns, ns, argv_span{argc, argv}, false);
+}
+
+value repeated_call::call_this(value self, value fn, int argc, const value* argv) {
+  return run_entered(vm_, node_, saved_, self, fn, self, argv_span{argc, argv}, true);
 }
 
 function_less::function_less(VM& vm, value fn) : vm_(vm), holder_(&vm, fn) {}

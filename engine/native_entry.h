@@ -50,23 +50,34 @@ class function_less {
   pinned holder_;
 };
 
-// Plain calls of script functions in the global scope, many in a row from
-// one native (a comparator over a whole sort): the native level and the try
+// The argument area of a running native call (VM::arg_pointer and
+// VM::arg_count), which an entry puts back when the callee has run.
+struct argument_area {
+  value* pointer;
+  int32_t count;
+};
+
+// Calls of script functions many in a row from one native (a comparator
+// over a whole sort, the callback of map): the native level and the try
 // node are set up once for all of them, which is what most of a short
-// call's cost was. Every call must start with the VM's stack as it was when
-// the caller was made; an error inside one puts the VM back to that state
-// and is thrown on, as from call_function.
+// call's cost was. operator() is a plain call in the global scope, as
+// call_function makes; call_this a method call with `self` as this, as
+// scope_call_this makes. Every call must start with the VM's stack as it
+// was when the caller was made; an error inside one puts the VM back to
+// that state and is thrown on, as from call_function.
 class repeated_call {
  public:
   explicit repeated_call(VM& vm);
   repeated_call(const repeated_call&) = delete;
   repeated_call& operator=(const repeated_call&) = delete;
   value operator()(value fn, int argc, const value* argv);
+  value call_this(value self, value fn, int argc, const value* argv);
 
  private:
   VM& vm_;
   native_level level_;
   try_scope node_;
+  argument_area saved_;
 };
 
 }  // namespace nlv

@@ -400,7 +400,9 @@ value array_last_index_of(VM& vm) {
 // ---- callbacks -------------------------------------------------------------------------
 
 // map and filter: the result is built in a stack cell; the size of the
-// receiver is read again at every step, so a callback may change it.
+// receiver is read again at every step, so a callback may change it. The
+// callback's calls share one entry (repeated_call), made once the result's
+// cell is pushed: the stack is back there at every call.
 value map_or_filter(VM& vm, bool filter) {
   native_args a(vm);
   array_self_typed(vm, a);
@@ -409,10 +411,10 @@ value map_or_filter(VM& vm, bool filter) {
   vm.push_checked(make_array(vm, vec(a.self())->size));
   value* out_cell = vm.sp;
   int32_t kept = 0;
+  repeated_call call(vm);
   for (int32_t i = 0; i < vec(a.self())->size; ++i) {
     value args[3] = {cells_of(a.self())[i], int_value(i), a.self()};
-    value r = has_receiver ? vm.call_this_with_args(a[1], a[0], 3, args)
-                           : call_function(vm.global_scope(), a[0], 3, args);
+    value r = has_receiver ? call.call_this(a[1], a[0], 3, args) : call(a[0], 3, args);
     value keep;
     if (filter) {
       if (!vm.to_bool(r)) continue;
@@ -453,6 +455,7 @@ value reduce(VM& vm, bool right) {
     i = right ? size - 2 : 1;
   }
   value* acc = vm.sp;
+  repeated_call call(vm);
   for (;; right ? --i : ++i) {
     int32_t n = vec(a.self())->size;
     if (right) {
@@ -465,7 +468,7 @@ value reduce(VM& vm, bool right) {
       break;
     }
     value args[4] = {*acc, cells_of(a.self())[i], int_value(i), a.self()};
-    *acc = call_function(vm.global_scope(), a[0], 4, args);
+    *acc = call(a[0], 4, args);
   }
   return vm.pop();
 }

@@ -55,15 +55,41 @@ value function_constructor(VM& vm) {
   return fn;
 }
 
+// The arguments call and apply pass on, gathered in order (a native's own
+// cells run the other way): on the native stack for short lists, so that
+// such a call allocates nothing of its own. Nothing collects while they are
+// gathered and pushed for the callee.
+class passed_args {
+ public:
+  explicit passed_args(int n) : size_(n) {
+    if (n > inline_count) {
+      more_.resize(size_t(n));
+      data_ = more_.data();
+    }
+  }
+  passed_args(const passed_args&) = delete;
+  passed_args& operator=(const passed_args&) = delete;
+  value& operator[](int i) { return data_[i]; }
+  int size() const { return size_; }
+  const value* data() const { return data_; }
+
+ private:
+  static constexpr int inline_count = 8;
+  value inline_[inline_count];
+  std::vector<value> more_;
+  int size_;
+  value* data_ = inline_;
+};
+
 value function_call(VM& vm) {
   native_args a(vm);
   if (!is_callable(a.self())) vm.throw_wrong_type(a.self());
   int n = a.argc();
   a.require(1);
   if (!is_receiver_kind(a[0])) vm.throw_wrong_type(a[0]);
-  std::vector<value> args;
-  for (int i = 1; i < n; ++i) args.push_back(a[i]);
-  return vm.call_this_with_args(a[0], a.self(), int(args.size()), args.data());
+  passed_args args(n - 1);
+  for (int i = 1; i < n; ++i) args[i - 1] = a[i];
+  return vm.call_this_with_args(a[0], a.self(), args.size(), args.data());
 }
 
 value function_apply(VM& vm) {
@@ -73,15 +99,14 @@ value function_apply(VM& vm) {
   a.require(1);
   value receiver = a[0];
   if (receiver == undefined_value || receiver == null_value) receiver = vm.global_object();
-  std::vector<value> args;
-  if (n > 1) {
-    value list = a[n - 1];
-    if (!is_array(list)) vm.throw_wrong_type(list);
-    for (int i = 1; i < n - 1; ++i) args.push_back(a[i]);
-    vector_object* v = live_vector(list);
-    for (int32_t i = 0; i < v->size; ++i) args.push_back(vector_cells(v)[i]);
-  }
-  return vm.call_this_with_args(receiver, a.self(), int(args.size()), args.data());
+  if (n <= 1) return vm.call_this_with_args(receiver, a.self(), 0, nullptr);
+  value list = a[n - 1];
+  if (!is_array(list)) vm.throw_wrong_type(list);
+  vector_object* v = live_vector(list);
+  passed_args args(n - 2 + v->size);
+  for (int i = 1; i < n - 1; ++i) args[i - 1] = a[i];
+  for (int32_t i = 0; i < v->size; ++i) args[n - 2 + i] = vector_cells(v)[i];
+  return vm.call_this_with_args(receiver, a.self(), args.size(), args.data());
 }
 
 // The frame header of a script function: opcode, required cells (with the

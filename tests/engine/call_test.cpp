@@ -281,6 +281,38 @@ TEST_F(native_test, scope_calls_and_sort_comparators) {
   EXPECT_EQ(call_function(vm->global_scope(), global("ns"), {}), vm->global_scope().ns);
 }
 
+// The calls of one repeated_call share its native level and try node: each
+// leaves the VM as the entry found it, an error in one reaches the native
+// and the next call goes on. The callee's frame holds the arguments it
+// names (surplus dropped; missing ones undefined, with the count as passed).
+TEST_F(native_test, repeated_calls_share_one_entry) {
+  define_function("pair", "AFRAME 2 2\nEREF 0 3\nPUSH\nEREF 0 4\nPUSH\nLIT 2\nNEWVECTOR\nRETURN");
+  define_function("passed", "AFRAME 2 2\nARGSGE 4\nRETURN");
+  define_function("self", "AFRAME 2 0\nEREF 0 1\nRETURN");
+  define_function("bad", "AFRAME 2 0\nLIT 1\nPUSH\nPUSH\nPUSH\nLIT 0\nDIV\nRETURN");
+  const value args[3] = {int_value(1), int_value(2), int_value(3)};
+  vm_state before = state_of(*vm);
+  {
+    repeated_call call(*vm);
+    vm_state inside = state_of(*vm);
+    for (int round = 0; round < 2; ++round) {
+      value r = call(global("pair"), 3, args);
+      EXPECT_EQ(array_get(*vm, r, 0), int_value(1));
+      EXPECT_EQ(array_get(*vm, r, 1), int_value(2));
+      EXPECT_EQ(array_get(*vm, call(global("pair"), 1, args), 1), undefined_value);
+      EXPECT_EQ(call(global("passed"), 1, args), false_value);
+      EXPECT_EQ(call(global("passed"), 3, args), true_value);
+      EXPECT_THROW(call(global("bad"), 0, nullptr), error_event);
+      EXPECT_TRUE(state_of(*vm) == inside);
+      value self = global("plusOne");
+      EXPECT_EQ(call.call_this(self, global("self"), 3, args), self);
+      EXPECT_EQ(call(global("plusOne"), 1, args), int_value(2));
+      EXPECT_TRUE(state_of(*vm) == inside);
+    }
+  }
+  EXPECT_TRUE(state_of(*vm) == before);
+}
+
 TEST_F(method_test, native_method_calls_by_name) {
   value x = vm->call_with_args(global("p"), sym("getx"), global("p"), 0, nullptr);
   EXPECT_EQ(x, int_value(5));
