@@ -364,11 +364,9 @@ inline void leave_call_frame(VM& vm) {
 // caller's next instruction, with `sp` past the callee's cell (vm.sp and
 // vm.ip are left to the caller), `caller_env` at the header of the caller's
 // environment when that is a StackEnvironment or an Environment and the
-// entry noted nothing in the frame's header (else null), and
-// `caller_code` at the caller's CompiledCode. Null, with nothing changed,
-// for every other frame.
-[[gnu::always_inline]] inline const uint8_t* leave_plain_call(VM& vm, value*& sp, tuple_object*& caller_env,
-                                                              tuple_object*& caller_code) {
+// entry noted nothing in the frame's header (else null). Null, with
+// nothing changed, for every other frame.
+[[gnu::always_inline]] inline const uint8_t* leave_plain_call(VM& vm, value*& sp, tuple_object*& caller_env) {
   value* fp = vm.fp;
   if (fp >= vm.stack_end || frame_kind_at(fp) != &script_frame_kind) return nullptr;
   auto* f = reinterpret_cast<call_frame*>(fp);
@@ -395,7 +393,6 @@ inline void leave_call_frame(VM& vm) {
   }
   vm.arg_count = f->saved_arg_count;
   vm.current_code = code;
-  caller_code = heap_object_at<tuple_object>(code);
   vm.code_start = start;
   sp = after_frame_environment(&f->env) + 1;
   return start + f->saved_ip_offset;
