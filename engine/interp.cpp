@@ -728,7 +728,7 @@ L_CALL: {
   // The count stays local to the call, out of the interpreter's long-lived
   // values.
   int argc = *ip++;
-  if (const uint8_t* entry = enter_plain_call(vm, sp, argc, uint32_t(ip - vm.code_start))) {
+  if (const uint8_t* entry = enter_plain_call(vm, sp, argc, ip)) {
     ip = entry;
     cache_entered_call(vm);
     PICK_TABLE();
