@@ -275,8 +275,9 @@ template <bool has_locals>
                                                               const uint8_t* return_ip) {
   value* callee = sp + argc;
   // A Function: the Properties that the member rules call are rarely called
-  // by a script, and take call_setup.
-  if (!is_heap_ref(*callee) || heap_record(*callee)->base != &function_dispatch) return nullptr;
+  // by a script, and take call_setup. The record itself is compared:
+  // Function's family has no other (one would only take call_setup).
+  if (!is_heap_ref(*callee) || heap_record(*callee) != &function_dispatch) return nullptr;
   auto* fn = heap_object_at<function_object>(*callee);
   uint32_t flags = fn->flags;
   if (flags & closure_plain_entry) [[likely]]

@@ -96,9 +96,10 @@ inline void load_run_cache(VM& vm) {
 
 // The cache of a call just entered: its own variables, those of the
 // environment it captured when its code reads enclosing ones (a closure's
-// first use of an outer variable then walks nothing). A caller that has enclosing levels cached gets its cache kept for its
-// return (the frame notes it); any other caller's cache is rebuilt then,
-// which costs less than the copy.
+// first use of an outer variable then walks nothing). A caller that has
+// enclosing levels cached gets its cache kept for its return (the frame
+// notes it); any other caller's cache is rebuilt then, which costs less
+// than the copy.
 inline void cache_entered_call(VM& vm) {
   // What the new cache needs is read before the copy, whose stores could
   // otherwise be taken to change it.
