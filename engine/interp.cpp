@@ -1055,8 +1055,8 @@ L_STACK_RVAL:
 #define F_LIT(dst, at, fallback)                                          \
   {                                                                       \
     uint32_t k_ = word_operand(ip + (at) - 1);                            \
-    if (k_ >= slot_count(vm)) goto fallback;                           \
-    dst = code_slots(vm) + k_;                                              \
+    if (k_ >= slot_count(vm)) goto fallback;                              \
+    dst = code_slots(vm) + k_;                                            \
   }
 #define F_ROOM(fallback) \
   if (sp <= vm.stack_base) goto fallback;
@@ -1277,6 +1277,9 @@ L_STEP_MEMBER_TEST: {
   F_VAR(cell, 0, L_EREF);
   value v = *cell;
   if (!is_int(v)) goto L_EREF;
+  // Read before the store below, which could otherwise be taken to change
+  // the current code.
+  tuple_object* code = running_code(vm);
   bool post = ip[6] != op_BR;
   int32_t n = int_add(int_of(v), ip[2] == op_INC ? 1 : -1);
   value stepped = int_value(n);
@@ -1286,9 +1289,9 @@ L_STEP_MEMBER_TEST: {
   // The test's two PUSHes need their cells even though they go unused.
   uint32_t level = variable_level(t + 4), index = variable_index(t + 4), k = word_operand(t + 8);
   value limit;
-  if (level >= VM::cached_levels || index - 1 >= vm.run.counts[level] || k >= slot_count(vm) ||
+  if (level >= VM::cached_levels || index - 1 >= vm.run.counts[level] || k >= uint32_t(code->count) ||
       size_t(sp - vm.stack_base) < 2 ||
-      !ops::quick_get_member(vm, vm.run.vars[level][-int(index)], code_slots(vm)[k], &limit) || !is_int(limit)) {
+      !ops::quick_get_member(vm, vm.run.vars[level][-int(index)], tuple_items(code)[k], &limit) || !is_int(limit)) {
     ip = t;
     DISPATCH();
   }
