@@ -233,7 +233,7 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
 // is `locals` (zero when has_locals is false, which leaves the common entry
 // without the steps for them).
 template <bool has_locals>
-[[gnu::always_inline]] inline const uint8_t* enter_plain_frame(VM& vm, value*& sp, int argc, uint32_t return_offset,
+[[gnu::always_inline]] inline const uint8_t* enter_plain_frame(VM& vm, value*& sp, int argc, const uint8_t* return_ip,
                                                                const uint8_t* code, int locals) {
   value* callee = sp + argc;
   int total = code[1] + code[2];
@@ -255,8 +255,10 @@ template <bool has_locals>
     for (value* cell = sp - 1; cell >= base; --cell) *cell = undefined_value;
   }
   vm.arg_pointer = callee;
-  push_call_frame(vm, has_locals ? push_undefined(base, locals) : base, &script_frame_kind, *callee, return_offset,
-                  caller_count, total + locals);
+  // The return point's offset is taken once nothing can fail, which keeps
+  // it out of the values held across the checks.
+  push_call_frame(vm, has_locals ? push_undefined(base, locals) : base, &script_frame_kind, *callee,
+                  uint32_t(return_ip - vm.code_start), caller_count, total + locals);
   sp = vm.fp;
   vm.code_start = code;
   return has_locals ? call_start(code, locals) : code + 3;
@@ -265,21 +267,23 @@ template <bool has_locals>
 // The common call, decided inline for the interpreter, whose stack pointer
 // `sp` is ahead of the VM's: a Function whose code starts with
 // AFRAME, given at least its required arguments, with room for its frame.
-// Enters the callee's frame and answers its first instruction, with `sp` at
-// the frame (vm.sp and vm.ip are left to the caller). Null, with nothing
-// changed, for every other call: call_setup takes those.
+// Enters the callee's frame, to return to `return_ip` in the running code,
+// and answers its first instruction, with `sp` at the frame (vm.sp and
+// vm.ip are left to the caller). Null, with nothing changed, for every
+// other call: call_setup takes those.
 [[gnu::always_inline]] inline const uint8_t* enter_plain_call(VM& vm, value*& sp, int argc,
-                                                              uint32_t return_offset) {
+                                                              const uint8_t* return_ip) {
   value* callee = sp + argc;
   // A Function: the Properties that the member rules call are rarely called
-  // by a script, and take call_setup.
-  if (!is_heap_ref(*callee) || heap_record(*callee)->base != &function_dispatch) return nullptr;
+  // by a script, and take call_setup. The record itself is compared:
+  // Function's family has no other (one would only take call_setup).
+  if (!is_heap_ref(*callee) || heap_record(*callee) != &function_dispatch) return nullptr;
   auto* fn = heap_object_at<function_object>(*callee);
   uint32_t flags = fn->flags;
   if (flags & closure_plain_entry) [[likely]]
-    return enter_plain_frame<false>(vm, sp, argc, return_offset, running_bytecode(fn->code), 0);
+    return enter_plain_frame<false>(vm, sp, argc, return_ip, running_bytecode(fn->code), 0);
   if (!(flags & closure_locals_entry)) return nullptr;
-  return enter_plain_frame<true>(vm, sp, argc, return_offset, running_bytecode(fn->code), closure_locals_of(flags));
+  return enter_plain_frame<true>(vm, sp, argc, return_ip, running_bytecode(fn->code), closure_locals_of(flags));
 }
 
 // The call set-up of a Function or Property callee.
@@ -364,11 +368,9 @@ inline void leave_call_frame(VM& vm) {
 // caller's next instruction, with `sp` past the callee's cell (vm.sp and
 // vm.ip are left to the caller), `caller_env` at the header of the caller's
 // environment when that is a StackEnvironment or an Environment and the
-// entry noted nothing in the frame's header (else null), and
-// `caller_code` at the caller's CompiledCode. Null, with nothing changed,
-// for every other frame.
-[[gnu::always_inline]] inline const uint8_t* leave_plain_call(VM& vm, value*& sp, tuple_object*& caller_env,
-                                                              tuple_object*& caller_code) {
+// entry noted nothing in the frame's header (else null). Null, with
+// nothing changed, for every other frame.
+[[gnu::always_inline]] inline const uint8_t* leave_plain_call(VM& vm, value*& sp, tuple_object*& caller_env) {
   value* fp = vm.fp;
   if (fp >= vm.stack_end || frame_kind_at(fp) != &script_frame_kind) return nullptr;
   auto* f = reinterpret_cast<call_frame*>(fp);
@@ -395,7 +397,6 @@ inline void leave_call_frame(VM& vm) {
   }
   vm.arg_count = f->saved_arg_count;
   vm.current_code = code;
-  caller_code = heap_object_at<tuple_object>(code);
   vm.code_start = start;
   sp = after_frame_environment(&f->env) + 1;
   return start + f->saved_ip_offset;

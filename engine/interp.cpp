@@ -68,25 +68,20 @@ inline void cache_level(VM::run_cache& c, uint32_t level, value env) {
   }
 }
 
-// Caches the running code's slots.
-inline void cache_slots(VM::run_cache& c, value code) {
-  if (is_heap_ref(code)) {
-    auto* t = object_at<tuple_object>(code);
-    c.slots = tuple_items(t);
-    c.slot_count = uint32_t(t->count);
-  } else {
-    c.slots = nullptr;
-    c.slot_count = 0;
-  }
-}
+// The running code's slots (the items of its CompiledCode), read through
+// the VM's current code where they are used: the code is current whenever
+// instructions run, and the calls that switch it then have nothing more to
+// note.
+inline tuple_object* running_code(const VM& vm) { return heap_object_at<tuple_object>(vm.current_code); }
+inline uint32_t slot_count(const VM& vm) { return uint32_t(running_code(vm)->count); }
+inline value* code_slots(const VM& vm) { return tuple_items(running_code(vm)); }
 
-// Caches the running environment's variables and the running code's slots;
-// the outer levels count no variables until first used.
+// Caches the running environment's variables; the outer levels count no
+// variables until first used.
 inline void reset_run_cache(VM& vm) {
   VM::run_cache& c = vm.run;
   cache_level(c, 0, vm.environment);
   for (int level = 1; level < VM::cached_levels; ++level) c.counts[level] = 0;
-  cache_slots(c, vm.current_code);
 }
 
 // The cache a level of the interpreter starts with: a try body goes on in
@@ -101,10 +96,10 @@ inline void load_run_cache(VM& vm) {
 
 // The cache of a call just entered: its own variables, those of the
 // environment it captured when its code reads enclosing ones (a closure's
-// first use of an outer variable then walks nothing) and its code's slots.
-// A caller that has enclosing levels cached gets its cache kept for its
-// return (the frame notes it); any other caller's cache is rebuilt then,
-// which costs less than the copy.
+// first use of an outer variable then walks nothing). A caller that has
+// enclosing levels cached gets its cache kept for its return (the frame
+// notes it); any other caller's cache is rebuilt then, which costs less
+// than the copy.
 inline void cache_entered_call(VM& vm) {
   // What the new cache needs is read before the copy, whose stores could
   // otherwise be taken to change it.
@@ -113,7 +108,6 @@ inline void cache_entered_call(VM& vm) {
   value* vars = after_frame_environment(env);
   uint32_t count = uint32_t(env->count - 2);
   bool outer = bytecode_marks(vm.code_start) & bytecode_outer_mark;
-  auto* code = heap_object_at<tuple_object>(vm.current_code);
   VM::run_cache& c = vm.run;
   // A caller with enclosing levels cached nearly always has the first (in a
   // block's frame, its call's own variables are the first); one with only
@@ -133,8 +127,6 @@ inline void cache_entered_call(VM& vm) {
   else
     c.counts[1] = 0;
   for (int level = 2; level < VM::cached_levels; ++level) c.counts[level] = 0;
-  c.slots = tuple_items(code);
-  c.slot_count = uint32_t(code->count);
 }
 
 // Whether the instructions at `ip` leave a script call's frame, the
@@ -149,8 +141,8 @@ inline bool returns_from_call(const VM& vm, const uint8_t* ip) {
 // Back in the caller from the call whose frame was at `frame`: its cache as
 // it was when the entry kept it and no collection or frame made since
 // cleared the copy, else rebuilt from the caller's environment (its header
-// `env` when not null) and code.
-inline void restore_caller_cache(VM& vm, const value* frame, tuple_object* env, tuple_object* code) {
+// `env` when not null).
+inline void restore_caller_cache(VM& vm, const value* frame, tuple_object* env) {
   VM::run_cache& c = vm.run;
   if (env) [[likely]] {
     c.vars[0] = tuple_items(env) + env->count;
@@ -167,8 +159,6 @@ inline void restore_caller_cache(VM& vm, const value* frame, tuple_object* env, 
     cache_level(c, 0, vm.environment);
   }
   for (int level = 1; level < VM::cached_levels; ++level) c.counts[level] = 0;
-  c.slots = tuple_items(code);
-  c.slot_count = uint32_t(code->count);
 }
 
 // After CLOSE moved the environment chain to the heap without a collection
@@ -542,8 +532,8 @@ L_PUSH:
   // variable: loaded here, it saves a dispatch.
   if (*ip == op_LIT) {
     uint32_t i = word_operand(ip);
-    if (i < vm.run.slot_count) {
-      acc = vm.run.slots[i];
+    if (i < slot_count(vm)) {
+      acc = code_slots(vm)[i];
       ip += 3;
     }
   } else if (*ip == op_EREF) {
@@ -612,14 +602,14 @@ L_NE_STRONG: {
 
 L_LIT: {
   uint32_t i = WORD();
-  if (i >= vm.run.slot_count) RAISE(vm.throw_bad_opcode(op_LIT));
-  acc = vm.run.slots[i];
+  if (i >= slot_count(vm)) RAISE(vm.throw_bad_opcode(op_LIT));
+  acc = code_slots(vm)[i];
   DISPATCH();
 }
 L_GREF: {
   uint32_t i = WORD();
   value v;
-  if (i < vm.run.slot_count && value_is_set(v = read_global(vm, vm.current_namespace(), vm.run.slots + i))) {
+  if (i < slot_count(vm) && value_is_set(v = read_global(vm, vm.current_namespace(), code_slots(vm) + i))) {
     acc = v;
     DISPATCH();
   }
@@ -629,7 +619,7 @@ L_GREF: {
 }
 L_GSET: {
   uint32_t i = WORD();
-  if (i < vm.run.slot_count && write_global(vm, vm.current_namespace(), vm.run.slots + i, acc)) DISPATCH();
+  if (i < slot_count(vm) && write_global(vm, vm.current_namespace(), code_slots(vm) + i, acc)) DISPATCH();
   OUT(ops::set_variable(vm, i, false));
   DISPATCH();
 }
@@ -739,7 +729,7 @@ L_CALL: {
   // The count stays local to the call, out of the interpreter's long-lived
   // values.
   int argc = *ip++;
-  if (const uint8_t* entry = enter_plain_call(vm, sp, argc, uint32_t(ip - vm.code_start))) {
+  if (const uint8_t* entry = enter_plain_call(vm, sp, argc, ip)) {
     ip = entry;
     cache_entered_call(vm);
     PICK_TABLE();
@@ -771,10 +761,10 @@ L_UNFRAME:
   }
 L_RETURN: {
   value* frame = vm.fp;
-  tuple_object *caller_env, *caller_code;
-  if (const uint8_t* back = leave_plain_call(vm, sp, caller_env, caller_code)) {
+  tuple_object* caller_env;
+  if (const uint8_t* back = leave_plain_call(vm, sp, caller_env)) {
     ip = back;
-    restore_caller_cache(vm, frame, caller_env, caller_code);
+    restore_caller_cache(vm, frame, caller_env);
     PICK_TABLE();
     DISPATCH();
   }
@@ -1065,8 +1055,8 @@ L_STACK_RVAL:
 #define F_LIT(dst, at, fallback)                                          \
   {                                                                       \
     uint32_t k_ = word_operand(ip + (at) - 1);                            \
-    if (k_ >= vm.run.slot_count) goto fallback;                           \
-    dst = vm.run.slots + k_;                                              \
+    if (k_ >= slot_count(vm)) goto fallback;                              \
+    dst = code_slots(vm) + k_;                                            \
   }
 #define F_ROOM(fallback) \
   if (sp <= vm.stack_base) goto fallback;
@@ -1259,7 +1249,7 @@ L_VPOSTDEC: F_STEP(-1, true)
     value limit;                                                            \
     if (literal_limit) {                                                    \
       uint32_t k = word_operand(t + 4);                                     \
-      limit = k < vm.run.slot_count ? vm.run.slots[k] : value{};            \
+      limit = k < slot_count(vm) ? code_slots(vm)[k] : value{};            \
     } else {                                                                \
       uint32_t level = variable_level(t + 4), index = variable_index(t + 4);\
       limit = level < VM::cached_levels && index - 1 < vm.run.counts[level] \
@@ -1287,6 +1277,9 @@ L_STEP_MEMBER_TEST: {
   F_VAR(cell, 0, L_EREF);
   value v = *cell;
   if (!is_int(v)) goto L_EREF;
+  // Read before the store below, which could otherwise be taken to change
+  // the current code.
+  tuple_object* code = running_code(vm);
   bool post = ip[6] != op_BR;
   int32_t n = int_add(int_of(v), ip[2] == op_INC ? 1 : -1);
   value stepped = int_value(n);
@@ -1296,9 +1289,9 @@ L_STEP_MEMBER_TEST: {
   // The test's two PUSHes need their cells even though they go unused.
   uint32_t level = variable_level(t + 4), index = variable_index(t + 4), k = word_operand(t + 8);
   value limit;
-  if (level >= VM::cached_levels || index - 1 >= vm.run.counts[level] || k >= vm.run.slot_count ||
+  if (level >= VM::cached_levels || index - 1 >= vm.run.counts[level] || k >= uint32_t(code->count) ||
       size_t(sp - vm.stack_base) < 2 ||
-      !ops::quick_get_member(vm, vm.run.vars[level][-int(index)], vm.run.slots[k], &limit) || !is_int(limit)) {
+      !ops::quick_get_member(vm, vm.run.vars[level][-int(index)], tuple_items(code)[k], &limit) || !is_int(limit)) {
     ip = t;
     DISPATCH();
   }
@@ -1314,8 +1307,8 @@ L_GCALLEE: {
   uint32_t i = word_operand(ip - 1);
   value f;
   value ns = vm.current_namespace();
-  if (i < vm.run.slot_count && size_t(sp - vm.stack_base) >= 3 &&
-      value_is_set(f = read_global(vm, ns, vm.run.slots + i))) {
+  if (i < slot_count(vm) && size_t(sp - vm.stack_base) >= 3 &&
+      value_is_set(f = read_global(vm, ns, code_slots(vm) + i))) {
     // The namespace the read started in is an Object-kind object: its class
     // is PUSHSCOPE's second cell.
     value cls = object_at<object_object>(ns)->cls;
@@ -1336,8 +1329,8 @@ L_GCALLEE: {
 L_PUSH_GREF_EQ: {
   uint32_t i = word_operand(ip);
   value r;
-  if (sp <= vm.stack_base || i >= vm.run.slot_count ||
-      !value_is_set(r = read_global(vm, vm.current_namespace(), vm.run.slots + i)))
+  if (sp <= vm.stack_base || i >= slot_count(vm) ||
+      !value_is_set(r = read_global(vm, vm.current_namespace(), code_slots(vm) + i)))
     goto L_PUSH;
   ip += 4;
   int q = ops::quick_equal(acc, r);
@@ -1406,10 +1399,10 @@ L_DUP2_GETP: {
 // instruction by instruction and fails where it would have.
 L_PUSH_KEY: {
   uint32_t i = word_operand(ip + 1);
-  if (size_t(sp - vm.stack_base) < 3 || i >= vm.run.slot_count) goto L_PUSH;
+  if (size_t(sp - vm.stack_base) < 3 || i >= slot_count(vm)) goto L_PUSH;
   sp -= 2;
   sp[0] = sp[1] = acc;
-  acc = vm.run.slots[i];
+  acc = code_slots(vm)[i];
   ip += 5;
   goto L_PUSH;
 }
@@ -1423,7 +1416,7 @@ L_VPUSH: F_VAR_THEN(ip + 3, L_PUSH)
 // Stores at the end of a loop's body, with their BR.
 L_GSET_BR: {
   uint32_t i = word_operand(ip - 1);
-  if (i >= vm.run.slot_count || !write_global(vm, vm.current_namespace(), vm.run.slots + i, acc)) goto L_GSET;
+  if (i >= slot_count(vm) || !write_global(vm, vm.current_namespace(), code_slots(vm) + i, acc)) goto L_GSET;
   JUMP(word_operand(ip + 2));
   DISPATCH();
 }

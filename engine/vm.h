@@ -308,13 +308,11 @@ class VM : public loader, public vm_state {
   // What the interpreter caches of the running call between operations that
   // may change frames or move objects: variable k of the environment `level`
   // steps out is vars[level][-k] for k in 1..counts[level] (levels past the
-  // running one count none until first used), and the running code's slots.
+  // running one count none until first used).
   static constexpr int cached_levels = 4;
   struct run_cache {
     value* vars[cached_levels];
     uint32_t counts[cached_levels];
-    uint32_t slot_count;
-    const value* slots;
   } run{};
   // Set for the interpreter level a try body starts: the cache above is
   // already that of its frame.
