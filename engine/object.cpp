@@ -149,7 +149,7 @@ void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int
     bucket = int32_t(hash & uint32_t(member_table_min_buckets - 1));
     link_in_front(&table_buckets(o->members)[bucket], vm.stack_cell(0));
   } else {
-    if (o->member_count >= 2 * table_size(o->members)) {
+    if (o->member_count >= member_table_load * table_size(o->members)) {
       bucket = grow_table(vm, hash);
       o = object_of(vm.stack_cell(1));
     }
