@@ -128,12 +128,13 @@ TEST_F(member_storage, DeletingAConstantRaisesAndKeepsIt) {
 
 // An integer key and a float key of the same value sit in different buckets
 // and both answer the integer: a delete takes one record, and a constant
-// among them is refused before anything is unlinked.
+// among them is refused before anything is unlinked. (The integer goes in
+// first: a search for it finds the float.)
 TEST_F(member_storage, TableDeleteOfANumberRemovesExactlyOneRecord) {
   ref obj = new_object();
   add_numbered(obj, 0, 10);
-  add(obj, float_value(1.0), sym("float"));
   add(obj, int_value(1), sym("int"));
+  add(obj, float_value(1.0), sym("float"));
   ASSERT_NE(member_hash(float_value(1.0)) & 15, member_hash(int_value(1)) & 15);
   EXPECT_TRUE(object_delete_property(*vm, obj, int_value(1)));
   EXPECT_EQ(object_member_count(obj), 11);
@@ -142,27 +143,34 @@ TEST_F(member_storage, TableDeleteOfANumberRemovesExactlyOneRecord) {
   EXPECT_EQ(object_member_count(obj), 10);
   EXPECT_FALSE(value_is_set(find_property(*vm, obj, float_value(1.0))));
 
-  add(obj, float_value(1.0), sym("float"));
   add(obj, int_value(1), sym("int"), member_constant);
+  add(obj, float_value(1.0), sym("float"));
   EXPECT_EQ(raised([&] { object_delete_property(*vm, obj, int_value(1)); }), error_read_only);
   EXPECT_EQ(object_member_count(obj), 12);
   EXPECT_EQ(stored(obj, float_value(1.0)), sym("float"));
   EXPECT_EQ(stored(obj, int_value(1)), sym("int"));
 }
 
+// In a chain and in a table, where a float and an integer of equal value
+// hash to different buckets.
 TEST_F(member_storage, KeysMatchByIdentityNumberValueAndStringText) {
-  ref obj = new_object();
-  add(obj, float_value(1.0), sym("one"));
-  ref text = hold(make_string_from_tool(*vm, u"name"));
-  add(obj, text, sym("text"));
-  EXPECT_EQ(stored(obj, int_value(1)), sym("one"));
-  EXPECT_EQ(stored(obj, float_value(1.0)), sym("one"));
-  ref same_text = hold(make_string_from_tool(*vm, u"name"));
-  EXPECT_EQ(stored(obj, same_text), sym("text"));
-  EXPECT_FALSE(value_is_set(find_property(*vm, obj, sym("name"))));
-  // A stored integer does not answer a float.
-  add(obj, int_value(2), sym("two"));
-  EXPECT_FALSE(value_is_set(find_property(*vm, obj, float_value(2.0))));
+  for (int others : {0, 10}) {
+    SCOPED_TRACE(others);
+    ref obj = new_object();
+    add_numbered(obj, 0, others);
+    add(obj, float_value(1.0), sym("one"));
+    ref text = hold(make_string_from_tool(*vm, u"name"));
+    add(obj, text, sym("text"));
+    EXPECT_EQ(in_table_state(obj), others > 0);
+    EXPECT_EQ(stored(obj, int_value(1)), sym("one"));
+    EXPECT_EQ(stored(obj, float_value(1.0)), sym("one"));
+    ref same_text = hold(make_string_from_tool(*vm, u"name"));
+    EXPECT_EQ(stored(obj, same_text), sym("text"));
+    EXPECT_FALSE(value_is_set(find_property(*vm, obj, sym("name"))));
+    // A stored integer does not answer a float.
+    add(obj, int_value(2), sym("two"));
+    EXPECT_FALSE(value_is_set(find_property(*vm, obj, float_value(2.0))));
+  }
 }
 
 TEST_F(member_storage, ObjectKeysAreFoundAfterTheCollectorMovesThem) {
