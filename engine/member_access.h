@@ -123,26 +123,37 @@ inline bool store_plain(value record, value v) {
   return true;
 }
 
-// The quick member paths search a link whose members are a chain with no
-// odd member (object.h, object_odd_members) by the key's bits alone, and
-// what they find there is a plain, non-constant member unless its value is
-// an accessor. The other links (tables, odd members) and the class chain
-// are searched out of line: the two functions below. The first answers
-// the member's value, or the zero value where read_plain_member answers
-// false (it reads from `link` on, or from nowhere when that is no
-// Object-kind value); the second as write_plain_member does.
+// The quick member paths search a link with no odd member (object.h,
+// object_odd_members), chain or table, by the key's bits alone, and what
+// they find there is a plain, non-constant member unless its value is an
+// accessor. Links with odd members and the class chain are searched out of
+// line: the two functions below. The first answers the member's value, or
+// the zero value where read_plain_member answers false (it reads from
+// `link` on, or from nowhere when that is no Object-kind value); the second
+// as write_plain_member does.
 value read_plain_member_from(value link, value key);
 bool write_plain_member_with_care(value obj, value key, value v);
 
 // The common member read, decided without calls: a plain member key
 // held as a plain member by the object (which has the object
 // layout) or by an Object-kind link of its class chain. False, with nothing
-// changed, in every other case; the full rules then apply.
+// changed, in every other case; the full rules then apply. A table with no
+// odd member is searched inline too, by the key's bucket: objects of many
+// fields are read as often as small ones.
 inline bool read_plain_member(value obj, value key, value* out) {
   const object_object* o = object_of(obj);
   value found;
   if (o->flags & object_searched_with_care) [[unlikely]] {
-    found = read_plain_member_from(obj, key);
+    if (member_flags_again(o) != object_member_table) {
+      found = read_plain_member_from(obj, key);
+    } else if (value record = find_in_symbol_table(o->members, key); value_is_set(record)) {
+      value m = member_value(record);
+      if (is_accessor_member(m)) return false;
+      *out = m;
+      return true;
+    } else {
+      found = read_plain_member_from(o->cls, key);
+    }
   } else {
     value record = o->members;
     for (int32_t n = o->member_count; n > 0; --n, record = member_next(record)) {
@@ -162,11 +173,17 @@ inline bool read_plain_member(value obj, value key, value* out) {
 
 // The common member write, decided without calls: a plain member key that
 // the object (which has the object layout) holds as a plain, non-constant
-// own member.
+// own member; in its chain or, as for reads, in a table with no odd member.
 inline bool write_plain_member(value obj, value key, value v) {
   const object_object* o = object_of(obj);
-  if (o->flags & object_searched_with_care) [[unlikely]]
-    return write_plain_member_with_care(obj, key, v);
+  if (o->flags & object_searched_with_care) [[unlikely]] {
+    if (member_flags_again(o) != object_member_table)
+      return write_plain_member_with_care(obj, key, v);
+    value record = find_in_symbol_table(o->members, key);
+    if (!value_is_set(record) || is_accessor_member(member_value(record))) return false;
+    set_member_value(record, v);
+    return true;
+  }
   value record = o->members;
   for (int32_t n = o->member_count; n > 0; --n, record = member_next(record)) {
     if (member_key(record) != key) continue;

@@ -106,7 +106,14 @@ value find_member_any_key(value obj, value key, uint32_t* hash, int32_t* bucket)
   int32_t b = int32_t(h & uint32_t(table_size(members) - 1));
   if (hash) *hash = h;
   if (bucket) *bucket = b;
-  return find_in_chain(table_buckets(members)[b], key);
+  value record = find_in_chain(table_buckets(members)[b], key);
+  // A stored float answers an integer of its value, but hashes apart from
+  // it: its own bucket is searched too.
+  if (!value_is_set(record) && is_int(key)) {
+    uint32_t fh = member_hash(float_value(double(int_of(key))));
+    record = find_in_chain(table_buckets(members)[fh & uint32_t(table_size(members) - 1)], key);
+  }
+  return record;
 }
 
 value make_property_tuple(VM& vm, value key, value v, int32_t flags) {
@@ -149,7 +156,7 @@ void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int
     bucket = int32_t(hash & uint32_t(member_table_min_buckets - 1));
     link_in_front(&table_buckets(o->members)[bucket], vm.stack_cell(0));
   } else {
-    if (o->member_count >= 2 * table_size(o->members)) {
+    if (o->member_count >= member_table_load * table_size(o->members)) {
       bucket = grow_table(vm, hash);
       o = object_of(vm.stack_cell(1));
     }

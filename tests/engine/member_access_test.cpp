@@ -1,6 +1,8 @@
 // Member reads, writes and definitions: prototype, constants, Properties,
 // native properties, the class chain, catch-alls, index access, instance-of
 // and membership.
+#include <string>
+
 #include "engine/string_obj.h"
 #include "tests/engine/object_fixture.h"
 
@@ -96,13 +98,17 @@ TEST_F(member_access, QuickPathsLeaveOddMembersToTheFullRules) {
       {"a String key, searched as another String of its text", same_text, text, false},
       {"a stored member named prototype", prototype, prototype, true},
   };
+  // In a chain and in a table (nine other members first).
+  for (int others : {0, 9})
   for (const odd_case& c : cases) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(others);
     ref k = hold(make_string_from_utf8(*vm, "k", 1));
     ref cls = new_class(undefined_value, "C");
     add(cls, int_value(1), sym("inherited"));
     add(cls, k, sym("inherited"));
     ref obj = new_object(cls);
+    for (int i = 0; i < others; ++i) add(obj, sym(("m" + std::to_string(i)).c_str()), int_value(i));
     auto key = [&](key_kind kind) -> value {
       switch (kind) {
         case integer: return int_value(1);

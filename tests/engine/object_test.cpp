@@ -23,7 +23,7 @@ class member_storage : public object_test {
   }
 };
 
-TEST_F(member_storage, NinthMemberTurnsTheChainIntoATableOfEightBuckets) {
+TEST_F(member_storage, NinthMemberTurnsTheChainIntoATableOfSixteenBuckets) {
   ref obj = new_object();
   add_numbered(obj, 0, 8);
   EXPECT_FALSE(in_table_state(obj));
@@ -34,13 +34,13 @@ TEST_F(member_storage, NinthMemberTurnsTheChainIntoATableOfEightBuckets) {
 
   add_numbered(obj, 8, 1);
   ASSERT_TRUE(in_table_state(obj));
-  EXPECT_EQ(bucket_count(obj), 8);
+  EXPECT_EQ(bucket_count(obj), 16);
   EXPECT_EQ(object_member_count(obj), 9);
   expect_numbered(obj, 9);
   uint32_t hash = 0;
   find_property(*vm, obj, key(3), &hash, &bucket);
   EXPECT_EQ(hash, symbol_id_of(key(3)));
-  EXPECT_EQ(bucket, int32_t(hash & 7));
+  EXPECT_EQ(bucket, int32_t(hash & 15));
 }
 
 // The symbol search of a chain starts by its length: every length a chain
@@ -64,16 +64,16 @@ TEST_F(member_storage, SymbolSearchFindsEveryPositionOfEveryChainLength) {
   }
 }
 
-TEST_F(member_storage, TableDoublesOnceItHoldsTwoMembersPerBucket) {
+TEST_F(member_storage, TableDoublesOnceItHoldsOneMemberPerBucket) {
   ref obj = new_object();
   add_numbered(obj, 0, 16);
-  EXPECT_EQ(bucket_count(obj), 8);
+  EXPECT_EQ(bucket_count(obj), 16);
   add_numbered(obj, 16, 1);
-  EXPECT_EQ(bucket_count(obj), 16);
-  add_numbered(obj, 17, 15);
-  EXPECT_EQ(bucket_count(obj), 16);
-  add_numbered(obj, 32, 1);
   EXPECT_EQ(bucket_count(obj), 32);
+  add_numbered(obj, 17, 15);
+  EXPECT_EQ(bucket_count(obj), 32);
+  add_numbered(obj, 32, 1);
+  EXPECT_EQ(bucket_count(obj), 64);
   EXPECT_EQ(object_member_count(obj), 33);
   expect_numbered(obj, 33);
   EXPECT_EQ(keys_of(obj).size(), 33u);
@@ -89,7 +89,7 @@ TEST_F(member_storage, TableKeepsDoublingPastSixtyFourThousandBuckets) {
   ref obj = new_object();
   const int n = 4 * 65536 + 100;
   add_numbered(obj, 0, n);
-  EXPECT_EQ(bucket_count(obj), 4 * 65536);
+  EXPECT_EQ(bucket_count(obj), 8 * 65536);
   EXPECT_EQ(object_member_count(obj), n);
   expect_numbered(obj, n);
 }
@@ -128,12 +128,13 @@ TEST_F(member_storage, DeletingAConstantRaisesAndKeepsIt) {
 
 // An integer key and a float key of the same value sit in different buckets
 // and both answer the integer: a delete takes one record, and a constant
-// among them is refused before anything is unlinked.
+// among them is refused before anything is unlinked. (The integer goes in
+// first: a search for it finds the float.)
 TEST_F(member_storage, TableDeleteOfANumberRemovesExactlyOneRecord) {
   ref obj = new_object();
   add_numbered(obj, 0, 10);
-  add(obj, float_value(1.0), sym("float"));
   add(obj, int_value(1), sym("int"));
+  add(obj, float_value(1.0), sym("float"));
   ASSERT_NE(member_hash(float_value(1.0)) & 15, member_hash(int_value(1)) & 15);
   EXPECT_TRUE(object_delete_property(*vm, obj, int_value(1)));
   EXPECT_EQ(object_member_count(obj), 11);
@@ -142,27 +143,34 @@ TEST_F(member_storage, TableDeleteOfANumberRemovesExactlyOneRecord) {
   EXPECT_EQ(object_member_count(obj), 10);
   EXPECT_FALSE(value_is_set(find_property(*vm, obj, float_value(1.0))));
 
-  add(obj, float_value(1.0), sym("float"));
   add(obj, int_value(1), sym("int"), member_constant);
+  add(obj, float_value(1.0), sym("float"));
   EXPECT_EQ(raised([&] { object_delete_property(*vm, obj, int_value(1)); }), error_read_only);
   EXPECT_EQ(object_member_count(obj), 12);
   EXPECT_EQ(stored(obj, float_value(1.0)), sym("float"));
   EXPECT_EQ(stored(obj, int_value(1)), sym("int"));
 }
 
+// In a chain and in a table, where a float and an integer of equal value
+// hash to different buckets.
 TEST_F(member_storage, KeysMatchByIdentityNumberValueAndStringText) {
-  ref obj = new_object();
-  add(obj, float_value(1.0), sym("one"));
-  ref text = hold(make_string_from_tool(*vm, u"name"));
-  add(obj, text, sym("text"));
-  EXPECT_EQ(stored(obj, int_value(1)), sym("one"));
-  EXPECT_EQ(stored(obj, float_value(1.0)), sym("one"));
-  ref same_text = hold(make_string_from_tool(*vm, u"name"));
-  EXPECT_EQ(stored(obj, same_text), sym("text"));
-  EXPECT_FALSE(value_is_set(find_property(*vm, obj, sym("name"))));
-  // A stored integer does not answer a float.
-  add(obj, int_value(2), sym("two"));
-  EXPECT_FALSE(value_is_set(find_property(*vm, obj, float_value(2.0))));
+  for (int others : {0, 10}) {
+    SCOPED_TRACE(others);
+    ref obj = new_object();
+    add_numbered(obj, 0, others);
+    add(obj, float_value(1.0), sym("one"));
+    ref text = hold(make_string_from_tool(*vm, u"name"));
+    add(obj, text, sym("text"));
+    EXPECT_EQ(in_table_state(obj), others > 0);
+    EXPECT_EQ(stored(obj, int_value(1)), sym("one"));
+    EXPECT_EQ(stored(obj, float_value(1.0)), sym("one"));
+    ref same_text = hold(make_string_from_tool(*vm, u"name"));
+    EXPECT_EQ(stored(obj, same_text), sym("text"));
+    EXPECT_FALSE(value_is_set(find_property(*vm, obj, sym("name"))));
+    // A stored integer does not answer a float.
+    add(obj, int_value(2), sym("two"));
+    EXPECT_FALSE(value_is_set(find_property(*vm, obj, float_value(2.0))));
+  }
 }
 
 TEST_F(member_storage, ObjectKeysAreFoundAfterTheCollectorMovesThem) {
