@@ -18,18 +18,16 @@
 namespace nlv {
 
 // Member storage limits: a chain holds up to 8 records; a table starts with
-// 16 buckets and doubles (at one member a bucket) while it stays within 2^24
-// buckets. Symbols hash by their number, and the names a class's methods
-// give their objects are numbered close together, so at that load a lookup
-// mostly finds its bucket holding its record alone, and a miss (a method
-// looked up on its receiver first) mostly finds it empty. Growing with its
-// members keeps a lookup a few steps long, so filling an object takes time
-// linear in its members up to 16 million (a cap of 65536 made two million
-// insertions quadratic); the cap keeps one table within 128 MB.
+// 8 buckets and doubles (at two members a bucket) while it stays within 2^24
+// buckets. Growing with its members keeps a lookup a few steps long, so
+// filling an object takes time linear in its members up to 32 million (a
+// cap of 65536 made two million insertions quadratic); the cap keeps one
+// table within 128 MB. The bucket count also fixes the order in which a
+// table's members are enumerated (bucket by bucket), which scripts see.
 constexpr int32_t member_chain_limit = 8;
-constexpr int32_t member_table_min_buckets = 16;
+constexpr int32_t member_table_min_buckets = 8;
 constexpr int32_t member_table_max_buckets = 1 << 24;
-constexpr int32_t member_table_load = 1;
+constexpr int32_t member_table_load = 2;
 
 // Bit 0 of a member record's flags: the member is a constant.
 constexpr int32_t member_constant = 1;
@@ -154,8 +152,6 @@ inline value* symbol_bucket(tuple_object* table, value key) {
   return tuple_items(table) + (symbol_id_of(key) & uint32_t(table->count - 1));
 }
 
-// The cell where the chain that may hold a symbol's member starts: the
-// object's members field in chain state, the symbol's bucket in table state.
 // The object's flags word read afresh, for the rare branch of a quick path
 // that has tested it against object_searched_with_care: without the fresh
 // read the compiler keeps the word in a register for that branch, which
@@ -166,6 +162,9 @@ inline uint32_t member_flags_again(const object_object* o) {
 }
 
 inline bool has_member_table(const object_object* o) { return (o->flags & object_member_table) != 0; }
+
+// The cell where the chain that may hold a symbol's member starts: the
+// object's members field in chain state, the symbol's bucket in table state.
 inline const value* symbol_chain_head(value obj, value key) {
   object_object* o = object_of(obj);
   if (has_member_table(o)) return symbol_bucket(object_at<tuple_object>(o->members), key);
@@ -173,8 +172,9 @@ inline const value* symbol_chain_head(value obj, value key) {
 }
 
 // The member record of a symbol key, or the zero value: in a member table
-// (find_in_symbol_table) or in any object. A symbol answers only itself (never a number or a String), so the search is one 64-bit
-// comparison per record, and its hash is its number.
+// (find_in_symbol_table) or in any object. A symbol answers only itself
+// (never a number or a String), so the search is one 64-bit comparison per
+// record, and its hash is its number.
 inline value find_in_symbol_table(value table, value key) {
   for (value record = *symbol_bucket(object_at<tuple_object>(table), key); is_heap_ref(record);
        record = member_next(record))

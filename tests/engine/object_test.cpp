@@ -23,7 +23,7 @@ class member_storage : public object_test {
   }
 };
 
-TEST_F(member_storage, NinthMemberTurnsTheChainIntoATableOfSixteenBuckets) {
+TEST_F(member_storage, NinthMemberTurnsTheChainIntoATableOfEightBuckets) {
   ref obj = new_object();
   add_numbered(obj, 0, 8);
   EXPECT_FALSE(in_table_state(obj));
@@ -34,13 +34,13 @@ TEST_F(member_storage, NinthMemberTurnsTheChainIntoATableOfSixteenBuckets) {
 
   add_numbered(obj, 8, 1);
   ASSERT_TRUE(in_table_state(obj));
-  EXPECT_EQ(bucket_count(obj), 16);
+  EXPECT_EQ(bucket_count(obj), 8);
   EXPECT_EQ(object_member_count(obj), 9);
   expect_numbered(obj, 9);
   uint32_t hash = 0;
   find_property(*vm, obj, key(3), &hash, &bucket);
   EXPECT_EQ(hash, symbol_id_of(key(3)));
-  EXPECT_EQ(bucket, int32_t(hash & 15));
+  EXPECT_EQ(bucket, int32_t(hash & 7));
 }
 
 // The symbol search of a chain starts by its length: every length a chain
@@ -64,16 +64,16 @@ TEST_F(member_storage, SymbolSearchFindsEveryPositionOfEveryChainLength) {
   }
 }
 
-TEST_F(member_storage, TableDoublesOnceItHoldsOneMemberPerBucket) {
+TEST_F(member_storage, TableDoublesOnceItHoldsTwoMembersPerBucket) {
   ref obj = new_object();
   add_numbered(obj, 0, 16);
-  EXPECT_EQ(bucket_count(obj), 16);
+  EXPECT_EQ(bucket_count(obj), 8);
   add_numbered(obj, 16, 1);
-  EXPECT_EQ(bucket_count(obj), 32);
+  EXPECT_EQ(bucket_count(obj), 16);
   add_numbered(obj, 17, 15);
-  EXPECT_EQ(bucket_count(obj), 32);
+  EXPECT_EQ(bucket_count(obj), 16);
   add_numbered(obj, 32, 1);
-  EXPECT_EQ(bucket_count(obj), 64);
+  EXPECT_EQ(bucket_count(obj), 32);
   EXPECT_EQ(object_member_count(obj), 33);
   expect_numbered(obj, 33);
   EXPECT_EQ(keys_of(obj).size(), 33u);
@@ -89,7 +89,7 @@ TEST_F(member_storage, TableKeepsDoublingPastSixtyFourThousandBuckets) {
   ref obj = new_object();
   const int n = 4 * 65536 + 100;
   add_numbered(obj, 0, n);
-  EXPECT_EQ(bucket_count(obj), 8 * 65536);
+  EXPECT_EQ(bucket_count(obj), 4 * 65536);
   EXPECT_EQ(object_member_count(obj), n);
   expect_numbered(obj, n);
 }
