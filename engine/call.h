@@ -312,26 +312,6 @@ inline bool call_setup(VM& vm, int argc, const frame_kind* kind) {
   return call_other(vm, argc, kind, callee);
 }
 
-// The common call of a script function by a native (engine/native_entry.h),
-// decided inline: the callee lying argc cells below the top is a Function
-// with the closure_plain_entry mark given exactly its argument count.
-// Enters its native-entry frame as call_setup would (raising the same stack
-// overflow when there is no room), the VM's code and instruction pointer at
-// its first instruction; false, with nothing changed, for every other call.
-inline bool enter_native_plain_call(VM& vm, int argc) {
-  value* callee = vm.sp + argc;
-  if (!is_heap_ref(*callee) || heap_record(*callee)->base != &function_dispatch) return false;
-  auto* fn = heap_object_at<function_object>(*callee);
-  if (!(fn->flags & closure_plain_entry)) return false;
-  const uint8_t* code = running_bytecode(fn->code);
-  if (argc != code[1] + code[2]) return false;
-  int32_t caller_count = vm.arg_count;
-  vm.arg_pointer = callee;
-  vm.arg_count = argc;
-  enter_call_frame(vm, argc, callee, caller_count, &native_entry_frame_kind, code, 0);
-  return true;
-}
-
 // ---- leaving frames ----------------------------------------------------------
 
 // Makes the code current with the instruction pointer at the offset.
