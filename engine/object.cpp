@@ -70,6 +70,17 @@ int32_t grow_table(VM& vm, uint32_t hash) {
   return int32_t(hash & uint32_t(size * 2 - 1));
 }
 
+// The other key whose members a number key also finds, though it hashes
+// apart from it: a stored float answers any number of its value, so an
+// integer also finds the float of its value and a float zero the other
+// zero. The zero value for every other key (a stored integer answers only
+// integers).
+value equal_number_twin(value key) {
+  if (is_int(key)) return float_value(double(int_of(key)));
+  if (is_float(key) && float_of(key) == 0.0) return float_value(-float_of(key));
+  return value{};
+}
+
 // The first record of the first non-empty bucket from `bucket` on.
 value first_record_from(value table, int32_t bucket) {
   value* buckets = table_buckets(table);
@@ -107,12 +118,8 @@ value find_member_any_key(value obj, value key, uint32_t* hash, int32_t* bucket)
   if (hash) *hash = h;
   if (bucket) *bucket = b;
   value record = find_in_chain(table_buckets(members)[b], key);
-  // A stored float answers an integer of its value, but hashes apart from
-  // it: its own bucket is searched too.
-  if (!value_is_set(record) && is_int(key)) {
-    uint32_t fh = member_hash(float_value(double(int_of(key))));
-    record = find_in_chain(table_buckets(members)[fh & uint32_t(table_size(members) - 1)], key);
-  }
+  if (value twin = equal_number_twin(key); !value_is_set(record) && value_is_set(twin))
+    record = find_in_chain(table_buckets(members)[member_hash(twin) & uint32_t(table_size(members) - 1)], key);
   return record;
 }
 
@@ -177,9 +184,8 @@ bool object_delete_property(VM& vm, value obj, value key) {
     int32_t size = table_size(o->members);
     int32_t own = int32_t(member_hash(key) & uint32_t(size - 1));
     link = find_link(&buckets[own], key);
-    // Numbers of equal value may hash apart (an integer and a float).
-    for (int32_t i = 0; !link && is_number(key) && i < size; ++i)
-      if (i != own) link = find_link(&buckets[i], key);
+    if (value twin = equal_number_twin(key); !link && value_is_set(twin))
+      link = find_link(&buckets[member_hash(twin) & uint32_t(size - 1)], key);
   }
   if (!link) return false;
   if (member_is_constant(*link)) vm.throw_error(error_read_only, key);
