@@ -63,6 +63,8 @@ class VM;
 //   PUSH_GREF_EQ    PUSH; GREF g; EQ | NE (a comparison with a global),
 //                   taking a BRT or BRF that follows
 //   ADD_RETURN      ADD; RETURN
+//   VCALLEE         EREF l i; PUSH; PUSHSCOPE (the callee in a variable or
+//                   parameter, a closure passed in)
 // and of member updates and method calls:
 //   DUP2_GETP  DUP2; GETP        (the read of o.k op= v)
 //   PUSH_OVER  PUSH; OVER        (a method's receiver after its name)
@@ -104,7 +106,8 @@ class VM;
   X(VVS_ADD, __VA_ARGS__) X(VVS_SUB, __VA_ARGS__) X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__)         \
   X(EMPTY_TEST, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__) X(PUSH_METHOD, __VA_ARGS__) X(VPUSH_METHOD, __VA_ARGS__) \
   X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)    \
-  X(PUSH_GREF_EQ, __VA_ARGS__) X(STEP_MEMBER_TEST, __VA_ARGS__)
+  X(PUSH_GREF_EQ, __VA_ARGS__) X(STEP_MEMBER_TEST, __VA_ARGS__)                                \
+  X(VCALLEE, __VA_ARGS__)
 
 // The fused opcodes take the byte values after the instruction set's.
 enum fused_opcode : uint8_t {

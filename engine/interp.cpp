@@ -1322,6 +1322,19 @@ L_GCALLEE: {
   }
   goto L_GREF;
 }
+// The callee of a call of a variable or parameter (a closure passed in):
+// EREF l i; PUSH; PUSHSCOPE, with room for the three cells checked first,
+// as the PUSH and PUSHSCOPE would.
+L_VCALLEE: {
+  const value* cell;
+  F_VAR(cell, 0, L_EREF);
+  if (size_t(sp - vm.stack_base) < 3) goto L_EREF;
+  acc = *cell;
+  *--sp = acc;
+  sp = push_scope(vm, sp);
+  ip += 4;
+  DISPATCH();
+}
 // A comparison with a global: PUSH; GREF g; EQ | NE, taking a BRT or BRF
 // that follows. Values the quick equality cannot decide go on to the EQ or
 // NE handler with the PUSH and GREF done; a global the cache does not answer

@@ -387,6 +387,53 @@ TEST_F(interp_test, literal_left_runs_and_item_sums_answer_as_their_instructions
   EXPECT_EQ(fused_message, unfused_message);
 }
 
+// The callee of a call read from a variable (a closure passed in), with
+// the scope cells PUSHSCOPE adds: fused, the call answers or fails as the
+// separate instructions do (code with a stray byte after it is not fused),
+// whatever the variable holds; the callee sees the same `this` and
+// `!next`, and a variable the cache does not count fails as its EREF does.
+TEST_F(interp_test, a_variable_callee_run_pushes_the_callee_and_its_scope) {
+  const char* call = "PUSH\nPUSHSCOPE\nLIT 1\nPUSH\nCALL 3\n";
+  struct c {
+    const char* name;
+    const char* callee;  // leaves the variable's value in acc
+    const char* read;    // the read of the callee
+    const char* expected;  // printed, "" for any value, null for an error
+  } cases[] = {
+      {"closure", "LIT %add_two\nCLOSE 0", "EREF 0 1", "3"},
+      {"closure_of_this", "LIT %this_of\nCLOSE 0", "EREF 0 1", ""},
+      {"closure_of_next", "LIT %next_of\nCLOSE 0", "EREF 0 1", ""},
+      {"no_callable", "LIT 5", "EREF 0 1", nullptr},
+      {"undefined", "UNDEFINED", "EREF 0 1", nullptr},
+      {"outside_the_frame", "LIT %add_two\nCLOSE 0", "EREF 0 9", nullptr},
+      {"outside_the_outer_frame", "LIT %add_two\nCLOSE 0", "EREF 1 9", nullptr},
+  };
+  for (const c& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::string body = std::string("AFRAME 2 0\nFRAME 1 undefined\n") + k.callee + "\nESET 0 1\n" + k.read +
+                       "\n" + call + "UNFRAME\nRETURN";
+    auto with_functions = [](std::string text) {
+      assembler a(text);
+      a.function("add_two", "AFRAME 3 0\nEREF 0 3\nPUSH\nLIT 2\nADD\nRETURN");
+      a.function("this_of", "AFRAME 3 0\nEREF 0 1\nRETURN");
+      a.function("next_of", "AFRAME 3 0\nEREF 0 2\nRETURN");
+      return a;
+    };
+    assembler fused = with_functions(body);
+    std::vector<uint8_t> loaded = loaded_bytes(fused.build(*vm));
+    EXPECT_NE(std::find(loaded.begin(), loaded.end(), uint8_t(fop_VCALLEE)), loaded.end());
+    std::string expected = outcome(with_functions(body + "\n.byte 200"));
+    EXPECT_EQ(outcome(fused), expected);
+    if (!k.expected) {
+      EXPECT_EQ(expected.rfind("error ", 0), 0u) << expected;
+    } else if (*k.expected) {
+      EXPECT_EQ(expected, k.expected);
+    } else {
+      EXPECT_NE(expected.rfind("error ", 0), 0u) << expected;
+    }
+  }
+}
+
 TEST_F(interp_test, comparisons_with_a_global_answer_as_their_instructions) {
   struct c {
     const char* global;  // defines g, or nothing for a missing global
