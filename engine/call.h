@@ -48,7 +48,10 @@ inline bool resolve_plain_method(value* cells) {
     value record = find_symbol_member(link, name);
     if (value_is_set(record)) {
       value method = member_value(record);
-      if (is_accessor_member(method)) return false;
+      // A Function, the common method, is no accessor: its record alone
+      // tells, and CALL's entry tests the same record next.
+      bool function = is_heap_ref(method) && heap_record(method) == &function_dispatch;
+      if (!function && is_accessor_member(method)) return false;
       value next = object_class(link);
       cells[0] = method;
       cells[-1] = receiver;
