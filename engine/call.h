@@ -39,7 +39,9 @@ value method_next_class(value lookup);
 // call_setup; false, with nothing changed, in every other case.
 inline bool resolve_plain_method(value* cells) {
   value receiver = cells[0], name = cells[-1], lookup = cells[-2];
-  if (!is_symbol(name) || name == symbol_value(sym_prototype) || is_undefined_or_null(receiver))
+  // The receiver is most often the lookup object itself, which the next
+  // test finds to be an object.
+  if (!is_symbol(name) || name == symbol_value(sym_prototype) || (receiver != lookup && is_undefined_or_null(receiver)))
     return false;
   if (!is_object_kind_ref(lookup) || record_of(lookup)->get_property != &object_get_property)
     return false;

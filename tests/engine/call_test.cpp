@@ -168,6 +168,18 @@ TEST_F(method_test, unknown_methods_and_null_receivers_raise_error_9) {
   EXPECT_EQ(message, " (null) has no method - foo");
   EXPECT_EQ(raised("GREF #p\nPUSH\nLIT #foo\nPUSH\nGREF #p\nPUSH\nSEND 2\nRETURN", &message), error_no_method);
   EXPECT_EQ(message, "Object (" + type_text(global("p")) + ") has no method - foo");
+  // A receiver that is not the lookup object (a super call's): one that is
+  // null or undefined raises even though the lookup object holds the method.
+  struct c {
+    const char* receiver;
+    const char* text;
+  } cases[] = {{"NULL", "null"}, {"UNDEFINED", "undefined"}};
+  for (const c& k : cases) {
+    SCOPED_TRACE(k.receiver);
+    EXPECT_EQ(raised(std::string(k.receiver) + "\nPUSH\nLIT #getx\nPUSH\nGREF #p\nPUSH\nSEND 2\nRETURN", &message),
+              error_no_method);
+    EXPECT_EQ(message, std::string(" (") + k.text + ") has no method - getx");
+  }
 }
 
 TEST_F(method_test, namespaces_are_called_through_their_this_member) {
