@@ -124,9 +124,10 @@ template <bool exact, class Source>
 }
 
 // enter_marked for a callee given other than exactly its parameters, or
-// with cells past them.
+// with cells past them: the common callback (map passes three values to a
+// function naming one), so inline too.
 template <class Source>
-[[gnu::noinline]] void enter_adapted(VM& vm, const marked_callee& m, value callee, value self, value next,
+[[gnu::always_inline]] inline void enter_adapted(VM& vm, const marked_callee& m, value callee, value self, value next,
                                      const Source& args) {
   enter_marked<false>(vm, m, callee, self, next, args);
 }
