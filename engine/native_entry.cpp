@@ -22,6 +22,15 @@ struct argv_span {
   value get(int i) const { return v[i]; }
 };
 
+// Arguments that are cells of a native's own, read downwards from the
+// first, as the native reads them.
+struct cells_span {
+  int n;
+  const value* first;
+  int count() const { return n; }
+  value get(int i) const { return first[-i]; }
+};
+
 // Whether reading a source's arguments may allocate, and so collect (a
 // vargs may make each value as it is read). Such arguments are pushed one
 // by one where the collector finds them, and the callee is set up from its
@@ -30,6 +39,8 @@ template <class Source>
 constexpr bool reads_may_collect = true;
 template <>
 constexpr bool reads_may_collect<argv_span> = false;
+template <>
+constexpr bool reads_may_collect<cells_span> = false;
 
 // A script function entered without the general call set-up: a Function
 // or a Property (a getter or setter the member rules call) whose code
@@ -236,6 +247,10 @@ value VM::run_call(int argc) {
 
 value scope_call_this(scope& s, value self, value fn, int argc, const value* argv) {
   return s.vm->call_this_with_args(self, fn, argc, argv);
+}
+
+value call_this_with_cells(VM& vm, value self, value fn, int argc, const value* first) {
+  return enter(vm, self, fn, self, cells_span{argc, first}, true);
 }
 
 value scope_call(scope& s, value fn, int argc, const value* argv) {
