@@ -774,7 +774,7 @@ L_RETURN: {
     // A native's call of a script function ends here: the native gets
     // control back. Tested first: a block's frame is nearly always left by
     // UNFRAME, not here.
-    if (kind == &native_entry_frame_kind) [[likely]] {
+    if (kind == &native_entry_frame_kind) {
       vm.registers[0] = acc;
       leave_call_frame(vm);
       return true;
