@@ -4,6 +4,7 @@
 
 #include "engine/call.h"
 #include "engine/error.h"
+#include "engine/object.h"
 #include "engine/opcodes.h"
 #include "engine/try.h"
 #include "engine/vm.h"
@@ -21,6 +22,15 @@ struct argv_span {
   value get(int i) const { return v[i]; }
 };
 
+// Arguments that are cells of a native's own, read downwards from the
+// first, as the native reads them.
+struct cells_span {
+  int n;
+  const value* first;
+  int count() const { return n; }
+  value get(int i) const { return first[-i]; }
+};
+
 // Whether reading a source's arguments may allocate, and so collect (a
 // vargs may make each value as it is read). Such arguments are pushed one
 // by one where the collector finds them, and the callee is set up from its
@@ -29,6 +39,8 @@ template <class Source>
 constexpr bool reads_may_collect = true;
 template <>
 constexpr bool reads_may_collect<argv_span> = false;
+template <>
+constexpr bool reads_may_collect<cells_span> = false;
 
 // A script function entered without the general call set-up: a Function
 // or a Property (a getter or setter the member rules call) whose code
@@ -50,6 +62,38 @@ inline bool marked_entry(value callee, marked_callee& out) {
     return false;
   out.code = running_bytecode(heap_object_at<function_object>(callee)->code);
   return true;
+}
+
+// The `!next` of a method called on `lookup`: for the common lookup, an
+// object, its class, read here without the out-of-line walk.
+inline value entry_next_class(value lookup) {
+  if (is_object_like(lookup)) {
+    value cls = object_class(lookup);
+    return value_is_set(cls) ? cls : undefined_value;
+  }
+  return method_next_class(lookup);
+}
+
+// The interpreter's cache for the call frame just entered, handed to the
+// level about to start (VM::run_cache_kept) so that it need not rebuild it:
+// the frame's own variables, and those of the environment the callee
+// captured when its code reads enclosing ones (as a script call caches
+// them); the levels past those count none until first used.
+inline void hand_entered_cache(VM& vm) {
+  tuple_object* env = &reinterpret_cast<call_frame*>(vm.fp)->env;
+  VM::run_cache& c = vm.run;
+  c.vars[0] = after_frame_environment(env);
+  c.counts[0] = uint32_t(env->count - 2);
+  value outer = tuple_items(env)[0];
+  c.counts[1] = 0;
+  if ((bytecode_marks(vm.code_start) & bytecode_outer_mark) && is_heap_ref(outer) &&
+      record_of(outer)->base == &environment_dispatch) {
+    auto* t = heap_object_at<tuple_object>(outer);
+    c.vars[1] = tuple_items(t) + t->count;
+    c.counts[1] = t->count >= 2 ? uint32_t(t->count - 2) : 0u;
+  }
+  for (int level = 2; level < VM::cached_levels; ++level) c.counts[level] = 0;
+  vm.run_cache_kept = true;
 }
 
 // Pushes the three leading cells and the arguments of a marked callee given
@@ -87,13 +131,14 @@ template <bool exact, class Source>
                   named + 2 + locals);
   vm.sp = vm.fp;
   vm.code_start = m.code;
-  vm.ip = call_start(m.code, locals);
+  vm.ip = call_start(m.code, locals);  hand_entered_cache(vm);
 }
 
 // enter_marked for a callee given other than exactly its parameters, or
-// with cells past them.
+// with cells past them: the common callback (map passes three values to a
+// function naming one), so inline too.
 template <class Source>
-[[gnu::noinline]] void enter_adapted(VM& vm, const marked_callee& m, value callee, value self, value next,
+[[gnu::always_inline]] inline void enter_adapted(VM& vm, const marked_callee& m, value callee, value self, value next,
                                      const Source& args) {
   enter_marked<false>(vm, m, callee, self, next, args);
 }
@@ -114,7 +159,7 @@ template <class Source>
   if (method && !resolve) {
     vm.push(second);
     vm.push(first);
-    vm.push(method_next_class(third));
+    vm.push(entry_next_class(third));
   } else {
     vm.push(first);
     vm.push(second);
@@ -146,7 +191,7 @@ template <class Source>
     if (!reads_may_collect<Source> && marked_entry(callee, m) && !(method && is_undefined_or_null(first)) &&
         argc + 2 >= m.code[1]) [[likely]] {
       value self = method ? first : second;
-      value next = method ? method_next_class(third) : third;
+      value next = method ? entry_next_class(third) : third;
       if (m.locals == 0 && argc + 2 == m.code[1] + m.code[2]) [[likely]]
         enter_marked<true>(vm, m, callee, self, next, args);
       else
@@ -202,6 +247,10 @@ value VM::run_call(int argc) {
 
 value scope_call_this(scope& s, value self, value fn, int argc, const value* argv) {
   return s.vm->call_this_with_args(self, fn, argc, argv);
+}
+
+value call_this_with_cells(VM& vm, value self, value fn, int argc, const value* first) {
+  return enter(vm, self, fn, self, cells_span{argc, first}, true);
 }
 
 value scope_call(scope& s, value fn, int argc, const value* argv) {

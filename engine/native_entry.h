@@ -29,6 +29,9 @@ class vargs {
 
 // A method call of fn with `self` as this, in the scope's VM.
 value scope_call_this(scope& s, value self, value fn, int argc, const value* argv);
+// A method call of fn with `self` as this, of argc arguments that are cells
+// of a native's own, in its order: argument i at first[-i] (engine/native_args.h).
+value call_this_with_cells(VM& vm, value self, value fn, int argc, const value* first);
 // A plain call of fn with the scope's namespace as this.
 value scope_call(scope& s, value fn, int argc, const value* argv);
 value call_function(scope& s, value fn, int argc, const value* argv);

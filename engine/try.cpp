@@ -6,25 +6,6 @@
 
 namespace nlv {
 
-try_scope::try_scope(VM& vm) : try_node{} {
-  this->vm = &vm;
-  next = vm.try_chain;
-  saved_root_namespace = vm.global_scope_rec.ns;
-  saved_current_namespace = vm.current_ns;
-  saved_sp = vm.sp;
-  saved_fp = vm.fp;
-  saved_environment = vm.environment;
-  saved_code = vm.current_code;
-  saved_ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
-  saved_arg_pointer_ = vm.arg_pointer;
-  saved_arg_count_ = vm.arg_count;
-  vm.try_chain = this;
-}
-
-try_scope::~try_scope() {
-  if (vm->try_chain == this) vm->try_chain = next;
-}
-
 void try_scope::restore() {
   VM& m = *vm;
   m.global_scope_rec.ns = saved_root_namespace;

@@ -11,6 +11,7 @@
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/native_class.h"
+#include "engine/native_entry.h"
 #include "engine/registration.h"
 #include "engine/object.h"
 #include "engine/opcodes.h"
@@ -55,8 +56,8 @@ value function_constructor(VM& vm) {
   return fn;
 }
 
-// The arguments call and apply pass on, gathered in order (a native's own
-// cells run the other way): on the native stack for short lists, so that
+// The arguments apply passes on before and from its list, gathered in order
+// (a native's own cells run the other way): on the native stack for short lists, so that
 // such a call allocates nothing of its own. Nothing collects while they are
 // gathered and pushed for the callee.
 class passed_args {
@@ -87,9 +88,8 @@ value function_call(VM& vm) {
   int n = a.argc();
   a.require(1);
   if (!is_receiver_kind(a[0])) vm.throw_wrong_type(a[0]);
-  passed_args args(n - 1);
-  for (int i = 1; i < n; ++i) args[i - 1] = a[i];
-  return vm.call_this_with_args(a[0], a.self(), args.size(), args.data());
+  // The arguments after the receiver are passed on from the call's own cells.
+  return call_this_with_cells(vm, a[0], a.self(), n - 1, &a.cell(1));
 }
 
 value function_apply(VM& vm) {
@@ -103,6 +103,8 @@ value function_apply(VM& vm) {
   value list = a[n - 1];
   if (!is_array(list)) vm.throw_wrong_type(list);
   vector_object* v = live_vector(list);
+  // The list alone is passed on from its own cells.
+  if (n == 2) return vm.call_this_with_args(receiver, a.self(), v->size, vector_cells(v));
   passed_args args(n - 2 + v->size);
   for (int i = 1; i < n - 1; ++i) args[i - 1] = a[i];
   for (int32_t i = 0; i < v->size; ++i) args[n - 2 + i] = vector_cells(v)[i];

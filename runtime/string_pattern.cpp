@@ -4,6 +4,7 @@
 // (the core search steps one unit, two across a surrogate pair), so each
 // loop ends.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,6 +177,10 @@ value replace_by_string(VM& vm, subject& s, value pattern, value replacement) {
   out.reserve(size_t(text.length()));
   int32_t copied = 0;
   std::u16string match;
+  // A function's calls, one per occurrence, share one entry: the stack is
+  // the same at each.
+  std::optional<repeated_call> call;
+  if (!is_string(replacement)) call.emplace(vm);
   while (at >= 0) {
     out.append(text.c_str() + copied, size_t(at - copied));
     value repl = vm.stack_cell(0);
@@ -183,7 +188,7 @@ value replace_by_string(VM& vm, subject& s, value pattern, value replacement) {
       out.append(string_chars(repl), size_t(string_length(repl)));
     } else {
       value piece = make_string(vm, text.c_str() + at, m);
-      append_result(out, call_function(vm.global_scope(), vm.stack_cell(0), 1, &piece));
+      append_result(out, (*call)(vm.stack_cell(0), 1, &piece));
     }
     copied = at + m;
     at = find_from(text, vm.stack_cell(1), copied);
