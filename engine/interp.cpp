@@ -1072,12 +1072,15 @@ L_STACK_RVAL:
 #define F_ROOM(fallback) \
   if (sp <= vm.stack_base) goto fallback;
 
-// The operations, on l and r, ending the run `next` bytes on.
+// The operations, on l and r, ending the run `next` bytes on. Two Floats
+// end the run on their own, so that their result is not moved into the
+// register the other cases share before the end they jump to.
 #define F_ARITH(fallback, next, tail, int_expr, float_ok, float_expr) \
   if (float_ok && both_float(l, r)) {                          \
     double a = float_of(l), b = float_of(r);                   \
     (void)a, (void)b;                                          \
     acc = float_value(float_expr);                             \
+    tail(next)                                                 \
   } else if (F_LEFT_IS_INT && int_at(rp)) {                   \
     int32_t a = int_of(l), b = int_of(r);                      \
     acc = int_value(int_expr);                                 \
