@@ -406,21 +406,22 @@ bool VM::run_instructions() {
 #define BINARY(opc, fast_ok, fast) BINARY_F(opc, fast_ok, fast, false, 0)
 // Float operands (two Floats read directly, or one Integer and one Float) of
 // + - * / are computed here too; division by zero goes the slow way for its
-// error.
+// error. The operand below is told an Integer in memory, once for both the
+// Integer and the mixed tests.
 #define BINARY_F(opc, fast_ok, fast, float_ok, float_op)      \
   {                                                           \
     value l = *sp;                                            \
     if (float_ok && both_float(l, acc)) {                     \
       double a = float_of(l), b = float_of(acc);              \
       BINARY_FLOAT_RESULT(opc, float_op)                      \
-    } else if (is_int(acc) && int_at(sp)) {                   \
+    } else if (int_at(sp) && is_int(acc)) {                   \
       int32_t a = int_of(l), b = int_of(acc);                 \
       if (fast_ok) {                                          \
         acc = int_value(fast);                                \
         ++sp;                                                 \
         DISPATCH();                                           \
       }                                                       \
-    } else if (float_ok && is_number(l) && is_number(acc)) {  \
+    } else if (float_ok && (int_at(sp) || is_float(l)) && is_number(acc)) { \
       double a = number_of(l), b = number_of(acc);            \
       BINARY_FLOAT_RESULT(opc, float_op)                      \
     }                                                         \
@@ -443,9 +444,9 @@ bool VM::run_instructions() {
     bool r;                                          \
     if (both_float(l, acc)) {                        \
       r = float_order(float_of(l), float_of(acc)) rel 0; \
-    } else if (is_int(acc) && int_at(sp)) {          \
+    } else if (int_at(sp) && is_int(acc)) {          \
       r = int_of(l) rel int_of(acc);                 \
-    } else if (is_number(l) && is_number(acc)) {     \
+    } else if ((int_at(sp) || is_float(l)) && is_number(acc)) { \
       r = float_order(number_of(l), number_of(acc)) rel 0; \
     } else {                                         \
       int c;                                         \
@@ -1081,10 +1082,10 @@ L_STACK_RVAL:
     (void)a, (void)b;                                          \
     acc = float_value(float_expr);                             \
     tail(next)                                                 \
-  } else if (F_LEFT_IS_INT && int_at(rp)) {                   \
+  } else if (int_at(rp) && F_LEFT_IS_INT) {                   \
     int32_t a = int_of(l), b = int_of(r);                      \
     acc = int_value(int_expr);                                 \
-  } else if (float_ok && is_number(l) && is_number(r)) {      \
+  } else if (float_ok && (int_at(rp) || is_float(r)) && is_number(l)) { \
     double a = number_of(l), b = number_of(r);                 \
     (void)a, (void)b;                                          \
     acc = float_value(float_expr);                             \
@@ -1108,9 +1109,9 @@ L_STACK_RVAL:
     bool f_r;                                      \
     if (both_float(l, r))                          \
       f_r = float_order(float_of(l), float_of(r)) rel 0; \
-    else if (F_LEFT_IS_INT && int_at(rp))          \
+    else if (int_at(rp) && F_LEFT_IS_INT)          \
       f_r = int_of(l) rel int_of(r);               \
-    else if (is_number(l) && is_number(r))         \
+    else if ((int_at(rp) || is_float(r)) && is_number(l)) \
       f_r = float_order(number_of(l), number_of(r)) rel 0; \
     else                                           \
       goto fallback;                               \
