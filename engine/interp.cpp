@@ -5,7 +5,9 @@
 // The instruction and stack pointers live in locals and are written back to
 // the VM before anything that may allocate, call out or raise, and read back
 // after it (a collection moves the bytecode, and calls move both).
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/call.h"
 #include "engine/convert.h"
@@ -40,6 +42,15 @@ inline int quick_truth(value v) {
 // true or false, chosen between two immediates rather than two constants in
 // memory.
 inline value truth_of(bool r) { return value{r ? true_value.bits : false_value.bits}; }
+
+// is_int of the value at p, read as the tag word alone: one compare with
+// memory, where the whole value in a register takes a copy and a shift too.
+inline bool int_at(const value* p) {
+  uint32_t tag;
+  std::memcpy(&tag, reinterpret_cast<const char*>(p) + 4, sizeof tag);
+  return tag == int_tag;
+}
+static_assert(std::endian::native == std::endian::little, "int_at reads the tag word's bytes");
 
 // The test of a counting loop by its comparison opcode.
 inline bool loop_test(uint8_t relation, int32_t n, int32_t m) {
@@ -395,21 +406,22 @@ bool VM::run_instructions() {
 #define BINARY(opc, fast_ok, fast) BINARY_F(opc, fast_ok, fast, false, 0)
 // Float operands (two Floats read directly, or one Integer and one Float) of
 // + - * / are computed here too; division by zero goes the slow way for its
-// error.
+// error. The operand below is told an Integer in memory, once for both the
+// Integer and the mixed tests.
 #define BINARY_F(opc, fast_ok, fast, float_ok, float_op)      \
   {                                                           \
     value l = *sp;                                            \
-    if (is_int(l) && is_int(acc)) {                           \
+    if (float_ok && both_float(l, acc)) {                     \
+      double a = float_of(l), b = float_of(acc);              \
+      BINARY_FLOAT_RESULT(opc, float_op)                      \
+    } else if (int_at(sp) && is_int(acc)) {                   \
       int32_t a = int_of(l), b = int_of(acc);                 \
       if (fast_ok) {                                          \
         acc = int_value(fast);                                \
         ++sp;                                                 \
         DISPATCH();                                           \
       }                                                       \
-    } else if (float_ok && is_float(l) && is_float(acc)) {    \
-      double a = float_of(l), b = float_of(acc);              \
-      BINARY_FLOAT_RESULT(opc, float_op)                      \
-    } else if (float_ok && is_number(l) && is_number(acc)) {  \
+    } else if (float_ok && (int_at(sp) || is_float(l)) && is_number(acc)) { \
       double a = number_of(l), b = number_of(acc);            \
       BINARY_FLOAT_RESULT(opc, float_op)                      \
     }                                                         \
@@ -430,11 +442,11 @@ bool VM::run_instructions() {
   {                                                  \
     value l = *sp;                                   \
     bool r;                                          \
-    if (is_int(l) && is_int(acc)) {                  \
-      r = int_of(l) rel int_of(acc);                 \
-    } else if (is_float(l) && is_float(acc)) {       \
+    if (both_float(l, acc)) {                        \
       r = float_order(float_of(l), float_of(acc)) rel 0; \
-    } else if (is_number(l) && is_number(acc)) {     \
+    } else if (int_at(sp) && is_int(acc)) {          \
+      r = int_of(l) rel int_of(acc);                 \
+    } else if ((int_at(sp) || is_float(l)) && is_number(acc)) { \
       r = float_order(number_of(l), number_of(acc)) rel 0; \
     } else {                                         \
       int c;                                         \
@@ -1062,16 +1074,19 @@ L_STACK_RVAL:
 #define F_ROOM(fallback) \
   if (sp <= vm.stack_base) goto fallback;
 
-// The operations, on l and r, ending the run `next` bytes on.
+// The operations, on l and r, ending the run `next` bytes on. Two Floats
+// end the run on their own, so that their result is not moved into the
+// register the other cases share before the end they jump to.
 #define F_ARITH(fallback, next, tail, int_expr, float_ok, float_expr) \
-  if (is_int(l) && is_int(r)) {                                \
-    int32_t a = int_of(l), b = int_of(r);                      \
-    acc = int_value(int_expr);                                 \
-  } else if (float_ok && is_float(l) && is_float(r)) {        \
+  if (float_ok && both_float(l, r)) {                          \
     double a = float_of(l), b = float_of(r);                   \
     (void)a, (void)b;                                          \
     acc = float_value(float_expr);                             \
-  } else if (float_ok && is_number(l) && is_number(r)) {      \
+    tail(next)                                                 \
+  } else if (int_at(rp) && F_LEFT_IS_INT) {                   \
+    int32_t a = int_of(l), b = int_of(r);                      \
+    acc = int_value(int_expr);                                 \
+  } else if (float_ok && (int_at(rp) || is_float(r)) && is_number(l)) { \
     double a = number_of(l), b = number_of(r);                 \
     (void)a, (void)b;                                          \
     acc = float_value(float_expr);                             \
@@ -1093,11 +1108,11 @@ L_STACK_RVAL:
 #define F_COMPARE(fallback, next, rel)             \
   {                                                \
     bool f_r;                                      \
-    if (is_int(l) && is_int(r))                    \
-      f_r = int_of(l) rel int_of(r);               \
-    else if (is_float(l) && is_float(r))           \
+    if (both_float(l, r))                          \
       f_r = float_order(float_of(l), float_of(r)) rel 0; \
-    else if (is_number(l) && is_number(r))         \
+    else if (int_at(rp) && F_LEFT_IS_INT)          \
+      f_r = int_of(l) rel int_of(r);               \
+    else if ((int_at(rp) || is_float(r)) && is_number(l)) \
       f_r = float_order(number_of(l), number_of(r)) rel 0; \
     else                                           \
       goto fallback;                               \
@@ -1144,14 +1159,20 @@ L_STACK_RVAL:
 // The four operand shapes of each operation: where the left operand comes
 // from (acc or a variable, with the PUSH's free cell), then the right one at
 // byte `at` after the fused opcode; the run is `next` bytes long.
-#define F_LEFT_ACC(fallback) \
-  F_ROOM(fallback);          \
+// A left operand in memory (at lp) is told an Integer there; the
+// accumulator, in a register, by its value (F_LEFT_IS_INT).
+#define F_LEFT_ACC(fallback)               \
+  F_ROOM(fallback);                        \
+  [[maybe_unused]] constexpr bool left_in_acc = true; \
+  [[maybe_unused]] const value* lp = nullptr;         \
   value l = acc;
-#define F_LEFT_VAR(fallback) \
-  const value* lp;           \
-  F_VAR(lp, 0, fallback);    \
-  F_ROOM(fallback);          \
+#define F_LEFT_VAR(fallback)               \
+  const value* lp;                         \
+  F_VAR(lp, 0, fallback);                  \
+  F_ROOM(fallback);                        \
+  [[maybe_unused]] constexpr bool left_in_acc = false; \
   value l = *lp;
+#define F_LEFT_IS_INT (left_in_acc ? is_int(l) : int_at(lp))
 #define F_SHAPE(label, op, fallback, LEFT, RIGHT, at, next) \
   label : {                                                 \
     LEFT(fallback);                                         \
@@ -1511,9 +1532,10 @@ L_VPUSH_METHOD: F_VPUSH_METHOD
 // goes on from the PUSH, the LIT done.
 #define F_KV_SHAPE(op, P)                             \
   L_##P##KV_##op : {                                  \
-    const value* lk;                                  \
-    F_LIT(lk, 0, L_LIT);                              \
-    value l = *lk;                                    \
+    const value* lp;                                  \
+    F_LIT(lp, 0, L_LIT);                              \
+    [[maybe_unused]] constexpr bool left_in_acc = false; \
+    value l = *lp;                                    \
     if (!is_number(l)) goto L_##P##KV_##op##_pushed;  \
     {                                                 \
       F_ROOM(L_##P##KV_##op##_pushed);                \
@@ -1544,7 +1566,10 @@ L_VPUSH_METHOD: F_VPUSH_METHOD
     F_VAR(kp, 4, L_EREF);                                        \
     value r;                                                     \
     if (!ops::quick_get_item(*ap, *kp, &r)) goto L_EREF;         \
-    value l = *sp;                                               \
+    const value* rp = &r;                                        \
+    const value* lp = sp;                                        \
+    constexpr bool left_in_acc = false;                          \
+    value l = *lp;                                               \
     F_OP_ADD(L_EREF, 8, F_TO_NEXT_POP)                           \
   }
 L_VV_VREF_ADD: F_VV_VREF_ADD
@@ -1638,6 +1663,7 @@ L_O_ESET:
 #undef F_QUICK
 #undef F_LEFT_ACC
 #undef F_LEFT_VAR
+#undef F_LEFT_IS_INT
 #undef F_SHAPE
 #undef F_SHAPES
 #undef F_STORE_SHAPE

@@ -121,6 +121,9 @@ constexpr bool value_is_set(value v) { return v.bits != 0; }
 constexpr bool is_int(value v) { return value_tag(v) == int_tag; }
 constexpr bool is_float(value v) { return (v.bits >> 63) != 0; }
 constexpr bool is_number(value v) { return is_int(v) || is_float(v); }
+// Both Floats, in one test of their sign bits together: the quick float
+// paths of the interpreter try this before anything else.
+constexpr bool both_float(value a, value b) { return int64_t(a.bits & b.bits) < 0; }
 constexpr bool is_symbol(value v) { return (value_tag(v) >> 28) == 2; }
 // Tag word below 0x10000 and not all zero, in one compare.
 constexpr bool is_heap_ref(value v) { return v.bits - 1 < (uint64_t(1) << 48) - 1; }
