@@ -131,15 +131,16 @@ template <bool exact, class Source>
                   named + 2 + locals);
   vm.sp = vm.fp;
   vm.code_start = m.code;
-  vm.ip = call_start(m.code, locals);  hand_entered_cache(vm);
+  vm.ip = call_start(m.code, locals);
+  hand_entered_cache(vm);
 }
 
 // enter_marked for a callee given other than exactly its parameters, or
 // with cells past them: the common callback (map passes three values to a
 // function naming one), so inline too.
 template <class Source>
-[[gnu::always_inline]] inline void enter_adapted(VM& vm, const marked_callee& m, value callee, value self, value next,
-                                     const Source& args) {
+[[gnu::always_inline]] inline void enter_adapted(VM& vm, const marked_callee& m, value callee, value self,
+                                                 value next, const Source& args) {
   enter_marked<false>(vm, m, callee, self, next, args);
 }
 
