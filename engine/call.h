@@ -339,6 +339,24 @@ inline void restore_caller(VM& vm, call_frame* f) {
 // the frame is left (a call's frame then also drops the callee's cell).
 inline value* after_frame_environment(tuple_object* env) { return tuple_items(env) + env->count; }
 
+inline bool is_environment(value v) {
+  return is_heap_ref(v) && record_of(v)->base == &environment_dispatch;
+}
+
+// The variables of environment `env` into the interpreter's cache level
+// `level` (none when it is not an environment): what a call's entry, from
+// the interpreter or from a native, hands the code it runs.
+inline void cache_level(VM::run_cache& c, uint32_t level, value env) {
+  if (is_environment(env)) {
+    auto* t = heap_object_at<tuple_object>(env);
+    c.vars[level] = tuple_items(t) + t->count;
+    c.counts[level] = t->count >= 2 ? uint32_t(t->count - 2) : 0u;
+  } else {
+    c.vars[level] = nullptr;
+    c.counts[level] = 0;
+  }
+}
+
 // Leaves a script call's frame: the caller's registers come back and the
 // callee's cells go; the result stays in register 0.
 inline void leave_call_frame(VM& vm) {

@@ -62,23 +62,6 @@ inline bool loop_test(uint8_t relation, int32_t n, int32_t m) {
   }
 }
 
-inline bool is_environment(value v) {
-  return is_heap_ref(v) && record_of(v)->base == &environment_dispatch;
-}
-
-// The variables of environment `env` into cache level `level` (none when
-// it is not an environment).
-inline void cache_level(VM::run_cache& c, uint32_t level, value env) {
-  if (is_environment(env)) {
-    auto* t = heap_object_at<tuple_object>(env);
-    c.vars[level] = tuple_items(t) + t->count;
-    c.counts[level] = t->count >= 2 ? uint32_t(t->count - 2) : 0u;
-  } else {
-    c.vars[level] = nullptr;
-    c.counts[level] = 0;
-  }
-}
-
 // The running code's slots (the items of its CompiledCode), read through
 // the VM's current code where they are used: the code is current whenever
 // instructions run, and the calls that switch it then have nothing more to

@@ -84,14 +84,10 @@ inline void hand_entered_cache(VM& vm) {
   VM::run_cache& c = vm.run;
   c.vars[0] = after_frame_environment(env);
   c.counts[0] = uint32_t(env->count - 2);
-  value outer = tuple_items(env)[0];
-  c.counts[1] = 0;
-  if ((bytecode_marks(vm.code_start) & bytecode_outer_mark) && is_heap_ref(outer) &&
-      record_of(outer)->base == &environment_dispatch) {
-    auto* t = heap_object_at<tuple_object>(outer);
-    c.vars[1] = tuple_items(t) + t->count;
-    c.counts[1] = t->count >= 2 ? uint32_t(t->count - 2) : 0u;
-  }
+  if (bytecode_marks(vm.code_start) & bytecode_outer_mark)
+    cache_level(c, 1, tuple_items(env)[0]);
+  else
+    c.counts[1] = 0;
   for (int level = 2; level < VM::cached_levels; ++level) c.counts[level] = 0;
   vm.run_cache_kept = true;
 }
