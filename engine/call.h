@@ -259,7 +259,8 @@ template <bool has_locals>
     base = callee - total;
     for (value* cell = sp - 1; cell >= base; --cell) *cell = undefined_value;
   }
-  vm.arg_pointer = callee;
+  // VM::arg_pointer is left as it is: only natives read it, and each
+  // native call sets it.
   // The return point's offset is taken once nothing can fail, which keeps
   // it out of the values held across the checks.
   push_call_frame(vm, has_locals ? push_undefined(base, locals) : base, &script_frame_kind, *callee,

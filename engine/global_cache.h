@@ -45,7 +45,8 @@ enum global_link : uint8_t {
   global_via_class,   // the start is another namespace; the holder its class
 };
 
-struct global_cache_entry {
+// One cache line an entry, so that an entry's place is its index shifted.
+struct alignas(64) global_cache_entry {
   const value* site;    // the literal slot naming the global; null when empty
   uint64_t stamp;       // the VM's stamp when filled (linked_stamp for a linked entry)
   value start;          // the namespace the read started in
@@ -58,12 +59,16 @@ struct global_cache_entry {
 
 constexpr size_t global_cache_size = 256;
 
-inline size_t global_cache_index(const value* site) {
-  uintptr_t a = reinterpret_cast<uintptr_t>(site) >> 3;
-  return (a ^ (a >> 8)) & (global_cache_size - 1);
-}
+static_assert(sizeof(global_cache_entry) == 64);
+
+// The entry of a literal slot: its address, less the bits that every slot
+// shares, folded with the bits above the index's, picks it. Computed as the
+// entry's byte offset (index * 64), which the slot's address has in place
+// but for a shift.
 inline global_cache_entry& global_cache_slot(VM& vm, const value* site) {
-  return vm.global_cache[global_cache_index(site)];
+  uintptr_t a = reinterpret_cast<uintptr_t>(site);
+  uintptr_t offset = ((a ^ (a >> 8)) & ((global_cache_size - 1) * sizeof(value))) * (64 / sizeof(value));
+  return *reinterpret_cast<global_cache_entry*>(reinterpret_cast<char*>(vm.global_cache.get()) + offset);
 }
 
 // The stamp a linked entry is filled under: the VM's with the top bit set,
