@@ -215,11 +215,24 @@ inline uint32_t closure_entry_flags(value code) {
   return flags & code_entry_decided ? flags : decide_entry_flags(code);
 }
 
-// Pushes n undefined cells at `sp` (room checked); answers the new top.
-inline value* push_undefined(value* sp, int n) {
-  for (value* end = sp - n; sp > end;) *--sp = undefined_value;
-  return sp;
+// Makes the n cells below `sp` undefined for a frame that is written right
+// below them (room checked for both); answers the cell after them. Written
+// four cells a step: up to three cells past the n are written too, which
+// the frame's cells cover next.
+inline value* fill_undefined_above_frame(value* sp, int n) {
+  static_assert(call_frame_cells >= 3 && block_frame_cells >= 3);
+  value* end = sp - n;
+  for (; sp > end; sp -= 4) {
+    sp[-1] = undefined_value;
+    sp[-2] = undefined_value;
+    sp[-3] = undefined_value;
+    sp[-4] = undefined_value;
+  }
+  return end;
 }
+// Pushes n undefined cells at `sp` for the call frame pushed next (room
+// checked for both); answers the new top.
+inline value* push_undefined(value* sp, int n) { return fill_undefined_above_frame(sp, n); }
 
 // Enters the frame of the closure in *callee, whose code starts at `code`
 // and has the call_locals_of count `locals`.
@@ -411,8 +424,7 @@ inline void leave_call_frame(VM& vm) {
 inline value* push_block_frame(VM& vm, value* sp, int n) {
   value environment = vm.environment;
   // The variables and the spare element, then element 0.
-  for (int i = 1; i <= n + 1; ++i) sp[-i] = undefined_value;
-  sp -= n + 2;
+  sp = fill_undefined_above_frame(sp, n + 1) - 1;
   sp[0] = environment;
   auto* f = reinterpret_cast<block_frame*>(sp) - 1;
   f->kind = &block_frame_kind;
