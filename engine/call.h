@@ -46,6 +46,13 @@ inline bool resolve_plain_method(value* cells) {
   if (!is_object_kind_ref(lookup) || record_of(lookup)->get_property != &object_get_property)
     return false;
   value link = lookup;
+  // Method names are seldom own members: when the key tells that the
+  // receiver cannot hold it (object.h, member_key_may_be_own), the search
+  // starts at its class.
+  if (record_of(lookup) == &object_dispatch && !member_key_may_be_own(name)) {
+    link = object_class(lookup);
+    if (!is_object_kind_ref(link)) return false;
+  }
   for (int depth = 0; depth < 8; ++depth) {
     value record = find_symbol_member(link, name);
     if (value_is_set(record)) {

@@ -8,6 +8,9 @@
 // unrooted copies of heap values are stale afterwards.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/object.h"
 
 namespace nlv {
@@ -85,6 +88,19 @@ inline bool is_accessor_member(value m) {
   return d == &native_property_dispatch || d->base == &property_dispatch;
 }
 
+// is_accessor_member for the value of a found member record, tested first by
+// the value's tag word where the record holds it: one compare of memory
+// passes every value that is no heap reference (numbers, symbols), which
+// is most of them. The upper words of the value cell are read as such,
+// hence the alias-safe type.
+inline bool holds_accessor(value record) {
+  using tag_word [[gnu::may_alias]] = uint32_t;
+  const auto* words = reinterpret_cast<const tag_word*>(&member_fields(record)[member_value_field]);
+  static_assert(sizeof(value) == 8 && std::endian::native == std::endian::little);
+  if (words[1] > 0xFFFFu) [[likely]] return false;
+  return is_accessor_member(member_value(record));
+}
+
 // The calls behind read_member and write_member, and the refused write of a
 // constant.
 value read_accessor_member(VM& vm, value m, value receiver, value key);
@@ -100,7 +116,7 @@ inline value read_member(VM& vm, value record, value receiver, value key) {
   return read_accessor_member(vm, m, receiver, key);
 }
 inline void write_member(VM& vm, value record, value receiver, value key, value v) {
-  if (!member_is_constant(record) && !is_accessor_member(member_value(record))) [[likely]] {
+  if (!member_is_constant(record) && !holds_accessor(record)) [[likely]] {
     set_member_value(record, v);
     return;
   }
@@ -111,13 +127,12 @@ inline void write_member(VM& vm, value record, value receiver, value key, value 
 // when it is a plain, non-constant member; false, with nothing changed, for
 // the zero value and for members that need the full rules.
 inline bool load_plain(value record, value* out) {
-  if (!value_is_set(record) || is_accessor_member(member_value(record))) return false;
+  if (!value_is_set(record) || holds_accessor(record)) return false;
   *out = member_value(record);
   return true;
 }
 inline bool store_plain(value record, value v) {
-  if (!value_is_set(record) || member_is_constant(record) ||
-      is_accessor_member(member_value(record)))
+  if (!value_is_set(record) || member_is_constant(record) || holds_accessor(record))
     return false;
   set_member_value(record, v);
   return true;
@@ -147,9 +162,8 @@ inline bool read_plain_member(value obj, value key, value* out) {
     if (member_flags_again(o) != object_member_table) {
       found = read_plain_member_from(obj, key);
     } else if (value record = find_in_symbol_table(o->members, key); value_is_set(record)) {
-      value m = member_value(record);
-      if (is_accessor_member(m)) return false;
-      *out = m;
+      if (holds_accessor(record)) return false;
+      *out = member_value(record);
       return true;
     } else {
       found = read_plain_member_from(o->cls, key);
@@ -158,9 +172,8 @@ inline bool read_plain_member(value obj, value key, value* out) {
     value record = o->members;
     for (int32_t n = o->member_count; n > 0; --n, record = member_next(record)) {
       if (member_key(record) != key) continue;
-      value m = member_value(record);
-      if (is_accessor_member(m)) return false;
-      *out = m;
+      if (holds_accessor(record)) return false;
+      *out = member_value(record);
       return true;
     }
     found = read_plain_member_from(o->cls, key);
@@ -180,14 +193,14 @@ inline bool write_plain_member(value obj, value key, value v) {
     if (member_flags_again(o) != object_member_table)
       return write_plain_member_with_care(obj, key, v);
     value record = find_in_symbol_table(o->members, key);
-    if (!value_is_set(record) || is_accessor_member(member_value(record))) return false;
+    if (!value_is_set(record) || holds_accessor(record)) return false;
     set_member_value(record, v);
     return true;
   }
   value record = o->members;
   for (int32_t n = o->member_count; n > 0; --n, record = member_next(record)) {
     if (member_key(record) != key) continue;
-    if (is_accessor_member(member_value(record))) return false;
+    if (holds_accessor(record)) return false;
     set_member_value(record, v);
     return true;
   }

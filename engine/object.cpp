@@ -141,6 +141,8 @@ void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int
   // (Told by the key's bits, which a collection leaves as they are for
   // every key the bit depends on.)
   uint32_t odd = odd_member_bit(key, flags);
+  // The key filter (member_key_may_be_own) depends on this note.
+  if (record_of(obj) == &object_dispatch) note_member_key(key);
   if (bucket < 0 && object_of(obj)->member_count < member_chain_limit) {
     vm.check_stack(1);
     vm.push(obj);
@@ -244,6 +246,9 @@ value allocate_class(VM& vm, const dispatch* record, value base, value name) {
 void copy_chain(VM& vm, int32_t bucket) {
   while (is_heap_ref(vm.stack_cell(0))) {
     value from = vm.stack_cell(0);
+    // The copy is a plain Object: the key filter (member_key_may_be_own)
+    // depends on this note.
+    note_member_key(member_key(from));
     value record =
         make_property_tuple(vm, member_key(from), member_value(from), member_flags(from));
     object_object* copy = object_of(vm.stack_cell(1));

@@ -8,6 +8,7 @@
 // own arguments reachable and re-read them).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -66,6 +67,27 @@ inline bool is_plain_member_key(value key) {
 // brings to its object.
 inline uint32_t odd_member_bit(value key, int32_t flags) {
   return (flags & member_constant) || !is_plain_member_key(key) ? object_odd_members : 0;
+}
+
+// Keys ever linked into a plain Object (record object_dispatch), process-
+// wide: a key whose slot (its low 16 bits) is clear is no own member of any
+// plain Object. A method call on a plain Object then skips the receiver's
+// own members, which seldom hold method names, and searches its class
+// first. Classes, namespaces and other object kinds hold their members
+// without a note and are always searched. Slots are set wherever a record
+// is linked into a plain Object (object_add_member, add_member_record and
+// the copies of clone_object) and never cleared; keys that share a slot
+// only make the answer "may hold" more often. Relaxed atomics: VMs of
+// other threads set slots too, and a byte store or load is all either takes.
+inline constexpr uint32_t member_key_slots = 1u << 16;
+inline constinit std::atomic<uint8_t> member_key_slot_used[member_key_slots] = {};
+
+inline void note_member_key(value key) {
+  member_key_slot_used[uint16_t(key.bits)].store(1, std::memory_order_relaxed);
+}
+// False when no plain Object holds the key as its own member.
+inline bool member_key_may_be_own(value key) {
+  return member_key_slot_used[uint16_t(key.bits)].load(std::memory_order_relaxed) != 0;
 }
 
 // ---- member records (PropertyTuple: key, value, next) ---------------------
@@ -243,6 +265,8 @@ inline void object_add_member(VM& vm, value obj, value key, value v, uint32_t ha
     if (value_is_set(record)) [[likely]] {
       object_object* o = object_of(obj);
       link_in_front(&o->members, fill_member_record(record, key, v, flags));
+      // The key filter (member_key_may_be_own) depends on this note.
+      if (o->record == &object_dispatch) note_member_key(key);
       ++o->member_count;
       o->flags |= odd_member_bit(key, flags);
       return;
