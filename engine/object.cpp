@@ -149,6 +149,7 @@ void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int
     link_in_front(&o->members, record);
     ++o->member_count;
     o->flags |= odd;
+    if (o->flags & object_keys_marked) mark_link_key(vm, member_key(record));
     return;
   }
   vm.check_stack(2);
@@ -171,7 +172,22 @@ void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int
   }
   ++o->member_count;
   o->flags |= odd;
+  if (o->flags & object_keys_marked) mark_link_key(vm, member_key(vm.stack_cell(0)));
   vm.drop(2);
+}
+
+void mark_link_keys(VM& vm, value obj) {
+  object_object* o = object_of(obj);
+  o->flags |= object_keys_marked;
+  if (!is_member_table(o->members)) {
+    for (value record = o->members; is_heap_ref(record); record = member_next(record))
+      mark_link_key(vm, member_key(record));
+    return;
+  }
+  value* buckets = table_buckets(o->members);
+  for (int32_t i = 0, n = table_size(o->members); i < n; ++i)
+    for (value record = buckets[i]; is_heap_ref(record); record = member_next(record))
+      mark_link_key(vm, member_key(record));
 }
 
 bool object_delete_property(VM& vm, value obj, value key) {
