@@ -272,15 +272,20 @@ void copy_chain(VM& vm, int32_t bucket) {
 }  // namespace
 
 value make_object(VM& vm, value cls) {
-  vm.check_stack(1);
-  vm.push(cls);
-  auto* o = object_at<object_object>(allocate_unfilled(vm, sizeof(object_object)));
+  value made = try_allocate_unfilled(vm, sizeof(object_object));
+  if (!value_is_set(made)) [[unlikely]] {
+    vm.check_stack(1);
+    vm.push(cls);
+    made = vm.allocate(sizeof(object_object));
+    cls = vm.pop();
+  }
+  auto* o = object_at<object_object>(made);
   o->record = &object_dispatch;
   o->flags = 0;
   o->member_count = 0;
-  o->cls = vm.pop();
+  o->cls = cls;
   o->members = undefined_value;
-  return heap_value(o);
+  return made;
 }
 
 value make_class(VM& vm, value base, value name) {
