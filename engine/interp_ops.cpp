@@ -162,12 +162,27 @@ void set_property(VM& vm) {
   return true;
 }
 
-void set_property_by_hook(VM& vm) {
-  const dispatch* d = record_or_raise(vm, vm.sp[1]);
+// The record's hook, for the writes set_property_by_hook leaves to it: the
+// record of a heap object as it has read it, null for any other value.
+[[gnu::noinline]] static void set_property_through_record(VM& vm, const dispatch* d) {
+  if (!d) d = record_or_raise(vm, vm.sp[1]);
   if (d == &array_dispatch && set_array_length(vm)) return;
   if (!d->set_property(vm, vm.sp[1], vm.sp[0], nothing_to_undefined(acc(vm))))
     vm.throw_error(error_no_property, vm.sp[1], vm.sp[0]);
   vm.drop(2);
+}
+
+// Most writes that miss the quick path make a new member of a plain Object,
+// often in a constructor: that case is decided first, without calls, so
+// that it pays for no register saves of the general way.
+void set_property_by_hook(VM& vm) {
+  value obj = vm.sp[1];
+  const dispatch* d = is_heap_ref(obj) ? record_of(obj) : nullptr;
+  if (d == &object_dispatch && add_member_quickly(vm, obj, vm.sp[0], acc(vm))) [[likely]] {
+    vm.drop(2);
+    return;
+  }
+  set_property_through_record(vm, d);
 }
 
 void get_item(VM& vm) {

@@ -205,26 +205,6 @@ bool object_get_property(VM& vm, value* objp, value key, value* out) {
   return get_property_by_rules(vm, *objp, key, out);
 }
 
-namespace {
-
-// Whether a new own member of the symbol key is all that a write of it can
-// come to, decided without calls: the class chain is a few Object-kind
-// links, none holds the key and no Class among them has a catch-all, and it
-// ends in a value that is no link at all. False sends the write through the
-// full rules (set_missing_member), which then decide the same cases alike.
-inline bool chain_leaves_write_to_object(value obj, value key) {
-  value link = object_class(obj);
-  for (int depth = 0; depth < 8; ++depth) {
-    if (!is_object_kind_ref(link)) return !is_heap_ref(link) && !is_object_ref(link);
-    if (value_is_set(find_symbol_member(link, key))) return false;
-    if (is_class(link) && class_of(link)->catch_all != undefined_value) return false;
-    link = object_class(link);
-  }
-  return false;
-}
-
-}  // namespace
-
 bool object_set_property(VM& vm, value obj, value key, value v) {
   if (is_plain_member_key(key)) {
     // One search serves both the store and, when it finds nothing, the add.
@@ -232,7 +212,7 @@ bool object_set_property(VM& vm, value obj, value key, value v) {
     if (store_plain(record, v)) return true;
     if (!value_is_set(record)) {
       int32_t bucket = symbol_member_bucket(obj, key);
-      if (chain_leaves_write_to_object(obj, key)) [[likely]] {
+      if (chain_leaves_write_to_object(vm, obj, key)) [[likely]] {
         object_add_member(vm, obj, key, v, symbol_id_of(key), bucket, 0);
         return true;
       }

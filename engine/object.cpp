@@ -151,6 +151,7 @@ void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int
     link_in_front(&o->members, record);
     ++o->member_count;
     o->flags |= odd;
+    if (o->flags & object_keys_marked) mark_link_key(vm, member_key(record));
     return;
   }
   vm.check_stack(2);
@@ -173,7 +174,22 @@ void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int
   }
   ++o->member_count;
   o->flags |= odd;
+  if (o->flags & object_keys_marked) mark_link_key(vm, member_key(vm.stack_cell(0)));
   vm.drop(2);
+}
+
+void mark_link_keys(VM& vm, value obj) {
+  object_object* o = object_of(obj);
+  o->flags |= object_keys_marked;
+  if (!is_member_table(o->members)) {
+    for (value record = o->members; is_heap_ref(record); record = member_next(record))
+      mark_link_key(vm, member_key(record));
+    return;
+  }
+  value* buckets = table_buckets(o->members);
+  for (int32_t i = 0, n = table_size(o->members); i < n; ++i)
+    for (value record = buckets[i]; is_heap_ref(record); record = member_next(record))
+      mark_link_key(vm, member_key(record));
 }
 
 bool object_delete_property(VM& vm, value obj, value key) {
@@ -261,15 +277,20 @@ void copy_chain(VM& vm, int32_t bucket) {
 }  // namespace
 
 value make_object(VM& vm, value cls) {
-  vm.check_stack(1);
-  vm.push(cls);
-  auto* o = object_at<object_object>(allocate_unfilled(vm, sizeof(object_object)));
+  value made = try_allocate_unfilled(vm, sizeof(object_object));
+  if (!value_is_set(made)) [[unlikely]] {
+    vm.check_stack(1);
+    vm.push(cls);
+    made = vm.allocate(sizeof(object_object));
+    cls = vm.pop();
+  }
+  auto* o = object_at<object_object>(made);
   o->record = &object_dispatch;
   o->flags = 0;
   o->member_count = 0;
-  o->cls = vm.pop();
+  o->cls = cls;
   o->members = undefined_value;
-  return heap_value(o);
+  return made;
 }
 
 value make_class(VM& vm, value base, value name) {

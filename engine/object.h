@@ -231,6 +231,30 @@ inline value find_property(VM&, value obj, value key, uint32_t* hash = nullptr,
   return find_member_any_key(obj, key, hash, bucket);
 }
 
+// A bit of an object's flags word: every symbol key among its members is
+// marked in the VM's link_keys (engine/vm.h), and each key added from now on
+// is marked as it goes in. The write of a new member tests the objects of
+// the receiver's class chain this way instead of searching them; the walk
+// sets the bit on each link it meets the first time (mark_link_keys), so
+// only objects that serve as classes or namespaces pay for the marks. Set
+// once, never cleared; a clone does not inherit it.
+constexpr uint32_t object_keys_marked = 1u << 2;
+
+inline uint64_t& link_key_word(VM& vm, value key) {
+  return vm.link_keys[(symbol_id_of(key) & (VM::link_key_bits - 1)) / 64];
+}
+inline uint64_t link_key_bit(value key) { return uint64_t(1) << (symbol_id_of(key) % 64); }
+inline void mark_link_key(VM& vm, value key) {
+  if (is_symbol(key)) link_key_word(vm, key) |= link_key_bit(key);
+}
+// False proves that no object with object_keys_marked holds the symbol key.
+inline bool link_key_marked(VM& vm, value key) {
+  return (link_key_word(vm, key) & link_key_bit(key)) != 0;
+}
+// Marks every key the object holds and sets its object_keys_marked bit.
+// Neither allocates nor collects.
+void mark_link_keys(VM& vm, value obj);
+
 // A new member record (next = undefined). May collect; key and v are kept.
 value make_property_tuple(VM& vm, value key, value v, int32_t flags);
 
@@ -269,10 +293,62 @@ inline void object_add_member(VM& vm, value obj, value key, value v, uint32_t ha
       if (o->record == &object_dispatch) note_member_key(key);
       ++o->member_count;
       o->flags |= odd_member_bit(key, flags);
+      if (o->flags & object_keys_marked) [[unlikely]] mark_link_key(vm, key);
       return;
     }
   }
   add_member_record(vm, obj, key, v, hash, bucket, flags);
+}
+
+// Whether a new own member of the symbol key is all that a write of it can
+// come to, decided without calls: the class chain is a few Object-kind
+// links, none holds the key and no Class among them has a catch-all, and it
+// ends in a value that is no link at all. False sends the write through the
+// full rules (engine/member_access.cpp), which then decide the same cases
+// alike. A link is searched only when the key's mark (link_key_marked)
+// says it may hold the key: field names are seldom the names of methods or
+// globals, so most writes search no link at all.
+// Without `mark`, a link not marked yet answers false instead of being
+// marked: the caller then stays free of calls.
+template <bool mark = true>
+inline bool chain_leaves_write_to_object(VM& vm, value obj, value key) {
+  value link = object_class(obj);
+  const uint64_t* word = &link_key_word(vm, key);
+  const uint64_t bit = link_key_bit(key);
+  for (int depth = 0; depth < 8; ++depth) {
+    if (!is_object_kind_ref(link)) return !is_heap_ref(link) && !is_object_ref(link);
+    object_object* o = object_of(link);
+    if (!(o->flags & object_keys_marked)) [[unlikely]] {
+      if (!mark) return false;
+      mark_link_keys(vm, link);
+    }
+    if ((*word & bit) && value_is_set(find_symbol_member(link, key))) return false;
+    if (is_class(link) && class_of(link)->catch_all != undefined_value) return false;
+    link = o->cls;
+  }
+  return false;
+}
+
+// The write of a member to a plain Object (its record is Object's) when it
+// can only add a new own member: the key is a plain member key, the object
+// holds no member of it, has no table, no odd member, no marks and room in
+// its chain, its class chain leaves the write to it, and the space has
+// room. True when the member was added; false, with nothing changed, for
+// every other case (also when a link is not marked yet: the full rules mark
+// it). Neither calls out nor collects.
+inline bool add_member_quickly(VM& vm, value obj, value key, value v) {
+  object_object* o = object_of(obj);
+  if (!is_plain_member_key(key) || o->flags != 0 || o->member_count >= member_chain_limit)
+    return false;
+  value record = o->members;
+  for (int32_t n = o->member_count; n > 0; --n, record = member_next(record))
+    if (member_key(record) == key) return false;
+  if (!chain_leaves_write_to_object<false>(vm, obj, key)) return false;
+  record = try_allocate_unfilled(vm, member_record_size);
+  if (!value_is_set(record)) return false;
+  link_in_front(&o->members, fill_member_record(record, key, v, 0));
+  ++o->member_count;
+  return true;
 }
 
 // Removes the first member record that answers the key. A constant member

@@ -350,6 +350,15 @@ class VM : public loader, public vm_state {
   // The host's list of expected digests of compiled files (path to base64
   // SHA-1 text); the VM only reads it. Null until the host sets one.
   const tool::dictionary<tool::string, tool::string>* file_digests = nullptr;
+
+  // ---- member keys of class links (engine/object.h, link_key_marked) ----
+  // Bit n mod link_key_bits is set for every symbol n that is, or was, the
+  // key of a member of an object whose flags hold object_keys_marked: a
+  // clear bit proves that no such object holds the symbol. Bits are never
+  // cleared (a deleted member leaves its bit set, which only costs a search).
+  static constexpr uint32_t link_key_bits = 1u << 15;
+  uint64_t link_keys[link_key_bits / 64]{};
+
   // Closes each standard stream once and leaves the three slots empty.
   void release_standard_streams();
 
