@@ -159,7 +159,7 @@ inline bool read_plain_member(value obj, value key, value* out) {
   const object_object* o = object_of(obj);
   value found;
   if (o->flags & object_searched_with_care) [[unlikely]] {
-    if (member_flags_again(o) != object_member_table) {
+    if ((member_flags_again(o) & object_searched_with_care) != object_member_table) {
       found = read_plain_member_from(obj, key);
     } else if (value record = find_in_symbol_table(o->members, key); value_is_set(record)) {
       if (holds_accessor(record)) return false;
@@ -190,7 +190,7 @@ inline bool read_plain_member(value obj, value key, value* out) {
 inline bool write_plain_member(value obj, value key, value v) {
   const object_object* o = object_of(obj);
   if (o->flags & object_searched_with_care) [[unlikely]] {
-    if (member_flags_again(o) != object_member_table)
+    if ((member_flags_again(o) & object_searched_with_care) != object_member_table)
       return write_plain_member_with_care(obj, key, v);
     value record = find_in_symbol_table(o->members, key);
     if (!value_is_set(record) || holds_accessor(record)) return false;

@@ -75,10 +75,11 @@ inline uint32_t odd_member_bit(value key, int32_t flags) {
 // own members, which seldom hold method names, and searches its class
 // first. Classes, namespaces and other object kinds hold their members
 // without a note and are always searched. Slots are set wherever a record
-// is linked into a plain Object (object_add_member, add_member_record and
-// the copies of clone_object) and never cleared; keys that share a slot
-// only make the answer "may hold" more often. Relaxed atomics: VMs of
-// other threads set slots too, and a byte store or load is all either takes.
+// is linked into a plain Object (object_add_member, add_member_quickly,
+// add_member_record and the copies of clone_object) and never cleared; keys
+// that share a slot only make the answer "may hold" more often. Relaxed
+// atomics: VMs of other threads set slots too, and a byte store or load is
+// all either takes.
 inline constexpr uint32_t member_key_slots = 1u << 16;
 inline constinit std::atomic<uint8_t> member_key_slot_used[member_key_slots] = {};
 
@@ -347,6 +348,8 @@ inline bool add_member_quickly(VM& vm, value obj, value key, value v) {
   record = try_allocate_unfilled(vm, member_record_size);
   if (!value_is_set(record)) return false;
   link_in_front(&o->members, fill_member_record(record, key, v, 0));
+  // The key filter (member_key_may_be_own) depends on this note.
+  note_member_key(key);
   ++o->member_count;
   return true;
 }
