@@ -237,16 +237,13 @@ inline value* fill_undefined_above_frame(value* sp, int n) {
   }
   return end;
 }
-// Pushes n undefined cells at `sp` for the call frame pushed next (room
-// checked for both); answers the new top.
-inline value* push_undefined(value* sp, int n) { return fill_undefined_above_frame(sp, n); }
 
 // Enters the frame of the closure in *callee, whose code starts at `code`
 // and has the call_locals_of count `locals`.
 inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t caller_count,
                              const frame_kind* kind, const uint8_t* code, int locals) {
   vm.check_stack(call_frame_cells + size_t(locals));
-  vm.sp = push_undefined(vm.sp, locals);
+  vm.sp = fill_undefined_above_frame(vm.sp, locals);
   uint32_t ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
   push_call_frame(vm, vm.sp, kind, *callee, ip_offset, caller_count, variables + locals);
   vm.sp = vm.fp;
@@ -283,7 +280,7 @@ template <bool has_locals>
   // native call sets it.
   // The return point's offset is taken once nothing can fail, which keeps
   // it out of the values held across the checks.
-  push_call_frame(vm, has_locals ? push_undefined(base, locals) : base, &script_frame_kind, *callee,
+  push_call_frame(vm, has_locals ? fill_undefined_above_frame(base, locals) : base, &script_frame_kind, *callee,
                   uint32_t(return_ip - vm.code_start), caller_count, total + locals);
   sp = vm.fp;
   vm.code_start = code;

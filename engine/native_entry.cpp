@@ -123,7 +123,7 @@ template <bool exact, class Source>
   vm.arg_count = given + 2;
   // The frame as enter_call_frame makes it, with room for it known.
   uint32_t ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
-  push_call_frame(vm, push_undefined(sp, locals), &native_entry_frame_kind, callee, ip_offset, caller_count,
+  push_call_frame(vm, fill_undefined_above_frame(sp, locals), &native_entry_frame_kind, callee, ip_offset, caller_count,
                   named + 2 + locals);
   vm.sp = vm.fp;
   vm.code_start = m.code;

@@ -75,7 +75,7 @@ inline uint32_t odd_member_bit(value key, int32_t flags) {
 // own members, which seldom hold method names, and searches its class
 // first. Classes, namespaces and other object kinds hold their members
 // without a note and are always searched. Slots are set wherever a record
-// is linked into a plain Object (object_add_member, add_member_quickly,
+// is linked into a plain Object (link_member_without_collecting,
 // add_member_record and the copies of clone_object) and never cleared; keys
 // that share a slot only make the answer "may hold" more often. Relaxed
 // atomics: VMs of other threads set slots too, and a byte store or load is
@@ -280,24 +280,31 @@ inline void link_in_front(value* head, value record) {
 void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
                        int32_t flags);
 
+// Links a new member record in front of the object's chain when the space
+// has room without collecting: the one place a chain grows inline, so the
+// note and the mark a new member owes (member_key_may_be_own,
+// link_key_marked) are made here. False, with nothing changed, when the
+// space is full.
+inline bool link_member_without_collecting(VM& vm, object_object* o, value key, value v,
+                                           int32_t flags) {
+  value record = try_allocate_unfilled(vm, member_record_size);
+  if (!value_is_set(record)) [[unlikely]] return false;
+  link_in_front(&o->members, fill_member_record(record, key, v, flags));
+  if (o->record == &object_dispatch) note_member_key(key);
+  ++o->member_count;
+  o->flags |= odd_member_bit(key, flags);
+  if (o->flags & object_keys_marked) [[unlikely]] mark_link_key(vm, key);
+  return true;
+}
+
 // Adds a member that find_property has just failed to find, with the hash
 // and bucket it reported. May collect; obj, key and v are kept. The common
 // case, a short chain and room in the space, is inline: nothing can move.
 inline void object_add_member(VM& vm, value obj, value key, value v, uint32_t hash,
                               int32_t bucket, int32_t flags) {
-  if (bucket < 0 && object_of(obj)->member_count < member_chain_limit) {
-    value record = try_allocate_unfilled(vm, member_record_size);
-    if (value_is_set(record)) [[likely]] {
-      object_object* o = object_of(obj);
-      link_in_front(&o->members, fill_member_record(record, key, v, flags));
-      // The key filter (member_key_may_be_own) depends on this note.
-      if (o->record == &object_dispatch) note_member_key(key);
-      ++o->member_count;
-      o->flags |= odd_member_bit(key, flags);
-      if (o->flags & object_keys_marked) [[unlikely]] mark_link_key(vm, key);
-      return;
-    }
-  }
+  if (bucket < 0 && object_of(obj)->member_count < member_chain_limit &&
+      link_member_without_collecting(vm, object_of(obj), key, v, flags)) [[likely]]
+    return;
   add_member_record(vm, obj, key, v, hash, bucket, flags);
 }
 
@@ -344,14 +351,8 @@ inline bool add_member_quickly(VM& vm, value obj, value key, value v) {
   value record = o->members;
   for (int32_t n = o->member_count; n > 0; --n, record = member_next(record))
     if (member_key(record) == key) return false;
-  if (!chain_leaves_write_to_object<false>(vm, obj, key)) return false;
-  record = try_allocate_unfilled(vm, member_record_size);
-  if (!value_is_set(record)) return false;
-  link_in_front(&o->members, fill_member_record(record, key, v, 0));
-  // The key filter (member_key_may_be_own) depends on this note.
-  note_member_key(key);
-  ++o->member_count;
-  return true;
+  return chain_leaves_write_to_object<false>(vm, obj, key) &&
+         link_member_without_collecting(vm, o, key, v, 0);
 }
 
 // Removes the first member record that answers the key. A constant member
