@@ -33,7 +33,7 @@ struct original_table {
     of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = of[fop_VPUSH] = op_EREF;
     of[fop_VVS_ADD] = of[fop_VVS_SUB] = of[fop_VVS_MUL] = of[fop_MOVE] = op_EREF;
     of[fop_VEMPTY_TEST] = of[fop_VPUSH_METHOD] = of[fop_VV_VREF_ADD] = op_EREF;
-    of[fop_VCALLEE] = op_EREF;
+    of[fop_VCALLEE] = of[fop_VUPDATE_GETP] = op_EREF;
     of[fop_EMPTY_TEST] = of[fop_PUSH_METHOD] = op_PUSH;
     of[fop_KV_ADD] = of[fop_KV_SUB] = of[fop_KV_MUL] = op_LIT;
     of[fop_BR_RETURN] = op_BR;
@@ -135,6 +135,17 @@ bool is_member_test(const decoded& d, size_t at, size_t var) {
          is_order_compare(d.op(at + 6)) && (d.op(at + 7) == op_BRT || d.op(at + 7) == op_BRF);
 }
 
+// The read that starts a member update, from `at`: EREF v; PUSH; LIT k;
+// then DUP2; GETP, or PUSH; EREF v; PUSH; LIT k; GETP with the same v and k.
+bool is_update_read(const decoded& d, size_t at) {
+  if (d.op(at) != op_EREF || d.op(at + 1) != op_PUSH || d.op(at + 2) != op_LIT) return false;
+  if (d.op(at + 3) == op_DUP2) return d.op(at + 4) == op_GETP;
+  return d.op(at + 3) == op_PUSH && d.op(at + 4) == op_EREF && d.same_variable(at, at + 4) &&
+         d.op(at + 5) == op_PUSH && d.op(at + 6) == op_LIT &&
+         word_operand(d.code + d.starts[at + 2]) == word_operand(d.code + d.starts[at + 6]) &&
+         d.op(at + 7) == op_GETP;
+}
+
 // EREF v; INC | DEC; ESET v, then (v++ and v--) the opposite step: the fused
 // step, or 0. A BR to the loop's test that follows makes it the loop step.
 uint8_t step_for(const decoded& d, size_t at) {
@@ -191,6 +202,7 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (d.op(at + 1) == op_BR && d.op(d.target_of(at + 1)) == op_RETURN) return fop_EREF_BR_RETURN;
       if (d.op(at + 1) == op_ESET) return fop_MOVE;
       if (d.op(at + 1) != op_PUSH) return 0;
+      if (is_update_read(d, at)) return fop_VUPDATE_GETP;
       if (d.op(at + 2) == op_PUSHSCOPE) return fop_VCALLEE;
       if (is_empty_comparison(d, at + 2)) return fop_VEMPTY_TEST;
       if (is_method_name(d, at + 2)) return fop_VPUSH_METHOD;

@@ -91,6 +91,11 @@ class VM;
 //   KV_ADD, KV_SUB, KV_MUL  LIT k; PUSH; EREF l i; op
 // and a variable's item added to what the stack holds (s + a[i]):
 //   VV_VREF_ADD  EREF l i; PUSH; EREF l i; VREF; ADD
+// and the read that starts a member update, the object in a variable and the
+// key a literal, both left on the stack for the SETP that ends it:
+//   VUPDATE_GETP  EREF v; PUSH; LIT k; DUP2; GETP                  (v.k op= e)
+//                 EREF v; PUSH; LIT k; PUSH; EREF v; PUSH; LIT k; GETP
+//                                                                 (v.k = v.k op e)
 #define QV_FUSED_SINGLES(X, ...)                                                                \
   X(VINC, __VA_ARGS__) X(VDEC, __VA_ARGS__) X(VPOSTINC, __VA_ARGS__) X(VPOSTDEC, __VA_ARGS__)   \
   X(ESET_BR, __VA_ARGS__) X(STEP_TEST, __VA_ARGS__) X(PRESTEP_TEST, __VA_ARGS__)                \
@@ -107,7 +112,8 @@ class VM;
   X(EMPTY_TEST, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__) X(PUSH_METHOD, __VA_ARGS__) X(VPUSH_METHOD, __VA_ARGS__) \
   X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)    \
   X(PUSH_GREF_EQ, __VA_ARGS__) X(STEP_MEMBER_TEST, __VA_ARGS__)                                \
-  X(VCALLEE, __VA_ARGS__)
+  X(VCALLEE, __VA_ARGS__)                                                                        \
+  X(VUPDATE_GETP, __VA_ARGS__)
 
 // The fused opcodes take the byte values after the instruction set's.
 enum fused_opcode : uint8_t {

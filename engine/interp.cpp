@@ -244,7 +244,8 @@ value call_from_member_rules(VM& vm, value self, value fn, value lookup, int arg
   X(STEP_LT_LIT, __VA_ARGS__) X(EREF_RETURN, __VA_ARGS__) X(EREF_BR_RETURN, __VA_ARGS__)           \
   X(VPUSH, __VA_ARGS__) X(ESET_SKIP_BR, __VA_ARGS__) X(VVS_ADD, __VA_ARGS__) X(VVS_SUB, __VA_ARGS__) \
   X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__) X(VPUSH_METHOD, __VA_ARGS__) \
-  X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)
+  X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)  \
+  X(VUPDATE_GETP, __VA_ARGS__)
 
 bool VM::run_instructions() {
   // The dispatch tables come from the instruction set and the fused
@@ -334,6 +335,7 @@ bool VM::run_instructions() {
   // Set only for the run of a try body's own level: a script throw whose
   // innermost try node is that body returns to it without unwinding C++.
   try_node* const body = vm.body_entry;
+  forget_member_update();
   vm.body_entry = nullptr;
   ++vm.interpreter_levels;
   // The running call's variables and literals, and (on first use) those of
@@ -672,7 +674,7 @@ L_GETP:
   OUT_IN_FRAME(ops::get_property(vm));
   DISPATCH();
 L_SETP:
-  if (ops::quick_set_property(sp[1], sp[0], acc)) {
+  if (ops::quick_set_noted(vm, sp[1], sp[0], acc)) {
     sp += 2;
     DISPATCH();
   }
@@ -1439,7 +1441,7 @@ L_GSET_BR: {
   DISPATCH();
 }
 L_SETP_BR:
-  if (!ops::quick_set_property(sp[1], sp[0], acc)) goto L_SETP_by_hook;
+  if (!ops::quick_set_noted(vm, sp[1], sp[0], acc)) goto L_SETP_by_hook;
   sp += 2;
   JUMP(word_operand(ip));
   DISPATCH();
@@ -1556,6 +1558,30 @@ L_VPUSH_METHOD: F_VPUSH_METHOD
     F_OP_ADD(L_EREF, 8, F_TO_NEXT_POP)                           \
   }
 L_VV_VREF_ADD: F_VV_VREF_ADD
+// The read that starts a member update (v.k op= e; v.k = v.k op e): the
+// object and the key go on the stack, the member into acc, as the run would
+// leave them, with its record noted for the SETP that ends the update. A
+// member that GETP's quick path reads but that cannot be noted (one of the
+// class chain, or of an object with odd members) is read without a note.
+// The run's three cells are checked first, as its PUSHes would.
+#define F_VUPDATE_GETP                                                                       \
+  {                                                                                          \
+    const value* cell;                                                                       \
+    F_VAR(cell, 0, L_EREF);                                                                  \
+    uint32_t k = word_operand(ip + 3);                                                       \
+    if (k >= slot_count(vm) || size_t(sp - vm.stack_base) < 3) goto L_EREF;                 \
+    value obj = *cell, key = code_slots(vm)[k], v;                                          \
+    if (!read_member_for_update(vm.global_stamp, obj, key, &v) &&              \
+        !ops::quick_get_property(obj, key, &v))                                             \
+      goto L_EREF;                                                                           \
+    sp -= 2;                                                                                 \
+    sp[1] = obj;                                                                             \
+    sp[0] = key;                                                                             \
+    acc = v;                                                                                 \
+    ip += ip[6] == op_PUSH ? 15 : 8;                                                         \
+    DISPATCH();                                                                              \
+  }
+L_VUPDATE_GETP: F_VUPDATE_GETP
 
 // ---- fused code whose level-0 variables are proven -------------------------
 // The instructions above that read or write variables, again, for code in
@@ -1601,7 +1627,8 @@ L_P_ESET:
   L_##P##VEMPTY_TEST : F_VEMPTY_TEST                                                                    \
   L_##P##VPUSH_METHOD : F_VPUSH_METHOD                                                                  \
   F_KV_SHAPE(ADD, P) F_KV_SHAPE(SUB, P) F_KV_SHAPE(MUL, P)                                              \
-  L_##P##VV_VREF_ADD : F_VV_VREF_ADD
+  L_##P##VV_VREF_ADD : F_VV_VREF_ADD                                                                    \
+  L_##P##VUPDATE_GETP : F_VUPDATE_GETP
 #if !defined(QV_SANITIZE)
   F_VARIABLE_FORMS(P_)
 #endif
@@ -1631,6 +1658,7 @@ L_O_ESET:
 #undef F_VEMPTY_TEST
 #undef F_VPUSH_METHOD
 #undef F_VV_VREF_ADD
+#undef F_VUPDATE_GETP
 
 #undef F_METHOD
 #undef F_KV_SHAPE

@@ -92,6 +92,12 @@ inline bool quick_set_property(value obj, value key, value v) {
   return write_plain_member(obj, key, v);
 }
 
+// SETP that may end a member update: through the update's noted record while
+// the note holds (engine/member_access.h), else as quick_set_property.
+inline bool quick_set_noted(VM& vm, value obj, value key, value v) {
+  return write_noted_member(vm.global_stamp, obj, key, v) || quick_set_property(obj, key, v);
+}
+
 // The live vector of an Array (also of one that has outgrown its cells
 // and moved them, until the collector redirects its holders), or null for
 // any other value.

@@ -207,6 +207,77 @@ inline bool write_plain_member(value obj, value key, value v) {
   return false;
 }
 
+// The own member record that read_plain_member reads the key's value from
+// when the object holds it as a plain member in its chain or in a table with
+// no odd member; the zero value in every other case (the member is an
+// accessor, lies in the class chain, or the object has odd members). Such a
+// record is non-constant, and stays the object's member of that key until
+// the object loses it, which bumps the VM's global_stamp, as a collection,
+// which moves records, does too.
+inline value find_plain_own_member(value obj, value key) {
+  const object_object* o = object_of(obj);
+  value record = o->members;
+  if (o->flags & object_searched_with_care) [[unlikely]] {
+    if ((member_flags_again(o) & object_searched_with_care) != object_member_table) return value{};
+    record = find_in_symbol_table(record, key);
+    if (!value_is_set(record)) return value{};
+  } else {
+    for (int32_t n = o->member_count;; --n, record = member_next(record)) {
+      if (n <= 0) return value{};
+      if (member_key(record) == key) break;
+    }
+  }
+  return holds_accessor(record) ? value{} : record;
+}
+
+// The record a member update (`o.k op= e`, `o.k = o.k op e`) read its value
+// from, for the write that ends it: the object and key, and the VM's
+// global_stamp under which the record was found. The write stores through
+// the record while all three still match and the member has not become an
+// accessor meanwhile: the right-hand side may run any code, but only a
+// collection or a deleted member can take the record from the object, and
+// both change the stamp. An object is noted only when its writes follow the
+// object or class rules, so a matching note also stands for the hook test.
+// One note per thread, kept outside the interpreter's locals (it costs the
+// dispatch loop no register); each interpreter level clears it as it
+// starts, so a note never outlives the VM that made it, and notes of two
+// VMs of one thread differ in their objects.
+struct member_update_note {
+  value obj{};
+  value key{};
+  value record{};
+  uint64_t stamp = 0;
+};
+constinit inline thread_local member_update_note member_update{};
+
+inline void forget_member_update() { member_update.obj = value{}; }
+
+// Reads the member for an update and notes its record; false, with nothing
+// changed, when the read is not that common case.
+inline bool read_member_for_update(uint64_t stamp, value obj, value key, value* out) {
+  if (!is_heap_ref(obj)) return false;
+  const dispatch* d = record_of(obj);
+  if (d != &object_dispatch &&
+      (d->get_property != object_get_property ||
+       (d->set_property != object_set_property && d->set_property != class_set_property)))
+    return false;
+  value record = find_plain_own_member(obj, key);
+  if (!value_is_set(record)) return false;
+  *out = member_value(record);
+  member_update = {obj, key, record, stamp};
+  return true;
+}
+
+// The write that ends a member update, through the noted record: false, with
+// nothing changed, unless the note still holds for this object and key.
+inline bool write_noted_member(uint64_t stamp, value obj, value key, value v) {
+  const member_update_note& note = member_update;
+  if (obj != note.obj || key != note.key || stamp != note.stamp || holds_accessor(note.record))
+    return false;
+  set_member_value(note.record, v);
+  return true;
+}
+
 // Calls a catch-all Property with the receiver, the key and the value
 // (nothing for a read); answers its result.
 value call_catch_all(VM& vm, value catch_all, value receiver, value key, value v);
