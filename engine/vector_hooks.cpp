@@ -33,7 +33,9 @@ size_t array_size_hook(value v) {
 void array_scan(VM& vm, value v) {
   vector_object* vec = object_at<vector_object>(v);
   value* cells = vector_cells(vec);
-  for (int32_t i = 0; i < vec->size; ++i) cells[i] = gc_move(vm, cells[i]);
+  // Moving a cell copies other objects, never this one: its size holds.
+  int32_t n = vec->size;
+  for (int32_t i = 0; i < n; ++i) cells[i] = gc_move(vm, cells[i]);
 }
 
 size_t moved_vector_size(value) { return sizeof(vector_object); }
