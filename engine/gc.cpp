@@ -72,8 +72,13 @@ inline value copy_out(space* to, uint8_t* from, size_t n) {
 
 // Member records and plain objects, most of what moves, are 32 bytes each.
 static_assert(member_record_size == 32 && sizeof(object_object) == 32);
+// Tested one record at a time, the commonest first: a branch each is cheaper
+// than the flags the three compares would otherwise be merged through.
 inline bool is_32_byte_kind(const dispatch* d) {
-  return is_member_record_kind(d) || d == &object_dispatch;
+  if (d == &property_tuple_dispatch) [[likely]]
+    return true;
+  if (d == &object_dispatch) return true;
+  return d == &constant_property_tuple_dispatch;
 }
 
 }  // namespace
@@ -159,14 +164,19 @@ void VM::scan_new_space() {
   uint8_t* p = current_space->start;
   while (p < current_space->free) {
     value obj = heap_value(p);
-    const dispatch* d = record_of(obj);
+    // p is an address in the space: its record is read without the mask.
+    const dispatch* d = *reinterpret_cast<const dispatch* const*>(p);
     auto move = [this](value v) { return may_refer_to_heap(v) ? move_reference(*this, v) : v; };
-    if (is_member_record_kind(d)) {
+    // Member records first: they are most of what moves.
+    if (d == &property_tuple_dispatch || d == &constant_property_tuple_dispatch) {
       scan_member_record_fields(obj, move);
       p += member_record_size;
     } else if (d == &object_dispatch) {
       scan_object_fields(obj, move);
       p += sizeof(object_object);
+    } else if (d == &array_dispatch) {
+      scan_array_cells(obj, move);
+      p += array_footprint(obj);
     } else {
       size_t n = d->size(obj);
       d->scan(*this, obj);

@@ -1,11 +1,12 @@
-// The collector's scans of the two kinds most of a heap is made of, member
-// records and plain objects: the records' own scan hooks and the collector's
-// walk of the new space (which handles these kinds without a call through
-// their records) share these, so the fields they move are named once.
+// The collector's scans of the kinds most of a heap is made of, member
+// records, plain objects and Arrays: the records' own scan hooks and the
+// collector's walk of the new space (which handles these kinds without a call
+// through their records) share these, so the fields they move are named once.
 #pragma once
 
 #include "engine/heap.h"
 #include "engine/object.h"
+#include "engine/vector.h"
 
 namespace nlv {
 
@@ -25,6 +26,21 @@ inline void scan_object_fields(value obj, Move move) {
   object_object* o = object_of(obj);
   o->cls = move(o->cls);
   o->members = move(o->members);
+}
+
+// The elements of an Array (the cells past its size hold nothing).
+template <class Move>
+inline void scan_array_cells(value array, Move move) {
+  vector_object* vec = object_at<vector_object>(array);
+  value* cells = vector_cells(vec);
+  // Moving a cell copies other objects, never this one: its size holds.
+  int32_t n = vec->size;
+  for (int32_t i = 0; i < n; ++i) cells[i] = move(cells[i]);
+}
+
+// An Array's footprint: the header and every cell of its capacity.
+inline size_t array_footprint(value array) {
+  return sizeof(vector_object) + sizeof(value) * size_t(object_at<vector_object>(array)->capacity);
 }
 
 // Whether a record's objects are member records.

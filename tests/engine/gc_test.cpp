@@ -8,6 +8,7 @@
 #include "engine/stream.h"
 #include "engine/stream_string.h"
 #include "engine/symbol.h"
+#include "engine/vector.h"
 #include "host/base/flags.h"
 #include "tests/engine/heap_fixture.h"
 
@@ -471,6 +472,33 @@ TEST_F(gc_test, an_object_and_its_member_records_move_with_every_field) {
   value moved_cell = member_value(member_next(member_next(record)));
   ASSERT_TRUE(in_space(vm->current_space, moved_cell));
   EXPECT_EQ(cell_items(moved_cell)[1], int_value(1));
+}
+
+// Arrays are scanned by the collector itself too: every element up to the
+// last ends in the new space, immediates and sub-indexes unchanged.
+TEST_F(gc_test, an_array_moves_every_element) {
+  value array = make_array(*vm, 4);
+  protect1 keep(*vm, &array);
+  array_set(*vm, array, 0, int_value(7));
+  // Each element is made before the array is read: making one may collect.
+  value element = make_cell(*vm, 2);
+  array_set(*vm, array, 1, element);
+  element = make_object(*vm, undefined_value);
+  array_set(*vm, array, 2, element);
+  element = make_cell(*vm, 1);
+  array_set(*vm, array, 3, object_ref_value(ptr_of(element), 3));
+
+  vm->collect_garbage();
+
+  ASSERT_TRUE(in_space(vm->current_space, array));
+  EXPECT_EQ(array_get(*vm, array, 0), int_value(7));
+  for (int32_t i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(in_space(vm->current_space, array_get(*vm, array, i)));
+  }
+  EXPECT_EQ(cell_items(array_get(*vm, array, 1))[1], int_value(1));
+  EXPECT_EQ(record_of(array_get(*vm, array, 2)), &object_dispatch);
+  EXPECT_EQ(object_ref_index(array_get(*vm, array, 3)), 3u);
 }
 
 // A root reached twice (here two protectors of one variable) meets its
