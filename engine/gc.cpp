@@ -6,6 +6,7 @@
 #include "core/printf.h"
 #include "engine/dispatch.h"
 #include "engine/error.h"
+#include "engine/heap_scan.h"
 #include "engine/objects.h"
 #include "engine/vm.h"
 #include "host/base/flags.h"
@@ -39,11 +40,18 @@ const dispatch broken_heart_dispatch = {
     default_get_item, default_set_item, nullptr, nullptr, nullptr, nullptr,
     nullptr, value{}, 0, nullptr, nullptr, nullptr, nullptr};
 
-value default_copy(VM& vm, value v) {
-  space* to = vm.current_space;
-  uint8_t* from = ptr_of<uint8_t>(v);
-  if (from >= to->start && from < to->free) return v;
-  size_t n = record_of(v)->size(v);
+namespace {
+
+// Whether the object at `from` is already in the new space: a cell can be
+// moved twice (the same root reached two ways), and an object there has its
+// own record again, not a forwarding one.
+inline bool moved_already(const space* to, const uint8_t* from) {
+  return from >= to->start && from < to->free;
+}
+
+// Copies n bytes of an object still in the old space to the end of the new
+// one and leaves its forwarding word behind.
+inline value copy_out(space* to, uint8_t* from, size_t n) {
   uint8_t* copy = to->free;
   // Most objects are a few words (member records, small objects and
   // Strings): copies of a known size are a few moves, not a call.
@@ -55,22 +63,60 @@ value default_copy(VM& vm, value v) {
     case 48: std::memcpy(copy, from, 48); break;
     default: std::memcpy(copy, from, n); break;
   }
-  to->free += n;
+  to->free = copy + n;
   auto* heart = reinterpret_cast<broken_heart_object*>(from);
   heart->record = &broken_heart_dispatch;
   heart->forward = heap_value(copy);
   return heart->forward;
 }
 
-value gc_move(VM& vm, value v) {
-  if (is_heap_ref(v)) return record_of(v)->copy(vm, v);
-  if (is_object_ref(v)) {
-    value target = heap_value(ptr_of(v));
-    value moved = record_of(target)->copy(vm, target);
-    return value{moved.bits | (v.bits & ~address_mask)};
-  }
-  return v;
+// Member records and plain objects, most of what moves, are 32 bytes each.
+static_assert(member_record_size == 32 && sizeof(object_object) == 32);
+// Tested one record at a time, the commonest first: a branch each is cheaper
+// than the flags the three compares would otherwise be merged through.
+inline bool is_32_byte_kind(const dispatch* d) {
+  if (d == &property_tuple_dispatch) [[likely]]
+    return true;
+  if (d == &object_dispatch) return true;
+  return d == &constant_property_tuple_dispatch;
 }
+
+}  // namespace
+
+value default_copy(VM& vm, value v) {
+  space* to = vm.current_space;
+  uint8_t* from = ptr_of<uint8_t>(v);
+  if (moved_already(to, from)) return v;
+  return copy_out(to, from, record_of(v)->size(v));
+}
+
+namespace {
+
+// A reference to an object already moved is answered from its forwarding
+// word, and the kinds most of a heap is made of are copied here, without a
+// call through their records either way. Inlined into the walk of the new
+// space for the fields of those kinds, where most references are.
+[[gnu::always_inline]] inline value move_reference(VM& vm, value v) {
+  uint64_t sub_index = v.bits & ~address_mask;
+  if (sub_index != 0 && !is_object_ref(v)) return v;
+  uint8_t* from = ptr_of<uint8_t>(v);
+  const dispatch* d = *reinterpret_cast<const dispatch* const*>(from);
+  value moved;
+  if (d == &broken_heart_dispatch) {
+    moved = reinterpret_cast<broken_heart_object*>(from)->forward;
+  } else if (is_32_byte_kind(d)) {
+    space* to = vm.current_space;
+    if (moved_already(to, from)) return v;
+    moved = copy_out(to, from, 32);
+  } else {
+    moved = d->copy(vm, heap_value(from));
+  }
+  return value{moved.bits | sub_index};
+}
+
+}  // namespace
+
+value gc_move_reference(VM& vm, value v) { return move_reference(vm, v); }
 
 void VM::move_stack() {
   value* frame = fp;
@@ -118,10 +164,24 @@ void VM::scan_new_space() {
   uint8_t* p = current_space->start;
   while (p < current_space->free) {
     value obj = heap_value(p);
-    const dispatch* d = record_of(obj);
-    size_t n = d->size(obj);
-    d->scan(*this, obj);
-    p += n;
+    // p is an address in the space: its record is read without the mask.
+    const dispatch* d = *reinterpret_cast<const dispatch* const*>(p);
+    auto move = [this](value v) { return may_refer_to_heap(v) ? move_reference(*this, v) : v; };
+    // Member records first: they are most of what moves.
+    if (d == &property_tuple_dispatch || d == &constant_property_tuple_dispatch) {
+      scan_member_record_fields(obj, move);
+      p += member_record_size;
+    } else if (d == &object_dispatch) {
+      scan_object_fields(obj, move);
+      p += sizeof(object_object);
+    } else if (d == &array_dispatch) {
+      scan_array_cells(obj, move);
+      p += array_footprint(obj);
+    } else {
+      size_t n = d->size(obj);
+      d->scan(*this, obj);
+      p += n;
+    }
   }
 }
 

@@ -39,9 +39,24 @@ struct space {
 using system_allocator = void* (*)(size_t size);
 system_allocator& block_allocator();
 
+// Whether a value may need moving: one unsigned compare covers both
+// reference ranges (heap references 1 .. 2^48-1 and object references with
+// tag words 0x1000'0000 .. 0x1FFF'FFFF); integers, symbols, floats and the
+// zero word fall outside.
+inline bool may_refer_to_heap(value v) {
+  return v.bits - 1 < (uint64_t(0x20000000) << 32) - 1;
+}
+
+// The out-of-line part of gc_move, for values may_refer_to_heap admits.
+value gc_move_reference(VM& vm, value v);
+
 // Moves a value into the current space and answers the moved value: an
 // object reference keeps its sub-index; immediates and objects already moved
-// come back unchanged.
-value gc_move(VM& vm, value v);
+// come back unchanged. Most cells a collection visits hold integers, symbols
+// or floats, so those are answered here without a call.
+inline value gc_move(VM& vm, value v) {
+  if (may_refer_to_heap(v)) return gc_move_reference(vm, v);
+  return v;
+}
 
 }  // namespace nlv

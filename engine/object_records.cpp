@@ -1,5 +1,6 @@
 // The type records of objects, classes, namespaces and member records: their
 // footprints, what the collector moves in them, and the member hooks.
+#include "engine/heap_scan.h"
 #include "engine/member_access.h"
 #include "engine/native_class.h"
 #include "engine/object.h"
@@ -64,9 +65,7 @@ constexpr dispatch class_family(const char* name) {
 }  // namespace
 
 void object_scan(VM& vm, value obj) {
-  object_object* o = object_of(obj);
-  o->cls = gc_move(vm, o->cls);
-  o->members = gc_move(vm, o->members);
+  scan_object_fields(obj, [&vm](value v) { return gc_move(vm, v); });
 }
 
 constinit const dispatch object_dispatch = object_family("Object", object_size, object_scan);
@@ -92,10 +91,7 @@ namespace {
 size_t member_record_footprint(value) { return member_record_size; }
 
 void member_record_scan(VM& vm, value record) {
-  value* f = member_fields(record);
-  f[member_key_field] = gc_move(vm, f[member_key_field]);
-  f[member_value_field] = gc_move(vm, f[member_value_field]);
-  f[member_next_field] = gc_move(vm, f[member_next_field]);
+  scan_member_record_fields(record, [&vm](value v) { return gc_move(vm, v); });
 }
 
 constexpr dispatch member_record(const char* name) {

@@ -2,6 +2,7 @@
 // printing and the collector's steps.
 #include "engine/error.h"
 #include "engine/heap.h"
+#include "engine/heap_scan.h"
 #include "engine/record.h"
 #include "engine/vector.h"
 #include "engine/vm.h"
@@ -26,14 +27,10 @@ bool array_print(VM& vm, value v, stream& out, uint8_t flag) {
   });
 }
 
-size_t array_size_hook(value v) {
-  return sizeof(vector_object) + sizeof(value) * size_t(object_at<vector_object>(v)->capacity);
-}
+size_t array_size_hook(value v) { return array_footprint(v); }
 
 void array_scan(VM& vm, value v) {
-  vector_object* vec = object_at<vector_object>(v);
-  value* cells = vector_cells(vec);
-  for (int32_t i = 0; i < vec->size; ++i) cells[i] = gc_move(vm, cells[i]);
+  scan_array_cells(v, [&vm](value cell) { return gc_move(vm, cell); });
 }
 
 size_t moved_vector_size(value) { return sizeof(vector_object); }

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/object.h"
 #include "engine/roots.h"
 #include "engine/stream.h"
 #include "engine/stream_string.h"
+#include "engine/symbol.h"
+#include "engine/vector.h"
 #include "host/base/flags.h"
 #include "tests/engine/heap_fixture.h"
 
@@ -422,6 +425,122 @@ TEST_F(gc_test, the_instruction_pointer_keeps_its_offset_in_moved_code) {
 
 // Builds a long list while collections happen at every allocation the heap
 // chooses (and at every one in the stress build), then checks every link.
+// Plain objects and both kinds of member records are copied and scanned by
+// the collector itself, not through their records: every field must come
+// across, the chain order and each record's kind (a constant stays one).
+TEST_F(gc_test, an_object_and_its_member_records_move_with_every_field) {
+  value cls = make_object(*vm, undefined_value);
+  protect1 keep_cls(*vm, &cls);
+  value obj = make_object(*vm, cls);
+  protect1 keep_obj(*vm, &obj);
+  value held = make_cell(*vm, 2);
+  const value a = symbol_value_of("a"), b = symbol_value_of("b"), c = symbol_value_of("c");
+  object_add_member(*vm, obj, a, held, 0, -1, 0);
+  object_add_member(*vm, obj, b, float_value(1.5), 0, -1, member_constant);
+  object_add_member(*vm, obj, c, object_ref_value(ptr_of(cls), 5), 0, -1, 0);
+  const value old_obj = obj, old_cls = cls;
+
+  vm->collect_garbage();
+
+  ASSERT_TRUE(in_space(vm->current_space, obj));
+  EXPECT_EQ(object_at<broken_heart_object>(old_obj)->forward, obj);
+  EXPECT_EQ(object_at<broken_heart_object>(old_cls)->forward, cls);
+  EXPECT_EQ(record_of(obj), &object_dispatch);
+  EXPECT_EQ(object_class(obj), cls);
+  EXPECT_EQ(object_of(obj)->member_count, 3);
+  struct expected_member {
+    value key;
+    const dispatch* record;
+  };
+  const expected_member chain[] = {{c, &property_tuple_dispatch},
+                                   {b, &constant_property_tuple_dispatch},
+                                   {a, &property_tuple_dispatch}};
+  value record = object_of(obj)->members;
+  for (const expected_member& m : chain) {
+    ASSERT_TRUE(in_space(vm->current_space, record));
+    EXPECT_EQ(record_of(record), m.record);
+    EXPECT_EQ(member_key(record), m.key);
+    record = member_next(record);
+  }
+  EXPECT_EQ(record, undefined_value);
+  record = object_of(obj)->members;
+  value ref = member_value(record);
+  EXPECT_TRUE(is_object_ref(ref));
+  EXPECT_EQ(object_ref_index(ref), 5u);
+  EXPECT_EQ(ptr_of(ref), ptr_of(cls));
+  EXPECT_EQ(member_value(member_next(record)), float_value(1.5));
+  value moved_cell = member_value(member_next(member_next(record)));
+  ASSERT_TRUE(in_space(vm->current_space, moved_cell));
+  EXPECT_EQ(cell_items(moved_cell)[1], int_value(1));
+}
+
+// Arrays are scanned by the collector itself too: every element up to the
+// last ends in the new space, immediates and sub-indexes unchanged.
+TEST_F(gc_test, an_array_moves_every_element) {
+  value array = make_array(*vm, 4);
+  protect1 keep(*vm, &array);
+  array_set(*vm, array, 0, int_value(7));
+  // Each element is made before the array is read: making one may collect.
+  value element = make_cell(*vm, 2);
+  array_set(*vm, array, 1, element);
+  element = make_object(*vm, undefined_value);
+  array_set(*vm, array, 2, element);
+  element = make_cell(*vm, 1);
+  array_set(*vm, array, 3, object_ref_value(ptr_of(element), 3));
+
+  vm->collect_garbage();
+
+  ASSERT_TRUE(in_space(vm->current_space, array));
+  EXPECT_EQ(array_get(*vm, array, 0), int_value(7));
+  for (int32_t i = 1; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(in_space(vm->current_space, array_get(*vm, array, i)));
+  }
+  EXPECT_EQ(cell_items(array_get(*vm, array, 1))[1], int_value(1));
+  EXPECT_EQ(record_of(array_get(*vm, array, 2)), &object_dispatch);
+  EXPECT_EQ(object_ref_index(array_get(*vm, array, 3)), 3u);
+}
+
+// A root reached twice (here two protectors of one variable) meets its
+// object already in the new space the second time: it must stay where it is,
+// for each kind the collector copies in its own way and for one copied
+// through its record.
+TEST_F(gc_test, a_root_visited_twice_keeps_one_copy_of_each_kind) {
+  struct kind_case {
+    const char* name;
+    value (*make)(VM& vm);
+    const dispatch* record;
+  };
+  const kind_case cases[] = {
+      {"cell", [](VM& vm) { return make_cell(vm, 3); }, &cell_dispatch},
+      {"object", [](VM& vm) { return make_object(vm, undefined_value); }, &object_dispatch},
+      {"member record",
+       [](VM& vm) { return make_property_tuple(vm, symbol_value_of("k"), int_value(7), 0); },
+       &property_tuple_dispatch},
+      {"constant member record",
+       [](VM& vm) {
+         return make_property_tuple(vm, symbol_value_of("k"), int_value(7), member_constant);
+       },
+       &constant_property_tuple_dispatch},
+  };
+  for (const kind_case& k : cases) {
+    SCOPED_TRACE(k.name);
+    value v = k.make(*vm);
+    size_t live_once;
+    {
+      protect1 first(*vm, &v);
+      vm->collect_garbage();
+      live_once = vm->current_space->used();
+    }
+    protect1 first(*vm, &v);
+    protect1 second(*vm, &v);
+    vm->collect_garbage();
+    EXPECT_EQ(vm->current_space->used(), live_once);
+    ASSERT_TRUE(in_space(vm->current_space, v));
+    EXPECT_EQ(record_of(v), k.record);
+  }
+}
+
 TEST_F(gc_test, a_list_built_across_many_collections_stays_whole) {
   value head = undefined_value;
   protect1 guard(*vm, &head);
