@@ -43,6 +43,15 @@ inline int quick_truth(value v) {
 // memory.
 inline value truth_of(bool r) { return value{r ? true_value.bits : false_value.bits}; }
 
+// is_int of the value at p, read as the tag word alone: one compare with
+// memory, where the whole value in a register takes a copy and a shift too.
+inline bool int_at(const value* p) {
+  uint32_t tag;
+  std::memcpy(&tag, reinterpret_cast<const char*>(p) + 4, sizeof tag);
+  return tag == int_tag;
+}
+static_assert(std::endian::native == std::endian::little, "int_at reads the tag word's bytes");
+
 // The test of a counting loop by its comparison opcode.
 inline bool loop_test(uint8_t relation, int32_t n, int32_t m) {
   switch (relation) {
@@ -681,7 +690,7 @@ L_VREF:
   OUT_IN_FRAME(ops::get_item(vm));
   DISPATCH();
 L_VSET:
-  if (ops::quick_set_item_at(sp[1], sp, acc)) {
+  if (ops::quick_set_item(sp[1], sp[0], acc)) {
     sp += 2;
     DISPATCH();
   }
@@ -1129,7 +1138,7 @@ L_STACK_RVAL:
 #define F_OP_GE(fb, n, t) F_COMPARE(fb, n, >=)
 #define F_OP_EQ(fb, n, t) F_EQUAL(fb, n, true)
 #define F_OP_NE(fb, n, t) F_EQUAL(fb, n, false)
-#define F_OP_VREF(fb, n, t) F_QUICK(fb, n, ops::quick_get_item_at(l, rp, &v))
+#define F_OP_VREF(fb, n, t) F_QUICK(fb, n, ops::quick_get_item(l, r, &v))
 #define F_OP_GETP(fb, n, t) F_QUICK(fb, n, ops::quick_get_member(vm, l, r, &v))
 
 // The four operand shapes of each operation: where the left operand comes
@@ -1437,7 +1446,7 @@ L_SETP_BR:
   JUMP(word_operand(ip));
   DISPATCH();
 L_VSET_BR:
-  if (!ops::quick_set_item_at(sp[1], sp, acc)) goto L_VSET;
+  if (!ops::quick_set_item(sp[1], sp[0], acc)) goto L_VSET;
   sp += 2;
   JUMP(word_operand(ip));
   DISPATCH();
@@ -1541,7 +1550,7 @@ L_VPUSH_METHOD: F_VPUSH_METHOD
     const value* kp;                                             \
     F_VAR(kp, 4, L_EREF);                                        \
     value r;                                                     \
-    if (!ops::quick_get_item_at(*ap, kp, &r)) goto L_EREF;       \
+    if (!ops::quick_get_item(*ap, *kp, &r)) goto L_EREF;         \
     const value* rp = &r;                                        \
     const value* lp = sp;                                        \
     constexpr bool left_in_acc = false;                          \

@@ -3,9 +3,7 @@
 // loop writes back before and reloads after the call.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "engine/dispatch.h"
@@ -17,19 +15,6 @@
 #include "engine/value_compare.h"
 #include "engine/vector.h"
 #include "engine/vm.h"
-
-namespace nlv {
-
-// is_int of the value at p, read as the tag word alone: one compare with
-// memory, where the whole value in a register takes a copy and a shift too.
-inline bool int_at(const value* p) {
-  uint32_t tag;
-  std::memcpy(&tag, reinterpret_cast<const char*>(p) + 4, sizeof tag);
-  return tag == int_tag;
-}
-static_assert(std::endian::native == std::endian::little, "int_at reads the tag word's bytes");
-
-}  // namespace nlv
 
 namespace nlv::ops {
 
@@ -117,40 +102,19 @@ inline vector_object* quick_array(value obj) {
   return d == &moved_vector_dispatch ? live_vector(obj) : nullptr;
 }
 
-// The cell of an Array's item at an index inside it, or null; `int_key`
-// tells whether the key (whose low word is `index`) is an Integer.
-inline value* quick_item_cell(value obj, bool int_key, int32_t index) {
-  vector_object* a = int_key ? quick_array(obj) : nullptr;
-  if (!a || uint32_t(index) >= uint32_t(a->size)) return nullptr;
-  return vector_cells(a) + index;
-}
-
-// VREF: an Integer index inside an Array. The _at forms take the key in a
-// cell (a variable, the stack), whose kind is told there.
+// VREF: an Integer index inside an Array.
 inline bool quick_get_item(value obj, value key, value* out) {
-  const value* cell = quick_item_cell(obj, is_int(key), int_of(key));
-  if (!cell) return false;
-  *out = *cell;
-  return true;
-}
-inline bool quick_get_item_at(value obj, const value* key, value* out) {
-  const value* cell = quick_item_cell(obj, int_at(key), int_of(*key));
-  if (!cell) return false;
-  *out = *cell;
+  vector_object* a = is_int(key) ? quick_array(obj) : nullptr;
+  if (!a || uint32_t(int_of(key)) >= uint32_t(a->size)) return false;
+  *out = vector_cells(a)[int_of(key)];
   return true;
 }
 
 // VSET: an Integer index inside an Array.
 inline bool quick_set_item(value obj, value key, value v) {
-  value* cell = quick_item_cell(obj, is_int(key), int_of(key));
-  if (!cell) return false;
-  *cell = nothing_to_undefined(v);
-  return true;
-}
-inline bool quick_set_item_at(value obj, const value* key, value v) {
-  value* cell = quick_item_cell(obj, int_at(key), int_of(*key));
-  if (!cell) return false;
-  *cell = nothing_to_undefined(v);
+  vector_object* a = is_int(key) ? quick_array(obj) : nullptr;
+  if (!a || uint32_t(int_of(key)) >= uint32_t(a->size)) return false;
+  vector_cells(a)[int_of(key)] = nothing_to_undefined(v);
   return true;
 }
 
