@@ -1048,7 +1048,7 @@ L_STACK_RVAL:
     /* (the fuse pass left out levels the cache does not keep)         */ \
     uint32_t level_ = ip[at], index_ = ip[(at) + 1];                      \
     if (index_ - 1 >= vm.run.counts[level_]) goto fallback;               \
-    dst = vm.run.vars[level_] - index_;                                   \
+    dst = &vm.run.vars[level_][-intptr_t(index_)];                        \
   }
 #define F_LIT(dst, at, fallback)                                          \
   {                                                                       \
@@ -1062,15 +1062,15 @@ L_STACK_RVAL:
 // The operations, on l and r, ending the run `next` bytes on. Two Floats
 // end the run on their own, so that their result is not moved into the
 // register the other cases share before the end they jump to.
-#define F_ARITH(fallback, next, tail, int_expr, float_ok, float_expr) \
+#define F_ARITH(fallback, next, tail, int_result, float_ok, float_expr) \
   if (float_ok && both_float(l, r)) {                          \
     double a = float_of(l), b = float_of(r);                   \
     (void)a, (void)b;                                          \
     acc = float_value(float_expr);                             \
     tail(next)                                                 \
   } else if (int_at(rp) && F_LEFT_IS_INT) {                   \
-    int32_t a = int_of(l), b = int_of(r);                      \
-    acc = int_value(int_expr);                                 \
+    [[maybe_unused]] int32_t a = int_of(l), b = int_of(r);     \
+    acc = int_result;                                          \
   } else if (float_ok && (int_at(rp) || is_float(r)) && is_number(l)) { \
     double a = number_of(l), b = number_of(r);                 \
     (void)a, (void)b;                                          \
@@ -1123,15 +1123,17 @@ L_STACK_RVAL:
   ip += next;                             \
   DISPATCH();
 
-#define F_OP_ADD(fb, n, t) F_ARITH(fb, n, t, int_add(a, b), true, a + b)
-#define F_OP_SUB(fb, n, t) F_ARITH(fb, n, t, int_sub(a, b), true, a - b)
-#define F_OP_MUL(fb, n, t) F_ARITH(fb, n, t, int_mul(a, b), true, a * b)
-#define F_OP_BAND(fb, n, t) F_INT(fb, n, t, a & b)
-#define F_OP_BOR(fb, n, t) F_INT(fb, n, t, a | b)
-#define F_OP_XOR(fb, n, t) F_INT(fb, n, t, a ^ b)
-#define F_OP_SHL(fb, n, t) F_INT(fb, n, t, int_shl(a, b))
-#define F_OP_SHR(fb, n, t) F_INT(fb, n, t, int_shr(a, b))
-#define F_OP_USHR(fb, n, t) F_INT(fb, n, t, int_ushr(a, b))
+// The Integer results: & and | of two Integers keep their common tag, so
+// their values are combined whole, with no tag made again.
+#define F_OP_ADD(fb, n, t) F_ARITH(fb, n, t, int_value(int_add(a, b)), true, a + b)
+#define F_OP_SUB(fb, n, t) F_ARITH(fb, n, t, int_value(int_sub(a, b)), true, a - b)
+#define F_OP_MUL(fb, n, t) F_ARITH(fb, n, t, int_value(int_mul(a, b)), true, a * b)
+#define F_OP_BAND(fb, n, t) F_INT(fb, n, t, value{l.bits & r.bits})
+#define F_OP_BOR(fb, n, t) F_INT(fb, n, t, value{l.bits | r.bits})
+#define F_OP_XOR(fb, n, t) F_INT(fb, n, t, int_value(a ^ b))
+#define F_OP_SHL(fb, n, t) F_INT(fb, n, t, int_value(int_shl(a, b)))
+#define F_OP_SHR(fb, n, t) F_INT(fb, n, t, int_value(int_shr(a, b)))
+#define F_OP_USHR(fb, n, t) F_INT(fb, n, t, int_value(int_ushr(a, b)))
 #define F_OP_LT(fb, n, t) F_COMPARE(fb, n, <)
 #define F_OP_LE(fb, n, t) F_COMPARE(fb, n, <=)
 #define F_OP_GT(fb, n, t) F_COMPARE(fb, n, >)
@@ -1218,8 +1220,8 @@ L_MOVE: F_MOVE
   {                                                     \
     value* cell;                                        \
     F_VAR(cell, 0, L_EREF);                             \
+    if (!int_at(cell)) goto L_EREF;                     \
     value v = *cell;                                    \
-    if (!is_int(v)) goto L_EREF;                        \
     value stepped = int_value(int_add(int_of(v), delta)); \
     *cell = stepped;                                    \
     if (post) {                                         \
@@ -1245,29 +1247,29 @@ L_VPOSTDEC: F_STEP(-1, true)
   {                                                                         \
     value* cell;                                                            \
     F_VAR(cell, 0, L_EREF);                                                 \
+    if (!int_at(cell)) goto L_EREF;                                         \
     value v = *cell;                                                        \
-    if (!is_int(v)) goto L_EREF;                                            \
     int32_t n = int_add(int_of(v), delta);                                  \
     value stepped = int_value(n);                                           \
     *cell = stepped;                                                        \
     acc = post ? v : stepped;                                               \
     const uint8_t* br = ip + (post ? 7 : 6);                                \
     const uint8_t* t = vm.code_start + word_operand(br);                    \
-    value limit;                                                            \
+    /* the limit's cell, told an Integer in memory */                       \
+    const value* limit = nullptr;                                           \
     if (literal_limit) {                                                    \
       uint32_t k = word_operand(t + 4);                                     \
-      limit = k < slot_count(vm) ? code_slots(vm)[k] : value{};            \
+      if (k < slot_count(vm)) limit = code_slots(vm) + k;                   \
     } else {                                                                \
       uint32_t level = variable_level(t + 4), index = variable_index(t + 4);\
-      limit = level < VM::cached_levels && index - 1 < vm.run.counts[level] \
-                  ? vm.run.vars[level][-int(index)]                         \
-                  : value{};                                                \
+      if (level < VM::cached_levels && index - 1 < vm.run.counts[level])    \
+        limit = vm.run.vars[level] - index;                                 \
     }                                                                       \
-    if (!is_int(limit) || sp <= vm.stack_base) {                            \
+    if (!limit || !int_at(limit) || sp <= vm.stack_base) {                  \
       ip = t;                                                               \
       DISPATCH();                                                           \
     }                                                                       \
-    bool r = loop_test(relation, n, int_of(limit));                         \
+    bool r = loop_test(relation, n, int_of(*limit));                        \
     acc = truth_of(r);                                                      \
     ip = r == (branch_if) ? vm.code_start + word_operand(t + 8) : t + 11;   \
     DISPATCH();                                                             \
@@ -1593,10 +1595,10 @@ L_VUPDATE_GETP: F_VUPDATE_GETP
   {                                                              \
     uint32_t level_ = ip[at], index_ = ip[(at) + 1];             \
     if (level_ == 0) [[likely]] {                                \
-      dst = vm.run.vars[0] - index_;                             \
+      dst = &vm.run.vars[0][-intptr_t(index_)];                  \
     } else {                                                     \
       if (index_ - 1 >= vm.run.counts[level_]) goto fallback;    \
-      dst = vm.run.vars[level_] - index_;                        \
+      dst = &vm.run.vars[level_][-intptr_t(index_)];             \
     }                                                            \
   }
 L_P_EREF:
@@ -1639,7 +1641,7 @@ L_P_ESET:
 // tested.
 #undef F_VAR
 #define F_VAR(dst, at, fallback) \
-  { dst = vm.run.vars[0] - ip[(at) + 1]; }
+  { dst = &vm.run.vars[0][-intptr_t(ip[(at) + 1])]; }
 L_O_EREF:
   acc = vm.run.vars[0][-int(ip[1])];
   ip += 2;

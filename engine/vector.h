@@ -26,9 +26,10 @@ inline value* vector_cells(vector_object* v) { return reinterpret_cast<value*>(v
 
 // The live vector of an array: a MovedVector is followed to the Array that
 // holds the elements now.
+// A successor is a heap reference (heap_value), read without a mask.
 inline vector_object* live_vector(value array) {
   vector_object* v = object_at<vector_object>(array);
-  while (v->record == &moved_vector_dispatch) v = object_at<vector_object>(v->moved_to);
+  while (v->record == &moved_vector_dispatch) v = heap_object_at<vector_object>(v->moved_to);
   return v;
 }
 
