@@ -43,9 +43,4 @@ inline size_t array_footprint(value array) {
   return sizeof(vector_object) + sizeof(value) * size_t(object_at<vector_object>(array)->capacity);
 }
 
-// Whether a record's objects are member records.
-inline bool is_member_record_kind(const dispatch* d) {
-  return d == &property_tuple_dispatch || d == &constant_property_tuple_dispatch;
-}
-
 }  // namespace nlv

@@ -80,16 +80,9 @@ inline bool quick_get_member(VM& vm, value obj, value key, value* out) {
 }
 
 // SETP: an object written by the object or class rules that holds the key
-// as a plain, non-constant own member. A plain Object is told by its record
-// alone, before the record's hook is read: most writes are to those.
+// as a plain, non-constant own member.
 inline bool quick_set_property(value obj, value key, value v) {
-  if (!is_heap_ref(obj)) return false;
-  const dispatch* d = record_of(obj);
-  if (d != &object_dispatch) {
-    set_property_hook hook = d->set_property;
-    if (hook != object_set_property && hook != class_set_property) return false;
-  }
-  return write_plain_member(obj, key, v);
+  return is_heap_ref(obj) && writes_by_object_rules(record_of(obj)) && write_plain_member(obj, key, v);
 }
 
 // SETP that may end a member update: through the update's noted record while

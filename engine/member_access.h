@@ -184,6 +184,14 @@ inline bool read_plain_member(value obj, value key, value* out) {
 }
 
 
+// Whether writes to objects of the record follow the object or class rules:
+// a plain Object is told by its record alone, before any hook is read (most
+// writes are to those).
+inline bool writes_by_object_rules(const dispatch* d) {
+  return d == &object_dispatch || d->set_property == object_set_property ||
+         d->set_property == class_set_property;
+}
+
 // The common member write, decided without calls: a plain member key that
 // the object (which has the object layout) holds as a plain, non-constant
 // own member; in its chain or, as for reads, in a table with no odd member.
@@ -257,9 +265,7 @@ inline void forget_member_update() { member_update.obj = value{}; }
 inline bool read_member_for_update(uint64_t stamp, value obj, value key, value* out) {
   if (!is_heap_ref(obj)) return false;
   const dispatch* d = record_of(obj);
-  if (d != &object_dispatch &&
-      (d->get_property != object_get_property ||
-       (d->set_property != object_set_property && d->set_property != class_set_property)))
+  if (!writes_by_object_rules(d) || (d != &object_dispatch && d->get_property != object_get_property))
     return false;
   value record = find_plain_own_member(obj, key);
   if (!value_is_set(record)) return false;

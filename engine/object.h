@@ -108,12 +108,12 @@ extern const dispatch constant_property_tuple_dispatch;
 inline const dispatch* member_record_type(int32_t flags) {
   return (flags & member_constant) ? &constant_property_tuple_dispatch : &property_tuple_dispatch;
 }
-// Whether the value is a member record, of either kind.
-inline bool is_member_record(value v) {
-  if (!is_heap_ref(v)) return false;
-  const dispatch* d = heap_record(v);
+// Whether a record is that of member records, of either kind.
+inline bool is_member_record_kind(const dispatch* d) {
   return d == &property_tuple_dispatch || d == &constant_property_tuple_dispatch;
 }
+// Whether the value is a member record, of either kind.
+inline bool is_member_record(value v) { return is_heap_ref(v) && is_member_record_kind(heap_record(v)); }
 
 // A member record is always a heap reference, whose bits are its address.
 inline value* member_fields(value record) {
