@@ -7,6 +7,7 @@
 #include "engine/native_guard.h"
 #include "engine/object.h"
 #include "engine/opcodes.h"
+#include "engine/record.h"
 #include "engine/tuple.h"
 #include "engine/vector.h"
 #include "engine/vm.h"
@@ -208,6 +209,9 @@ namespace {
 // members and its class like an object; the chain then goes on through the
 // `Type` object of the native class.
 value next_class(value lookup, value name, bool found_by_name) {
+  // A value that is neither a link nor a native object (a String, a number,
+  // an Array) holds no member of its own and has no chain above it.
+  if (!is_chain_link(lookup) && !is_native_object(lookup)) return undefined_value;
   value next = link_after(found_by_name ? member_holder(lookup, name) : lookup);
   return value_is_set(next) ? next : undefined_value;
 }
@@ -222,6 +226,35 @@ bool chain_past_link_limit(value link) {
   return is_object_kind_ref(link);
 }
 
+// The class whose members a String's or an Array's members are: the classes
+// of the values whose methods scripts call most. Zero for any other lookup.
+inline value class_read_through(const VM& vm, value lookup) {
+  if (!is_heap_ref(lookup)) return value{};
+  get_property_hook hook = heap_record(lookup)->get_property;
+  if (hook == &get_property_through_class<&vm_state::string_class>) return vm.string_class;
+  if (hook == &get_property_through_class<&vm_state::array_class>) return vm.array_class;
+  return value{};
+}
+
+// A native method of such a class, called by name: found as the lookup
+// object's get_property hook finds it, run as call_other runs a native, with
+// no next class (next_class gives none to these values).
+[[gnu::always_inline]] inline bool send_to_class_native(VM& vm, int argc, value* cells) {
+  value name = cells[-1];
+  if (!is_symbol(name)) return false;
+  value cls = class_read_through(vm, cells[-2]);
+  if (!is_object_kind_ref(cls)) return false;
+  value record = find_symbol_member(cls, name);
+  if (!value_is_set(record)) return false;
+  value method = member_value(record);
+  if (!is_native_function(method)) return false;
+  cells[-1] = cells[0];
+  cells[0] = method;
+  cells[-2] = undefined_value;
+  run_native_call(vm, argc);
+  return true;
+}
+
 }  // namespace
 
 value method_next_class(value lookup) { return next_class(lookup, undefined_value, false); }
@@ -229,6 +262,7 @@ value method_next_class(value lookup) { return next_class(lookup, undefined_valu
 bool send_setup(VM& vm, int argc, const frame_kind* kind) {
   value* cells = vm.sp + argc;  // receiver, method, lookup object
   if (is_undefined_or_null(cells[0])) vm.throw_error(error_no_method, "", cells[0], cells[-1]);
+  if (send_to_class_native(vm, argc, cells)) return true;
   value method = cells[-1];
   cells[-1] = cells[0];
   cells[0] = method;

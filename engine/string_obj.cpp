@@ -65,12 +65,28 @@ value make_string_filled(VM& vm, char16_t unit, int32_t count) {
   return heap_value(s);
 }
 
+value make_string_of_unit(VM& vm, char16_t unit) {
+  string_object* s = allocate_string(vm, 1);
+  string_units(s)[0] = unit;
+  return heap_value(s);
+}
+
 value make_substring(VM& vm, value s, int32_t start, int32_t length) {
   int32_t n = string_length(s);
   if (start < 0) start = 0;
   if (start > n) start = n;
   if (length < 0) length = 0;
   if (length > n - start) length = n - start;
+  // A short range is copied out before the allocation, which then need not
+  // keep the String on the stack while it may move it.
+  constexpr int32_t short_range = 8;
+  if (length <= short_range) {
+    char16_t units[short_range];
+    std::memcpy(units, string_chars(s) + start, sizeof(char16_t) * size_t(length));
+    string_object* sub = allocate_string(vm, length);
+    std::memcpy(string_units(sub), units, sizeof(char16_t) * size_t(length));
+    return heap_value(sub);
+  }
   vm.check_stack(1);
   vm.push(s);
   string_object* sub = allocate_string(vm, length);

@@ -27,6 +27,8 @@ value string_length_getter(VM& vm, value s);
 value make_string(VM& vm, const char16_t* units, int32_t length);
 value make_empty_string(VM& vm);
 value make_string_filled(VM& vm, char16_t unit, int32_t count);
+// A String of the one unit (charAt and its kin make many).
+value make_string_of_unit(VM& vm, char16_t unit);
 // The units start .. start + length - 1 of a String (kept across the
 // allocation); the range must lie inside it.
 value make_substring(VM& vm, value s, int32_t start, int32_t length);

@@ -107,9 +107,10 @@ value string_ends_with(VM& vm) {
 
 value string_char_at(VM& vm) {
   native_args a(vm);
-  int32_t n = a.self_string().length, index = a.integer(0);
+  auto [units, n] = a.self_string();
+  int32_t index = a.integer(0);
   if (index < 0 || index >= n) return make_empty_string(vm);
-  return make_substring(vm, self_arg(vm), index, 1);
+  return make_string_of_unit(vm, units[index]);
 }
 
 value string_char_code_at(VM& vm) {
