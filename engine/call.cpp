@@ -83,12 +83,30 @@ class native_call_scope {
   bool done_ = false;
 };
 
+// What native_call_scope does, with the caller's area kept in registers
+// rather than in an object the unwinding reads: the way of every call of a
+// native from script code.
 [[gnu::always_inline]] inline void run_native_call(VM& vm, int argc) {
-  native_call_scope scope(vm, argc);
+  value* pointer = vm.arg_pointer;
+  int32_t count = vm.arg_count;
+  vm.arg_pointer = vm.sp + argc;
+  vm.arg_count = argc;
+  if (!vm.native_error.is_empty()) [[unlikely]] vm.native_error.clear();
   const native_method* m = native_method_of(vm.sp[argc]);
   value self = argc > 0 ? vm.sp[argc - 1] : undefined_value;
-  vm.registers[0] = run_guarded_handler(vm, m, self);
-  scope.finish();
+  value result;
+  try {
+    result = run_guarded_handler(vm, m, self);
+  } catch (...) {
+    vm.native_error.clear();
+    vm.arg_pointer = pointer;
+    vm.arg_count = count;
+    throw;
+  }
+  vm.registers[0] = result;
+  vm.sp = vm.arg_pointer + 1;
+  vm.arg_pointer = pointer;
+  vm.arg_count = count;
   if (!vm.native_error.is_empty()) [[unlikely]] raise_native_error_if_any(vm);
 }
 
@@ -259,10 +277,12 @@ inline value class_read_through(const VM& vm, value lookup) {
 
 value method_next_class(value lookup) { return next_class(lookup, undefined_value, false); }
 
-bool send_setup(VM& vm, int argc, const frame_kind* kind) {
-  value* cells = vm.sp + argc;  // receiver, method, lookup object
-  if (is_undefined_or_null(cells[0])) vm.throw_error(error_no_method, "", cells[0], cells[-1]);
-  if (send_to_class_native(vm, argc, cells)) return true;
+namespace {
+
+// send_setup past the native methods of Strings and Arrays, out of line so
+// that their quick way saves none of the registers this one needs.
+[[gnu::noinline]] bool send_by_rules(VM& vm, int argc, const frame_kind* kind) {
+  value* cells = vm.sp + argc;
   value method = cells[-1];
   cells[-1] = cells[0];
   cells[0] = method;
@@ -297,6 +317,15 @@ bool send_setup(VM& vm, int argc, const frame_kind* kind) {
   if (chain_past_link_limit(cells[-2]))
     vm.throw_error(error_text, "class chain longer than 4096 links, the lookup stopped there");
   vm.throw_error(error_no_method, value_type_name(cells[-1]), cells[-1], cells[0]);
+}
+
+}  // namespace
+
+bool send_setup(VM& vm, int argc, const frame_kind* kind) {
+  value* cells = vm.sp + argc;  // receiver, method, lookup object
+  if (is_undefined_or_null(cells[0])) vm.throw_error(error_no_method, "", cells[0], cells[-1]);
+  if (send_to_class_native(vm, argc, cells)) return true;
+  return send_by_rules(vm, argc, kind);
 }
 
 bool leave_other_frame(VM& vm, const frame_kind* kind) {
