@@ -407,6 +407,11 @@ inline void leave_call_frame(VM& vm) {
   if (rebuilt && is_heap_ref(env) && heap_record(env) == &stack_environment_dispatch) [[likely]] {
     vm.environment = env;
     caller_env = heap_object_at<tuple_object>(env);
+  } else if (!rebuilt && is_heap_ref(env) && heap_record(env) == &stack_environment_dispatch) {
+    // Calls made in a block's frame keep their caller's cache, which comes
+    // back whole: the environment is all there is to take.
+    vm.environment = env;
+    caller_env = nullptr;
   } else {
     env = live_environment(env);
     vm.environment = env;

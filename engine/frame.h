@@ -58,10 +58,16 @@ constexpr size_t block_frame_cells = cells_of<block_frame> + 2;
 // least 16 cells apart (the record, the environment's two cells, the callee,
 // `this` and `!next`), so the slots of nearby frames differ; frames that
 // share one (or a stack that moved) only lose the copy, since a copy is used
-// only by the frame it names.
+// only by the frame it names. The slot's index (the address over 16 cells,
+// modulo the count) is taken as its byte offset at once: the address shifted
+// by the ratio of the two sizes, then masked.
 inline VM::caller_cache& caller_cache_of(VM& vm, const value* frame) {
-  uintptr_t address = reinterpret_cast<uintptr_t>(frame);
-  return vm.caller_caches[address / (16 * sizeof(value)) % VM::caller_cache_count];
+  constexpr size_t frame_spacing = 16 * sizeof(value);
+  constexpr size_t slot_size = sizeof(VM::caller_cache);
+  static_assert(slot_size == 64 && frame_spacing == 2 * slot_size, "the shift below");
+  static_assert((VM::caller_cache_count & (VM::caller_cache_count - 1)) == 0);
+  uintptr_t offset = (reinterpret_cast<uintptr_t>(frame) >> 1) & ((VM::caller_cache_count - 1) * slot_size);
+  return *reinterpret_cast<VM::caller_cache*>(reinterpret_cast<char*>(vm.caller_caches) + offset);
 }
 
 extern const frame_kind script_frame_kind;

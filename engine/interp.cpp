@@ -88,6 +88,17 @@ inline void load_run_cache(VM& vm) {
   reset_run_cache(vm);
 }
 
+// Level 0's count `count` and no count for the other levels, written as two
+// words (level 0's word holds level 1's count above its own) rather than
+// one store per level: calls and returns set them every time.
+inline void cache_counts_from_zero(VM::run_cache& c, uint32_t count) {
+  static_assert(VM::cached_levels == 4 && sizeof c.counts == 2 * sizeof(uint64_t));
+  static_assert(std::endian::native == std::endian::little, "level 0's count is the word's low half");
+  uint64_t first = count, rest = 0;
+  std::memcpy(&c.counts[0], &first, sizeof first);
+  std::memcpy(&c.counts[2], &rest, sizeof rest);
+}
+
 // The cache of a call just entered: its own variables, those of the
 // environment it captured when its code reads enclosing ones (a closure's
 // first use of an outer variable then walks nothing). A caller that has
@@ -113,14 +124,10 @@ inline void cache_entered_call(VM& vm) {
     env->reserved = call_frame_caller_cache_kept;
   }
   c.vars[0] = vars;
-  c.counts[0] = count;
+  cache_counts_from_zero(c, count);
   // Code that reads no enclosing environment (a top-level function's names
   // are globals) leaves its captured one uncached.
-  if (outer)
-    cache_level(c, 1, tuple_items(env)[0]);
-  else
-    c.counts[1] = 0;
-  for (int level = 2; level < VM::cached_levels; ++level) c.counts[level] = 0;
+  if (outer) cache_level(c, 1, tuple_items(env)[0]);
 }
 
 // Whether the instructions at `ip` leave a script call's frame, the
@@ -140,8 +147,10 @@ inline void restore_caller_cache(VM& vm, const value* frame, tuple_object* env) 
   VM::run_cache& c = vm.run;
   if (env) [[likely]] {
     c.vars[0] = tuple_items(env) + env->count;
-    c.counts[0] = uint32_t(env->count - 2);
-  } else if (reinterpret_cast<const call_frame*>(frame)->env.reserved & call_frame_caller_cache_kept) {
+    cache_counts_from_zero(c, uint32_t(env->count - 2));
+    return;
+  }
+  if (reinterpret_cast<const call_frame*>(frame)->env.reserved & call_frame_caller_cache_kept) {
     const VM::caller_cache& saved = caller_cache_of(vm, frame);
     if (saved.frame == frame) {
       c = saved.cache;
@@ -149,9 +158,8 @@ inline void restore_caller_cache(VM& vm, const value* frame, tuple_object* env) 
     }
     reset_run_cache(vm);
     return;
-  } else {
-    cache_level(c, 0, vm.environment);
   }
+  cache_level(c, 0, vm.environment);
   for (int level = 1; level < VM::cached_levels; ++level) c.counts[level] = 0;
 }
 

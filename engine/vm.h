@@ -324,7 +324,9 @@ class VM : public loader, public vm_state {
   // call returns: `frame` is the callee's frame while the copy holds (a
   // collection, which moves what it points at, and every other way of
   // making a frame there clear it).
-  struct caller_cache {
+  // One cache line each, so that a slot's place is its index shifted
+  // (engine/frame.h, caller_cache_of).
+  struct alignas(64) caller_cache {
     const value* frame;
     run_cache cache;
   };
