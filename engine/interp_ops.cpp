@@ -250,10 +250,16 @@ void shift_left(VM& vm) {
   vm.drop(1);
 }
 
+// A Class whose chain carries the proof that it reaches no native class
+// (chain_plain) makes a plain Object, as its hook would, without the call.
 void new_object(VM& vm, int ctor) {
   if (ctor) vm.check_stack(4);
-  const dispatch* d = record_or_raise(vm, acc(vm));
-  value o = d->new_instance(vm, acc(vm));
+  value cls = acc(vm), o;
+  if (!(is_heap_ref(cls) && record_of(cls) == &class_dispatch && chain_plain(vm, cls) &&
+        value_is_set(o = try_make_object(vm, cls)))) [[unlikely]] {
+    const dispatch* d = record_or_raise(vm, cls);
+    o = d->new_instance(vm, cls);
+  }
   if (!ctor) {
     acc(vm) = o;
     return;
