@@ -156,6 +156,12 @@ void set_property(VM& vm) {
   // A VM that has read no length yet has not found the records, nor the key.
   if (!value_is_set(vm.lengths.key)) is_builtin_length(vm, key, false);
   if (key != vm.lengths.key || !quick_length(vm, obj, key, &count)) return false;
+  // An Integer takes the setter's own way, without the native call.
+  if (is_int(acc(vm))) [[likely]] {
+    array_set_length(vm, obj, int_of(acc(vm)));
+    vm.drop(2);
+    return true;
+  }
   if (!call_native_setter(vm, vm.lengths.array_property, obj, nothing_to_undefined(acc(vm))))
     vm.throw_error(error_read_only, vm.sp[0]);
   vm.drop(2);
