@@ -156,6 +156,12 @@ void set_property(VM& vm) {
   // A VM that has read no length yet has not found the records, nor the key.
   if (!value_is_set(vm.lengths.key)) is_builtin_length(vm, key, false);
   if (key != vm.lengths.key || !quick_length(vm, obj, key, &count)) return false;
+  // An Integer takes the setter's own way, without the native call.
+  if (is_int(acc(vm))) [[likely]] {
+    array_set_length(vm, obj, int_of(acc(vm)));
+    vm.drop(2);
+    return true;
+  }
   if (!call_native_setter(vm, vm.lengths.array_property, obj, nothing_to_undefined(acc(vm))))
     vm.throw_error(error_read_only, vm.sp[0]);
   vm.drop(2);
@@ -250,10 +256,16 @@ void shift_left(VM& vm) {
   vm.drop(1);
 }
 
+// A Class whose chain carries the proof that it reaches no native class
+// (chain_plain) makes a plain Object, as its hook would, without the call.
 void new_object(VM& vm, int ctor) {
   if (ctor) vm.check_stack(4);
-  const dispatch* d = record_or_raise(vm, acc(vm));
-  value o = d->new_instance(vm, acc(vm));
+  value cls = acc(vm), o;
+  if (!(is_heap_ref(cls) && record_of(cls) == &class_dispatch && chain_plain(vm, cls) &&
+        value_is_set(o = try_make_object(vm, cls)))) [[unlikely]] {
+    const dispatch* d = record_or_raise(vm, cls);
+    o = d->new_instance(vm, cls);
+  }
   if (!ctor) {
     acc(vm) = o;
     return;

@@ -75,6 +75,7 @@ void set_prototype(VM& vm, value obj, value cls) {
   if (cls != undefined_value && !is_object(cls))
     vm.throw_error(error_wrong_type_expected, cls, "instance of Object class");
   object_of(obj)->cls = cls;
+  note_chain_change(vm);
 }
 
 bool is_chain_link(value v) {
@@ -225,6 +226,7 @@ bool object_set_property(VM& vm, value obj, value key, value v) {
 bool class_set_property(VM& vm, value obj, value key, value v) {
   if (key == undefined_value && is_property(v)) {
     class_of(obj)->catch_all = v;
+    note_chain_change(vm);
     return true;
   }
   return object_set_property(vm, obj, key, v);
@@ -251,6 +253,7 @@ bool object_define_member(VM& vm, value obj, value key, value v) {
 bool class_define_member(VM& vm, value obj, value key, value v) {
   if (key == undefined_value && is_property(v)) {
     class_of(obj)->catch_all = v;
+    note_chain_change(vm);
     return true;
   }
   return object_define_member(vm, obj, key, v);

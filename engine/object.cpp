@@ -192,6 +192,16 @@ void mark_link_keys(VM& vm, value obj) {
       mark_link_key(vm, member_key(record));
 }
 
+bool prove_chain_leaves_write(VM& vm, value obj, value key) {
+  if (!chain_leaves_write_to_object<false>(vm, obj, key)) return false;
+  value link = object_class(obj);
+  if (is_object_kind_ref(link) && vm.chain_stamp < VM::chain_stamp_limit) {
+    object_object* o = object_of(link);
+    o->flags = (o->flags & ((1u << chain_stamp_shift) - 1)) | (vm.chain_stamp << chain_stamp_shift);
+  }
+  return true;
+}
+
 bool object_delete_property(VM& vm, value obj, value key) {
   object_object* o = object_of(obj);
   value* link;
@@ -284,13 +294,7 @@ value make_object(VM& vm, value cls) {
     made = vm.allocate(sizeof(object_object));
     cls = vm.pop();
   }
-  auto* o = object_at<object_object>(made);
-  o->record = &object_dispatch;
-  o->flags = 0;
-  o->member_count = 0;
-  o->cls = cls;
-  o->members = undefined_value;
-  return made;
+  return fill_new_object(made, cls);
 }
 
 value make_class(VM& vm, value base, value name) {

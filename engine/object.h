@@ -337,6 +337,49 @@ inline bool chain_leaves_write_to_object(VM& vm, value obj, value key) {
   return false;
 }
 
+// A class link's proof that its chain leaves every write of a key no marked
+// link holds (link_key_marked) to the receiver: the upper bits of the first
+// link's flags word hold the VM's chain_stamp of the moment a full walk
+// (chain_leaves_write_to_object) found the chain plain, whatever the key.
+// What that walk tests for every key can change only where a link's class
+// or a catch-all is written, and those places bump the stamp
+// (note_chain_change); keys a link gains set their marks, which the proof
+// tests afresh. The bits move with the object; a clone does not inherit them.
+constexpr uint32_t chain_stamp_shift = 8;
+// The proof alone: the chain from the link is Object-kind links that end in
+// no link at all, and no Class among them has a catch-all.
+inline bool chain_plain(VM& vm, value link) {
+  return is_object_kind_ref(link) && (object_of(link)->flags >> chain_stamp_shift) == vm.chain_stamp;
+}
+inline bool chain_proven(VM& vm, value link, value key) {
+  return !link_key_marked(vm, key) && chain_plain(vm, link);
+}
+// The full walk without marking (chain_leaves_write_to_object<false>); when
+// it leaves the write to the object, the proof is stored on the first link.
+// Out of line: the quick add stays small.
+bool prove_chain_leaves_write(VM& vm, value obj, value key);
+// Fills the fields of a new Object of the class, without members.
+inline value fill_new_object(value made, value cls) {
+  auto* o = object_at<object_object>(made);
+  o->record = &object_dispatch;
+  o->flags = 0;
+  o->member_count = 0;
+  o->cls = cls;
+  o->members = undefined_value;
+  return made;
+}
+// A new Object of the class, without members, when the space has room
+// without collecting; the zero value otherwise.
+inline value try_make_object(VM& vm, value cls) {
+  value made = try_allocate_unfilled(vm, sizeof(object_object));
+  return value_is_set(made) ? fill_new_object(made, cls) : made;
+}
+
+// Every proof made so far stops holding.
+inline void note_chain_change(VM& vm) {
+  if (vm.chain_stamp < VM::chain_stamp_limit) ++vm.chain_stamp;
+}
+
 // The write of a member to a plain Object (its record is Object's) when it
 // can only add a new own member: the key is a plain member key, the object
 // holds no member of it, has no table, no odd member, no marks and room in
@@ -344,15 +387,16 @@ inline bool chain_leaves_write_to_object(VM& vm, value obj, value key) {
 // room. True when the member was added; false, with nothing changed, for
 // every other case (also when a link is not marked yet: the full rules mark
 // it). Neither calls out nor collects.
-inline bool add_member_quickly(VM& vm, value obj, value key, value v) {
+[[gnu::always_inline]] inline bool add_member_quickly(VM& vm, value obj, value key, value v) {
   object_object* o = object_of(obj);
   if (!is_plain_member_key(key) || o->flags != 0 || o->member_count >= member_chain_limit)
     return false;
   value record = o->members;
   for (int32_t n = o->member_count; n > 0; --n, record = member_next(record))
     if (member_key(record) == key) return false;
-  return chain_leaves_write_to_object<false>(vm, obj, key) &&
-         link_member_without_collecting(vm, o, key, v, 0);
+  if (!chain_proven(vm, o->cls, key) && !prove_chain_leaves_write(vm, obj, key)) [[unlikely]]
+    return false;
+  return link_member_without_collecting(vm, o, key, v, 0);
 }
 
 // Removes the first member record that answers the key. A constant member

@@ -127,6 +127,7 @@ void define_variable(VM& vm, value name, value v) {
   if (value_is_set(find_property(vm, ns, name, &hash, &bucket))) vm.throw_already_defined(name);
   if (name == undefined_value && is_property(v) && is_class(ns)) {
     class_of(ns)->catch_all = v;
+    note_chain_change(vm);
     return;
   }
   object_add_member(vm, ns, name, v, hash, bucket, 0);

@@ -30,7 +30,11 @@ int64_t grown_capacity(int32_t size, int32_t wanted) {
   return m < wanted ? wanted : m;
 }
 
-vector_object* allocate_vector(VM& vm, int64_t capacity, int32_t size) {
+// A new vector whose cells from `filled_from` up to its size are undefined.
+// The cells below are the caller's to fill before anything may collect; the
+// cells past the size are never read (the collector scans up to the size,
+// and every growth within the capacity fills what it adds).
+vector_object* allocate_vector(VM& vm, int64_t capacity, int32_t size, int32_t filled_from = 0) {
   if (capacity > max_capacity) vm.throw_out_of_memory();
   vector_object* v = object_at<vector_object>(allocate_unfilled(vm, vector_footprint(capacity)));
   v->record = &array_dispatch;
@@ -40,7 +44,7 @@ vector_object* allocate_vector(VM& vm, int64_t capacity, int32_t size) {
   v->reserved = 0;
   v->moved_to = value{};
   value* cells = vector_cells(v);
-  for (int64_t i = 0; i < capacity; ++i) cells[i] = undefined_value;
+  for (int32_t i = filled_from; i < size; ++i) cells[i] = undefined_value;
   return v;
 }
 
@@ -85,7 +89,7 @@ value clone_array(VM& vm, value array) {
   vm.check_stack(1);
   vm.push(array);
   int32_t n = live_vector(array)->size;
-  vector_object* copy = allocate_vector(vm, n, n);
+  vector_object* copy = allocate_vector(vm, n, n, n);
   array = vm.pop();
   const value* from = vector_cells(live_vector(array));
   value* to = vector_cells(copy);
@@ -106,7 +110,7 @@ value array_resize(VM& vm, value array, int32_t n) {
   int64_t m = grown_capacity(s, n);
   vm.check_stack(1);
   vm.push(array);
-  vector_object* fresh = allocate_vector(vm, m, n);
+  vector_object* fresh = allocate_vector(vm, m, n, s);
   array = vm.pop();
   v = live_vector(array);
   const value* from = vector_cells(v);
@@ -119,6 +123,8 @@ value array_resize(VM& vm, value array, int32_t n) {
   forward_to(first, heap_value(fresh));
   return array;
 }
+
+value array_set_length(VM& vm, value array, int32_t n) { return array_resize(vm, array, n < 0 ? 0 : n); }
 
 value array_slice(VM& vm, value array, int32_t start, int32_t end) {
   int64_t s = live_vector(array)->size;
@@ -134,7 +140,7 @@ value array_slice(VM& vm, value array, int32_t start, int32_t end) {
   int32_t n = to < from ? 0 : int32_t(to - from);
   vm.check_stack(1);
   vm.push(array);
-  vector_object* part = allocate_vector(vm, n, n);
+  vector_object* part = allocate_vector(vm, n, n, n);
   array = vm.pop();
   const value* cells = vector_cells(live_vector(array)) + from;
   for (int32_t i = 0; i < n; ++i) vector_cells(part)[i] = cells[i];

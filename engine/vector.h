@@ -57,6 +57,9 @@ inline void array_set(VM&, value array, int32_t index, value v) {
 // Changes the size (new cells undefined) and answers the array passed in. A
 // negative size raises error_index_out_of_bounds. May collect.
 value array_resize(VM& vm, value array, int32_t n);
+// An Integer written to an Array's `length`: the new size, where a negative
+// length empties the array rather than failing. May collect.
+value array_set_length(VM& vm, value array, int32_t n);
 // The run start .. end-1 as a new Array; negative start counts from the end,
 // negative end from one past it (-1 is the end). Undefined when start is out
 // of range. May collect.

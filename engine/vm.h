@@ -361,6 +361,14 @@ class VM : public loader, public vm_state {
   static constexpr uint32_t link_key_bits = 1u << 15;
   uint64_t link_keys[link_key_bits / 64]{};
 
+  // ---- proofs of plain class chains (engine/object.h, chain_proven) ----
+  // The stamp a class link's proof must carry to hold. Bumped wherever a
+  // chain may change shape (a prototype written, a catch-all set); it stops
+  // at chain_stamp_limit, which no proof carries, so that a stamp that went
+  // round can never revive an old proof.
+  static constexpr uint32_t chain_stamp_limit = 1u << 24;
+  uint32_t chain_stamp = 1;
+
   // Closes each standard stream once and leaves the three slots empty.
   void release_standard_streams();
 

@@ -486,9 +486,7 @@ value array_of_property(VM& vm, value obj) {
 void set_length(VM& vm, value obj, value v) {
   array_of_property(vm, obj);
   if (!is_int(v)) vm.throw_wrong_type(v);
-  // A negative length empties the array rather than failing.
-  int32_t n = int_of(v) < 0 ? 0 : int_of(v);
-  array_resize(vm, obj, n);
+  array_set_length(vm, obj, int_of(v));
 }
 
 value get_first(VM& vm, value obj) {
