@@ -33,7 +33,7 @@ struct original_table {
     of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = of[fop_VPUSH] = op_EREF;
     of[fop_VVS_ADD] = of[fop_VVS_SUB] = of[fop_VVS_MUL] = of[fop_MOVE] = op_EREF;
     of[fop_VEMPTY_TEST] = of[fop_VPUSH_METHOD] = of[fop_VV_VREF_ADD] = op_EREF;
-    of[fop_VCALLEE] = of[fop_VUPDATE_GETP] = op_EREF;
+    of[fop_VCALLEE] = of[fop_VUPDATE_GETP] = of[fop_VGETP_PUSH] = of[fop_VGETP_ESET] = op_EREF;
     of[fop_EMPTY_TEST] = of[fop_PUSH_METHOD] = op_PUSH;
     of[fop_KV_ADD] = of[fop_KV_SUB] = of[fop_KV_MUL] = op_LIT;
     of[fop_BR_RETURN] = op_BR;
@@ -167,10 +167,10 @@ uint8_t step_for(const decoded& d, size_t at) {
 // Whether the variables that the instructions from `at` on read or write
 // lie in levels the interpreter caches: the fused instructions take that as
 // given and do not test the level again. The next four instructions cover
-// every run's own EREF and ESET but the stored VV_ forms' five (a loop's
-// limit is tested where it is read).
+// every run's own EREF and ESET but the five of the stored VV_ forms and of
+// VGETP_ESET (a loop's limit is tested where it is read).
 bool variables_cached(const decoded& d, size_t at, uint8_t fused) {
-  size_t run = fused == fop_VVS_ADD || fused == fop_VVS_SUB || fused == fop_VVS_MUL ? 5 : 4;
+  size_t run = fused == fop_VVS_ADD || fused == fop_VVS_SUB || fused == fop_VVS_MUL || fused == fop_VGETP_ESET ? 5 : 4;
   for (size_t i = at; i < at + run && i + 1 < d.starts.size(); ++i)
     if ((d.op(i) == op_EREF || d.op(i) == op_ESET) && variable_level(d.code + d.starts[i]) >= VM::cached_levels)
       return false;
@@ -209,6 +209,11 @@ uint8_t fused_for(const decoded& d, size_t at) {
       int k = d.loads_operand(at + 2) ? operation_index(d.op(at + 3)) : -1;
       if (k < 0) return fop_VPUSH;
       if (d.op(at + 2) == op_EREF && d.op(at + 3) == op_VREF && d.op(at + 4) == op_ADD) return fop_VV_VREF_ADD;
+      if (d.op(at + 2) == op_LIT && d.op(at + 3) == op_GETP) {
+        if (d.op(at + 4) == op_ESET) return fop_VGETP_ESET;
+        // A PUSH that heads a run of its own is left to it.
+        if (d.op(at + 4) == op_PUSH && !fused_for(d, at + 4)) return fop_VGETP_PUSH;
+      }
       if (d.op(at + 2) == op_EREF && d.op(at + 4) == op_ESET) {
         if (d.op(at + 3) == op_ADD) return fop_VVS_ADD;
         if (d.op(at + 3) == op_SUB) return fop_VVS_SUB;

@@ -96,6 +96,10 @@ class VM;
 //   VUPDATE_GETP  EREF v; PUSH; LIT k; DUP2; GETP                  (v.k op= e)
 //                 EREF v; PUSH; LIT k; PUSH; EREF v; PUSH; LIT k; GETP
 //                                                                 (v.k = v.k op e)
+// and a member read pushed as an operand, or stored into a variable (taking
+// a BR that follows):
+//   VGETP_PUSH  EREF v; PUSH; LIT k; GETP; PUSH      (v.k op ..., the PUSH no head)
+//   VGETP_ESET  EREF v; PUSH; LIT k; GETP; ESET l i  (x = v.k)
 #define QV_FUSED_SINGLES(X, ...)                                                                \
   X(VINC, __VA_ARGS__) X(VDEC, __VA_ARGS__) X(VPOSTINC, __VA_ARGS__) X(VPOSTDEC, __VA_ARGS__)   \
   X(ESET_BR, __VA_ARGS__) X(STEP_TEST, __VA_ARGS__) X(PRESTEP_TEST, __VA_ARGS__)                \
@@ -113,7 +117,8 @@ class VM;
   X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)    \
   X(PUSH_GREF_EQ, __VA_ARGS__) X(STEP_MEMBER_TEST, __VA_ARGS__)                                \
   X(VCALLEE, __VA_ARGS__)                                                                        \
-  X(VUPDATE_GETP, __VA_ARGS__)
+  X(VUPDATE_GETP, __VA_ARGS__)                                                                  \
+  X(VGETP_PUSH, __VA_ARGS__) X(VGETP_ESET, __VA_ARGS__)
 
 // The fused opcodes take the byte values after the instruction set's.
 enum fused_opcode : uint8_t {

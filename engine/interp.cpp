@@ -253,9 +253,12 @@ value call_from_member_rules(VM& vm, value self, value fn, value lookup, int arg
   X(VPUSH, __VA_ARGS__) X(ESET_SKIP_BR, __VA_ARGS__) X(VVS_ADD, __VA_ARGS__) X(VVS_SUB, __VA_ARGS__) \
   X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__) X(VPUSH_METHOD, __VA_ARGS__) \
   X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)  \
-  X(VUPDATE_GETP, __VA_ARGS__)
+  X(VUPDATE_GETP, __VA_ARGS__) X(VGETP_PUSH, __VA_ARGS__) X(VGETP_ESET, __VA_ARGS__)
 
-bool VM::run_instructions() {
+// Without pairing of neighbouring stores: the loop's stores of two stack
+// cells or of a note's words are plain moves, where paired ones went through
+// vector registers and took more instructions than they saved.
+[[gnu::optimize("no-tree-slp-vectorize")]] bool VM::run_instructions() {
   // The dispatch tables come from the instruction set and the fused
   // opcodes: entry `at` is the handler of the instruction with that value,
   // L_bad for a value that is none (chosen while compiling, so the tables are
@@ -1592,6 +1595,30 @@ L_VV_VREF_ADD: F_VV_VREF_ADD
     DISPATCH();                                                                              \
   }
 L_VUPDATE_GETP: F_VUPDATE_GETP
+// A member read that GETP's quick paths decide, of an object in a variable
+// by a literal key, then pushed (VGETP_PUSH: what follows runs by its own
+// handler, the PUSH having nothing to load) or stored into a variable with
+// the BR that may follow (VGETP_ESET). The one stack cell that the run's
+// PUSHes take at most is checked first, as they would.
+#define F_VGETP(end)                                            \
+  {                                                            \
+    const value* cell;                                         \
+    F_VAR(cell, 0, L_EREF);                                    \
+    F_ROOM(L_EREF);                                            \
+    const value* kp;                                           \
+    F_LIT(kp, 4, L_EREF);                                      \
+    value v;                                                   \
+    if (!ops::quick_get_member(vm, *cell, *kp, &v)) goto L_EREF; \
+    end                                                        \
+  }
+#define F_VGETP_PUSH F_VGETP(acc = v; *--sp = v; ip += 8; DISPATCH();)
+// (the stored variable is found once the read is done, which leaves the
+// read's loop the registers it had)
+#define F_VGETP_ESET                                            \
+  F_VGETP(value* store; F_VAR(store, 8, L_EREF); *store = nothing_to_undefined(v); acc = v; \
+          ip += 10; if (*ip == op_BR) JUMP(word_operand(ip)); DISPATCH();)
+L_VGETP_PUSH: F_VGETP_PUSH
+L_VGETP_ESET: F_VGETP_ESET
 
 // ---- fused code whose level-0 variables are proven -------------------------
 // The instructions above that read or write variables, again, for code in
@@ -1638,7 +1665,9 @@ L_P_ESET:
   L_##P##VPUSH_METHOD : F_VPUSH_METHOD                                                                  \
   F_KV_SHAPE(ADD, P) F_KV_SHAPE(SUB, P) F_KV_SHAPE(MUL, P)                                              \
   L_##P##VV_VREF_ADD : F_VV_VREF_ADD                                                                    \
-  L_##P##VUPDATE_GETP : F_VUPDATE_GETP
+  L_##P##VUPDATE_GETP : F_VUPDATE_GETP                                                                  \
+  L_##P##VGETP_PUSH : F_VGETP_PUSH                                                                      \
+  L_##P##VGETP_ESET : F_VGETP_ESET
 #if !defined(QV_SANITIZE)
   F_VARIABLE_FORMS(P_)
 #endif
@@ -1669,6 +1698,9 @@ L_O_ESET:
 #undef F_VPUSH_METHOD
 #undef F_VV_VREF_ADD
 #undef F_VUPDATE_GETP
+#undef F_VGETP
+#undef F_VGETP_PUSH
+#undef F_VGETP_ESET
 
 #undef F_METHOD
 #undef F_KV_SHAPE

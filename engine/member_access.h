@@ -149,6 +149,15 @@ inline bool store_plain(value record, value v) {
 value read_plain_member_from(value link, value key);
 bool write_plain_member_with_care(value obj, value key, value v);
 
+// A copy of the value that the compiler must make in a register where it
+// stands: a search loop compares with it there, where the value itself, live
+// across much of the interpreter's dispatch loop, is often kept in memory and
+// would be read again for every record.
+inline value in_register(value v) {
+  asm("" : "+r"(v.bits));
+  return v;
+}
+
 // The common member read, decided without calls: a plain member key
 // held as a plain member by the object (which has the object
 // layout) or by an Object-kind link of its class chain. False, with nothing
@@ -170,8 +179,9 @@ inline bool read_plain_member(value obj, value key, value* out) {
     }
   } else {
     value record = o->members;
+    value wanted = in_register(key);
     for (int32_t n = o->member_count; n > 0; --n, record = member_next(record)) {
-      if (member_key(record) != key) continue;
+      if (member_key(record) != wanted) continue;
       if (holds_accessor(record)) return false;
       *out = member_value(record);
       return true;

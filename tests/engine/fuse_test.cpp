@@ -161,6 +161,11 @@ TEST_F(interp_test, runs_reaching_past_the_cached_levels_stay_unfused) {
       {"stored_sum_one_level_further", "EREF 0 1\nPUSH\nEREF 0 1\nADD\nESET 4 1\nEREF 4 1", 4, false,
        int_value(2)},
       {"copy_one_level_further", "EREF 0 1\nESET 4 1\nEREF 4 1", 4, false, int_value(1)},
+      // So is the store of a member read.
+      {"stored_member_at_the_last_cached_level", "EREF 0 1\nPUSH\nLIT #k\nGETP\nESET 3 1\nEREF 3 1", 3, true,
+       int_value(5)},
+      {"stored_member_one_level_further", "EREF 0 1\nPUSH\nLIT #k\nGETP\nESET 4 1\nEREF 4 1", 4, false,
+       int_value(5)},
   };
   for (auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -168,6 +173,9 @@ TEST_F(interp_test, runs_reaching_past_the_cached_levels_stay_unfused) {
     // the blocks inside the first one start at 1.
     std::string outer = "AFRAME 2 0\nFRAME 1 undefined\nLIT 40\nESET 0 1\n";
     for (int i = 0; i < k.level; ++i) outer += "FRAME 1 undefined\nLIT 1\nESET 0 1\n";
+    // (an object with a member k = 5 in the innermost variable for those)
+    if (std::string(k.head).find("#k") != std::string::npos)
+      outer += "UNDEFINED\nPUSH\nLIT #P\nNEWCLASS 1\nNEWOBJECT 0\nESET 0 1\nEREF 0 1\nPUSH\nLIT #k\nPUSH\nLIT 5\nSETP\n";
     outer += "LIT %g\nCLOSE 0\n";
     std::string text = outer + k.head + "\n";
     for (int i = 0; i <= k.level; ++i) text += "UNFRAME\n";
@@ -333,11 +341,85 @@ TEST_F(interp_test, a_method_receiver_run_pushes_receiver_name_and_receiver) {
   EXPECT_EQ(fused_message, unfused_message);
 }
 
+// Runs with variable 1 set by `variable`, then `run`, in a block: the
+// loaded code holds `head`, and answers as the same code unfused (a stray
+// byte after it keeps it so) does, which is `expected` (nullptr: an error).
+class fused_runs : public interp_test {
+ protected:
+  void expect_fused_as_instructions(const char* variable, const std::string& run_text, uint8_t head,
+                                    const char* expected) {
+    std::string body = std::string("AFRAME 2 0\nFRAME 2 undefined\n") + variable + "\nESET 0 1\n" + run_text +
+                       "\nUNFRAME\nRETURN";
+    assembler fused(body);
+    std::vector<uint8_t> loaded = loaded_bytes(fused.build(*vm));
+    EXPECT_NE(std::find(loaded.begin(), loaded.end(), head), loaded.end());
+    std::string unfused = outcome(assembler(body + "\n.byte 200"));
+    EXPECT_EQ(outcome(fused), unfused);
+    if (expected) {
+      EXPECT_EQ(unfused, expected);
+    } else {
+      EXPECT_EQ(unfused.rfind("error ", 0), 0u) << unfused;
+    }
+  }
+};
+
+// A member read of an object in a variable by a literal key, pushed as an
+// operand or stored into a variable (with the BR that may follow): fused
+// (code with a stray byte after it is not), each answers or fails as its
+// instructions do, also for receivers and keys the quick read leaves to the
+// full rules.
+TEST_F(fused_runs, member_reads_pushed_or_stored_answer_as_their_instructions) {
+  // An object whose member k is 5 in variable 2 (and 0 in acc).
+  const std::string object = "UNDEFINED\nPUSH\nLIT #P\nNEWCLASS 1\nNEWOBJECT 0\nESET 0 2\n"
+                             "EREF 0 2\nPUSH\nLIT #k\nPUSH\nLIT 5\nSETP\nLIT 0\n";
+  // 100 - (r - o.k * v), r the read of `key` from `receiver` pushed first:
+  // the cell below shows that the run pushes once.
+  auto pushed = [&](const char* receiver, const char* key) {
+    return object + "LIT 100\nPUSH\nEREF " + receiver + "\nPUSH\nLIT " + key + "\nGETP\nPUSH\n" +
+           "EREF 0 2\nPUSH\nLIT #k\nGETP\nPUSH\nEREF 0 1\nMUL\nSUB\nSUB";
+  };
+  auto stored = [&](const char* receiver, const char* key) {
+    return object + "EREF " + receiver + "\nPUSH\nLIT " + key + "\nGETP\nESET 0 1\nBR @after\nLIT 0\nESET 0 1\n" +
+           "after: EREF 0 1";
+  };
+  struct c {
+    const char* name;
+    const char* variable;  // variable 1's value
+    std::string run;
+    uint8_t head;
+    const char* expected;
+  } cases[] = {
+      {"pushed_member", "LIT 2", pushed("0 2", "#k"), fop_VGETP_PUSH, "105"},
+      {"pushed_float_times_member", "LIT 0.5", pushed("0 2", "#k"), fop_VGETP_PUSH, "97.500000"},
+      {"pushed_missing_member", "LIT 2", pushed("0 2", "#gone"), fop_VGETP_PUSH, nullptr},
+      {"pushed_member_of_an_integer", "LIT 2", pushed("0 1", "#k"), fop_VGETP_PUSH, nullptr},
+      {"pushed_member_by_a_number", "LIT 2", pushed("0 2", "1"), fop_VGETP_PUSH, nullptr},
+      {"stored_member", "LIT 2", stored("0 2", "#k"), fop_VGETP_ESET, "5"},
+      {"stored_missing_member", "LIT 2", stored("0 2", "#gone"), fop_VGETP_ESET, "undefined"},
+      {"stored_member_of_an_integer", "LIT 2", stored("0 1", "#k"), fop_VGETP_ESET, "undefined"},
+      {"stored_over_its_receiver", "LIT 2", object + "EREF 0 2\nPUSH\nLIT #k\nGETP\nESET 0 2\nEREF 0 2",
+       fop_VGETP_ESET, "5"},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    expect_fused_as_instructions(k.variable, k.run, k.head, k.expected);
+  }
+  // A key's literal index outside the code fails as the separate LIT does.
+  for (const char* after : {"PUSH\nEREF 0 2\nPUSH\nLIT #k\nGETP\nSUB", "ESET 0 1\nEREF 0 1"}) {
+    std::string bad_lit = "FRAME 2 undefined\n" + object + "EREF 0 2\nPUSH\n.byte " + std::to_string(int(op_LIT)) +
+                          "\n.byte 255\n.byte 255\nGETP\n" + after + "\nUNFRAME\nRETURN";
+    std::string fused_message, unfused_message;
+    EXPECT_EQ(raised(bad_lit, &fused_message), 10);
+    EXPECT_EQ(raised(bad_lit + "\n.byte 200", &unfused_message), 10);
+    EXPECT_EQ(fused_message, unfused_message);
+  }
+}
+
 // A literal on the left of + - * with a variable, and a variable's item
 // added to the cell below: fused (code with a stray byte after it is not),
 // each answers or fails as its instructions do, and the item sum takes its
 // cell off the stack (the SUB after it reads the next).
-TEST_F(interp_test, literal_left_runs_and_item_sums_answer_as_their_instructions) {
+TEST_F(fused_runs, literal_left_runs_and_item_sums_answer_as_their_instructions) {
   // The array [7, 9] in variable 2, its item at variable 1 added to 40.
   const std::string item_sum = "LIT 100\nPUSH\nLIT 40\nPUSH\nLIT 7\nPUSH\nLIT 9\nPUSH\nLIT 2\nNEWVECTOR\n"
                                "ESET 0 2\nEREF 0 2\nPUSH\nEREF 0 1\nVREF\nADD\nSUB";
@@ -365,18 +447,7 @@ TEST_F(interp_test, literal_left_runs_and_item_sums_answer_as_their_instructions
   };
   for (auto& k : cases) {
     SCOPED_TRACE(k.name);
-    std::string body = std::string("AFRAME 2 0\nFRAME 2 undefined\n") + k.variable + "\nESET 0 1\n" + k.run +
-                       "\nUNFRAME\nRETURN";
-    assembler fused(body);
-    std::vector<uint8_t> loaded = loaded_bytes(fused.build(*vm));
-    EXPECT_NE(std::find(loaded.begin(), loaded.end(), k.head), loaded.end());
-    std::string expected = outcome(assembler(body + "\n.byte 200"));
-    EXPECT_EQ(outcome(fused), expected);
-    if (k.expected) {
-      EXPECT_EQ(expected, k.expected);
-    } else {
-      EXPECT_EQ(expected.rfind("error ", 0), 0u) << expected;
-    }
+    expect_fused_as_instructions(k.variable, k.run, k.head, k.expected);
   }
   // A literal index outside the code fails as the separate LIT does.
   std::string bad_lit = "FRAME 1 undefined\nLIT 1\nESET 0 1\n.byte " + std::to_string(int(op_LIT)) +
