@@ -255,10 +255,7 @@ value call_from_member_rules(VM& vm, value self, value fn, value lookup, int arg
   X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)  \
   X(VUPDATE_GETP, __VA_ARGS__) X(VGETP_PUSH, __VA_ARGS__) X(VGETP_ESET, __VA_ARGS__)
 
-// Without pairing of neighbouring stores: the loop's stores of two stack
-// cells or of a note's words are plain moves, where paired ones went through
-// vector registers and took more instructions than they saved.
-[[gnu::optimize("no-tree-slp-vectorize")]] bool VM::run_instructions() {
+bool VM::run_instructions() {
   // The dispatch tables come from the instruction set and the fused
   // opcodes: entry `at` is the handler of the instruction with that value,
   // L_bad for a value that is none (chosen while compiling, so the tables are
