@@ -192,13 +192,33 @@ void mark_link_keys(VM& vm, value obj) {
       mark_link_key(vm, member_key(record));
 }
 
+namespace {
+
+void stamp_chain_proof(VM& vm, value link) {
+  if (!is_object_kind_ref(link) || vm.chain_stamp >= VM::chain_stamp_limit) return;
+  object_object* o = object_of(link);
+  o->flags = (o->flags & ((1u << chain_stamp_shift) - 1)) | (vm.chain_stamp << chain_stamp_shift);
+}
+
+}  // namespace
+
 bool prove_chain_leaves_write(VM& vm, value obj, value key) {
   if (!chain_leaves_write_to_object<false>(vm, obj, key)) return false;
-  value link = object_class(obj);
-  if (is_object_kind_ref(link) && vm.chain_stamp < VM::chain_stamp_limit) {
+  stamp_chain_proof(vm, object_class(obj));
+  return true;
+}
+
+bool chain_reaches_no_native(VM& vm, value cls) {
+  value link = cls;
+  bool plain = true;
+  for (int depth = 0; depth < 8 && is_object_kind_ref(link); ++depth) {
     object_object* o = object_of(link);
-    o->flags = (o->flags & ((1u << chain_stamp_shift) - 1)) | (vm.chain_stamp << chain_stamp_shift);
+    if (!(o->flags & object_keys_marked)) mark_link_keys(vm, link);
+    if (is_class(link) && class_of(link)->catch_all != undefined_value) plain = false;
+    link = o->cls;
   }
+  if (is_heap_ref(link) || is_object_ref(link)) return false;
+  if (plain) stamp_chain_proof(vm, cls);
   return true;
 }
 

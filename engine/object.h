@@ -358,6 +358,11 @@ inline bool chain_proven(VM& vm, value link, value key) {
 // it leaves the write to the object, the proof is stored on the first link.
 // Out of line: the quick add stays small.
 bool prove_chain_leaves_write(VM& vm, value obj, value key);
+// Whether the class's chain is Object-kind links that end in no link at all
+// (within the depth the proof walks), so that its instances are plain
+// Objects; when no Class among them has a catch-all, the links are marked
+// and the proof stored on the class as well.
+bool chain_reaches_no_native(VM& vm, value cls);
 // Fills the fields of a new Object of the class, without members.
 inline value fill_new_object(value made, value cls) {
   auto* o = object_at<object_object>(made);

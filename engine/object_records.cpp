@@ -27,12 +27,9 @@ void class_scan(VM& vm, value obj) {
 // that the native constructor has its instance data to fill.
 value object_new(VM& vm, value cls) {
   // The common class chain, Object-kind links ending in no link at all,
-  // reaches no native class: no need for the search of one. A class whose
-  // instances have had members added quickly carries the proof of it.
-  if (chain_plain(vm, cls)) [[likely]] return make_object(vm, cls);
-  value link = cls;
-  for (int depth = 0; depth < 8 && is_object_kind_ref(link); ++depth) link = object_class(link);
-  if (!is_heap_ref(link) && !is_object_ref(link)) [[likely]]
+  // reaches no native class: no need for the search of one. A class that
+  // carries the proof of a plain chain (engine/object.h) is not walked.
+  if (chain_plain(vm, cls) || chain_reaches_no_native(vm, cls)) [[likely]]
     return make_object(vm, cls);
   value made = new_derived_instance(vm, cls);
   return value_is_set(made) ? made : make_object(vm, cls);
