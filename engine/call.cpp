@@ -51,62 +51,46 @@ value* scan_block_frame(VM& vm, value* cell) {
 
 void leave_block_frame(VM& vm) { vm.sp = pop_block_frame(vm); }
 
-// Restores the caller's argument area after a native call, also when the
-// native raised an error; a text the native left pending then goes with it.
-class native_call_scope {
- public:
-  native_call_scope(VM& vm, int argc)
-      : vm_(vm), pointer_(vm.arg_pointer), count_(vm.arg_count) {
-    vm.arg_pointer = vm.sp + argc;
-    vm.arg_count = argc;
-    // Nearly always empty: the test spares the call that empties it.
-    if (!vm.native_error.is_empty()) [[unlikely]] vm.native_error.clear();
-  }
-  ~native_call_scope() {
-    if (done_) return;
-    vm_.native_error.clear();
-    vm_.arg_pointer = pointer_;
-    vm_.arg_count = count_;
-  }
-  // Drops the callee and its cells; the caller's area comes back.
-  void finish() {
-    vm_.sp = vm_.arg_pointer + 1;
-    vm_.arg_pointer = pointer_;
-    vm_.arg_count = count_;
-    done_ = true;
-  }
-
- private:
-  VM& vm_;
-  value* pointer_;
-  int32_t count_;
-  bool done_ = false;
+// The caller's argument area while a native runs with its own: taken by
+// enter_native_area, given back by leave_native_area once the native is
+// done or has raised an error (a text it left pending then goes with it).
+struct native_area {
+  value* pointer;
+  int32_t count;
 };
-
-// What native_call_scope does, with the caller's area kept in registers
-// rather than in an object the unwinding reads: the way of every call of a
-// native from script code.
-[[gnu::always_inline]] inline void run_native_call(VM& vm, int argc) {
-  value* pointer = vm.arg_pointer;
-  int32_t count = vm.arg_count;
+[[gnu::always_inline]] inline native_area enter_native_area(VM& vm, int argc) {
+  native_area caller{vm.arg_pointer, vm.arg_count};
   vm.arg_pointer = vm.sp + argc;
   vm.arg_count = argc;
+  // Nearly always empty: the test spares the call that empties it.
   if (!vm.native_error.is_empty()) [[unlikely]] vm.native_error.clear();
+  return caller;
+}
+inline void leave_native_area(VM& vm, native_area caller) {
+  vm.arg_pointer = caller.pointer;
+  vm.arg_count = caller.count;
+}
+[[gnu::always_inline]] inline void leave_native_area_on_error(VM& vm, native_area caller) {
+  vm.native_error.clear();
+  leave_native_area(vm, caller);
+}
+
+// A native called from script code: the caller's area is held in registers
+// rather than in an object the unwinding reads.
+[[gnu::always_inline]] inline void run_native_call(VM& vm, int argc) {
+  native_area caller = enter_native_area(vm, argc);
   const native_method* m = native_method_of(vm.sp[argc]);
   value self = argc > 0 ? vm.sp[argc - 1] : undefined_value;
   value result;
   try {
     result = run_guarded_handler(vm, m, self);
   } catch (...) {
-    vm.native_error.clear();
-    vm.arg_pointer = pointer;
-    vm.arg_count = count;
+    leave_native_area_on_error(vm, caller);
     throw;
   }
   vm.registers[0] = result;
   vm.sp = vm.arg_pointer + 1;
-  vm.arg_pointer = pointer;
-  vm.arg_count = count;
+  leave_native_area(vm, caller);
   if (!vm.native_error.is_empty()) [[unlikely]] raise_native_error_if_any(vm);
 }
 
@@ -306,11 +290,20 @@ namespace {
   }
   const dispatch* d = value_class_of(cells[-1]);
   if (d && d->call_method) {
-    native_call_scope scope(vm, argc);
-    if (d->call_method(vm, vm.sp[argc], argc, &vm.registers[0])) {
-      scope.finish();
+    native_area caller = enter_native_area(vm, argc);
+    bool done;
+    try {
+      done = d->call_method(vm, vm.sp[argc], argc, &vm.registers[0]);
+    } catch (...) {
+      leave_native_area_on_error(vm, caller);
+      throw;
+    }
+    if (done) {
+      vm.sp = vm.arg_pointer + 1;
+      leave_native_area(vm, caller);
       return true;
     }
+    leave_native_area_on_error(vm, caller);
   }
   cells = vm.sp + argc;
   static_assert(max_link_depth == 4096, "the message below names the limit");
