@@ -33,7 +33,7 @@ struct original_table {
     of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = of[fop_VPUSH] = op_EREF;
     of[fop_VVS_ADD] = of[fop_VVS_SUB] = of[fop_VVS_MUL] = of[fop_MOVE] = op_EREF;
     of[fop_VEMPTY_TEST] = of[fop_VPUSH_METHOD] = of[fop_VV_VREF_ADD] = op_EREF;
-    of[fop_VCALLEE] = of[fop_VUPDATE_GETP] = of[fop_VGETP_PUSH] = of[fop_VGETP_ESET] = op_EREF;
+    of[fop_VCALLEE] = of[fop_VUPDATE_GETP] = of[fop_VGETP_PUSH] = of[fop_VGETP_ESET] = of[fop_VPUSH_SEND] = op_EREF;
     of[fop_EMPTY_TEST] = of[fop_PUSH_METHOD] = op_PUSH;
     of[fop_KV_ADD] = of[fop_KV_SUB] = of[fop_KV_MUL] = op_LIT;
     of[fop_BR_RETURN] = op_BR;
@@ -204,6 +204,7 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (d.op(at + 1) != op_PUSH) return 0;
       if (is_update_read(d, at)) return fop_VUPDATE_GETP;
       if (d.op(at + 2) == op_PUSHSCOPE) return fop_VCALLEE;
+      if (d.op(at + 2) == op_SEND) return fop_VPUSH_SEND;
       if (is_empty_comparison(d, at + 2)) return fop_VEMPTY_TEST;
       if (is_method_name(d, at + 2)) return fop_VPUSH_METHOD;
       int k = d.loads_operand(at + 2) ? operation_index(d.op(at + 3)) : -1;

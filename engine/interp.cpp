@@ -1443,6 +1443,11 @@ L_PUSH_OVER:
   goto L_DUP2;
 // EREF v; PUSH, with the PUSH's own look at what follows.
 L_VPUSH: F_VAR_THEN(ip + 3, L_PUSH)
+// A method call's last argument read from a variable, then its PUSH and
+// the SEND, in one dispatch: EREF v; PUSH; SEND n. Proven code runs this
+// form too, which goes on in PUSH_SEND's: more code for it in the loop
+// changes what the compiler inlines elsewhere in the loop.
+L_VPUSH_SEND: F_VAR_THEN(ip + 3, L_PUSH_SEND)
 // Stores at the end of a loop's body, with their BR.
 L_GSET_BR: {
   uint32_t i = word_operand(ip - 1);

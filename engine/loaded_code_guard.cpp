@@ -50,6 +50,8 @@ bool loaded_instruction_ok(VM& vm, const uint8_t* at, const value* sp, value acc
       return cells >= size_t(byte_operand(at)) + 1;
     case stack_use::pushed_call:
       return cells >= size_t(byte_operand(at + 1));
+    case stack_use::variable_call:
+      return cells >= size_t(byte_operand(at + 4));
     case stack_use::word_count:
       return cells >= word_operand(at);
     case stack_use::byte_count:

@@ -30,6 +30,7 @@ enum class stack_use : uint8_t {
   two,            // the top two
   call,           // CALL, SEND: the callee and its argument cells (byte operand)
   pushed_call,    // PUSH_CALL, PUSH_SEND: the same less the cell it pushes
+  variable_call,  // VPUSH_SEND: the same, its count three bytes further on
   word_count,     // the multi-value comparisons: as many cells as the word operand
   byte_count,     // ROTATE
   vector,         // NEWVECTOR: as many cells as register 0 says
@@ -55,6 +56,8 @@ constexpr stack_use stack_use_of(int op) {
       return stack_use::call;
     case fop_PUSH_CALL: case fop_PUSH_SEND:
       return stack_use::pushed_call;
+    case fop_VPUSH_SEND:
+      return stack_use::variable_call;
     case op_EQ_M: case op_NE_M: case op_EQ_STRONG_M: case op_NE_STRONG_M:
       return stack_use::word_count;
     case op_ROTATE:

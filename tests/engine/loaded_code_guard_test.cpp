@@ -62,6 +62,8 @@ const guard_case guard_cases[] = {
     {"an addition with nothing pushed", "LIT 1\nADD\nRETURN", "error 10", false},
     {"a member write with one cell", "LIT 1\nPUSH\nSETP\nRETURN", "error 10", false},
     {"a call over cells it did not push", "NULL\nPUSH\nCALL 2\nRETURN", "error 10", false},
+    {"a send with a variable's value over cells it did not push",
+     "FRAME 1 undefined\nLIT 1\nESET 0 1\nEREF 0 1\nPUSH\nSEND 3\nUNFRAME\nRETURN", "error 10", false},
     {"an array of more cells than pushed", "LIT 1\nPUSH\nLIT 2\nNEWVECTOR\nRETURN", "error 10", false},
     {"a multi-value comparison of more cells than pushed", "LIT 1\nPUSH\nEQ_M 3\nRETURN", "error 10", false},
     {"a try body popping what was pushed before it",
