@@ -80,10 +80,14 @@ inline void leave_native_area(VM& vm, native_area caller) {
 [[gnu::always_inline]] inline void run_native_call(VM& vm, int argc) {
   native_area caller = enter_native_area(vm, argc);
   const native_method* m = native_method_of(vm.sp[argc]);
-  value self = argc > 0 ? vm.sp[argc - 1] : undefined_value;
   value result;
   try {
-    result = run_guarded_handler(vm, m, self);
+    // Only a handler with data takes `this` from here: a plain one reads
+    // its cells itself.
+    result = guarded(vm, [&] {
+      if (!m->user_data) return m->handler.plain(vm);
+      return m->handler.with_data(vm, argc > 0 ? vm.sp[argc - 1] : undefined_value, m->user_data);
+    });
   } catch (...) {
     leave_native_area_on_error(vm, caller);
     throw;
