@@ -77,14 +77,29 @@ value string_substr(VM& vm) {
   return make_substring(vm, self_arg(vm), start, length);
 }
 
-value string_substring(VM& vm) {
-  native_args a(vm);
-  int32_t n = a.self_string().length, start = a.integer(0), end = a.integer(1, -1);
+value cut_substring(VM& vm, value s, int32_t start, int32_t end) {
+  int32_t n = string_length(s);
   if (!resolve_start(start, n)) return undefined_value;
   if (end < 0) end = std::max<int64_t>(int64_t(n) + end + 1, 0);
   if (end > n) end = n;
   if (start > end) std::swap(start, end);
-  return make_substring(vm, self_arg(vm), start, end - start);
+  return make_substring(vm, s, start, end - start);
+}
+[[gnu::noinline]] value substring_checked(VM& vm) {
+  native_args a(vm);
+  a.self_string();
+  int32_t start = a.integer(0), end = a.integer(1, -1);
+  return cut_substring(vm, a.self(), start, end);
+}
+// Told directly, as the unit readers below, when `this` is a String and
+// both positions are given as Integers.
+value string_substring(VM& vm) {
+  if (vm.arg_count == 4) {
+    value self = vm.arg_pointer[-1], start = vm.arg_pointer[-3], end = vm.arg_pointer[-4];
+    if (is_string(self) && is_int(start) && is_int(end)) [[likely]]
+      return cut_substring(vm, self, int_of(start), int_of(end));
+  }
+  return substring_checked(vm);
 }
 
 value string_starts_with(VM& vm) {
