@@ -318,9 +318,19 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// Out of line: the error's arguments would otherwise take a stack frame in
+// every send.
+[[noreturn, gnu::noinline, gnu::cold]] void raise_no_method_of_nothing(VM& vm, const value* cells) {
+  vm.throw_error(error_no_method, "", cells[0], cells[-1]);
+}
+
+}  // namespace
+
 bool send_setup(VM& vm, int argc, const frame_kind* kind) {
   value* cells = vm.sp + argc;  // receiver, method, lookup object
-  if (is_undefined_or_null(cells[0])) vm.throw_error(error_no_method, "", cells[0], cells[-1]);
+  if (is_undefined_or_null(cells[0])) [[unlikely]] raise_no_method_of_nothing(vm, cells);
   if (send_to_class_native(vm, argc, cells)) return true;
   return send_by_rules(vm, argc, kind);
 }
