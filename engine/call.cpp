@@ -80,10 +80,14 @@ inline void leave_native_area(VM& vm, native_area caller) {
 [[gnu::always_inline]] inline void run_native_call(VM& vm, int argc) {
   native_area caller = enter_native_area(vm, argc);
   const native_method* m = native_method_of(vm.sp[argc]);
-  value self = argc > 0 ? vm.sp[argc - 1] : undefined_value;
   value result;
   try {
-    result = run_guarded_handler(vm, m, self);
+    // Only a handler with data takes `this` from here: a plain one reads
+    // its cells itself.
+    result = guarded(vm, [&] {
+      if (!m->user_data) return m->handler.plain(vm);
+      return m->handler.with_data(vm, argc > 0 ? vm.sp[argc - 1] : undefined_value, m->user_data);
+    });
   } catch (...) {
     leave_native_area_on_error(vm, caller);
     throw;
@@ -314,9 +318,19 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// Out of line: the error's arguments would otherwise take a stack frame in
+// every send.
+[[noreturn, gnu::noinline, gnu::cold]] void raise_no_method_of_nothing(VM& vm, const value* cells) {
+  vm.throw_error(error_no_method, "", cells[0], cells[-1]);
+}
+
+}  // namespace
+
 bool send_setup(VM& vm, int argc, const frame_kind* kind) {
   value* cells = vm.sp + argc;  // receiver, method, lookup object
-  if (is_undefined_or_null(cells[0])) vm.throw_error(error_no_method, "", cells[0], cells[-1]);
+  if (is_undefined_or_null(cells[0])) [[unlikely]] raise_no_method_of_nothing(vm, cells);
   if (send_to_class_native(vm, argc, cells)) return true;
   return send_by_rules(vm, argc, kind);
 }

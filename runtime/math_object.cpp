@@ -32,10 +32,20 @@ double number_arg(VM& vm, value v) {
 }
 
 template <double (*F)(double)>
-value unary(VM& vm) {
+[[gnu::noinline]] value unary_checked(VM& vm) {
   native_args a(vm);
   a.require(1, 1);
   return float_value(F(number_arg(vm, a[0])));
+}
+// The common call, one Float argument, told from the cells; any other goes
+// through the readers, which raise the errors.
+template <double (*F)(double)>
+value unary(VM& vm) {
+  if (vm.arg_count == 3) {
+    value v = vm.arg_pointer[-3];
+    if (is_float(v)) [[likely]] return float_value(F(float_of(v)));
+  }
+  return unary_checked<F>(vm);
 }
 
 template <double (*F)(double, double)>

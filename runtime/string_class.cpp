@@ -77,14 +77,29 @@ value string_substr(VM& vm) {
   return make_substring(vm, self_arg(vm), start, length);
 }
 
-value string_substring(VM& vm) {
-  native_args a(vm);
-  int32_t n = a.self_string().length, start = a.integer(0), end = a.integer(1, -1);
+value cut_substring(VM& vm, value s, int32_t start, int32_t end) {
+  int32_t n = string_length(s);
   if (!resolve_start(start, n)) return undefined_value;
   if (end < 0) end = std::max<int64_t>(int64_t(n) + end + 1, 0);
   if (end > n) end = n;
   if (start > end) std::swap(start, end);
-  return make_substring(vm, self_arg(vm), start, end - start);
+  return make_substring(vm, s, start, end - start);
+}
+[[gnu::noinline]] value substring_checked(VM& vm) {
+  native_args a(vm);
+  a.self_string();
+  int32_t start = a.integer(0), end = a.integer(1, -1);
+  return cut_substring(vm, a.self(), start, end);
+}
+// Told directly, as the unit readers below, when `this` is a String and
+// both positions are given as Integers.
+value string_substring(VM& vm) {
+  if (vm.arg_count == 4) {
+    value self = vm.arg_pointer[-1], start = vm.arg_pointer[-3], end = vm.arg_pointer[-4];
+    if (is_string(self) && is_int(start) && is_int(end)) [[likely]]
+      return cut_substring(vm, self, int_of(start), int_of(end));
+  }
+  return substring_checked(vm);
 }
 
 value string_starts_with(VM& vm) {
@@ -105,20 +120,35 @@ value string_ends_with(VM& vm) {
   return bool_value(std::char_traits<char16_t>::compare(units + n - m, text, size_t(m)) == 0);
 }
 
-value string_char_at(VM& vm) {
+// The unit readers take a String and a position. Their common calls, with
+// `this` a String and an Integer first argument, are told directly from the
+// cells; every other call goes through the argument readers, which raise
+// the errors (so the checks and their order are the readers' own). The
+// readers' way is out of line and both end in a tail call, so the direct
+// way saves no registers.
+template <value (*Read)(VM&, value, int32_t)>
+[[gnu::noinline]] value read_unit_checked(VM& vm) {
   native_args a(vm);
-  auto [units, n] = a.self_string();
+  a.self_string();
   int32_t index = a.integer(0);
-  if (index < 0 || index >= n) return make_empty_string(vm);
-  return make_string_of_unit(vm, units[index]);
+  return Read(vm, a.self(), index);
+}
+template <value (*Read)(VM&, value, int32_t)>
+value read_unit(VM& vm) {
+  if (vm.arg_count >= 3) {
+    value self = vm.arg_pointer[-1], first = vm.arg_pointer[-3];
+    if (is_string(self) && is_int(first)) [[likely]] return Read(vm, self, int_of(first));
+  }
+  return read_unit_checked<Read>(vm);
 }
 
-value string_char_code_at(VM& vm) {
-  native_args a(vm);
-  auto [units, n] = a.self_string();
-  int32_t index = a.integer(0);
-  if (index < 0 || index >= n) return undefined_value;
-  return int_value(units[index]);
+inline value char_at(VM& vm, value s, int32_t index) {
+  if (uint32_t(index) >= uint32_t(string_length(s))) return make_empty_string(vm);
+  return make_string_of_unit(vm, string_chars(s)[index]);
+}
+inline value char_code_at(VM&, value s, int32_t index) {
+  if (uint32_t(index) >= uint32_t(string_length(s))) return undefined_value;
+  return int_value(string_chars(s)[index]);
 }
 
 // Strings join by their units; any other value by its printed text.
@@ -233,8 +263,8 @@ constinit native_method string_methods[] = {
     kit::method("substr", string_substr),
     kit::method("startsWith", string_starts_with),
     kit::method("endsWith", string_ends_with),
-    kit::method("charAt", string_char_at),
-    kit::method("charCodeAt", string_char_code_at),
+    kit::method("charAt", read_unit<char_at>),
+    kit::method("charCodeAt", read_unit<char_code_at>),
     kit::method("concat", string_concat),
     kit::method("indexOf", string_index_of),
     kit::method("lastIndexOf", string_last_index_of),
