@@ -122,6 +122,11 @@ value make_array(VM& vm, int32_t n) {
   return heap_value(allocate_vector(vm, n, n));
 }
 
+value make_array_to_fill(VM& vm, int32_t n) {
+  if (n < 0) vm.throw_error(error_index_out_of_bounds, int_value(n));
+  return heap_value(allocate_vector(vm, n, n, n));
+}
+
 value clone_array(VM& vm, value array) {
   vm.check_stack(1);
   vm.push(array);
