@@ -62,7 +62,8 @@ vector_object* allocate_vector(VM& vm, int64_t capacity, int32_t size, int32_t f
   v->size = size;
   v->reserved = 0;
   v->moved_to = value{};
-  fill_undefined(vector_cells(v), filled_from, size);
+  // Most vectors made here are empty or filled by the caller: no fill at all.
+  if (filled_from < size) fill_undefined(vector_cells(v), filled_from, size);
   return v;
 }
 
