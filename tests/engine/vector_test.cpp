@@ -103,6 +103,9 @@ TEST_F(Vector, FirstIdentityFollowsGrowthAndCollection) {
 }
 
 TEST_F(Vector, TheLastObjectMadeGrowsWhereItLies) {
+#if QV_GC_STRESS
+  GTEST_SKIP() << "every growth takes the way that collects and copies";
+#endif
   pinned a(vm.get(), array_of({"a", "b"}));
   value first = a.get();
   array_resize(*vm, a.get(), 20);
