@@ -4,6 +4,7 @@
 #include "engine/bytes.h"
 #include "engine/error.h"
 #include "engine/function.h"
+#include "engine/heap_alloc.h"
 #include "engine/native_guard.h"
 #include "engine/object.h"
 #include "engine/opcodes.h"
@@ -351,13 +352,32 @@ void enter_block_frame(VM& vm, int n) {
 
 namespace {
 
+// The heap copy of a stack environment's items. Environments are a few
+// cells: where the space has room (nothing can move) they are copied a cell
+// at a time, without the general copy's calls.
+value copy_environment(VM& vm, int32_t n, const value* items) {
+  if (n <= 8) {
+    value made = try_allocate_unfilled(vm, tuple_footprint(n));
+    if (value_is_set(made)) [[likely]] {
+      auto* t = object_at<tuple_object>(made);
+      t->record = &environment_dispatch;
+      t->count = n;
+      t->reserved = 0;
+      value* to = tuple_items(t);
+      for (int32_t i = 0; i < n; ++i) to[i] = items[i];
+      return made;
+    }
+  }
+  return make_tuple_copy(vm, &environment_dispatch, n, items);
+}
+
 // Copies a StackEnvironment to the heap and turns it into a
 // MovedEnvironment forwarding to the copy; answers the copy, whose element
 // 0 is still the stack environment's.
 value move_to_heap(VM& vm, value env) {
   tuple_object* stacked = object_at<tuple_object>(env);
   value* items = tuple_items(stacked);
-  value copy = make_tuple_copy(vm, &environment_dispatch, stacked->count, items);
+  value copy = copy_environment(vm, stacked->count, items);
   stacked->record = &moved_environment_dispatch;
   items[0] = copy;
   return copy;

@@ -19,25 +19,47 @@ namespace nlv {
 
 namespace {
 
-value make_closure(VM& vm, const dispatch* record, value code, value environment, value root_ns,
-                   value ns) {
-  uint32_t entry = closure_entry_flags(code);
-  vm.check_stack(4);
-  vm.push(code);
-  vm.push(environment);
-  vm.push(root_ns);
-  vm.push(ns);
-  auto* f = object_at<function_object>(allocate_unfilled(vm, sizeof(function_object)));
+value fill_closure(value made, const dispatch* record, uint32_t entry, value code,
+                   value environment, value root_ns, value ns) {
+  auto* f = object_at<function_object>(made);
   f->record = record;
   f->flags = entry;
   f->member_count = 0;
   f->cls = undefined_value;
   f->members = undefined_value;
-  f->current_namespace = vm.pop();
-  f->root_namespace = vm.pop();
-  f->captured = vm.pop();
-  f->code = vm.pop();
-  return heap_value(f);
+  f->code = code;
+  f->captured = environment;
+  f->root_namespace = root_ns;
+  f->current_namespace = ns;
+  return made;
+}
+
+// The four values wait on the stack while the space collects.
+[[gnu::noinline]] value make_closure_collecting(VM& vm, const dispatch* record, uint32_t entry,
+                                                value code, value environment, value root_ns,
+                                                value ns) {
+  vm.check_stack(4);
+  vm.push(code);
+  vm.push(environment);
+  vm.push(root_ns);
+  vm.push(ns);
+  value made = allocate_unfilled(vm, sizeof(function_object));
+  ns = vm.pop();
+  root_ns = vm.pop();
+  environment = vm.pop();
+  code = vm.pop();
+  return fill_closure(made, record, entry, code, environment, root_ns, ns);
+}
+
+// Most closures are made where the space has room: then nothing can move
+// and the four values go straight into the object.
+inline value make_closure(VM& vm, const dispatch* record, value code, value environment,
+                          value root_ns, value ns) {
+  uint32_t entry = closure_entry_flags(code);
+  value made = try_allocate_unfilled(vm, sizeof(function_object));
+  if (value_is_set(made)) [[likely]]
+    return fill_closure(made, record, entry, code, environment, root_ns, ns);
+  return make_closure_collecting(vm, record, entry, code, environment, root_ns, ns);
 }
 
 value no_call(VM& vm, value, value, value, int, const value*) { vm.throw_error(error_internal); }

@@ -181,12 +181,25 @@ void set_property(VM& vm) {
 // Most writes that miss the quick path make a new member of a plain Object,
 // often in a constructor: that case is decided first, without calls, so
 // that it pays for no register saves of the general way.
+// The new member of an Object whose class chain has no proof yet.
+[[gnu::noinline]] static void set_property_after_proof(VM& vm) {
+  if (add_member_after_proof(vm, vm.sp[1], vm.sp[0], acc(vm))) {
+    vm.drop(2);
+    return;
+  }
+  set_property_through_record(vm, &object_dispatch);
+}
+
 void set_property_by_hook(VM& vm) {
   value obj = vm.sp[1];
   const dispatch* d = is_heap_ref(obj) ? record_of(obj) : nullptr;
-  if (d == &object_dispatch && add_member_quickly(vm, obj, vm.sp[0], acc(vm))) [[likely]] {
-    vm.drop(2);
-    return;
+  if (d == &object_dispatch) [[likely]] {
+    quick_add done = add_member_quickly(vm, obj, vm.sp[0], acc(vm));
+    if (done == quick_add::added) [[likely]] {
+      vm.drop(2);
+      return;
+    }
+    if (done == quick_add::unproven) return set_property_after_proof(vm);
   }
   set_property_through_record(vm, d);
 }
@@ -280,7 +293,7 @@ void new_vector(VM& vm) {
   if (!is_int(acc(vm))) vm.throw_wrong_type(acc(vm));
   int32_t n = int_of(acc(vm));
   if (n < 0 || size_t(n) > cells_above_frame(vm)) vm.throw_bad_opcode(op_NEWVECTOR);
-  value array = make_array(vm, n);
+  value array = make_array_to_fill(vm, n);
   value* elements = array_elements(vm, array);
   for (int32_t i = n - 1; i >= 0; --i) elements[i] = nothing_to_undefined(vm.pop());
   acc(vm) = array;

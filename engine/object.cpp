@@ -208,6 +208,11 @@ bool prove_chain_leaves_write(VM& vm, value obj, value key) {
   return true;
 }
 
+bool add_member_after_proof(VM& vm, value obj, value key, value v) {
+  return prove_chain_leaves_write(vm, obj, key) &&
+         link_member_without_collecting(vm, object_of(obj), key, v, 0);
+}
+
 bool chain_reaches_no_native(VM& vm, value cls) {
   value link = cls;
   bool plain = true;

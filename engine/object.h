@@ -385,24 +385,36 @@ inline void note_chain_change(VM& vm) {
   if (vm.chain_stamp < VM::chain_stamp_limit) ++vm.chain_stamp;
 }
 
+// What add_member_quickly came to: the member added; the write left to the
+// full rules, with nothing changed; or the class chain not proven yet, when
+// add_member_after_proof decides (out of line, so that the quick add makes
+// no call and its caller keeps no registers across one).
+enum class quick_add { added, refused, unproven };
+
 // The write of a member to a plain Object (its record is Object's) when it
 // can only add a new own member: the key is a plain member key, the object
 // holds no member of it, has no table, no odd member, no marks and room in
-// its chain, its class chain leaves the write to it, and the space has
-// room. True when the member was added; false, with nothing changed, for
-// every other case (also when a link is not marked yet: the full rules mark
-// it). Neither calls out nor collects.
-[[gnu::always_inline]] inline bool add_member_quickly(VM& vm, value obj, value key, value v) {
+// its chain, its class chain leaves the write to it (proven already), and
+// the space has room. Nothing changes unless it answers added (also when a
+// link is not marked yet: the full rules mark it). Neither calls out nor
+// collects.
+[[gnu::always_inline]] inline quick_add add_member_quickly(VM& vm, value obj, value key, value v) {
   object_object* o = object_of(obj);
   if (!is_plain_member_key(key) || o->flags != 0 || o->member_count >= member_chain_limit)
-    return false;
+    return quick_add::refused;
   value record = o->members;
   for (int32_t n = o->member_count; n > 0; --n, record = member_next(record))
-    if (member_key(record) == key) return false;
-  if (!chain_proven(vm, o->cls, key) && !prove_chain_leaves_write(vm, obj, key)) [[unlikely]]
-    return false;
-  return link_member_without_collecting(vm, o, key, v, 0);
+    if (member_key(record) == key) return quick_add::refused;
+  if (!chain_proven(vm, o->cls, key)) [[unlikely]]
+    return quick_add::unproven;
+  return link_member_without_collecting(vm, o, key, v, 0) ? quick_add::added : quick_add::refused;
 }
+
+// add_member_quickly's unproven case: the chain proof is made (and stored)
+// when the chain leaves the write to the object, then the member added as
+// the quick add would. False, with nothing changed but the proof, when the
+// full rules must decide.
+bool add_member_after_proof(VM& vm, value obj, value key, value v);
 
 // Removes the first member record that answers the key. A constant member
 // raises error_read_only and nothing is removed. True when a member was removed.

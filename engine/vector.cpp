@@ -2,6 +2,7 @@
 #include "engine/vector.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/error.h"
 #include "engine/heap_alloc.h"
@@ -12,6 +13,24 @@ namespace nlv {
 namespace {
 
 constexpr int32_t min_growth = 8;
+
+// Writes undefined to cells from .. to-1, two cells a store: new arrays and
+// growths fill every cell they add, and long ones are common.
+void fill_undefined(value* cells, int32_t from, int32_t to) {
+  using cell_pair = uint64_t __attribute__((vector_size(16)));
+  const cell_pair pair = {undefined_value.bits, undefined_value.bits};
+  value* p = cells + from;
+  value* end = cells + to;
+  for (; end - p >= 4; p += 4) {
+    std::memcpy(static_cast<void*>(p), &pair, sizeof pair);
+    std::memcpy(static_cast<void*>(p + 2), &pair, sizeof pair);
+  }
+  if (end - p >= 2) {
+    std::memcpy(static_cast<void*>(p), &pair, sizeof pair);
+    p += 2;
+  }
+  if (p < end) *p = undefined_value;
+}
 
 size_t vector_footprint(int64_t capacity) {
   return sizeof(vector_object) + sizeof(value) * size_t(capacity);
@@ -43,13 +62,32 @@ vector_object* allocate_vector(VM& vm, int64_t capacity, int32_t size, int32_t f
   v->size = size;
   v->reserved = 0;
   v->moved_to = value{};
-  value* cells = vector_cells(v);
-  for (int32_t i = filled_from; i < size; ++i) cells[i] = undefined_value;
+  // Most vectors made here are empty or filled by the caller: no fill at all.
+  if (filled_from < size) fill_undefined(vector_cells(v), filled_from, size);
   return v;
 }
 
-void fill_undefined(value* cells, int32_t from, int32_t to) {
-  for (int32_t i = from; i < to; ++i) cells[i] = undefined_value;
+// A vector that ends where the space's free bytes begin (most often the `[]`
+// whose length is set next) grows where it lies, when the space has the
+// room without collecting: nothing is copied and no forwarding is left for
+// every later access to follow. The stress build always copies, so that its
+// growths take the way that collects.
+bool grow_at_top(VM& vm, vector_object* v, int64_t capacity) {
+#if QV_GC_STRESS
+  (void)vm;
+  (void)v;
+  (void)capacity;
+  return false;
+#else
+  space* s = vm.current_space;
+  if (reinterpret_cast<uint8_t*>(vector_cells(v) + v->capacity) != s->free) return false;
+  if (capacity > max_capacity) return false;
+  size_t more = sizeof(value) * size_t(capacity - v->capacity);
+  if (more >= s->left()) return false;
+  s->free += more;
+  v->capacity = int32_t(capacity);
+  return true;
+#endif
 }
 
 void forward_to(vector_object* old, value target) {
@@ -85,6 +123,11 @@ value make_array(VM& vm, int32_t n) {
   return heap_value(allocate_vector(vm, n, n));
 }
 
+value make_array_to_fill(VM& vm, int32_t n) {
+  if (n < 0) vm.throw_error(error_index_out_of_bounds, int_value(n));
+  return heap_value(allocate_vector(vm, n, n, n));
+}
+
 value clone_array(VM& vm, value array) {
   vm.check_stack(1);
   vm.push(array);
@@ -108,6 +151,11 @@ value array_resize(VM& vm, value array, int32_t n) {
     return array;
   }
   int64_t m = grown_capacity(s, n);
+  if (grow_at_top(vm, v, m)) {
+    fill_undefined(vector_cells(v), s, n);
+    v->size = n;
+    return array;
+  }
   vm.check_stack(1);
   vm.push(array);
   vector_object* fresh = allocate_vector(vm, m, n, s);

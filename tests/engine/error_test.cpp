@@ -84,7 +84,9 @@ TEST_F(ErrorFormat, ValuesPrintWithTheirTypeName) {
   array_set(*vm, array.get(), 0, sym("x"));
   array_set(*vm, array.get(), 1, sym("y"));
   EXPECT_EQ(format("%V", {array.get()}), "x,y:Array");
-  // An outgrown array still names its type Array.
+  // An outgrown array still names its type Array (with an object made
+  // after it, it grows by moving rather than where it lies).
+  make_array(*vm, 0);
   array_resize(*vm, array.get(), 40);
   array_resize(*vm, array.get(), 2);
   EXPECT_TRUE(is_moved_vector(array.get()));

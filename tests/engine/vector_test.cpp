@@ -25,6 +25,9 @@ class Vector : public engine_test {
     return a;
   }
   int32_t capacity(value a) { return live_vector(a)->capacity; }
+  // Makes an object after everything made so far: a vector that no longer
+  // ends where the free space begins grows by copying, not where it lies.
+  void make_something_after() { make_array(*vm, 0); }
 };
 
 TEST_F(Vector, MakeFillsUndefinedAndStoresNeverKeepNothing) {
@@ -84,6 +87,7 @@ TEST_F(Vector, NegativeSizeIsAnIndexError) {
 
 TEST_F(Vector, FirstIdentityFollowsGrowthAndCollection) {
   pinned a(vm.get(), array_of({"a", "b"}));
+  make_something_after();
   array_resize(*vm, a.get(), 20);
   EXPECT_TRUE(is_moved_vector(a.get()));
   EXPECT_TRUE(is_array(a.get()));
@@ -98,13 +102,50 @@ TEST_F(Vector, FirstIdentityFollowsGrowthAndCollection) {
   EXPECT_EQ(array_get(*vm, a.get(), 19), sym("z"));
 }
 
+TEST_F(Vector, TheLastObjectMadeGrowsWhereItLies) {
+#if QV_GC_STRESS
+  GTEST_SKIP() << "every growth takes the way that collects and copies";
+#endif
+  pinned a(vm.get(), array_of({"a", "b"}));
+  value first = a.get();
+  array_resize(*vm, a.get(), 20);
+  EXPECT_FALSE(is_moved_vector(a.get()));
+  EXPECT_EQ(heap_value(live_vector(a.get())), first);
+  EXPECT_EQ(capacity(a.get()), 20);
+  EXPECT_EQ(array_get(*vm, a.get(), 1), sym("b"));
+  for (int32_t i = 2; i < 20; ++i) EXPECT_EQ(array_get(*vm, a.get(), i), undefined_value) << i;
+  // The free space starts past the whole new capacity: the next object
+  // overlaps no cell of it.
+  value next = make_array(*vm, 0);
+  EXPECT_EQ(ptr_of<uint8_t>(next), reinterpret_cast<uint8_t*>(array_elements(*vm, a.get()) + 20));
+  // No longer the last object made: the next growth moves it.
+  array_resize(*vm, a.get(), 21);
+  EXPECT_TRUE(is_moved_vector(a.get()));
+  EXPECT_EQ(array_get(*vm, a.get(), 0), sym("a"));
+}
+
+TEST_F(Vector, GrowthPastTheSpaceLeftMovesTheLastObject) {
+  pinned a(vm.get(), array_of({"a", "b"}));
+  int32_t past = int32_t(vm->current_space->left() / sizeof(value)) + 8;
+  array_resize(*vm, a.get(), past);
+  EXPECT_EQ(array_size(*vm, a.get()), past);
+  EXPECT_EQ(array_get(*vm, a.get(), 1), sym("b"));
+  EXPECT_EQ(array_get(*vm, a.get(), past - 1), undefined_value);
+  vm->collect_garbage();
+  EXPECT_EQ(array_get(*vm, a.get(), 0), sym("a"));
+  EXPECT_EQ(array_size(*vm, a.get()), past);
+}
+
 TEST_F(Vector, ForwardingFollowsAChain) {
   // The live vector escapes and is grown directly; the first identity must
   // still reach the elements, and both holders end at one vector.
   pinned a(vm.get(), array_of({"a"}));
+  make_something_after();
   array_resize(*vm, a.get(), 9);
   pinned escaped(vm.get(), heap_value(live_vector(a.get())));
+  make_something_after();
   array_resize(*vm, escaped.get(), 200);
+  ASSERT_TRUE(is_moved_vector(a.get()) && is_moved_vector(escaped.get()));
   array_set(*vm, escaped.get(), 150, sym("far"));
   EXPECT_EQ(array_get(*vm, a.get(), 150), sym("far"));
   array_resize(*vm, a.get(), 400);
