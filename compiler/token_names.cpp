@@ -1,3 +1,5 @@
+// The texts of keywords and multi-character operators, and their lookups
+// by text and by code.
 #include "compiler/token_names.h"
 
 #include <cstring>
@@ -44,22 +46,94 @@ constexpr named_token operators[] = {
     {"%~", tok_tail_cut_last},
 };
 
+// Codes of the multi-character tokens and keywords, from the first to the
+// last: the texts are found by code through a table.
+constexpr int first_named = tok_string;
+constexpr int last_named = tok_debug;
+
+struct text_table {
+  const char* text[last_named - first_named + 1] = {};
+};
+
+constexpr text_table make_text_table() {
+  text_table t;
+  for (const named_token& o : operators) t.text[o.code - first_named] = o.text;
+  // A keyword's text wins over an operator's of the same code.
+  for (const named_token& k : keywords) t.text[k.code - first_named] = k.text;
+  return t;
+}
+
+constexpr text_table text_by_code = make_text_table();
+
+constexpr bool named_codes_in_range() {
+  for (const named_token& k : keywords)
+    if (k.code < first_named || k.code > last_named) return false;
+  for (const named_token& o : operators)
+    if (o.code < first_named || o.code > last_named) return false;
+  return true;
+}
+static_assert(named_codes_in_range());
+
+// The keywords grouped by their first character ('a' to 'z', then '_'), so
+// that a name is compared with a handful of keywords at most.
+constexpr int keyword_groups = 27;
+constexpr int keyword_count = int(sizeof keywords / sizeof keywords[0]);
+
+constexpr int keyword_group(char first) { return first == '_' ? 26 : first - 'a'; }
+
+constexpr int text_length(const char* text) {
+  int n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+struct keyword_table {
+  // Group g holds the keywords order[begin[g]] to order[begin[g + 1] - 1].
+  int begin[keyword_groups + 1] = {};
+  int order[keyword_count] = {};
+  int length[keyword_count] = {};
+};
+
+constexpr keyword_table make_keyword_table() {
+  keyword_table t;
+  for (const named_token& k : keywords) ++t.begin[keyword_group(k.text[0]) + 1];
+  for (int g = 0; g < keyword_groups; ++g) t.begin[g + 1] += t.begin[g];
+  int filled[keyword_groups] = {};
+  for (int i = 0; i < keyword_count; ++i) {
+    int g = keyword_group(keywords[i].text[0]);
+    t.order[t.begin[g] + filled[g]++] = i;
+    t.length[i] = text_length(keywords[i].text);
+  }
+  return t;
+}
+
+constexpr bool keywords_start_alike() {
+  for (const named_token& k : keywords)
+    if (!((k.text[0] >= 'a' && k.text[0] <= 'z') || k.text[0] == '_')) return false;
+  return true;
+}
+static_assert(keywords_start_alike());
+
+constexpr keyword_table keyword_index = make_keyword_table();
+
 }  // namespace
 
-int keyword_code(const char* text) {
+int keyword_code(const char* text, int length) {
   // Every keyword starts with a lower-case letter or '_'.
-  if (!((text[0] >= 'a' && text[0] <= 'z') || text[0] == '_')) return 0;
-  for (const named_token& k : keywords)
-    if (k.text[0] == text[0] && std::strcmp(k.text, text) == 0) return k.code;
+  char first = text[0];
+  if (!((first >= 'a' && first <= 'z') || first == '_')) return 0;
+  int g = keyword_group(first);
+  for (int i = keyword_index.begin[g]; i < keyword_index.begin[g + 1]; ++i) {
+    int k = keyword_index.order[i];
+    if (keyword_index.length[k] == length && std::memcmp(keywords[k].text, text, size_t(length)) == 0)
+      return keywords[k].code;
+  }
   return 0;
 }
 
 const char* token_text_of(int code) {
-  for (const named_token& k : keywords)
-    if (k.code == code) return k.text;
-  for (const named_token& o : operators)
-    if (o.code == code) return o.text;
-  return nullptr;
+  if (code < first_named || code > last_named) return nullptr;
+  return text_by_code.text[code - first_named];
 }
 
 }  // namespace nlv

@@ -63,6 +63,21 @@ constexpr operator_step operator_steps[] = {
     {'~', '/', tok_head_cut},
 };
 
+// The characters that lengthen some operator: after any other character an
+// operator is complete without a look at the table.
+struct char_set {
+  uint64_t bits[2] = {};
+  constexpr bool has(int c) const { return c >= 0 && c < 128 && (bits[c >> 6] >> (c & 63) & 1); }
+};
+
+constexpr char_set make_continuations() {
+  char_set set;
+  for (const operator_step& step : operator_steps) set.bits[step.next >> 6] |= uint64_t(1) << (step.next & 63);
+  return set;
+}
+
+constexpr char_set continuations = make_continuations();
+
 }  // namespace
 
 void tokenizer::set_text(const char* text) {
@@ -145,8 +160,10 @@ int tokenizer::scan_operator(int c) {
   for (;;) {
     int n = read_char();
     int longer = 0;
-    for (const operator_step& step : operator_steps)
-      if (step.from == code && step.next == n) longer = step.code;
+    if (continuations.has(n)) {
+      for (const operator_step& step : operator_steps)
+        if (step.from == code && step.next == n) longer = step.code;
+    }
     if (!longer) {
       push_back_char(n);
       break;
@@ -218,10 +235,16 @@ int tokenizer::scan_prefixed(int base) {
 
 int tokenizer::scan_identifier(int c) {
   int len = 0;
-  do put_text(len, c, "identifier too long");
-  while (is_identifier_char(c = read_char()));
+  do {
+    if (len >= token_text_size - 1) {
+      token_text[len] = 0;
+      syntax_error("identifier too long");
+    }
+    token_text[len++] = char(c);
+  } while (is_identifier_char(c = read_char()));
+  token_text[len] = 0;
   push_back_char(c);
-  int code = keyword_code(token_text);
+  int code = keyword_code(token_text, len);
   return code ? code : tok_identifier;
 }
 

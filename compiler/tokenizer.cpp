@@ -67,8 +67,24 @@ bool tokenizer::append_line_char(int c) {
   return c != '\n';
 }
 
+// The characters go to the line in pieces, each copied at once.
 void tokenizer::read_rest_of_line() {
-  while (append_line_char(input->get())) {
+  constexpr int piece_size = 128;
+  char16_t piece[piece_size];
+  int n = 0;
+  for (;;) {
+    int c = input->get();
+    bool ends = c <= 0 || c == '\n';
+    if (c <= 0) {
+      end_of_input = true;
+    } else {
+      piece[n++] = char16_t(c);
+    }
+    if (ends || n == piece_size) {
+      line_buffer.push_or_throw(piece, n);
+      if (ends) return;
+      n = 0;
+    }
   }
 }
 
@@ -88,7 +104,7 @@ bool tokenizer::fill_line() {
   return true;
 }
 
-int tokenizer::read_char() {
+int tokenizer::read_char_slowly() {
   if (pushed_char) {
     int c = pushed_char;
     pushed_char = 0;
@@ -103,15 +119,6 @@ int tokenizer::peek_char() {
   int c = read_char();
   push_back_char(c);
   return c;
-}
-
-int tokenizer::next_token() {
-  if (pushed_token != -1) {
-    int code = pushed_token;
-    pushed_token = -1;
-    return code;
-  }
-  return scan();
 }
 
 const char16_t* tokenizer::input_name() const {
