@@ -13,6 +13,7 @@ namespace nlv {
 namespace {
 
 constexpr int32_t max_literal_index = 0xFFFF;
+constexpr size_t max_cached_symbols = 1 << 16;
 
 }  // namespace
 
@@ -50,16 +51,28 @@ int32_t compiler::add_literal(value v, bool shared) {
   return result;
 }
 
-int32_t compiler::symbol_literal(const char* name) { return add_literal(symbol_value_of(name)); }
+value compiler::symbol_of(const char* name) {
+  std::string_view key(name);
+  auto found = symbols_.find(key);
+  if (found != symbols_.end()) return found->second;
+  value symbol = symbol_value_of(name);
+  // A process that compiles endless generated names starts over now and
+  // then rather than keep a second copy of them all.
+  if (symbols_.size() >= max_cached_symbols) symbols_.clear();
+  symbols_.emplace(key, symbol);
+  return symbol;
+}
+
+int32_t compiler::symbol_literal(const char* name) { return add_literal(symbol_of(name)); }
 
 int32_t compiler::string_literal(const char16_t* text, int32_t length) {
   auto& index = literal_indexes_.back().strings;
-  std::u16string key(text, size_t(length));
+  std::u16string_view key(text, size_t(length));
   auto found = index.find(key);
   if (found != index.end()) return found->second;
   if (5 + literal_count_ - first_literal_ > max_literal_index) vm->throw_error(error_too_many_literals);
   int32_t result = add_literal(make_string(*vm, text, length), false);
-  index.emplace(std::move(key), result);
+  index.emplace(key, result);
   return result;
 }
 

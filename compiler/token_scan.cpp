@@ -78,6 +78,32 @@ constexpr char_set make_continuations() {
 
 constexpr char_set continuations = make_continuations();
 
+// Gathers the characters of a wide text, which goes to the tokenizer's wide
+// text a piece at a time; finish ends it with the NUL behind the text.
+class wide_pieces {
+ public:
+  explicit wide_pieces(tool::array<char16_t>& text) : text_(text) { text_.clear(); }
+  void put(int c) {
+    if (n_ == piece_size) flush();
+    piece_[n_++] = char16_t(c);
+  }
+  void finish() {
+    flush();
+    text_.push_or_throw(0);
+    text_.truncate(text_.size() - 1);
+  }
+
+ private:
+  void flush() {
+    text_.push_or_throw(piece_, n_);
+    n_ = 0;
+  }
+  static constexpr int piece_size = 64;
+  tool::array<char16_t>& text_;
+  char16_t piece_[piece_size];
+  int n_ = 0;
+};
+
 }  // namespace
 
 void tokenizer::set_text(const char* text) {
@@ -91,11 +117,6 @@ void tokenizer::put_text(int& n, int c, const char* too_long) {
   if (n >= token_text_size - 1) syntax_error(too_long);
   token_text[n++] = char(c);
   token_text[n] = 0;
-}
-
-void tokenizer::end_wide_text() {
-  wide_text.push_or_throw(0);
-  wide_text.truncate(wide_text.size() - 1);  // the NUL stays behind the text
 }
 
 int tokenizer::scan() {
@@ -285,12 +306,12 @@ int tokenizer::scan_escape() {
 }
 
 int tokenizer::scan_string(int delimiter) {
-  wide_text.clear();
+  wide_pieces text(wide_text);
   for (int c; (c = read_char()) != delimiter;) {
     if (c < 0) syntax_error("end of file in literal string");
-    wide_text.push_or_throw(char16_t(c == '\\' ? scan_escape() : c));
+    text.put(c == '\\' ? scan_escape() : c);
   }
-  end_wide_text();
+  text.finish();
   return tok_string;
 }
 
@@ -305,7 +326,7 @@ int tokenizer::scan_char_literal() {
 }
 
 int tokenizer::scan_template() {
-  wide_text.clear();
+  wide_pieces text(wide_text);
   int c;
   while ((c = read_char()) == '\n' || c == '\r') {
   }
@@ -313,29 +334,29 @@ int tokenizer::scan_template() {
     if (c == '<') {
       int n = read_char();
       if (n == '%') break;
-      wide_text.push_or_throw(u'<');
+      text.put('<');
       if (n < 0) break;
-      wide_text.push_or_throw(char16_t(n));
+      text.put(n);
       continue;
     }
-    wide_text.push_or_throw(char16_t(c == '\\' ? scan_escape() : c));
+    text.put(c == '\\' ? scan_escape() : c);
   }
-  end_wide_text();
+  text.finish();
   set_text("%>...<%");
   return tok_template;
 }
 
 void tokenizer::scan_regexp() {
-  wide_text.clear();
+  wide_pieces text(wide_text);
   for (int c; (c = read_char()) != '/';) {
     if (c < 0) syntax_error("end of file in literal regexp");
-    wide_text.push_or_throw(char16_t(c));
+    text.put(c);
     if (c == '\\') {
       if ((c = read_char()) < 0) syntax_error("end of file in literal regexp");
-      wide_text.push_or_throw(char16_t(c));
+      text.put(c);
     }
   }
-  end_wide_text();
+  text.finish();
   int len = 0, c;
   token_text[0] = 0;
   while ((c = read_char()) == 'g' || c == 'i' || c == 'm') put_text(len, c, "too many regexp flags");
@@ -343,18 +364,18 @@ void tokenizer::scan_regexp() {
 }
 
 int tokenizer::scan_stringizer(int& depth) {
-  wide_text.clear();
+  wide_pieces text(wide_text);
   for (;;) {
     int c = read_char();
     if (c < 0) syntax_error("end of file in stringizer expression");
     if (c == '{' || (c == ')' && depth == 1)) {
-      end_wide_text();
+      text.finish();
       return c;
     }
     if (c == '(') ++depth;
     if (c == ')') --depth;
     if (c == '\r') continue;
-    wide_text.push_or_throw(char16_t(c == '\\' ? scan_escape() : c));
+    text.put(c == '\\' ? scan_escape() : c);
   }
 }
 

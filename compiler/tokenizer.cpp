@@ -74,17 +74,19 @@ void tokenizer::read_rest_of_line() {
   int n = 0;
   for (;;) {
     int c = input->get();
-    bool ends = c <= 0 || c == '\n';
-    if (c <= 0) {
-      end_of_input = true;
-    } else {
+    if (c > 0 && c != '\n' && n < piece_size) {
       piece[n++] = char16_t(c);
+      continue;
     }
-    if (ends || n == piece_size) {
+    if (n == piece_size) {
       line_buffer.push_or_throw(piece, n);
-      if (ends) return;
       n = 0;
     }
+    if (c > 0) piece[n++] = char16_t(c);
+    if (c > 0 && c != '\n') continue;
+    if (c <= 0) end_of_input = true;
+    line_buffer.push_or_throw(piece, n);
+    return;
   }
 }
 

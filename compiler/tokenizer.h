@@ -209,7 +209,6 @@ class tokenizer {
   int follow(int next, int code, int otherwise);
   void set_text(const char* text);
   void put_text(int& n, int c, const char* too_long);
-  void end_wide_text();
 };
 
 }  // namespace nlv
