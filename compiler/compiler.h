@@ -121,7 +121,6 @@ class compiler : public tokenizer {
   // ---- literals ----
   int32_t add_literal(value v, bool shared = true);
   int32_t symbol_literal(const char* name);
-  value symbol_of(const char* name);
   int32_t string_literal(const char16_t* text, int32_t length);
   int32_t int_literal(int32_t i) { return add_literal(int_value(i)); }
   void emit_symbol(const char* name) { emit_literal(symbol_literal(name)); }
@@ -238,10 +237,6 @@ class compiler : public tokenizer {
     std::unordered_map<uint64_t, int32_t> immediates;
     std::unordered_map<std::u16string, int32_t, text_hash, std::equal_to<>> strings;
   };
-  struct name_hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
   struct saved_function {
     int32_t frame_count;
     int32_t start;
@@ -323,10 +318,6 @@ class compiler : public tokenizer {
   int32_t literal_count_ = 0;
   int32_t first_literal_ = 0;
   std::vector<literal_index> literal_indexes_;
-  // The symbol of each name met so far. Symbols are never taken out of the
-  // process's table, so an entry stays right for every later compilation;
-  // the names of a source repeat, and this spares the shared table's lock.
-  std::unordered_map<std::string, value, name_hash, std::equal_to<>> symbols_;
   std::vector<std::unique_ptr<compile_scope>> scope_store_;
   std::vector<saved_function> saved_functions_;
 };

@@ -13,7 +13,6 @@ namespace nlv {
 namespace {
 
 constexpr int32_t max_literal_index = 0xFFFF;
-constexpr size_t max_cached_symbols = 1 << 16;
 
 }  // namespace
 
@@ -51,19 +50,7 @@ int32_t compiler::add_literal(value v, bool shared) {
   return result;
 }
 
-value compiler::symbol_of(const char* name) {
-  std::string_view key(name);
-  auto found = symbols_.find(key);
-  if (found != symbols_.end()) return found->second;
-  value symbol = symbol_value_of(name);
-  // A process that compiles endless generated names starts over now and
-  // then rather than keep a second copy of them all.
-  if (symbols_.size() >= max_cached_symbols) symbols_.clear();
-  symbols_.emplace(key, symbol);
-  return symbol;
-}
-
-int32_t compiler::symbol_literal(const char* name) { return add_literal(symbol_of(name)); }
+int32_t compiler::symbol_literal(const char* name) { return add_literal(symbol_value_of(name)); }
 
 int32_t compiler::string_literal(const char16_t* text, int32_t length) {
   auto& index = literal_indexes_.back().strings;

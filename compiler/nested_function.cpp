@@ -51,9 +51,9 @@ void compiler::end_function(const std::string& name, int type) {
   if (names.size() > 2) {
     params = make_array(*vm, int32_t(names.size() - 2));
     for (size_t i = 2; i < names.size(); ++i)
-      array_set(*vm, params, int32_t(i - 2), symbol_of(names[i].text.c_str()));
+      array_set(*vm, params, int32_t(i - 2), symbol_value_of(names[i].text.c_str()));
   }
-  value cc = make_code(symbol_of(name.c_str()), params);
+  value cc = make_code(symbol_value_of(name.c_str()), params);
   pinned code(vm, cc);
   close_scope();
   saved_function& s = saved_functions_.back();

@@ -2,8 +2,6 @@
 // by text and by code.
 #include "compiler/token_names.h"
 
-#include <cstring>
-
 #include "compiler/tokenizer.h"
 
 namespace nlv {
@@ -74,12 +72,12 @@ constexpr bool named_codes_in_range() {
 }
 static_assert(named_codes_in_range());
 
-// The keywords grouped by their first character ('a' to 'z', then '_'), so
-// that a name is compared with a handful of keywords at most.
-constexpr int keyword_groups = 27;
+// The keywords in a small hash table with chains: a name costs one hash and
+// as a rule one comparison. The hash reads the first, third and last
+// characters and the length, which tell every keyword apart today; a
+// keyword added later that collides still works through the chain.
 constexpr int keyword_count = int(sizeof keywords / sizeof keywords[0]);
-
-constexpr int keyword_group(char first) { return first == '_' ? 26 : first - 'a'; }
+constexpr int keyword_slots = 128;
 
 constexpr int text_length(const char* text) {
   int n = 0;
@@ -87,46 +85,50 @@ constexpr int text_length(const char* text) {
   return n;
 }
 
+// For a name of at least two characters (no keyword is shorter), whose
+// text ends with a NUL.
+constexpr int keyword_hash(const char* text, int length) {
+  unsigned h = unsigned(text[0]) * 2 + unsigned(text[2]) * 13 + unsigned(text[length - 1]) * 18 + unsigned(length);
+  return int(h % keyword_slots);
+}
+
 struct keyword_table {
-  // Group g holds the keywords order[begin[g]] to order[begin[g + 1] - 1].
-  int begin[keyword_groups + 1] = {};
-  int order[keyword_count] = {};
+  // slot[h] and next[k] hold a keyword's index + 1; 0 ends the chain.
+  int slot[keyword_slots] = {};
+  int next[keyword_count] = {};
   int length[keyword_count] = {};
 };
 
 constexpr keyword_table make_keyword_table() {
   keyword_table t;
-  for (const named_token& k : keywords) ++t.begin[keyword_group(k.text[0]) + 1];
-  for (int g = 0; g < keyword_groups; ++g) t.begin[g + 1] += t.begin[g];
-  int filled[keyword_groups] = {};
-  for (int i = 0; i < keyword_count; ++i) {
-    int g = keyword_group(keywords[i].text[0]);
-    t.order[t.begin[g] + filled[g]++] = i;
-    t.length[i] = text_length(keywords[i].text);
+  for (int k = keyword_count - 1; k >= 0; --k) {
+    t.length[k] = text_length(keywords[k].text);
+    int h = keyword_hash(keywords[k].text, t.length[k]);
+    t.next[k] = t.slot[h];
+    t.slot[h] = k + 1;
   }
   return t;
 }
 
-constexpr bool keywords_start_alike() {
+constexpr bool keywords_are_two_long() {
   for (const named_token& k : keywords)
-    if (!((k.text[0] >= 'a' && k.text[0] <= 'z') || k.text[0] == '_')) return false;
+    if (text_length(k.text) < 2) return false;
   return true;
 }
-static_assert(keywords_start_alike());
+static_assert(keywords_are_two_long());
 
 constexpr keyword_table keyword_index = make_keyword_table();
 
 }  // namespace
 
 int keyword_code(const char* text, int length) {
-  // Every keyword starts with a lower-case letter or '_'.
-  char first = text[0];
-  if (!((first >= 'a' && first <= 'z') || first == '_')) return 0;
-  int g = keyword_group(first);
-  for (int i = keyword_index.begin[g]; i < keyword_index.begin[g + 1]; ++i) {
-    int k = keyword_index.order[i];
-    if (keyword_index.length[k] == length && std::memcmp(keywords[k].text, text, size_t(length)) == 0)
-      return keywords[k].code;
+  if (length < 2) return 0;
+  for (int k = keyword_index.slot[keyword_hash(text, length)]; k; k = keyword_index.next[k - 1]) {
+    const named_token& candidate = keywords[k - 1];
+    if (keyword_index.length[k - 1] != length) continue;
+    int i = 0;
+    while (i < length && candidate.text[i] == text[i]) ++i;
+    if (i == length) return candidate.code;
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 // literals and template text, and the regular-expression and stringizer
 // pieces that the parser starts.
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -122,6 +123,11 @@ void tokenizer::put_text(int& n, int c, const char* too_long) {
 int tokenizer::scan() {
   for (;;) {
     int c;
+    // The blanks of the current line are passed over in place.
+    if (!pushed_char) {
+      const char16_t* text = line_buffer.head();
+      while (is_space(text[read_pos])) ++read_pos;
+    }
     while (is_space(c = read_char())) {
     }
     if (c < 0) return tok_eof;
@@ -254,17 +260,27 @@ int tokenizer::scan_prefixed(int base) {
   return tok_integer;
 }
 
+// A name never goes on past its line, whose characters are read in place;
+// the character after it is read and pushed back, as read_char would. The
+// first character was just read, so nothing is pushed back.
 int tokenizer::scan_identifier(int c) {
-  int len = 0;
-  do {
+  assert(!pushed_char);
+  const char16_t* text = line_buffer.head();
+  int at = read_pos, len = 0;
+  for (;;) {
     if (len >= token_text_size - 1) {
+      read_pos = at;
       token_text[len] = 0;
       syntax_error("identifier too long");
     }
     token_text[len++] = char(c);
-  } while (is_identifier_char(c = read_char()));
+    c = text[at];
+    if (!is_identifier_char(c)) break;
+    ++at;
+  }
+  read_pos = at;
   token_text[len] = 0;
-  push_back_char(c);
+  push_back_char(read_char());
   int code = keyword_code(token_text, len);
   return code ? code : tok_identifier;
 }
