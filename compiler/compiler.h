@@ -222,8 +222,11 @@ class compiler : public tokenizer {
   size_t break_base = 0, continue_base = 0;
   std::vector<nest_entry> nest;
   size_t nest_base = 0;
-  // Every function being compiled with its line records, innermost last.
+  // The line records of every function being compiled, innermost last: the
+  // current function's from lines_base on. One vector for them all keeps
+  // its room from function to function.
   std::vector<std::pair<int32_t, int32_t>> lines;
+  size_t lines_base = 0;
   // The parser's recursive constructs open now (nesting_guard).
   int nesting = 0;
 
@@ -242,7 +245,7 @@ class compiler : public tokenizer {
     int32_t start;
     int32_t first_literal;
     size_t break_base, continue_base, nest_base;
-    std::vector<std::pair<int32_t, int32_t>> lines;
+    size_t lines_base;
     try_record* try_chain;
   };
 
@@ -318,7 +321,10 @@ class compiler : public tokenizer {
   int32_t literal_count_ = 0;
   int32_t first_literal_ = 0;
   std::vector<literal_index> literal_indexes_;
+  // The scopes, the open ones first (open_scopes_ of them); a closed scope
+  // is kept with the room of its names for the next one opened.
   std::vector<std::unique_ptr<compile_scope>> scope_store_;
+  size_t open_scopes_ = 0;
   std::vector<saved_function> saved_functions_;
 };
 

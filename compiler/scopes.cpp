@@ -9,16 +9,16 @@
 namespace nlv {
 
 void compiler::open_scope() {
-  auto s = std::make_unique<compile_scope>();
+  if (open_scopes_ == scope_store_.size()) scope_store_.push_back(std::make_unique<compile_scope>());
+  compile_scope* s = scope_store_[open_scopes_++].get();
+  s->names.clear();
   s->outer = scope_chain;
-  scope_chain = s.get();
-  scope_store_.push_back(std::move(s));
+  scope_chain = s;
 }
 
 void compiler::close_scope() {
-  if (scope_store_.empty()) return;
-  scope_chain = scope_store_.back()->outer;
-  scope_store_.pop_back();
+  if (open_scopes_ == 0) return;
+  scope_chain = scope_store_[--open_scopes_]->outer;
 }
 
 void compiler::declare(compile_scope* s, const char* name, bool constant) {
