@@ -46,7 +46,7 @@ void compiler::reset() {
   continues.clear();
   nest.clear();
   break_base = continue_base = nest_base = 0;
-  scope_store_.clear();
+  open_scopes_ = 0;
   saved_functions_.clear();
   scope_chain = nullptr;
   frame_count = 0;
@@ -55,6 +55,7 @@ void compiler::reset() {
   paren_list_mode = false;
   try_chain = nullptr;
   lines.clear();
+  lines_base = 0;
   current_name.clear();
 }
 
@@ -117,7 +118,7 @@ int32_t compiler::emit_frame(int count, int32_t literal) {
 
 void compiler::truncate_code(int32_t position) {
   write_ = start_ + position;
-  while (!lines.empty() && lines.back().second >= position) {
+  while (lines.size() > lines_base && lines.back().second >= position) {
     lines.pop_back();
     new_line = true;
   }
@@ -166,11 +167,13 @@ int32_t compiler::resolve(int32_t chain, int32_t target) {
 }
 
 value compiler::line_table() {
-  if (lines.empty()) return undefined_value;
-  if (lines.size() > size_t(INT32_MAX / 8)) vm->throw_error(error_too_much_code);
-  value table = make_bytes(*vm, nullptr, int32_t(lines.size() * 8));
+  size_t count = lines.size() - lines_base;
+  if (count == 0) return undefined_value;
+  if (count > size_t(INT32_MAX / 8)) vm->throw_error(error_too_much_code);
+  value table = make_bytes(*vm, nullptr, int32_t(count * 8));
   uint8_t* p = bytes_data(table);
-  for (auto [ln, pos] : lines) {
+  for (size_t i = lines_base; i < lines.size(); ++i) {
+    auto [ln, pos] = lines[i];
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(ln) >> (8 * i));
     for (int i = 0; i < 4; ++i) p[4 + i] = uint8_t(uint32_t(pos) >> (8 * i));
     p += 8;

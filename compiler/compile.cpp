@@ -57,10 +57,11 @@ void start_template(compiler& c) {
 }  // namespace
 
 void compiler::abandon() {
-  scope_store_.clear();
+  open_scopes_ = 0;
   scope_chain = nullptr;
   saved_functions_.clear();
   lines.clear();
+  lines_base = 0;
   try_chain = nullptr;
   nest.clear();
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -221,22 +222,30 @@ class compiler : public tokenizer {
   size_t break_base = 0, continue_base = 0;
   std::vector<nest_entry> nest;
   size_t nest_base = 0;
-  // Every function being compiled with its line records, innermost last.
+  // The line records of every function being compiled, innermost last: the
+  // current function's from lines_base on. One vector for them all keeps
+  // its room from function to function.
   std::vector<std::pair<int32_t, int32_t>> lines;
+  size_t lines_base = 0;
   // The parser's recursive constructs open now (nesting_guard).
   int nesting = 0;
 
  private:
+  // Looks strings up by their text without making a key of it.
+  struct text_hash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+  };
   struct literal_index {
     std::unordered_map<uint64_t, int32_t> immediates;
-    std::unordered_map<std::u16string, int32_t> strings;
+    std::unordered_map<std::u16string, int32_t, text_hash, std::equal_to<>> strings;
   };
   struct saved_function {
     int32_t frame_count;
     int32_t start;
     int32_t first_literal;
     size_t break_base, continue_base, nest_base;
-    std::vector<std::pair<int32_t, int32_t>> lines;
+    size_t lines_base;
     try_record* try_chain;
   };
 
@@ -312,7 +321,10 @@ class compiler : public tokenizer {
   int32_t literal_count_ = 0;
   int32_t first_literal_ = 0;
   std::vector<literal_index> literal_indexes_;
+  // The scopes, the open ones first (open_scopes_ of them); a closed scope
+  // is kept with the room of its names for the next one opened.
   std::vector<std::unique_ptr<compile_scope>> scope_store_;
+  size_t open_scopes_ = 0;
   std::vector<saved_function> saved_functions_;
 };
 

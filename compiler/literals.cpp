@@ -54,12 +54,12 @@ int32_t compiler::symbol_literal(const char* name) { return add_literal(symbol_v
 
 int32_t compiler::string_literal(const char16_t* text, int32_t length) {
   auto& index = literal_indexes_.back().strings;
-  std::u16string key(text, size_t(length));
+  std::u16string_view key(text, size_t(length));
   auto found = index.find(key);
   if (found != index.end()) return found->second;
   if (5 + literal_count_ - first_literal_ > max_literal_index) vm->throw_error(error_too_many_literals);
   int32_t result = add_literal(make_string(*vm, text, length), false);
-  index.emplace(std::move(key), result);
+  index.emplace(key, result);
   return result;
 }
 

@@ -32,6 +32,7 @@ bool is_constant(const lvalue& d) {
 // A list's head is its last element in source order; loading goes in
 // source order, so the last value ends up current.
 void compiler::emit_load(lvalue& d) {
+  if (!d.next) return emit_access(*this, d, false);
   std::vector<lvalue*> all;
   for (lvalue* e = &d; e; e = e->next.get()) all.push_back(e);
   for (size_t i = all.size(); i-- > 0;) {

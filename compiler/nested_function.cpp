@@ -27,8 +27,8 @@ value compiler::make_code(value name_symbol, value parameter_names) {
 
 void compiler::begin_function() {
   saved_functions_.push_back({frame_count, int32_t(start_ - buffer_.get()), first_literal_, break_base,
-                              continue_base, nest_base, std::move(lines), try_chain});
-  lines.clear();
+                              continue_base, nest_base, lines_base, try_chain});
+  lines_base = lines.size();
   try_chain = nullptr;
   open_scope();
   declare(scope_chain, "this", true);
@@ -66,7 +66,8 @@ void compiler::end_function(const std::string& name, int type) {
   continue_base = s.continue_base;
   nest_base = s.nest_base;
   frame_count = s.frame_count;
-  lines = std::move(s.lines);
+  lines.resize(lines_base);
+  lines_base = s.lines_base;
   try_chain = s.try_chain;
   saved_functions_.pop_back();
   emit_literal(add_literal(code.get()));

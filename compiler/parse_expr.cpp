@@ -1,7 +1,8 @@
 // Expressions from the comma level down to the unary operators. Each infix
-// level parses its left operand one level higher, then for each operator
-// loads the left side, pushes it, parses and loads the right side and emits
-// the operation.
+// level parses its left operand one level higher (the binary operators
+// share one level that climbs by precedence), then for each operator loads
+// the left side, pushes it, parses and loads the right side and emits the
+// operation.
 #include "compiler/compiler.h"
 #include "engine/opcodes.h"
 
@@ -30,29 +31,43 @@ opcode assignment_opcode(int t) {
   return no_opcode;
 }
 
-// The binary levels from bitwise or to multiplication; the opcode of the
-// token at the level, 0 when the token is none of them.
-constexpr int binary_levels = 8;
+// The binary operators from bitwise or (level 0) to multiplication (level
+// 7); higher levels bind tighter.
+struct binary_operator {
+  int level;
+  opcode op;
+};
 
-opcode binary_opcode(int level, int t, bool in_allowed) {
-  switch (level) {
-    case 0: return t == '|' ? op_BOR : no_opcode;
-    case 1: return t == '^' ? op_XOR : no_opcode;
-    case 2: return t == '&' ? op_BAND : no_opcode;
-    case 3:
-      return t == tok_eq ? op_EQ : t == tok_ne ? op_NE : t == tok_identical ? op_EQ_STRONG
-             : t == tok_not_identical ? op_NE_STRONG : no_opcode;
-    case 4:
-      return t == '<' ? op_LT : t == '>' ? op_GT : t == tok_le ? op_LE : t == tok_ge ? op_GE
-             : (t == tok_in && in_allowed) ? op_IN : no_opcode;
-    case 5:
-      return t == tok_shl ? op_SHL : t == tok_shr ? op_SHR : t == tok_ushl ? op_USHL
-             : t == tok_ushr ? op_USHR : no_opcode;
-    case 6: return t == '+' ? op_ADD : t == '-' ? op_SUB : no_opcode;
-    case 7: return t == '*' ? op_MUL : t == '/' ? op_DIV : t == '%' ? op_REM : no_opcode;
+// The level and opcode of token t; level -1 when t is no binary operator.
+binary_operator binary_operator_of(int t, bool in_allowed) {
+  switch (t) {
+    case '|': return {0, op_BOR};
+    case '^': return {1, op_XOR};
+    case '&': return {2, op_BAND};
+    case tok_eq: return {3, op_EQ};
+    case tok_ne: return {3, op_NE};
+    case tok_identical: return {3, op_EQ_STRONG};
+    case tok_not_identical: return {3, op_NE_STRONG};
+    case '<': return {4, op_LT};
+    case '>': return {4, op_GT};
+    case tok_le: return {4, op_LE};
+    case tok_ge: return {4, op_GE};
+    case tok_in: return in_allowed ? binary_operator{4, op_IN} : binary_operator{-1, no_opcode};
+    case tok_shl: return {5, op_SHL};
+    case tok_shr: return {5, op_SHR};
+    case tok_ushl: return {5, op_USHL};
+    case tok_ushr: return {5, op_USHR};
+    case '+': return {6, op_ADD};
+    case '-': return {6, op_SUB};
+    case '*': return {7, op_MUL};
+    case '/': return {7, op_DIV};
+    case '%': return {7, op_REM};
   }
-  return no_opcode;
+  return {-1, no_opcode};
 }
+
+// The level of the equality operators, which compare multiple values.
+constexpr int equality_level = 3;
 
 bool foldable(opcode op) {
   return op == op_ADD || op == op_SUB || op == op_MUL || op == op_DIV || op == op_REM || op == op_BAND ||
@@ -224,27 +239,29 @@ void compiler::parse_logical(lvalue& d, bool in_allowed, int level) {
   if (any) resolve_here(chain);
 }
 
+// Operators of the given level and above, left-associative: an operand is
+// parsed once, then each operator takes as its right operand everything
+// that binds tighter than itself.
 void compiler::parse_binary(lvalue& d, bool in_allowed, int level) {
-  if (level == binary_levels) return parse_string_ops(d, in_allowed);
-  parse_binary(d, in_allowed, level + 1);
+  parse_string_ops(d, in_allowed);
   for (;;) {
     int t = next_token();
-    opcode op = binary_opcode(level, t, in_allowed);
-    if (!op) {
+    binary_operator b = binary_operator_of(t, in_allowed);
+    if (b.level < level) {
       push_back_token(t);
       return;
     }
-    int elements = level != 3 ? 1 : d.is_list() ? d.count() : d.values;
+    int elements = b.level != equality_level ? 1 : d.is_list() ? d.count() : d.values;
     emit_load(d);
     emit_op(elements < 2 ? op_PUSH : op_STACK_RVAL);
     lvalue r;
-    parse_binary(r, true, level + 1);
-    if (foldable(op) && fold(op, d, r)) continue;
+    parse_binary(r, true, b.level + 1);
+    if (foldable(b.op) && fold(b.op, d, r)) continue;
     emit_load(r);
     if (elements < 2) {
-      emit_op(op);
+      emit_op(b.op);
     } else {
-      emit_op_word(list_opcode(op), elements);
+      emit_op_word(list_opcode(b.op), elements);
     }
     d.clear();
   }

@@ -1,5 +1,6 @@
 // Primary expressions: literals, names, parenthesised lists, array, object
 // and regular-expression literals, new, super, this and the file markers.
+#include <cstring>
 #include <string>
 
 #include "compiler/compiler.h"
@@ -30,7 +31,7 @@ void compiler::emit_variable(lvalue& d, const char* name) {
                   // literal or variable keeps: it is read as its own value.
                   {"nothing", op_NOTHING}};
   for (const auto& k : keywords) {
-    if (std::string(name) == k.name) {
+    if (k.name[0] == name[0] && std::strcmp(name, k.name) == 0) {
       d.access = lvalue::keyword;
       d.a = k.opcode;
       return;

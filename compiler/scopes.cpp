@@ -1,6 +1,7 @@
 // Compile-time scopes: local names resolved to (level, index) pairs, and the
 // block frames that hold them at run time.
 #include <cstring>
+#include <string_view>
 
 #include "compiler/compiler.h"
 #include "engine/opcodes.h"
@@ -8,31 +9,33 @@
 namespace nlv {
 
 void compiler::open_scope() {
-  auto s = std::make_unique<compile_scope>();
+  if (open_scopes_ == scope_store_.size()) scope_store_.push_back(std::make_unique<compile_scope>());
+  compile_scope* s = scope_store_[open_scopes_++].get();
+  s->names.clear();
   s->outer = scope_chain;
-  scope_chain = s.get();
-  scope_store_.push_back(std::move(s));
+  scope_chain = s;
 }
 
 void compiler::close_scope() {
-  if (scope_store_.empty()) return;
-  scope_chain = scope_store_.back()->outer;
-  scope_store_.pop_back();
+  if (open_scopes_ == 0) return;
+  scope_chain = scope_store_[--open_scopes_]->outer;
 }
 
 void compiler::declare(compile_scope* s, const char* name, bool constant) {
+  std::string_view key(name);
   for (const auto& n : s->names)
-    if (n.text == name) syntax_error("Name already defined");
+    if (n.text == key) syntax_error("Name already defined");
   if (s->names.size() >= 255) syntax_error("Too many local variables");
   s->names.push_back({name, constant});
 }
 
 compiler::local_ref compiler::lookup_local(const char* name) const {
   local_ref r;
+  std::string_view key(name);
   int level = 0;
   for (const compile_scope* s = scope_chain; s; s = s->outer, ++level) {
     for (size_t i = 0; i < s->names.size(); ++i) {
-      if (s->names[i].text == name) {
+      if (s->names[i].text == key) {
         r.found = true;
         r.level = level;
         r.index = int(i) + 1;

@@ -1,6 +1,6 @@
+// The texts of keywords and multi-character operators, and their lookups
+// by text and by code.
 #include "compiler/token_names.h"
-
-#include <cstring>
 
 #include "compiler/tokenizer.h"
 
@@ -44,22 +44,98 @@ constexpr named_token operators[] = {
     {"%~", tok_tail_cut_last},
 };
 
+// Codes of the multi-character tokens and keywords, from the first to the
+// last: the texts are found by code through a table.
+constexpr int first_named = tok_string;
+constexpr int last_named = tok_debug;
+
+struct text_table {
+  const char* text[last_named - first_named + 1] = {};
+};
+
+constexpr text_table make_text_table() {
+  text_table t;
+  for (const named_token& o : operators) t.text[o.code - first_named] = o.text;
+  // A keyword's text wins over an operator's of the same code.
+  for (const named_token& k : keywords) t.text[k.code - first_named] = k.text;
+  return t;
+}
+
+constexpr text_table text_by_code = make_text_table();
+
+constexpr bool named_codes_in_range() {
+  for (const named_token& k : keywords)
+    if (k.code < first_named || k.code > last_named) return false;
+  for (const named_token& o : operators)
+    if (o.code < first_named || o.code > last_named) return false;
+  return true;
+}
+static_assert(named_codes_in_range());
+
+// The keywords in a small hash table with chains: a name costs one hash and
+// as a rule one comparison. The hash reads the first, third and last
+// characters and the length, which tell every keyword apart today; a
+// keyword added later that collides still works through the chain.
+constexpr int keyword_count = int(sizeof keywords / sizeof keywords[0]);
+constexpr int keyword_slots = 128;
+
+constexpr int text_length(const char* text) {
+  int n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+// For a name of at least two characters (no keyword is shorter), whose
+// text ends with a NUL.
+constexpr int keyword_hash(const char* text, int length) {
+  unsigned h = unsigned(text[0]) * 2 + unsigned(text[2]) * 13 + unsigned(text[length - 1]) * 18 + unsigned(length);
+  return int(h % keyword_slots);
+}
+
+struct keyword_table {
+  // slot[h] and next[k] hold a keyword's index + 1; 0 ends the chain.
+  int slot[keyword_slots] = {};
+  int next[keyword_count] = {};
+  int length[keyword_count] = {};
+};
+
+constexpr keyword_table make_keyword_table() {
+  keyword_table t;
+  for (int k = keyword_count - 1; k >= 0; --k) {
+    t.length[k] = text_length(keywords[k].text);
+    int h = keyword_hash(keywords[k].text, t.length[k]);
+    t.next[k] = t.slot[h];
+    t.slot[h] = k + 1;
+  }
+  return t;
+}
+
+constexpr bool keywords_are_two_long() {
+  for (const named_token& k : keywords)
+    if (text_length(k.text) < 2) return false;
+  return true;
+}
+static_assert(keywords_are_two_long());
+
+constexpr keyword_table keyword_index = make_keyword_table();
+
 }  // namespace
 
-int keyword_code(const char* text) {
-  // Every keyword starts with a lower-case letter or '_'.
-  if (!((text[0] >= 'a' && text[0] <= 'z') || text[0] == '_')) return 0;
-  for (const named_token& k : keywords)
-    if (k.text[0] == text[0] && std::strcmp(k.text, text) == 0) return k.code;
+int keyword_code(const char* text, int length) {
+  if (length < 2) return 0;
+  for (int k = keyword_index.slot[keyword_hash(text, length)]; k; k = keyword_index.next[k - 1]) {
+    const named_token& candidate = keywords[k - 1];
+    if (keyword_index.length[k - 1] != length) continue;
+    int i = 0;
+    while (i < length && candidate.text[i] == text[i]) ++i;
+    if (i == length) return candidate.code;
+  }
   return 0;
 }
 
 const char* token_text_of(int code) {
-  for (const named_token& k : keywords)
-    if (k.code == code) return k.text;
-  for (const named_token& o : operators)
-    if (o.code == code) return o.text;
-  return nullptr;
+  if (code < first_named || code > last_named) return nullptr;
+  return text_by_code.text[code - first_named];
 }
 
 }  // namespace nlv

@@ -2,6 +2,7 @@
 // literals and template text, and the regular-expression and stringizer
 // pieces that the parser starts.
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -63,6 +64,47 @@ constexpr operator_step operator_steps[] = {
     {'~', '/', tok_head_cut},
 };
 
+// The characters that lengthen some operator: after any other character an
+// operator is complete without a look at the table.
+struct char_set {
+  uint64_t bits[2] = {};
+  constexpr bool has(int c) const { return c >= 0 && c < 128 && (bits[c >> 6] >> (c & 63) & 1); }
+};
+
+constexpr char_set make_continuations() {
+  char_set set;
+  for (const operator_step& step : operator_steps) set.bits[step.next >> 6] |= uint64_t(1) << (step.next & 63);
+  return set;
+}
+
+constexpr char_set continuations = make_continuations();
+
+// Gathers the characters of a wide text, which goes to the tokenizer's wide
+// text a piece at a time; finish ends it with the NUL behind the text.
+class wide_pieces {
+ public:
+  explicit wide_pieces(tool::array<char16_t>& text) : text_(text) { text_.clear(); }
+  void put(int c) {
+    if (n_ == piece_size) flush();
+    piece_[n_++] = char16_t(c);
+  }
+  void finish() {
+    flush();
+    text_.push_or_throw(0);
+    text_.truncate(text_.size() - 1);
+  }
+
+ private:
+  void flush() {
+    text_.push_or_throw(piece_, n_);
+    n_ = 0;
+  }
+  static constexpr int piece_size = 64;
+  tool::array<char16_t>& text_;
+  char16_t piece_[piece_size];
+  int n_ = 0;
+};
+
 }  // namespace
 
 void tokenizer::set_text(const char* text) {
@@ -78,14 +120,14 @@ void tokenizer::put_text(int& n, int c, const char* too_long) {
   token_text[n] = 0;
 }
 
-void tokenizer::end_wide_text() {
-  wide_text.push_or_throw(0);
-  wide_text.truncate(wide_text.size() - 1);  // the NUL stays behind the text
-}
-
 int tokenizer::scan() {
   for (;;) {
     int c;
+    // The blanks of the current line are passed over in place.
+    if (!pushed_char) {
+      const char16_t* text = line_buffer.head();
+      while (is_space(text[read_pos])) ++read_pos;
+    }
     while (is_space(c = read_char())) {
     }
     if (c < 0) return tok_eof;
@@ -145,8 +187,10 @@ int tokenizer::scan_operator(int c) {
   for (;;) {
     int n = read_char();
     int longer = 0;
-    for (const operator_step& step : operator_steps)
-      if (step.from == code && step.next == n) longer = step.code;
+    if (continuations.has(n)) {
+      for (const operator_step& step : operator_steps)
+        if (step.from == code && step.next == n) longer = step.code;
+    }
     if (!longer) {
       push_back_char(n);
       break;
@@ -216,12 +260,28 @@ int tokenizer::scan_prefixed(int base) {
   return tok_integer;
 }
 
+// A name never goes on past its line, whose characters are read in place;
+// the character after it is read and pushed back, as read_char would. The
+// first character was just read, so nothing is pushed back.
 int tokenizer::scan_identifier(int c) {
-  int len = 0;
-  do put_text(len, c, "identifier too long");
-  while (is_identifier_char(c = read_char()));
-  push_back_char(c);
-  int code = keyword_code(token_text);
+  assert(!pushed_char);
+  const char16_t* text = line_buffer.head();
+  int at = read_pos, len = 0;
+  for (;;) {
+    if (len >= token_text_size - 1) {
+      read_pos = at;
+      token_text[len] = 0;
+      syntax_error("identifier too long");
+    }
+    token_text[len++] = char(c);
+    c = text[at];
+    if (!is_identifier_char(c)) break;
+    ++at;
+  }
+  read_pos = at;
+  token_text[len] = 0;
+  push_back_char(read_char());
+  int code = keyword_code(token_text, len);
   return code ? code : tok_identifier;
 }
 
@@ -262,12 +322,12 @@ int tokenizer::scan_escape() {
 }
 
 int tokenizer::scan_string(int delimiter) {
-  wide_text.clear();
+  wide_pieces text(wide_text);
   for (int c; (c = read_char()) != delimiter;) {
     if (c < 0) syntax_error("end of file in literal string");
-    wide_text.push_or_throw(char16_t(c == '\\' ? scan_escape() : c));
+    text.put(c == '\\' ? scan_escape() : c);
   }
-  end_wide_text();
+  text.finish();
   return tok_string;
 }
 
@@ -282,7 +342,7 @@ int tokenizer::scan_char_literal() {
 }
 
 int tokenizer::scan_template() {
-  wide_text.clear();
+  wide_pieces text(wide_text);
   int c;
   while ((c = read_char()) == '\n' || c == '\r') {
   }
@@ -290,29 +350,29 @@ int tokenizer::scan_template() {
     if (c == '<') {
       int n = read_char();
       if (n == '%') break;
-      wide_text.push_or_throw(u'<');
+      text.put('<');
       if (n < 0) break;
-      wide_text.push_or_throw(char16_t(n));
+      text.put(n);
       continue;
     }
-    wide_text.push_or_throw(char16_t(c == '\\' ? scan_escape() : c));
+    text.put(c == '\\' ? scan_escape() : c);
   }
-  end_wide_text();
+  text.finish();
   set_text("%>...<%");
   return tok_template;
 }
 
 void tokenizer::scan_regexp() {
-  wide_text.clear();
+  wide_pieces text(wide_text);
   for (int c; (c = read_char()) != '/';) {
     if (c < 0) syntax_error("end of file in literal regexp");
-    wide_text.push_or_throw(char16_t(c));
+    text.put(c);
     if (c == '\\') {
       if ((c = read_char()) < 0) syntax_error("end of file in literal regexp");
-      wide_text.push_or_throw(char16_t(c));
+      text.put(c);
     }
   }
-  end_wide_text();
+  text.finish();
   int len = 0, c;
   token_text[0] = 0;
   while ((c = read_char()) == 'g' || c == 'i' || c == 'm') put_text(len, c, "too many regexp flags");
@@ -320,18 +380,18 @@ void tokenizer::scan_regexp() {
 }
 
 int tokenizer::scan_stringizer(int& depth) {
-  wide_text.clear();
+  wide_pieces text(wide_text);
   for (;;) {
     int c = read_char();
     if (c < 0) syntax_error("end of file in stringizer expression");
     if (c == '{' || (c == ')' && depth == 1)) {
-      end_wide_text();
+      text.finish();
       return c;
     }
     if (c == '(') ++depth;
     if (c == ')') --depth;
     if (c == '\r') continue;
-    wide_text.push_or_throw(char16_t(c == '\\' ? scan_escape() : c));
+    text.put(c == '\\' ? scan_escape() : c);
   }
 }
 

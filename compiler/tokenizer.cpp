@@ -67,8 +67,26 @@ bool tokenizer::append_line_char(int c) {
   return c != '\n';
 }
 
+// The characters go to the line in pieces, each copied at once.
 void tokenizer::read_rest_of_line() {
-  while (append_line_char(input->get())) {
+  constexpr int piece_size = 128;
+  char16_t piece[piece_size];
+  int n = 0;
+  for (;;) {
+    int c = input->get();
+    if (c > 0 && c != '\n' && n < piece_size) {
+      piece[n++] = char16_t(c);
+      continue;
+    }
+    if (n == piece_size) {
+      line_buffer.push_or_throw(piece, n);
+      n = 0;
+    }
+    if (c > 0) piece[n++] = char16_t(c);
+    if (c > 0 && c != '\n') continue;
+    if (c <= 0) end_of_input = true;
+    line_buffer.push_or_throw(piece, n);
+    return;
   }
 }
 
@@ -88,7 +106,7 @@ bool tokenizer::fill_line() {
   return true;
 }
 
-int tokenizer::read_char() {
+int tokenizer::read_char_slowly() {
   if (pushed_char) {
     int c = pushed_char;
     pushed_char = 0;
@@ -103,15 +121,6 @@ int tokenizer::peek_char() {
   int c = read_char();
   push_back_char(c);
   return c;
-}
-
-int tokenizer::next_token() {
-  if (pushed_token != -1) {
-    int code = pushed_token;
-    pushed_token = -1;
-    return code;
-  }
-  return scan();
 }
 
 const char16_t* tokenizer::input_name() const {

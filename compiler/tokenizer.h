@@ -117,11 +117,26 @@ class tokenizer {
   void attach_input(stream* s);
 
   // The pushed-back token if there is one, else the next token scanned.
-  int next_token();
+  int next_token() {
+    if (pushed_token == -1) return scan();
+    int code = pushed_token;
+    pushed_token = -1;
+    return code;
+  }
   // A second push-back overwrites the first.
   void push_back_token(int code) { pushed_token = code; }
-  // The next character, -1 at the end of the input.
-  int read_char();
+  // The next character, -1 at the end of the input. Inline for the
+  // characters of the current line, the scanners' every step.
+  int read_char() {
+    if (!pushed_char) {
+      char16_t c = line_buffer[read_pos];
+      if (c) {
+        ++read_pos;
+        return c;
+      }
+    }
+    return read_char_slowly();
+  }
   // The next character, left to be read again.
   int peek_char();
   // Character 0 cannot be pushed back; -1 (the end) can.
@@ -176,6 +191,8 @@ class tokenizer {
 
  private:
   int scan();
+  // read_char for a pushed-back character or at the end of the line.
+  int read_char_slowly();
   int scan_operator(int c);
   int scan_number(int c, bool after_dot);
   int scan_prefixed(int base);
@@ -192,7 +209,6 @@ class tokenizer {
   int follow(int next, int code, int otherwise);
   void set_text(const char* text);
   void put_text(int& n, int c, const char* too_long);
-  void end_wide_text();
 };
 
 }  // namespace nlv

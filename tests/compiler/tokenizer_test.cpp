@@ -114,6 +114,24 @@ TEST_F(tokenizer_test, names_keywords_and_symbols) {
             "Bad syntax : identifier is too long");
 }
 
+// Every keyword is found from its text, and a name one character longer or
+// shorter is a plain name.
+TEST_F(tokenizer_test, keywords_are_their_exact_texts) {
+  int keywords = 0;
+  for (int code = tok_string; code <= tok_debug; ++code) {
+    std::string text = tokenizer::token_name(code);
+    if (!is_identifier_char(text[0])) continue;
+    ++keywords;
+    std::u16string wide_text = wide(text);
+    EXPECT_EQ(tokens(wide_text), list{text});
+    EXPECT_EQ(tokens(wide_text + u"s " + wide_text.substr(0, wide_text.size() - 1)),
+              (list{"id:" + text + "s", "id:" + text.substr(0, text.size() - 1)}));
+  }
+  EXPECT_EQ(keywords, 40);
+  EXPECT_EQ(tokens(u"i n __FILE __TRACE_ Debug If"),
+            (list{"id:i", "id:n", "id:__FILE", "id:__TRACE_", "id:Debug", "id:If"}));
+}
+
 TEST_F(tokenizer_test, long_number_literals_are_syntax_errors) {
   EXPECT_EQ(tokens(std::u16string(255, u'7')), (list{"int:2147483647"}));
   for (std::u16string source : {std::u16string(300, u'7'), u"0x" + std::u16string(300, u'f'),
@@ -135,6 +153,9 @@ TEST_F(tokenizer_test, strings_and_escapes) {
       {u"\"\\777\"", u"\u01FF"},
       {u"`two\nlines \"q\"`", u"two\nlines \"q\""},
       {u"\"h\u00E9llo \U0001F600\"", u"h\u00E9llo \U0001F600"},
+      // Longer than the pieces the text is gathered in.
+      {u"\"" + std::u16string(150, u'x') + u"\\n" + std::u16string(63, u'y') + u"\\\\\"",
+       std::u16string(150, u'x') + u"\n" + std::u16string(63, u'y') + u"\\"},
   };
   for (const row& r : rows) {
     open(r.source);
