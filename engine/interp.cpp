@@ -549,6 +549,11 @@ L_PUSH:
     }
   }
   DISPATCH();
+// A PUSH after which nothing is loaded here (engine/fuse.h).
+L_PUSH_BARE:
+  ROOM(1);
+  *--sp = acc;
+  DISPATCH();
 L_NOT: {
   TRUTH(acc, t);
   acc = t ? false_value : true_value;
@@ -1588,7 +1593,7 @@ L_VV_VREF_ADD: F_VV_VREF_ADD
     sp[1] = obj;                                                                             \
     sp[0] = key;                                                                             \
     acc = v;                                                                                 \
-    ip += ip[6] == op_PUSH ? 15 : 8;                                                         \
+    ip += ip[6] == fop_DUP2_GETP || ip[6] == op_DUP2 ? 8 : 15;                                                       \
     DISPATCH();                                                                              \
   }
 L_VUPDATE_GETP: F_VUPDATE_GETP
