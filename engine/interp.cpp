@@ -1446,8 +1446,17 @@ L_PUSH_OVER:
   if (size_t(sp - vm.stack_base) < 2) goto L_PUSH;
   ++ip;
   goto L_DUP2;
-// EREF v; PUSH, with the PUSH's own look at what follows.
-L_VPUSH: F_VAR_THEN(ip + 3, L_PUSH)
+// EREF v; PUSH, the PUSH run by the handler its opcode names: with its look
+// at what follows, or without it as PUSH_BARE.
+#define F_VPUSH                 \
+  {                             \
+    const value* cell;          \
+    F_VAR(cell, 0, L_EREF);     \
+    acc = *cell;                \
+    ip += 2;                    \
+    DISPATCH();                 \
+  }
+L_VPUSH: F_VPUSH
 // Stores at the end of a loop's body, with their BR.
 L_GSET_BR: {
   uint32_t i = word_operand(ip - 1);
@@ -1660,7 +1669,7 @@ L_P_ESET:
   L_##P##STEP_LT_LIT : F_LOOP_STEP(true, 1, true, op_LT, true)                                          \
   L_##P##EREF_RETURN : F_VAR_THEN(ip + 3, L_RETURN)                                                     \
   L_##P##EREF_BR_RETURN : F_VAR_THEN(vm.code_start + word_operand(ip + 2) + 1, L_RETURN)                \
-  L_##P##VPUSH : F_VAR_THEN(ip + 3, L_PUSH)                                                             \
+  L_##P##VPUSH : F_VPUSH                                                                                \
   L_##P##ESET_BR : F_ESET_THEN_BR(2)                                                                    \
   L_##P##ESET_SKIP_BR : F_ESET_THEN_BR(3)                                                               \
   L_##P##VEMPTY_TEST : F_VEMPTY_TEST                                                                    \
@@ -1697,6 +1706,7 @@ L_O_ESET:
 #undef F_MOVE
 #undef F_ESET_THEN_BR
 #undef F_VEMPTY_TEST
+#undef F_VPUSH
 #undef F_VPUSH_METHOD
 #undef F_VV_VREF_ADD
 #undef F_VUPDATE_GETP
