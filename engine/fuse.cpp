@@ -43,7 +43,7 @@ struct original_table {
     of[fop_GSET_BR] = op_GSET;
     of[fop_SETP_BR] = op_SETP;
     of[fop_VSET_BR] = op_VSET;
-    of[fop_PUSH_OVER] = of[fop_PUSH_KEY] = op_PUSH;
+    of[fop_PUSH_OVER] = of[fop_PUSH_KEY] = of[fop_PUSH_BARE] = op_PUSH;
     of[fop_GCALLEE] = op_GREF;
     of[fop_PUSH_CALL] = of[fop_PUSH_SEND] = op_PUSH;
     of[fop_ESET_BR] = op_ESET;
@@ -177,6 +177,16 @@ bool variables_cached(const decoded& d, size_t at, uint8_t fused) {
   return true;
 }
 
+uint8_t fused_for(const decoded& d, size_t at);
+
+// Whether instruction `at` runs as a plain LIT or EREF in the fused code:
+// it is one and heads no run (PUSH's look at what follows loads only those).
+bool runs_as_plain_load(const decoded& d, size_t at) {
+  if (!d.loads_operand(at)) return false;
+  uint8_t fused = fused_for(d, at);
+  return !fused || !variables_cached(d, at, fused);
+}
+
 // The fused opcode for the run that starts with instruction `at`, or 0.
 uint8_t fused_for(const decoded& d, size_t at) {
   switch (d.op(at)) {
@@ -190,7 +200,7 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (is_empty_comparison(d, at + 1)) return fop_EMPTY_TEST;
       if (is_method_name(d, at + 1)) return fop_PUSH_METHOD;
       int k = d.loads_operand(at + 1) ? operation_index(d.op(at + 2)) : -1;
-      if (k < 0) return 0;
+      if (k < 0) return runs_as_plain_load(d, at + 1) ? 0 : fop_PUSH_BARE;
       bool literal = d.op(at + 1) == op_LIT;
       if (k < fused_arithmetic_count && d.op(at + 3) == op_ESET)
         return uint8_t((literal ? fop_PKS_ADD : fop_PVS_ADD) + k);
@@ -213,7 +223,10 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (d.op(at + 2) == op_LIT && d.op(at + 3) == op_GETP) {
         if (d.op(at + 4) == op_ESET) return fop_VGETP_ESET;
         // A PUSH that heads a run of its own is left to it.
-        if (d.op(at + 4) == op_PUSH && !fused_for(d, at + 4)) return fop_VGETP_PUSH;
+        if (d.op(at + 4) == op_PUSH) {
+          uint8_t push = fused_for(d, at + 4);
+          if (!push || push == fop_PUSH_BARE) return fop_VGETP_PUSH;
+        }
       }
       if (d.op(at + 2) == op_EREF && d.op(at + 4) == op_ESET) {
         if (d.op(at + 3) == op_ADD) return fop_VVS_ADD;

@@ -100,8 +100,11 @@ class VM;
 // a BR that follows):
 //   VGETP_PUSH  EREF v; PUSH; LIT k; GETP; PUSH      (v.k op ..., the PUSH no head)
 //   VGETP_ESET  EREF v; PUSH; LIT k; GETP; ESET l i  (x = v.k)
-// and a method call whose last argument is a variable's value (o.m(v)):
+// a method call whose last argument is a variable's value (o.m(v)):
 //   VPUSH_SEND  EREF l i; PUSH; SEND n
+// and PUSH_BARE, a PUSH that heads no run and after which no plain LIT or
+// EREF runs (the next instruction is none or heads a run itself): it
+// pushes without PUSH's look at what follows, which would find nothing.
 #define QV_FUSED_SINGLES(X, ...)                                                                \
   X(VINC, __VA_ARGS__) X(VDEC, __VA_ARGS__) X(VPOSTINC, __VA_ARGS__) X(VPOSTDEC, __VA_ARGS__)   \
   X(ESET_BR, __VA_ARGS__) X(STEP_TEST, __VA_ARGS__) X(PRESTEP_TEST, __VA_ARGS__)                \
@@ -121,7 +124,8 @@ class VM;
   X(VCALLEE, __VA_ARGS__)                                                                        \
   X(VUPDATE_GETP, __VA_ARGS__)                                                                  \
   X(VGETP_PUSH, __VA_ARGS__) X(VGETP_ESET, __VA_ARGS__)                                        \
-  X(VPUSH_SEND, __VA_ARGS__)
+  X(VPUSH_SEND, __VA_ARGS__)                                                                    \
+  X(PUSH_BARE, __VA_ARGS__)
 
 // The fused opcodes take the byte values after the instruction set's.
 enum fused_opcode : uint8_t {

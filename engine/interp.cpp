@@ -549,6 +549,11 @@ L_PUSH:
     }
   }
   DISPATCH();
+// A PUSH after which nothing is loaded here (engine/fuse.h).
+L_PUSH_BARE:
+  ROOM(1);
+  *--sp = acc;
+  DISPATCH();
 L_NOT: {
   TRUTH(acc, t);
   acc = t ? false_value : true_value;
@@ -1441,8 +1446,17 @@ L_PUSH_OVER:
   if (size_t(sp - vm.stack_base) < 2) goto L_PUSH;
   ++ip;
   goto L_DUP2;
-// EREF v; PUSH, with the PUSH's own look at what follows.
-L_VPUSH: F_VAR_THEN(ip + 3, L_PUSH)
+// EREF v; PUSH, the PUSH run by the handler its opcode names: with its look
+// at what follows, or without it as PUSH_BARE.
+#define F_VPUSH                 \
+  {                             \
+    const value* cell;          \
+    F_VAR(cell, 0, L_EREF);     \
+    acc = *cell;                \
+    ip += 2;                    \
+    DISPATCH();                 \
+  }
+L_VPUSH: F_VPUSH
 // A method call's last argument read from a variable, then its PUSH and
 // the SEND, in one dispatch: EREF v; PUSH; SEND n. Proven code runs this
 // form too, which goes on in PUSH_SEND's: more code for it in the loop
@@ -1593,7 +1607,7 @@ L_VV_VREF_ADD: F_VV_VREF_ADD
     sp[1] = obj;                                                                             \
     sp[0] = key;                                                                             \
     acc = v;                                                                                 \
-    ip += ip[6] == op_PUSH ? 15 : 8;                                                         \
+    ip += ip[6] == fop_DUP2_GETP || ip[6] == op_DUP2 ? 8 : 15;                                                       \
     DISPATCH();                                                                              \
   }
 L_VUPDATE_GETP: F_VUPDATE_GETP
@@ -1660,7 +1674,7 @@ L_P_ESET:
   L_##P##STEP_LT_LIT : F_LOOP_STEP(true, 1, true, op_LT, true)                                          \
   L_##P##EREF_RETURN : F_VAR_THEN(ip + 3, L_RETURN)                                                     \
   L_##P##EREF_BR_RETURN : F_VAR_THEN(vm.code_start + word_operand(ip + 2) + 1, L_RETURN)                \
-  L_##P##VPUSH : F_VAR_THEN(ip + 3, L_PUSH)                                                             \
+  L_##P##VPUSH : F_VPUSH                                                                                \
   L_##P##ESET_BR : F_ESET_THEN_BR(2)                                                                    \
   L_##P##ESET_SKIP_BR : F_ESET_THEN_BR(3)                                                               \
   L_##P##VEMPTY_TEST : F_VEMPTY_TEST                                                                    \
@@ -1697,6 +1711,7 @@ L_O_ESET:
 #undef F_MOVE
 #undef F_ESET_THEN_BR
 #undef F_VEMPTY_TEST
+#undef F_VPUSH
 #undef F_VPUSH_METHOD
 #undef F_VV_VREF_ADD
 #undef F_VUPDATE_GETP

@@ -227,25 +227,28 @@ inline bool write_plain_member(value obj, value key, value v) {
 
 // The own member record that read_plain_member reads the key's value from
 // when the object holds it as a plain member in its chain or in a table with
-// no odd member; the zero value in every other case (the member is an
-// accessor, lies in the class chain, or the object has odd members). Such a
-// record is non-constant, and stays the object's member of that key until
-// the object loses it, which bumps the VM's global_stamp, as a collection,
-// which moves records, does too.
-inline value find_plain_own_member(value obj, value key) {
+// no odd member, in *found; false, with nothing stored, in every other case
+// (the member is an accessor, lies in the class chain, or the object has
+// odd members). Such a record is non-constant, and stays the object's member
+// of that key until the object loses it, which bumps the VM's global_stamp,
+// as a collection, which moves records, does too. (Answered as a test, not
+// as the zero value, so that the caller branches once on it.)
+inline bool find_plain_own_member(value obj, value key, value* found) {
   const object_object* o = object_of(obj);
   value record = o->members;
   if (o->flags & object_searched_with_care) [[unlikely]] {
-    if ((member_flags_again(o) & object_searched_with_care) != object_member_table) return value{};
+    if ((member_flags_again(o) & object_searched_with_care) != object_member_table) return false;
     record = find_in_symbol_table(record, key);
-    if (!value_is_set(record)) return value{};
+    if (!value_is_set(record)) return false;
   } else {
     for (int32_t n = o->member_count;; --n, record = member_next(record)) {
-      if (n <= 0) return value{};
+      if (n <= 0) return false;
       if (member_key(record) == key) break;
     }
   }
-  return holds_accessor(record) ? value{} : record;
+  if (holds_accessor(record)) return false;
+  *found = record;
+  return true;
 }
 
 // The record a member update (`o.k op= e`, `o.k = o.k op e`) read its value
@@ -270,6 +273,17 @@ constinit inline thread_local member_update_note member_update{};
 
 inline void forget_member_update() { member_update.obj = value{}; }
 
+// Makes the note, one plain store a field: stored as a whole, the four
+// fields were paired into vector registers first, which took twice the
+// instructions on the path of every member update.
+inline void note_member_update(value obj, value key, value record, uint64_t stamp) {
+  member_update_note& note = member_update;
+  *static_cast<volatile uint64_t*>(&note.obj.bits) = obj.bits;
+  *static_cast<volatile uint64_t*>(&note.key.bits) = key.bits;
+  *static_cast<volatile uint64_t*>(&note.record.bits) = record.bits;
+  *static_cast<volatile uint64_t*>(&note.stamp) = stamp;
+}
+
 // Reads the member for an update and notes its record; false, with nothing
 // changed, when the read is not that common case.
 inline bool read_member_for_update(uint64_t stamp, value obj, value key, value* out) {
@@ -277,10 +291,10 @@ inline bool read_member_for_update(uint64_t stamp, value obj, value key, value* 
   const dispatch* d = record_of(obj);
   if (!writes_by_object_rules(d) || (d != &object_dispatch && d->get_property != object_get_property))
     return false;
-  value record = find_plain_own_member(obj, key);
-  if (!value_is_set(record)) return false;
+  value record;
+  if (!find_plain_own_member(obj, key, &record)) return false;
   *out = member_value(record);
-  member_update = {obj, key, record, stamp};
+  note_member_update(obj, key, record, stamp);
   return true;
 }
 

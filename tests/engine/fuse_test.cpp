@@ -415,6 +415,37 @@ TEST_F(fused_runs, member_reads_pushed_or_stored_answer_as_their_instructions) {
   }
 }
 
+// A PUSH after which no plain LIT or EREF runs (the next instruction is
+// none, or heads a run of its own) pushes without looking ahead: fused, it
+// answers or fails as its instructions do; a PUSH before a plain literal
+// load keeps its look. (Inside a member update's run, which is read past
+// it: tests/scripts/member_update_operands.qv.)
+TEST_F(fused_runs, pushes_that_load_nothing_answer_as_their_instructions) {
+  struct c {
+    const char* name;
+    std::string run;  // variable 1 holds 3
+    const char* expected;
+  } cases[] = {
+      {"before_a_run", "LIT 1\nPUSH\nEREF 0 1\nPUSH\nEREF 0 1\nMUL\nADD", "10"},
+      {"before_a_push", "LIT 4\nPUSH\nPUSH\nLIT 1\nSUB\nMUL", "12"},
+      {"after_a_variable", "EREF 0 1\nPUSH\nEREF 0 1\nPUSH\nEREF 0 1\nMUL\nADD", "12"},
+      {"at_a_stack_overflow", "again: LIT 1\nPUSH\nEREF 0 1\nPUSH\nEREF 0 1\nMUL\nADD\nPUSH\nBR @again", nullptr},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    expect_fused_as_instructions("LIT 3", k.run, fop_PUSH_BARE, k.expected);
+  }
+  // After a literal, and after a variable (its run's PUSH looks ahead too).
+  for (const char* first : {"LIT 1", "LIT 1\nESET 0 1\nEREF 0 1"}) {
+    SCOPED_TRACE(first);
+    assembler literal(std::string("AFRAME 2 0\n") + first + "\nPUSH\nLIT 2\nPUSH\nLIT 3\nMUL\nADD\nRETURN");
+    std::vector<uint8_t> loaded = loaded_bytes(literal.build(*vm));
+    EXPECT_EQ(std::find(loaded.begin(), loaded.end(), uint8_t(fop_PUSH_BARE)), loaded.end());
+    EXPECT_EQ(std::find(loaded.begin(), loaded.end(), uint8_t(fop_VPUSH)) != loaded.end(), first[5] != 0);
+    EXPECT_EQ(run(literal), int_value(7));
+  }
+}
+
 // A literal on the left of + - * with a variable, and a variable's item
 // added to the cell below: fused (code with a stray byte after it is not),
 // each answers or fails as its instructions do, and the item sum takes its
