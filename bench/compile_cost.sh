@@ -11,15 +11,7 @@
 # running it); ratio = compile / lua. Files a program includes are compiled when it runs and are not
 # counted: give their folder (bench/shapes/lib) to see theirs.
 # Needs valgrind and lua5.4 (apt-get install valgrind lua5.4). Runs JOBS (default 4) at a time.
-set -uo pipefail
-cd "$(dirname "$0")/.."
-build="${1:-build}"; shift || true
-qvrun="$(realpath "$build/bin/qvrun" 2>/dev/null)"
-[ -x "$qvrun" ] || { echo "no $build/bin/qvrun: build it first (ninja -C $build qvrun)" >&2; exit 2; }
-command -v valgrind >/dev/null && command -v lua5.4 >/dev/null || { echo "needs valgrind and lua5.4" >&2; exit 2; }
-[ $# -gt 0 ] || set -- bench/shapes
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/callgrind_setup.sh"
 
 # total LOG: the instruction count callgrind reported in LOG, or "fails"
 total() { sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$1" | grep . || echo fails; }

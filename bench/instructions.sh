@@ -5,15 +5,7 @@
 #   bash bench/instructions.sh [BUILD_DIR] [FOLDER...]
 # Default folder: bench/shapes. The fifteen small programs: bash bench/instructions.sh build ../shared/bench
 # Needs valgrind and lua5.4 (apt-get install valgrind lua5.4). Runs the programs in parallel (JOBS, default 4).
-set -uo pipefail
-cd "$(dirname "$0")/.."
-build="${1:-build}"; shift || true
-qvrun="$(realpath "$build/bin/qvrun" 2>/dev/null)"
-[ -x "$qvrun" ] || { echo "no $build/bin/qvrun: build it first (ninja -C $build qvrun)" >&2; exit 2; }
-command -v valgrind >/dev/null && command -v lua5.4 >/dev/null || { echo "needs valgrind and lua5.4" >&2; exit 2; }
-[ $# -gt 0 ] || set -- bench/shapes
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/callgrind_setup.sh"
 
 # count OUT CMD...: runs CMD under callgrind, writes its instruction count (or "fails") to OUT
 count() {
