@@ -1607,7 +1607,7 @@ L_VV_VREF_ADD: F_VV_VREF_ADD
     sp[1] = obj;                                                                             \
     sp[0] = key;                                                                             \
     acc = v;                                                                                 \
-    ip += ip[6] == fop_DUP2_GETP || ip[6] == op_DUP2 ? 8 : 15;                                                       \
+    ip += ip[6] == fop_DUP2_GETP || ip[6] == op_DUP2 ? 8 : 15;                               \
     DISPATCH();                                                                              \
   }
 L_VUPDATE_GETP: F_VUPDATE_GETP

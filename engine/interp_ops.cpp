@@ -178,9 +178,6 @@ void set_property(VM& vm) {
   vm.drop(2);
 }
 
-// Most writes that miss the quick path make a new member of a plain Object,
-// often in a constructor: that case is decided first, without calls, so
-// that it pays for no register saves of the general way.
 // The new member of an Object whose class chain has no proof yet.
 [[gnu::noinline]] static void set_property_after_proof(VM& vm) {
   if (add_member_after_proof(vm, vm.sp[1], vm.sp[0], acc(vm))) {
@@ -190,6 +187,9 @@ void set_property(VM& vm) {
   set_property_through_record(vm, &object_dispatch);
 }
 
+// Most writes that miss the quick path make a new member of a plain Object,
+// often in a constructor: that case is decided first, without calls, so
+// that it pays for no register saves of the general way.
 void set_property_by_hook(VM& vm) {
   value obj = vm.sp[1];
   const dispatch* d = is_heap_ref(obj) ? record_of(obj) : nullptr;

@@ -41,10 +41,9 @@ template <double (*F)(double)>
 // through the readers, which raise the errors.
 template <double (*F)(double)>
 value unary(VM& vm) {
-  if (vm.arg_count == 3) {
-    value v = vm.arg_pointer[-3];
-    if (is_float(v)) [[likely]] return float_value(F(float_of(v)));
-  }
+  native_args a(vm);
+  if (a.argc() == 1 && is_float(a[0])) [[likely]]
+    return float_value(F(float_of(a[0])));
   return unary_checked<F>(vm);
 }
 

@@ -94,11 +94,9 @@ value cut_substring(VM& vm, value s, int32_t start, int32_t end) {
 // Told directly, as the unit readers below, when `this` is a String and
 // both positions are given as Integers.
 value string_substring(VM& vm) {
-  if (vm.arg_count == 4) {
-    value self = vm.arg_pointer[-1], start = vm.arg_pointer[-3], end = vm.arg_pointer[-4];
-    if (is_string(self) && is_int(start) && is_int(end)) [[likely]]
-      return cut_substring(vm, self, int_of(start), int_of(end));
-  }
+  native_args a(vm);
+  if (a.argc() == 2 && is_string(a.self()) && is_int(a[0]) && is_int(a[1])) [[likely]]
+    return cut_substring(vm, a.self(), int_of(a[0]), int_of(a[1]));
   return substring_checked(vm);
 }
 
@@ -135,10 +133,9 @@ template <value (*Read)(VM&, value, int32_t)>
 }
 template <value (*Read)(VM&, value, int32_t)>
 value read_unit(VM& vm) {
-  if (vm.arg_count >= 3) {
-    value self = vm.arg_pointer[-1], first = vm.arg_pointer[-3];
-    if (is_string(self) && is_int(first)) [[likely]] return Read(vm, self, int_of(first));
-  }
+  native_args a(vm);
+  if (a.argc() >= 1 && is_string(a.self()) && is_int(a[0])) [[likely]]
+    return Read(vm, a.self(), int_of(a[0]));
   return read_unit_checked<Read>(vm);
 }
 
