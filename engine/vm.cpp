@@ -51,7 +51,7 @@ VM::VM(uint32_t permissions, size_t heap_size, size_t increment, size_t stack_ce
     // that a return tests the innermost frame's kind without first testing
     // that there is a frame.
     stack_base = static_cast<value*>(alloc_plain_block((cells + 1) * sizeof(value)));
-    if (!stack_base) throw not_enough_memory_error{(cells + 1) * sizeof(value)};
+    if (!stack_base) throw not_enough_memory_error{cells * sizeof(value)};
     stack_end = stack_base + cells;
     *stack_end = value{};
     sp = fp = stack_end;
