@@ -393,7 +393,7 @@ inline void leave_call_frame(VM& vm) {
 // nothing changed, for every other frame.
 [[gnu::always_inline]] inline const uint8_t* leave_plain_call(VM& vm, value*& sp, tuple_object*& caller_env) {
   value* fp = vm.fp;
-  if (fp >= vm.stack_end || frame_kind_at(fp) != &script_frame_kind) return nullptr;
+  if (frame_kind_at(fp) != &script_frame_kind) return nullptr;
   auto* f = reinterpret_cast<call_frame*>(fp);
   // Only the interpreter's calls make script frames, so the caller ran code.
   value code = f->saved_code;

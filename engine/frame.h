@@ -74,6 +74,7 @@ extern const frame_kind script_frame_kind;
 extern const frame_kind native_entry_frame_kind;
 extern const frame_kind block_frame_kind;
 
+// Also read at the stack end (no frame), whose cell answers null.
 inline const frame_kind* frame_kind_at(const value* frame) {
   return *reinterpret_cast<const frame_kind* const*>(frame);
 }

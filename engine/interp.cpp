@@ -136,7 +136,7 @@ inline void cache_entered_call(VM& vm) {
 // whatever the running one holds.
 inline bool returns_from_call(const VM& vm, const uint8_t* ip) {
   bool leaves = ip[0] == op_RETURN || (ip[0] == op_NOTHING && ip[1] == op_RETURN);
-  return leaves && vm.fp < vm.stack_end && frame_kind_at(vm.fp) == &script_frame_kind;
+  return leaves && frame_kind_at(vm.fp) == &script_frame_kind;
 }
 
 // Back in the caller from the call whose frame was at `frame`: its cache as

@@ -46,10 +46,14 @@ VM::VM(uint32_t permissions, size_t heap_size, size_t increment, size_t stack_ce
     current_space = other_space ? create_space(heap_size) : nullptr;
     if (!current_space) throw not_enough_memory_error{heap_size};
     size_t cells = stack_cells ? stack_cells : 1;
-    if (cells > SIZE_MAX / sizeof(value)) throw not_enough_memory_error{SIZE_MAX};
-    stack_base = static_cast<value*>(alloc_plain_block(cells * sizeof(value)));
+    if (cells > SIZE_MAX / sizeof(value) - 1) throw not_enough_memory_error{SIZE_MAX};
+    // One cell past the end reads as a frame of no kind (frame_kind_at), so
+    // that a return tests the innermost frame's kind without first testing
+    // that there is a frame.
+    stack_base = static_cast<value*>(alloc_plain_block((cells + 1) * sizeof(value)));
     if (!stack_base) throw not_enough_memory_error{cells * sizeof(value)};
     stack_end = stack_base + cells;
+    *stack_end = value{};
     sp = fp = stack_end;
     global_cache.reset(new (std::nothrow) global_cache_entry[global_cache_size]());
     if (!global_cache) throw not_enough_memory_error{global_cache_size * sizeof(global_cache_entry)};

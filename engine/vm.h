@@ -54,14 +54,15 @@ struct frame_kind {
   value* (*scan)(VM& vm, value* frame);
 };
 
-// The link is kept as (stack end - enclosing frame, in bytes) + 1, so the
-// outermost frame's link decodes to the stack end.
-inline uint64_t encode_frame_link(const value* stack_end, const value* enclosing) {
-  return uint64_t(reinterpret_cast<const char*>(stack_end) -
-                  reinterpret_cast<const char*>(enclosing)) + 1;
+// The link is the enclosing frame's address (the stack end for the
+// outermost frame): the stack never moves, and every call and return sets
+// or reads a link, so it is kept as it is used. The collector passes frames
+// to their kinds' scans and never reads a link as a value.
+inline uint64_t encode_frame_link(const value*, const value* enclosing) {
+  return uint64_t(reinterpret_cast<uintptr_t>(enclosing));
 }
-inline value* decode_frame_link(value* stack_end, uint64_t link) {
-  return reinterpret_cast<value*>(reinterpret_cast<char*>(stack_end) - (link - 1));
+inline value* decode_frame_link(value*, uint64_t link) {
+  return reinterpret_cast<value*>(uintptr_t(link));
 }
 
 // One record on the native stack for every try body and native entry.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/builtin_classes.h"
+#include "engine/frame.h"
 #include "engine/object.h"
 #include "engine/resolve.h"
 #include "engine/symbol.h"
@@ -36,6 +37,8 @@ TEST_F(vm_construction, a_new_vm_is_ready_with_its_scopes_and_registers) {
   EXPECT_EQ(vm->sp, vm->stack_end);
   EXPECT_EQ(vm->fp, vm->stack_end);
   EXPECT_EQ(vm->stack_end - vm->stack_base, 256);
+  // With no frame, a return reads the cell past the end as the kind of none.
+  EXPECT_EQ(frame_kind_at(vm->stack_end), nullptr);
   EXPECT_EQ(vm->register_count, 1);
   EXPECT_EQ(vm->registers[0], undefined_value);
   EXPECT_EQ(vm->environment, undefined_value);
