@@ -74,9 +74,14 @@ inline bool quick_length(VM& vm, value obj, value key, value* out) {
   return true;
 }
 
-// GETP's quick paths together.
+// GETP's quick paths together. A value read by the object rules is no Array
+// or String, so the length path is tried only for the others: once the
+// member search has begun, neither the object nor the key is needed again,
+// and the compiler keeps neither in memory for a later test.
 inline bool quick_get_member(VM& vm, value obj, value key, value* out) {
-  return quick_get_property(obj, key, out) || quick_length(vm, obj, key, out);
+  if (!is_heap_ref(obj)) return false;
+  if (record_of(obj)->get_property == object_get_property) return read_plain_member(obj, key, out);
+  return quick_length(vm, obj, key, out);
 }
 
 // SETP: an object written by the object or class rules that holds the key
