@@ -95,6 +95,40 @@ void forward_to(vector_object* old, value target) {
   old->moved_to = target;
 }
 
+// Moves the s elements of an array into a new vector of capacity m and size
+// n, to which the array forwards from now on. Out of line, so that the
+// resizes that stay in place keep no registers for it.
+[[gnu::noinline]] value grow_by_copy(VM& vm, value array, int32_t s, int32_t n, int64_t m) {
+  vm.check_stack(1);
+  vm.push(array);
+  vector_object* fresh = allocate_vector(vm, m, n, s);
+  array = vm.pop();
+  vector_object* v = live_vector(array);
+  const value* from = vector_cells(v);
+  value* to = vector_cells(fresh);
+  for (int32_t i = 0; i < s; ++i) to[i] = from[i];
+  // Whoever holds the old live vector, or the array's first identity,
+  // forwards to the new vector from now on.
+  vector_object* first = object_at<vector_object>(array);
+  if (v != first) forward_to(v, heap_value(fresh));
+  forward_to(first, heap_value(fresh));
+  return array;
+}
+
+// The new size n >= 0 of an array: cells it adds are undefined. Within the
+// capacity, or grown at the space's top, the vector stays where it is.
+inline value set_size(VM& vm, value array, int32_t n) {
+  vector_object* v = live_vector(array);
+  int32_t s = v->size;
+  if (n > v->capacity) {
+    int64_t m = grown_capacity(s, n);
+    if (!grow_at_top(vm, v, m)) return grow_by_copy(vm, array, s, n, m);
+  }
+  if (n > s) fill_undefined(vector_cells(v), s, n);
+  v->size = n;
+  return array;
+}
+
 // Nesting of element-wise comparisons, so that arrays holding themselves end
 // with a stack overflow instead of exhausting the native stack.
 constexpr int max_compare_depth = 256;
@@ -142,37 +176,10 @@ value clone_array(VM& vm, value array) {
 
 value array_resize(VM& vm, value array, int32_t n) {
   if (n < 0) vm.throw_error(error_index_out_of_bounds, int_value(n));
-  vector_object* v = live_vector(array);
-  int32_t s = v->size;
-  if (n == s) return array;
-  if (n <= v->capacity) {
-    if (n > s) fill_undefined(vector_cells(v), s, n);
-    v->size = n;
-    return array;
-  }
-  int64_t m = grown_capacity(s, n);
-  if (grow_at_top(vm, v, m)) {
-    fill_undefined(vector_cells(v), s, n);
-    v->size = n;
-    return array;
-  }
-  vm.check_stack(1);
-  vm.push(array);
-  vector_object* fresh = allocate_vector(vm, m, n, s);
-  array = vm.pop();
-  v = live_vector(array);
-  const value* from = vector_cells(v);
-  value* to = vector_cells(fresh);
-  for (int32_t i = 0; i < s; ++i) to[i] = from[i];
-  // Whoever holds the old live vector, or the array's first identity,
-  // forwards to the new vector from now on.
-  vector_object* first = object_at<vector_object>(array);
-  if (v != first) forward_to(v, heap_value(fresh));
-  forward_to(first, heap_value(fresh));
-  return array;
+  return set_size(vm, array, n);
 }
 
-value array_set_length(VM& vm, value array, int32_t n) { return array_resize(vm, array, n < 0 ? 0 : n); }
+value array_set_length(VM& vm, value array, int32_t n) { return set_size(vm, array, n < 0 ? 0 : n); }
 
 value array_slice(VM& vm, value array, int32_t start, int32_t end) {
   int64_t s = live_vector(array)->size;
