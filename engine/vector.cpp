@@ -53,7 +53,8 @@ int64_t grown_capacity(int32_t size, int32_t wanted) {
 // The cells below are the caller's to fill before anything may collect; the
 // cells past the size are never read (the collector scans up to the size,
 // and every growth within the capacity fills what it adds).
-vector_object* allocate_vector(VM& vm, int64_t capacity, int32_t size, int32_t filled_from = 0) {
+[[gnu::always_inline]] inline vector_object* allocate_vector(VM& vm, int64_t capacity, int32_t size,
+                                                          int32_t filled_from = 0) {
   if (capacity > max_capacity) vm.throw_out_of_memory();
   vector_object* v = object_at<vector_object>(allocate_unfilled(vm, vector_footprint(capacity)));
   v->record = &array_dispatch;
