@@ -72,6 +72,7 @@ space* VM::create_space(size_t size) {
   s->free = s->start;
   s->end = s->start + size;
   s->native_list = value{};
+  s->growing = false;
   return s;
 }
 
@@ -93,6 +94,48 @@ constexpr bool collect_always = true;
 constexpr bool collect_always = false;
 #endif
 
+// Whether live bytes leave a space of `size` bytes tight: less than a
+// quarter of the live size free, so that collecting in place would soon
+// copy everything live again.
+static bool tight(size_t size, size_t live) { return size - live < live / 4; }
+
+// Makes both larger spaces before anything moves, so a failure (false)
+// leaves the heap as it was; the new size holds the live data and the request
+// with as much again free, and is never below the current size. Leaving only
+// a quarter free made a steadily growing heap collect (and copy everything
+// live) after every quarter of new data: the copying then outweighed the
+// program. With the live size free again, the copies of a growing heap sum to
+// a small multiple of its final size. The live size is taken as the current
+// space's used bytes: exact after a collection, an upper bound before one.
+static bool try_grow(VM& vm, size_t n) {
+  if (vm.heap_increment == 0) return false;
+  size_t live = vm.current_space->used();
+  size_t limit = SIZE_MAX / 4;
+  if (n > limit || live > limit) return false;
+  size_t want = live + n;
+  want += want + 8;
+  if (want > limit) return false;
+  size_t size = (want + vm.heap_increment - 1) / vm.heap_increment * vm.heap_increment;
+  if (size < vm.current_space->size()) size = vm.current_space->size();
+  space* first = vm.create_space(size);
+  if (!first) return false;
+  space* second = vm.create_space(size);
+  if (!second) {
+    VM::free_block(&vm, first);
+    return false;
+  }
+  size_t before = vm.current_space->size();
+  VM::free_block(&vm, vm.other_space);
+  vm.other_space = first;
+  vm.collect_garbage();
+  VM::free_block(&vm, vm.other_space);
+  vm.other_space = second;
+  bool growing = tight(before, vm.current_space->used());
+  first->growing = growing;
+  second->growing = growing;
+  return true;
+}
+
 // Only the VM's own thread allocates; other threads touch nothing but the
 // pinned ring, which a bump leaves alone. So the lock is taken only on the
 // way to a collection, which walks that ring.
@@ -103,10 +146,17 @@ value VM::allocate(size_t n) {
   tool::auto_lock hold(lock_);
   // Nothing may move while a collection is in progress.
   if (collecting_) heap_exhausted();
+  // A heap still growing copies its live data once, straight into larger
+  // spaces, instead of collecting in place and then copying it all again;
+  // when the system has no room for them, the collection in place may still
+  // free enough.
+  if (current_space->growing && try_grow(*this, n)) return bump(n);
   collect_garbage();
   if (fits(current_space, n)) {
-    bool tight = current_space->left() < current_space->used() / 4;
-    if (!tight || heap_increment == 0) return bump(n);
+    if (!tight(current_space->size(), current_space->used()) || heap_increment == 0) {
+      current_space->growing = other_space->growing = false;
+      return bump(n);
+    }
   }
   grow(n);
   return bump(n);
@@ -127,35 +177,8 @@ void VM::heap_exhausted() {
   throw_out_of_memory();
 }
 
-// Makes both larger spaces before anything moves, so a failure leaves the
-// heap as it was; the new size holds the live data and the request with as
-// much again free, and is never below the current size. Leaving only a
-// quarter free made a steadily growing heap collect (and copy everything
-// live) after every quarter of new data: the copying then outweighed the
-// program. With the live size free again, the copies of a growing heap sum to
-// a small multiple of its final size.
 void VM::grow(size_t n) {
-  if (heap_increment == 0) heap_exhausted();
-  size_t live = current_space->used();
-  size_t limit = SIZE_MAX / 4;
-  if (n > limit || live > limit) heap_exhausted();
-  size_t want = live + n;
-  want += want + 8;
-  if (want > limit) heap_exhausted();
-  size_t size = (want + heap_increment - 1) / heap_increment * heap_increment;
-  if (size < current_space->size()) size = current_space->size();
-  space* first = create_space(size);
-  if (!first) heap_exhausted();
-  space* second = create_space(size);
-  if (!second) {
-    free_block(this, first);
-    heap_exhausted();
-  }
-  free_block(this, other_space);
-  other_space = first;
-  collect_garbage();
-  free_block(this, other_space);
-  other_space = second;
+  if (!try_grow(*this, n)) heap_exhausted();
 }
 
 bool VM::maybe_collect(size_t n) {

@@ -25,6 +25,10 @@ struct space {
   // The most recently allocated native object of this space (all zero when
   // none); each native object links to the next.
   value native_list;
+  // Set on both spaces by a growth whose live data would have left the
+  // spaces before it tight: the heap is still growing, so the next full
+  // space grows again rather than first collecting in place.
+  bool growing;
 
   size_t size() const { return size_t(end - start); }
   size_t used() const { return size_t(free - start); }

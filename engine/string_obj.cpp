@@ -8,6 +8,7 @@
 #include "core/hash.h"
 #include "core/utf8.h"
 #include "engine/error.h"
+#include "engine/heap_alloc.h"
 #include "engine/record.h"
 #include "engine/stream.h"
 #include "engine/vm.h"
@@ -16,9 +17,16 @@ namespace nlv {
 
 namespace {
 
+// A String whose units the caller writes, every one, before anything else
+// may allocate. The terminating unit and the padding after it all lie in the
+// last word, which is zeroed before the header is written (in the shortest
+// Strings that word also holds the length).
 string_object* allocate_string(VM& vm, int32_t length) {
   if (length < 0 || length > max_string_length) vm.throw_out_of_memory();
-  auto* s = object_at<string_object>(vm.allocate(string_footprint(length)));
+  size_t n = string_footprint(length);
+  auto* s = object_at<string_object>(allocate_unfilled(vm, n));
+  static_assert(sizeof(string_object) <= 16 && alignof(string_object) == 8);
+  reinterpret_cast<uint64_t*>(reinterpret_cast<uint8_t*>(s) + n)[-1] = 0;
   s->record = &string_dispatch;
   s->length = length;
   return s;
@@ -52,7 +60,12 @@ value string_length_getter(VM&, value s) { return is_string(s) ? int_value(strin
 
 value make_string(VM& vm, const char16_t* units, int32_t length) {
   string_object* s = allocate_string(vm, length);
-  if (units && length > 0) std::memcpy(string_units(s), units, sizeof(char16_t) * size_t(length));
+  if (length > 0) {
+    if (units)
+      std::memcpy(string_units(s), units, sizeof(char16_t) * size_t(length));
+    else
+      std::memset(string_units(s), 0, sizeof(char16_t) * size_t(length));
+  }
   return heap_value(s);
 }
 

@@ -53,7 +53,8 @@ int64_t grown_capacity(int32_t size, int32_t wanted) {
 // The cells below are the caller's to fill before anything may collect; the
 // cells past the size are never read (the collector scans up to the size,
 // and every growth within the capacity fills what it adds).
-vector_object* allocate_vector(VM& vm, int64_t capacity, int32_t size, int32_t filled_from = 0) {
+[[gnu::always_inline]] inline vector_object* allocate_vector(VM& vm, int64_t capacity, int32_t size,
+                                                          int32_t filled_from = 0) {
   if (capacity > max_capacity) vm.throw_out_of_memory();
   vector_object* v = object_at<vector_object>(allocate_unfilled(vm, vector_footprint(capacity)));
   v->record = &array_dispatch;
@@ -93,6 +94,40 @@ bool grow_at_top(VM& vm, vector_object* v, int64_t capacity) {
 void forward_to(vector_object* old, value target) {
   old->record = &moved_vector_dispatch;
   old->moved_to = target;
+}
+
+// Moves the s elements of an array into a new vector of capacity m and size
+// n, to which the array forwards from now on. Out of line, so that the
+// resizes that stay in place keep no registers for it.
+[[gnu::noinline]] value grow_by_copy(VM& vm, value array, int32_t s, int32_t n, int64_t m) {
+  vm.check_stack(1);
+  vm.push(array);
+  vector_object* fresh = allocate_vector(vm, m, n, s);
+  array = vm.pop();
+  vector_object* v = live_vector(array);
+  const value* from = vector_cells(v);
+  value* to = vector_cells(fresh);
+  for (int32_t i = 0; i < s; ++i) to[i] = from[i];
+  // Whoever holds the old live vector, or the array's first identity,
+  // forwards to the new vector from now on.
+  vector_object* first = object_at<vector_object>(array);
+  if (v != first) forward_to(v, heap_value(fresh));
+  forward_to(first, heap_value(fresh));
+  return array;
+}
+
+// The new size n >= 0 of an array: cells it adds are undefined. Within the
+// capacity, or grown at the space's top, the vector stays where it is.
+inline value set_size(VM& vm, value array, int32_t n) {
+  vector_object* v = live_vector(array);
+  int32_t s = v->size;
+  if (n > v->capacity) {
+    int64_t m = grown_capacity(s, n);
+    if (!grow_at_top(vm, v, m)) return grow_by_copy(vm, array, s, n, m);
+  }
+  if (n > s) fill_undefined(vector_cells(v), s, n);
+  v->size = n;
+  return array;
 }
 
 // Nesting of element-wise comparisons, so that arrays holding themselves end
@@ -142,37 +177,10 @@ value clone_array(VM& vm, value array) {
 
 value array_resize(VM& vm, value array, int32_t n) {
   if (n < 0) vm.throw_error(error_index_out_of_bounds, int_value(n));
-  vector_object* v = live_vector(array);
-  int32_t s = v->size;
-  if (n == s) return array;
-  if (n <= v->capacity) {
-    if (n > s) fill_undefined(vector_cells(v), s, n);
-    v->size = n;
-    return array;
-  }
-  int64_t m = grown_capacity(s, n);
-  if (grow_at_top(vm, v, m)) {
-    fill_undefined(vector_cells(v), s, n);
-    v->size = n;
-    return array;
-  }
-  vm.check_stack(1);
-  vm.push(array);
-  vector_object* fresh = allocate_vector(vm, m, n, s);
-  array = vm.pop();
-  v = live_vector(array);
-  const value* from = vector_cells(v);
-  value* to = vector_cells(fresh);
-  for (int32_t i = 0; i < s; ++i) to[i] = from[i];
-  // Whoever holds the old live vector, or the array's first identity,
-  // forwards to the new vector from now on.
-  vector_object* first = object_at<vector_object>(array);
-  if (v != first) forward_to(v, heap_value(fresh));
-  forward_to(first, heap_value(fresh));
-  return array;
+  return set_size(vm, array, n);
 }
 
-value array_set_length(VM& vm, value array, int32_t n) { return array_resize(vm, array, n < 0 ? 0 : n); }
+value array_set_length(VM& vm, value array, int32_t n) { return set_size(vm, array, n < 0 ? 0 : n); }
 
 value array_slice(VM& vm, value array, int32_t start, int32_t end) {
   int64_t s = live_vector(array)->size;

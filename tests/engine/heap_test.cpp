@@ -25,6 +25,12 @@ struct heap_test : qvtest::vm_test {
   }
 };
 
+struct collection_counter : gc_callback {
+  explicit collection_counter(VM* vm) : gc_callback(vm) {}
+  void after_collection(VM&) override { ++count; }
+  int count = 0;
+};
+
 // The code of the error a call raised, or -1 when it raised none.
 template <class F>
 int error_code_of(F f) {
@@ -131,6 +137,46 @@ TEST_F(heap_test, the_heap_only_grows_and_keeps_a_quarter_free_after_growing) {
   vm->sp = vm->stack_end;
 }
 
+// Once a growth shows the heap still growing, each later growth copies the
+// live data once, straight into the larger spaces: the first growth alone
+// collects in place first. The cells stay intact through every move.
+TEST_F(heap_test, a_heap_that_keeps_growing_copies_its_data_once_per_growth) {
+#if QV_GC_STRESS
+  GTEST_SKIP() << "every allocation collects";
+#endif
+  make_vm(4096, 1024, 4096);
+  collection_counter collections(vm);
+  int growths = 0;
+  size_t size = vm->current_space->size();
+  for (int i = 0; growths < 5; ++i) {
+    vm->push(make_cell(*vm, 20));
+    if (vm->current_space->size() != size) {
+      ++growths;
+      size = vm->current_space->size();
+      EXPECT_EQ(vm->other_space->size(), size);
+      EXPECT_GE(vm->current_space->left(), vm->current_space->used() / 4);
+    }
+  }
+  EXPECT_EQ(collections.count, growths + 1);
+  for (value* cell = vm->sp; cell < vm->stack_end; ++cell) ASSERT_EQ(cell_items(*cell)[19], int_value(19));
+  vm->sp = vm->stack_end;
+}
+
+// A heap that grew and then stopped keeping what it makes settles: after at
+// most one more growth, the garbage is collected in place.
+TEST_F(heap_test, a_heap_whose_data_stops_growing_stops_growing) {
+  make_vm(4096, 1024, 4096);
+  size_t start = vm->current_space->size();
+  fill_live(20, [&] { return vm->current_space->size() >= 4 * start; });
+  size_t grown = vm->current_space->size();
+  for (int i = 0; i < 2000; ++i) make_cell(*vm, 20);
+  EXPECT_LE(vm->current_space->size(), 2 * grown + 2048);
+  size_t settled = vm->current_space->size();
+  for (int i = 0; i < 2000; ++i) make_cell(*vm, 20);
+  EXPECT_EQ(vm->current_space->size(), settled);
+  vm->sp = vm->stack_end;
+}
+
 // Lets the first n system allocations through, then fails every one.
 int allocations_left = 0;
 void* limited_malloc(size_t size) {
@@ -173,6 +219,29 @@ TEST_F(failing_system, growth_that_cannot_make_both_spaces_changes_nothing) {
   vm->drop(1);
 }
 
+// A heap still growing whose system has no room for larger spaces collects
+// in place instead: what fits after the collection is answered, and the
+// heap keeps its size and its cells.
+TEST_F(failing_system, a_growing_heap_the_system_cannot_enlarge_collects_in_place) {
+#if QV_GC_STRESS
+  GTEST_SKIP() << "every allocation collects";
+#endif
+  make_vm(4096, 1024, 4096);
+  size_t start = vm->current_space->size();
+  fill_live(20, [&] { return vm->current_space->size() > start; });
+  ASSERT_TRUE(vm->current_space->growing);
+  size_t size = vm->current_space->size();
+  value* kept = vm->sp;
+  vm->sp = vm->stack_end - 4;  // most of the cells become garbage
+  std::memmove(vm->sp, kept, 4 * sizeof(value));
+  fail_after(0);
+  EXPECT_NO_THROW(for (int i = 0; i < 200; ++i) make_cell(*vm, 20));
+  block_allocator() = std::malloc;
+  EXPECT_EQ(vm->current_space->size(), size);
+  for (value* cell = vm->sp; cell < vm->stack_end; ++cell) EXPECT_EQ(cell_items(*cell)[19], int_value(19));
+  vm->sp = vm->stack_end;
+}
+
 TEST_F(failing_system, a_vm_without_memory_for_its_spaces_is_not_made) {
   for (int allowed : {0, 1, 2}) {
     SCOPED_TRACE(allowed);
@@ -185,12 +254,6 @@ TEST_F(failing_system, a_vm_without_memory_for_its_spaces_is_not_made) {
     }
   }
 }
-
-struct collection_counter : gc_callback {
-  explicit collection_counter(VM* vm) : gc_callback(vm) {}
-  void after_collection(VM&) override { ++count; }
-  int count = 0;
-};
 
 // The stress build collects at every allocation, so only the calls of
 // maybe_collect themselves are counted.

@@ -1,5 +1,9 @@
 // Heap strings: constructors, GETRANGE, the reverse search and the hooks.
 #include "engine/string_obj.h"
+
+#include <algorithm>
+#include <cstring>
+
 #include "tests/engine/object_fixture.h"
 
 namespace qvtest {
@@ -26,6 +30,32 @@ TEST_F(strings, UnitsAreCopiedOrZeroAndAlwaysTerminated) {
   EXPECT_TRUE(is_string(empty));
   EXPECT_EQ(string_length(empty), 0);
   EXPECT_EQ(raised([&] { make_string(*vm, nullptr, -1); }), error_no_memory);
+}
+
+// Strings are made in bytes a collection left behind: whatever those held,
+// every unit is the maker's, and the terminator and the padding are zero.
+TEST_F(strings, NewStringsOverUsedBytesKeepTheirTerminatorAndPaddingZero) {
+  ref source = hello();
+  for (int32_t n = 0; n <= 9; ++n) {
+    SCOPED_TRACE(n);
+    using maker = value (*)(VM&, value, int32_t);
+    maker makers[] = {
+        [](VM& vm, value, int32_t k) { return make_string(vm, nullptr, k); },
+        [](VM& vm, value, int32_t k) { return make_string_filled(vm, u'y', k); },
+        [](VM& vm, value src, int32_t k) { return make_substring(vm, src, 0, k); },
+    };
+    for (maker make : makers) {
+      space* s = vm->current_space;
+      std::memset(s->free, 0xAB, std::min<size_t>(s->left(), 256));
+      value made = make(*vm, source.get(), n);
+      int32_t length = string_length(made);
+      const uint8_t* bytes = reinterpret_cast<const uint8_t*>(string_chars(made) + length);
+      const uint8_t* end = ptr_of<uint8_t>(made) + string_footprint(length);
+      for (const uint8_t* b = bytes; b < end; ++b) EXPECT_EQ(*b, 0) << (b - bytes);
+      for (int32_t i = 0; i < length; ++i) EXPECT_NE(string_chars(made)[i], 0xABAB) << i;
+    }
+  }
+  EXPECT_EQ(units(make_string_of_unit(*vm, u'z')), u"z");
 }
 
 TEST_F(strings, RangesCountNegativePositionsFromTheEnd) {
