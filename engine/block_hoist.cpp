@@ -65,6 +65,7 @@ class analysis {
     if (call_hosted_ && !call_entry_ok()) return false;
     plan.code.assign(code_, code_ + length_);
     plan.heads.clear();
+    plan.call_cells = call_hosted_ ? call_.cells + call_.depths : 0;
     return rewrite(plan);
   }
 
@@ -234,14 +235,9 @@ class analysis {
 
   block& host_block(int32_t host) { return host == call_host ? call_ : blocks_[size_t(host)]; }
 
-  // The call's entry makes its room (engine/call.h): the first instruction
-  // after the header must be the FRAME of a block it hosts that leaves the
-  // stack as it found it, whose unused operand then carries the count.
-  bool call_entry_ok() const {
-    if (starts_.size() < 2 || op(1) != op_FRAME || block_of_[1] < 0) return false;
-    const block& b = blocks_[size_t(block_of_[1])];
-    return b.hoisted && b.host == call_host && b.balanced && call_.cells + call_.depths <= hoisted_cell_limit;
-  }
+  // The call's entry makes its room (engine/call.h), whose count must fit
+  // the byte the code's header keeps it in.
+  bool call_entry_ok() const { return call_.cells + call_.depths <= hoisted_cell_limit; }
 
   // The place of variable (level, index) for an instruction that runs in
   // block `state`, by the frames that are left; false when the operands
@@ -416,7 +412,6 @@ class analysis {
             p[1] = uint8_t(first <= last ? last - first + 1 : 0);
             p[2] = uint8_t(b.base + first);
             p[3] = uint8_t(b.depth);
-            if (i == 1 && b.host == call_host) p[3] = uint8_t(call_.cells + call_.depths);
             plan.heads.emplace_back(starts_[i], uint8_t(b.balanced ? fop_BLOCK_CLEAR : fop_BLOCK_ENTER));
             if (b.balanced && p[1] == 0) no_op[size_t(starts_[i])] = 4;
           } else if (b.depths > 0) {

@@ -22,11 +22,11 @@
 // - every EREF and ESET is re-addressed to the frames that now exist.
 //
 // - the blocks open in no other block have the call's own frame as their
-//   host when the code's first instruction is the FRAME of one of them that
-//   leaves the stack as it found it: their variables follow the call's
-//   arguments, and that FRAME's BLOCK_CLEAR carries the count of the cells
-//   past the arguments in its last operand, which the call's entry makes
-//   (engine/call.h, call_locals_of). Otherwise such blocks keep their frames.
+//   host: their variables follow the call's arguments, and the cells past
+//   the arguments (theirs, then a cell per depth) are made by every entry of
+//   the call, which finds their count in the prepared code's header
+//   (engine/fuse.h, bytecode_call_cells). When they would not fit there,
+//   such blocks keep their frames.
 //
 // Blocks open at a CLOSE, and every block around them, keep their frames, so
 // the environments a closure captures are exactly as compiled (a variable
@@ -59,6 +59,9 @@ struct block_hoist_plan {
   std::vector<uint8_t> code;
   // The opcode to put at each position once the fuse pass has run.
   std::vector<std::pair<int32_t, uint8_t>> heads;
+  // The cells past the arguments that every entry of the call makes for
+  // the blocks hoisted into its frame (none when it hosts none).
+  int call_cells = 0;
 };
 
 // Plans the rewrite of plain bytecode (its first instruction the AFRAME or
@@ -70,14 +73,6 @@ bool plan_block_hoist(const uint8_t* code, int32_t length, block_hoist_plan& pla
 // of its code: the required and optional arguments, and AFRAMER's rest Array.
 inline int header_call_variables(const uint8_t* code) {
   return code[1] + code[2] + (code[0] == op_AFRAMER ? 1 : 0);
-}
-
-// The cells past its arguments that a call's frame holds for the blocks
-// hoisted into it, read from the code (`length` bytes) whose instruction
-// after the header has, or is to get, the opcode `head`: the count its
-// BLOCK_CLEAR carries, else none. Every entry of the call makes them.
-inline int hoisted_call_cells(const uint8_t* code, int32_t length, uint8_t head) {
-  return length >= 7 && head == fop_BLOCK_CLEAR ? code[6] : 0;
 }
 
 }  // namespace nlv

@@ -152,6 +152,7 @@ uint32_t decide_entry_flags(value code) {
   if (bytes[0] == op_AFRAME) {
     int locals = call_locals_of(bytes);
     flags = locals ? closure_locals_entry | uint32_t(locals) << closure_locals_shift : closure_plain_entry;
+    if (locals && !call_skips_first(bytes, locals)) flags |= closure_entry_at_first;
   }
   heap_object_at<tuple_object>(code)->reserved = int32_t(flags | code_entry_decided);
   return flags;

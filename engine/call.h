@@ -200,17 +200,15 @@ inline void push_call_frame(VM& vm, value* sp, const frame_kind* kind, value cal
 }
 
 // The cells a call's frame holds past its arguments for the variables of
-// blocks hoisted into it (engine/block_hoist.h). Such code starts, in its
-// fused form, with the BLOCK_CLEAR of one of those blocks, whose last
-// operand (a depth, which BLOCK_CLEAR does not read) carries the count. The
-// entry makes the cells undefined, which is all that BLOCK_CLEAR does
-// there, so the call starts past it.
-inline int call_locals_of(const uint8_t* code) {
-  const bytes_object& bytes = reinterpret_cast<const bytes_object*>(code)[-1];
-  return bytes.length >= 7 && bytecode_is_fused(code) ? hoisted_call_cells(code, bytes.length, code[3]) : 0;
+// blocks hoisted into it (engine/block_hoist.h), counted in the prepared
+// code's header. The entry makes them undefined, which is all that a
+// BLOCK_CLEAR of such a block does when it is the code's first instruction:
+// the call then starts past it.
+inline int call_locals_of(const uint8_t* code) { return bytecode_call_cells(code); }
+inline bool call_skips_first(const uint8_t* code, int locals) { return locals && code[3] == fop_BLOCK_CLEAR; }
+inline const uint8_t* call_start(const uint8_t* code, int locals) {
+  return code + (call_skips_first(code, locals) ? 7 : 3);
 }
-inline const uint8_t* call_start(const uint8_t* code, int locals) { return code + (locals ? 7 : 3); }
-
 // The entry marks of a new closure over `code` (engine/function.h), the
 // same for every closure over it, so that even a closure's first call enters
 // inline. Decided once per code, from its prepared (fused) bytecode, and
@@ -256,7 +254,8 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
 // without the steps for them).
 template <bool has_locals>
 [[gnu::always_inline]] inline const uint8_t* enter_plain_frame(VM& vm, value*& sp, int argc, const uint8_t* return_ip,
-                                                               const uint8_t* code, int locals) {
+                                                               const uint8_t* code, int locals,
+                                                               bool start_at_first = false) {
   value* callee = sp + argc;
   int total = code[1] + code[2];
   int32_t caller_count = vm.arg_count;
@@ -284,7 +283,7 @@ template <bool has_locals>
                   uint32_t(return_ip - vm.code_start), caller_count, total + locals);
   sp = vm.fp;
   vm.code_start = code;
-  return has_locals ? call_start(code, locals) : code + 3;
+  return has_locals ? code + (start_at_first ? 3 : 7) : code + 3;
 }
 
 // The common call, decided inline for the interpreter, whose stack pointer
@@ -306,7 +305,8 @@ template <bool has_locals>
   if (flags & closure_plain_entry) [[likely]]
     return enter_plain_frame<false>(vm, sp, argc, return_ip, running_bytecode(fn->code), 0);
   if (!(flags & closure_locals_entry)) return nullptr;
-  return enter_plain_frame<true>(vm, sp, argc, return_ip, running_bytecode(fn->code), closure_locals_of(flags));
+  return enter_plain_frame<true>(vm, sp, argc, return_ip, running_bytecode(fn->code), closure_locals_of(flags),
+                                 flags & closure_entry_at_first);
 }
 
 // The call set-up of a Function or Property callee.

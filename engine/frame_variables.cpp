@@ -21,8 +21,9 @@ constexpr int32_t unreached = -1;
 
 class frame_flow {
  public:
-  frame_flow(const uint8_t* code, const std::vector<int32_t>& starts, const std::vector<uint8_t>& hoisted)
-      : code_(code), starts_(starts), hoisted_(hoisted), state_(starts.size() - 1, unreached) {
+  frame_flow(const uint8_t* code, const std::vector<int32_t>& starts, const std::vector<uint8_t>& hoisted,
+             int call_cells)
+      : code_(code), starts_(starts), hoisted_(hoisted), call_cells_(call_cells), state_(starts.size() - 1, unreached) {
     length_ = starts.back();
     index_.assign(size_t(length_), -1);
     for (size_t i = 0; i + 1 < starts.size(); ++i) index_[size_t(starts[i])] = int32_t(i);
@@ -33,8 +34,7 @@ class frame_flow {
     if (head != op_AFRAME && head != op_AFRAMER) return false;
     // The call's frame: the arguments, a rest function's Array, and the
     // cells its entry makes for blocks hoisted into it.
-    uint32_t cells = hoisted_call_cells(code_, length_, hoisted_.size() > 1 ? hoisted_[1] : 0);
-    nodes_.push_back({-1, uint32_t(header_call_variables(code_)) + cells});
+    nodes_.push_back({-1, uint32_t(header_call_variables(code_)) + uint32_t(call_cells_)});
     if (!reach(1, 0)) return false;
     // Each instruction is stepped once, in the order first reached.
     for (size_t next = 0; next < work_.size(); ++next)
@@ -102,6 +102,7 @@ class frame_flow {
   const uint8_t* code_;
   const std::vector<int32_t>& starts_;
   const std::vector<uint8_t>& hoisted_;
+  int call_cells_;
   int32_t length_;
   std::vector<int32_t> index_;
   std::vector<int32_t> state_;
@@ -113,9 +114,9 @@ class frame_flow {
 }  // namespace
 
 bool frame_variables_proven(const uint8_t* code, const std::vector<int32_t>& starts,
-                            const std::vector<uint8_t>& hoisted) {
-  if (!code || starts.size() < 2 || starts[0] != 0) return false;
-  return frame_flow(code, starts, hoisted).proven();
+                            const std::vector<uint8_t>& hoisted, int call_cells) {
+  if (!code || starts.size() < 2 || starts[0] != 0 || call_cells < 0) return false;
+  return frame_flow(code, starts, hoisted, call_cells).proven();
 }
 
 }  // namespace nlv

@@ -25,6 +25,9 @@ constexpr uint32_t closure_plain_entry = 1u << 31;
 // (engine/call.h, call_locals_of): this bit, with their count in the
 // second byte.
 constexpr uint32_t closure_locals_entry = 1u << 30;
+// Such code starts past its first instruction, a BLOCK_CLEAR whose work the
+// entry does (engine/call.h, call_start), unless this bit is set too.
+constexpr uint32_t closure_entry_at_first = 1u << 28;
 constexpr int closure_locals_shift = 8;
 constexpr uint32_t closure_locals_mask = 0xffu << closure_locals_shift;
 inline int closure_locals_of(uint32_t flags) { return int((flags & closure_locals_mask) >> closure_locals_shift); }

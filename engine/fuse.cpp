@@ -272,7 +272,8 @@ namespace {
 // Fuses decodable code; answers its marks: fused, and whether any variable
 // it reads or writes lies outside its own environment. `heads` are the
 // opcodes the hoisting of block variables will put in.
-int32_t fuse_marks(uint8_t* code, int32_t length, const std::vector<std::pair<int32_t, uint8_t>>& heads = {}) {
+int32_t fuse_marks(uint8_t* code, int32_t length, const std::vector<std::pair<int32_t, uint8_t>>& heads = {},
+                   int call_cells = 0) {
   if (!code || length <= 0) return 0;
   decoded d;
   if (!decode(code, length, d)) return 0;
@@ -284,7 +285,7 @@ int32_t fuse_marks(uint8_t* code, int32_t length, const std::vector<std::pair<in
   }
   int32_t marks = bytecode_fused_mark;
   // Proven on the code as compiled, before its heads are replaced.
-  if (frame_variables_proven(code, d.starts, d.hoisted)) marks |= bytecode_frame_mark;
+  if (frame_variables_proven(code, d.starts, d.hoisted, call_cells)) marks |= bytecode_frame_mark;
   // The last start is the end of the code.
   for (size_t i = 0; i + 1 < d.starts.size(); ++i) {
     if ((d.op(i) == op_EREF || d.op(i) == op_ESET) && variable_level(code + d.starts[i]) > 0)
@@ -310,8 +311,11 @@ void fuse_code_bytes(VM& vm, value* bytes) {
     std::memcpy(bytes_data(*bytes), plan.code.data(), plan.code.size());
   }
   uint8_t* code = bytes_data(*bytes);
-  int32_t marks = fuse_marks(code, bytes_length(*bytes), hoisted ? plan.heads : decltype(plan.heads){});
+  int32_t marks = hoisted ? fuse_marks(code, bytes_length(*bytes), plan.heads, plan.call_cells)
+                          : fuse_marks(code, bytes_length(*bytes));
   object_at<bytes_object>(*bytes)->reserved |= marks;
+  if ((marks & bytecode_fused_mark) && hoisted)
+    object_at<bytes_object>(*bytes)->reserved |= int32_t(plan.call_cells) << bytecode_call_cells_shift;
   // The hoisted blocks' opcodes run only as fused code (the fuse pass reads
   // the code that walks cleanly here, so it always marks it).
   if (!hoisted) return;

@@ -195,6 +195,13 @@ inline int32_t bytecode_marks(const uint8_t* start) {
   return start ? reinterpret_cast<const bytes_object*>(start)[-1].reserved : 0;
 }
 
+// The cells past the arguments that every entry of a call running the
+// bytecode at `start` makes for the blocks hoisted into its frame
+// (engine/block_hoist.h), kept in the header's second byte when the code is
+// fused (no fused code, no such cells).
+constexpr int bytecode_call_cells_shift = 8;
+inline int bytecode_call_cells(const uint8_t* start) { return (bytecode_marks(start) >> bytecode_call_cells_shift) & 0xff; }
+
 // Whether the bytecode starting at `start` (a Bytes payload, or null) was
 // fused.
 inline bool bytecode_is_fused(const uint8_t* start) { return (bytecode_marks(start) & bytecode_fused_mark) != 0; }

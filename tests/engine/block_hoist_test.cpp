@@ -88,11 +88,16 @@ const hoist_case hoist_cases[] = {
      "EREF 1 1\nPUSH\nNULL\nEQ_STRONG\nBRF @out\nLIT 1\nESET 1 1\nUNFRAME\nBR @top\n"
      "out: UNFRAME\nLIT 5\nRETURN\nstale: UNFRAME\nLIT 0\nRETURN",
      1, 1, "5"},
-    // A second block at the function's level while the first is not one
-    // the call's entry can take: both keep their frames.
+    // Blocks at the function's level that the entry does not start past: one
+    // that leaves a cell (its stack note is a cell of the call's frame), one
+    // after other instructions, entered only on one path.
     {"a first block that leaves a cell",
      "FRAME 1 undefined\nLIT 1\nPUSH\nUNFRAME\nFRAME 1 undefined\nLIT 6\nESET 0 1\nEREF 0 1\nUNFRAME\nRETURN",
-     0, 0, "6"},
+     2, 1, "6"},
+    {"a block after the function's first instructions",
+     "LIT 2\nESET 0 2\nEREF 0 2\nPUSH\nLIT 2\nEQ\nBRF @other\nFRAME 2 undefined\nLIT 4\nPUSH\nEREF 1 2\nADD\n"
+     "ESET 0 2\nEREF 0 2\nUNFRAME\nRETURN\nother: LIT 0\nRETURN",
+     1, 1, "6"},
     // RETURN leaves the outer block and goes on; the UNFRAME then returns.
     {"a RETURN inside a block",
      "FRAME 1 undefined\nFRAME 1 undefined\nUNFRAME\nLIT 6\nRETURN\nUNFRAME\nRETURN", 0, 0, "6"},
@@ -103,7 +108,7 @@ const hoist_case hoist_cases[] = {
     {"a finally block called inside a block",
      "FRAME 1 undefined\nLIT 0\nESET 0 1\nFRAME 1 undefined\nBC_S_CALL @f\nUNFRAME\nEREF 0 1\nUNFRAME\nRETURN\n"
      "f: EREF 1 1\nINC\nESET 1 1\nBC_S_RETURN",
-     1, 0, "1"},
+     2, 0, "1"},
     {"nine blocks deep", nine_deep.c_str(), 9, 9, "10"},
     // The inner block leaves a cell on the stack, which goes with it: the
     // DROP after it reads the outer block's cell.
@@ -129,7 +134,7 @@ const hoist_case hoist_cases[] = {
     {"a block after a closure",
      "LIT %f\nCLOSE 0\nESET 0 2\nFRAME 1 undefined\nLIT 0\nESET 0 1\n"
      "FRAME 1 undefined\nLIT 4\nESET 0 1\nUNFRAME\nEREF 0 1\nUNFRAME\nRETURN",
-     1, 1, "0"},
+     2, 2, "0"},
     // Objects of the global class K made inside the inner block, without
     // and with its constructor (which answers 3, dropped with the SEND).
     {"a block that makes an object",
@@ -144,7 +149,7 @@ const hoist_case hoist_cases[] = {
     {"a block left on two paths",
      "FRAME 1 undefined\nLIT 1\nPUSH\nFRAME 1 undefined\nLIT 7\nPUSH\nLIT 2\nGT\nBRF @out\nUNFRAME\nDROP\nUNFRAME\nRETURN\n"
      "out: UNFRAME\nLIT 3\nUNFRAME\nRETURN",
-     1, 1, "1"},
+     2, 1, "1"},
 };
 
 class block_hoist : public interp_test, public ::testing::WithParamInterface<hoist_case> {

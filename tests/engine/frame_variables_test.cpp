@@ -16,15 +16,14 @@ namespace {
 
 using namespace nlv;
 
-// `cells`, when given, is put in the last operand of the instruction after
-// the header, where a hoisted first block's BLOCK_CLEAR carries its count.
-bool proven(const std::string& text, const std::vector<uint8_t>& hoisted = {}, int cells = -1) {
+// `cells` counts the cells past the arguments that the call's entry makes
+// for blocks hoisted into its frame.
+bool proven(const std::string& text, const std::vector<uint8_t>& hoisted = {}, int cells = 0) {
   std::vector<uint8_t> code = assembler(text).bytes();
-  if (cells >= 0) code.at(6) = uint8_t(cells);
   std::vector<int32_t> starts;
   if (!walk_code(code.data(), int32_t(code.size()), &starts)) return false;
   starts.push_back(int32_t(code.size()));
-  return frame_variables_proven(code.data(), starts, hoisted);
+  return frame_variables_proven(code.data(), starts, hoisted, cells);
 }
 
 struct proof_case { const char* name; const char* code; bool proven; };
@@ -73,9 +72,8 @@ TEST(frame_variables, hoisted_blocks_open_no_frame) {
   EXPECT_TRUE(proven(code, {0, fop_BLOCK_CLEAR, 0, fop_BLOCK_SKIP, 0}));
 }
 
-// A first block hoisted into the call's frame: its BLOCK_CLEAR's last
-// operand counts the cells past the arguments that every entry makes, and
-// only that head carries such a count.
+// Blocks hoisted into the call's frame: the cells past the arguments that
+// every entry makes count in the frame, wherever the blocks stand.
 TEST(frame_variables, the_call_frame_counts_the_cells_its_entry_makes) {
   const std::vector<uint8_t> clear = {0, fop_BLOCK_CLEAR, 0, fop_BLOCK_SKIP, 0};
   const proof_case cases[] = {
@@ -85,9 +83,12 @@ TEST(frame_variables, the_call_frame_counts_the_cells_its_entry_makes) {
       {"past_them_after_a_rest_array", "AFRAMER 2 0\nFRAME 2 undefined\nEREF 0 6\nUNFRAME\nRETURN", false},
   };
   for (auto& k : cases) EXPECT_EQ(proven(k.code, clear, 2), k.proven) << k.name;
-  // A block that notes the stack (BLOCK_ENTER) carries no count.
-  EXPECT_FALSE(proven("AFRAME 2 0\nFRAME 2 undefined\nEREF 0 3\nUNFRAME\nRETURN",
-                      {0, fop_BLOCK_ENTER, 0, fop_BLOCK_LEAVE1, 0}, 2));
+  // A block after other instructions, one that notes the stack (its cell
+  // for the depth is the last), and no cells at all.
+  const char* later = "AFRAME 2 0\nLIT 1\nFRAME 2 undefined\nESET 0 4\nUNFRAME\nRETURN";
+  EXPECT_TRUE(proven(later, {0, 0, fop_BLOCK_CLEAR, 0, fop_BLOCK_SKIP, 0}, 2));
+  EXPECT_TRUE(proven(later, {0, 0, fop_BLOCK_ENTER, 0, fop_BLOCK_LEAVE1, 0}, 3));
+  EXPECT_FALSE(proven(later, {0, 0, fop_BLOCK_CLEAR, 0, fop_BLOCK_SKIP, 0}));
 }
 
 // Loaded code carries the proof as a mark; code it refuses still runs with

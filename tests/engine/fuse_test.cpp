@@ -17,11 +17,11 @@ namespace {
 using namespace nlv;
 
 // A loop over fusible runs: `for (i = 0; i < 10; i++) s = (s + i) & 15`,
-// then ++s, --s, s--, an item and a member read. Its block is not the
-// first instruction, so it keeps its frame and its operands stay as compiled.
+// then ++s, --s, s--, an item and a member read. A closure is made in its
+// block, so the block keeps its frame and its operands stay as compiled.
 const char* const fusible =
     "AFRAME 2 0\n"
-    "NOTHING\nFRAME 2 undefined\n"
+    "NOTHING\nFRAME 2 undefined\nLIT %f\nCLOSE 0\n"
     "LIT 0\nESET 0 1\nLIT 0\nESET 0 2\n"
     "top: EREF 0 2\nPUSH\nLIT 10\nLT\nBRF @done\n"
     "EREF 0 1\nPUSH\nEREF 0 2\nADD\nPUSH\nLIT 15\nBAND\nESET 0 1\nBR @step\n"
@@ -42,6 +42,7 @@ std::vector<uint8_t> as_compiled(std::vector<uint8_t> bytes) {
 
 TEST_F(interp_test, loaded_code_is_fused_and_reads_back_as_compiled) {
   assembler a(fusible);
+  a.function("f", "AFRAME 2 0\nNOTHING\nRETURN");
   std::vector<uint8_t> compiled = a.bytes();
   std::vector<uint8_t> loaded = loaded_bytes(a.build(*vm));
   ASSERT_EQ(loaded.size(), compiled.size());
@@ -205,12 +206,16 @@ TEST_F(interp_test, code_reading_enclosing_environments_is_marked) {
       {"own_variables_only", "AFRAME 3 0\nEREF 0 3\nPUSH\nLIT 1\nADD\nRETURN", false},
       {"reads_one_level_out", "AFRAME 2 0\nEREF 1 1\nRETURN", true},
       {"writes_two_levels_out", "AFRAME 2 0\nLIT 1\nESET 2 1\nRETURN", true},
-      // (A first block would keep its variables in the call's frame.)
-      {"block_frame_reads_the_call", "AFRAME 2 0\nNOTHING\nFRAME 1 undefined\nEREF 1 1\nUNFRAME\nRETURN", true},
+      // (A block with no closure made in it would keep its variables in
+      // the call's frame.)
+      {"block_frame_reads_the_call",
+       "AFRAME 2 0\nFRAME 1 undefined\nLIT %f\nCLOSE 0\nEREF 1 1\nUNFRAME\nRETURN", true},
   };
   for (auto& k : cases) {
     SCOPED_TRACE(k.name);
-    value b = tuple_get(assembler(k.body).build(*vm), code_bytecode);
+    assembler a(k.body);
+    a.function("f", "AFRAME 2 0\nNOTHING\nRETURN");
+    value b = tuple_get(a.build(*vm), code_bytecode);
     int32_t marks = bytecode_marks(bytes_data(b));
     EXPECT_TRUE(marks & bytecode_fused_mark);
     EXPECT_EQ((marks & bytecode_outer_mark) != 0, k.outer);
