@@ -43,11 +43,6 @@ inline int quick_truth(value v) {
 // memory.
 inline value truth_of(bool r) { return value{r ? true_value.bits : false_value.bits}; }
 
-// A stack cell written by itself: two neighbouring cells written together
-// are otherwise paired into one vector store, which takes the two values
-// through vector registers, and often through memory, first.
-inline void store_apart(value* cell, value v) { *static_cast<volatile uint64_t*>(&cell->bits) = v.bits; }
-
 // is_int of the value at p, read as the tag word alone: one compare with
 // memory, where the whole value in a register takes a copy and a shift too.
 inline bool int_at(const value* p) {
@@ -1608,8 +1603,8 @@ L_VV_VREF_ADD: F_VV_VREF_ADD
     uint32_t k = word_operand(ip + 3);                                                       \
     if (k >= slot_count(vm) || size_t(sp - vm.stack_base) < 3) goto L_EREF;                 \
     value obj = *cell, key = code_slots(vm)[k], v;                                          \
-    store_apart(sp - 1, obj);                                                                \
-    store_apart(sp - 2, key);                                                                \
+    store_apart(sp[-1], obj);                                                                \
+    store_apart(sp[-2], key);                                                                \
     if (!read_member_for_update(vm.global_stamp, obj, key, &v) &&              \
         !ops::quick_get_property(obj, key, &v))                                             \
       goto L_EREF;                                                                           \

@@ -278,10 +278,10 @@ inline void forget_member_update() { member_update.obj = value{}; }
 // instructions on the path of every member update.
 inline void note_member_update(value obj, value key, value record, uint64_t stamp) {
   member_update_note& note = member_update;
-  *static_cast<volatile uint64_t*>(&note.obj.bits) = obj.bits;
-  *static_cast<volatile uint64_t*>(&note.key.bits) = key.bits;
-  *static_cast<volatile uint64_t*>(&note.record.bits) = record.bits;
-  *static_cast<volatile uint64_t*>(&note.stamp) = stamp;
+  store_apart(note.obj, obj);
+  store_apart(note.key, key);
+  store_apart(note.record, record);
+  store_apart(note.stamp, stamp);
 }
 
 // Reads the member for an update and notes its record; false, with nothing

@@ -95,6 +95,11 @@ constexpr value nothing_to_undefined(value v) {
   if (v == nothing_value) return undefined_value;
   return v;
 }
+// A word written by itself: neighbouring words written together are
+// otherwise paired into one vector store, which takes the values through
+// vector registers, and often through memory, first.
+inline void store_apart(uint64_t& word, uint64_t bits) { *static_cast<volatile uint64_t*>(&word) = bits; }
+inline void store_apart(value& cell, value v) { store_apart(cell.bits, v.bits); }
 // The symbol of a NUL-terminated name, interned in the process-wide table.
 value symbol_of_name(const char* name);
 
