@@ -313,9 +313,9 @@ void fuse_code_bytes(VM& vm, value* bytes) {
   uint8_t* code = bytes_data(*bytes);
   int32_t marks = hoisted ? fuse_marks(code, bytes_length(*bytes), plan.heads, plan.call_cells)
                           : fuse_marks(code, bytes_length(*bytes));
+  // Only fused code runs the hoisted blocks, so only it counts their cells.
+  if (hoisted && (marks & bytecode_fused_mark)) marks |= int32_t(plan.call_cells) << bytecode_call_cells_shift;
   object_at<bytes_object>(*bytes)->reserved |= marks;
-  if ((marks & bytecode_fused_mark) && hoisted)
-    object_at<bytes_object>(*bytes)->reserved |= int32_t(plan.call_cells) << bytecode_call_cells_shift;
   // The hoisted blocks' opcodes run only as fused code (the fuse pass reads
   // the code that walks cleanly here, so it always marks it).
   if (!hoisted) return;
