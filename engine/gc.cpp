@@ -105,34 +105,31 @@ value default_copy(VM& vm, value v) {
 namespace {
 
 // The object at `from` (in the old space, not yet moved) of a kind other
-// than the 32-byte ones: Strings and Arrays, the other kinds most fields lead
-// to, are copied with their sizes read here; any other kind through its
-// record's copy hook. Works on the space itself: out of the walk's loop, so
-// that the loop keeps its cursor in registers.
+// than the 32-byte ones and Strings: Arrays are copied with their sizes read
+// here, any other kind through its record's copy hook. Works on the space
+// itself: out of the walk's loop, so that the loop keeps its cursor in
+// registers.
 [[gnu::noinline]] value move_other(VM& vm, uint8_t* from, const dispatch* d) {
+  if (d != &array_dispatch) return d->copy(vm, heap_value(from));
   space* to = vm.current_space;
   copy_cursor cursor{to->start, to->free};
-  value moved;
-  if (d == &string_dispatch)
-    moved = copy_out(cursor, from, string_footprint(reinterpret_cast<const string_object*>(from)->length));
-  else if (d == &array_dispatch)
-    moved = copy_out(cursor, from, array_footprint(heap_value(from)));
-  else
-    return d->copy(vm, heap_value(from));
+  value moved = copy_out(cursor, from, array_footprint(heap_value(from)));
   to->free = cursor.free;
   return moved;
 }
 
 // The moved reference to the object at `from`: answered from its forwarding
-// word when already moved, and the kinds most of a heap is made of are
-// copied here, without a call through their records either way. Inlined into
-// the walk of the new space for the fields of those kinds, where most
-// references are.
+// word when already moved, and the kinds most of a heap is made of (member
+// records, plain Objects, Strings) are copied here, without a call through
+// their records either way. Inlined into the walk of the new space for the
+// fields of those kinds, where most references are.
 [[gnu::always_inline]] inline value move_object(VM& vm, copy_cursor& to, uint8_t* from) {
   const dispatch* d = *reinterpret_cast<const dispatch* const*>(from);
   if (d == &broken_heart_dispatch) return reinterpret_cast<broken_heart_object*>(from)->forward;
   if (moved_already(to, from)) return heap_value(from);
   if (is_32_byte_kind(d)) return copy_out(to, from, 32);
+  if (d == &string_dispatch)
+    return copy_out(to, from, string_footprint(reinterpret_cast<const string_object*>(from)->length));
   space* s = vm.current_space;
   s->free = to.free;
   value moved = move_other(vm, from, d);
