@@ -42,17 +42,26 @@ const dispatch broken_heart_dispatch = {
 
 namespace {
 
+// The new space's bounds as a collection sees them: while the walk of the
+// new space runs, its free end is kept here (in a register) and written back
+// to the space only around calls through a record, whose copy and scan hooks
+// bump the space themselves.
+struct copy_cursor {
+  uint8_t* start;
+  uint8_t* free;
+};
+
 // Whether the object at `from` is already in the new space: a cell can be
 // moved twice (the same root reached two ways), and an object there has its
 // own record again, not a forwarding one.
-inline bool moved_already(const space* to, const uint8_t* from) {
-  return from >= to->start && from < to->free;
+inline bool moved_already(const copy_cursor& to, const uint8_t* from) {
+  return from >= to.start && from < to.free;
 }
 
 // Copies n bytes of an object still in the old space to the end of the new
 // one and leaves its forwarding word behind.
-inline value copy_out(space* to, uint8_t* from, size_t n) {
-  uint8_t* copy = to->free;
+inline value copy_out(copy_cursor& to, uint8_t* from, size_t n) {
+  uint8_t* copy = to.free;
   // Most objects are a few words (member records, small objects and
   // Strings): copies of a known size are a few moves, not a call.
   switch (n) {
@@ -63,7 +72,7 @@ inline value copy_out(space* to, uint8_t* from, size_t n) {
     case 48: std::memcpy(copy, from, 48); break;
     default: std::memcpy(copy, from, n); break;
   }
-  to->free = copy + n;
+  to.free = copy + n;
   auto* heart = reinterpret_cast<broken_heart_object*>(from);
   heart->record = &broken_heart_dispatch;
   heart->forward = heap_value(copy);
@@ -85,38 +94,69 @@ inline bool is_32_byte_kind(const dispatch* d) {
 
 value default_copy(VM& vm, value v) {
   space* to = vm.current_space;
+  copy_cursor cursor{to->start, to->free};
   uint8_t* from = ptr_of<uint8_t>(v);
-  if (moved_already(to, from)) return v;
-  return copy_out(to, from, record_of(v)->size(v));
+  if (moved_already(cursor, from)) return v;
+  value moved = copy_out(cursor, from, record_of(v)->size(v));
+  to->free = cursor.free;
+  return moved;
 }
 
 namespace {
 
-// A reference to an object already moved is answered from its forwarding
-// word, and the kinds most of a heap is made of are copied here, without a
-// call through their records either way. Inlined into the walk of the new
-// space for the fields of those kinds, where most references are.
-[[gnu::always_inline]] inline value move_reference(VM& vm, value v) {
-  uint64_t sub_index = v.bits & ~address_mask;
-  if (sub_index != 0 && !is_object_ref(v)) return v;
-  uint8_t* from = ptr_of<uint8_t>(v);
+// The object at `from` (in the old space, not yet moved) of a kind other
+// than the 32-byte ones and Strings: Arrays are copied with their sizes read
+// here, any other kind through its record's copy hook. Works on the space
+// itself: out of the walk's loop, so that the loop keeps its cursor in
+// registers.
+[[gnu::noinline]] value move_other(VM& vm, uint8_t* from, const dispatch* d) {
+  if (d != &array_dispatch) return d->copy(vm, heap_value(from));
+  space* to = vm.current_space;
+  copy_cursor cursor{to->start, to->free};
+  value moved = copy_out(cursor, from, array_footprint(heap_value(from)));
+  to->free = cursor.free;
+  return moved;
+}
+
+// The moved reference to the object at `from`: answered from its forwarding
+// word when already moved, and the kinds most of a heap is made of (member
+// records, plain Objects, Strings) are copied here, without a call through
+// their records either way. Inlined into the walk of the new space for the
+// fields of those kinds, where most references are.
+[[gnu::always_inline]] inline value move_object(VM& vm, copy_cursor& to, uint8_t* from) {
   const dispatch* d = *reinterpret_cast<const dispatch* const*>(from);
-  value moved;
-  if (d == &broken_heart_dispatch) {
-    moved = reinterpret_cast<broken_heart_object*>(from)->forward;
-  } else if (is_32_byte_kind(d)) {
-    space* to = vm.current_space;
-    if (moved_already(to, from)) return v;
-    moved = copy_out(to, from, 32);
-  } else {
-    moved = d->copy(vm, heap_value(from));
-  }
-  return value{moved.bits | sub_index};
+  if (d == &broken_heart_dispatch) return reinterpret_cast<broken_heart_object*>(from)->forward;
+  if (moved_already(to, from)) return heap_value(from);
+  if (is_32_byte_kind(d)) return copy_out(to, from, 32);
+  if (d == &string_dispatch)
+    return copy_out(to, from, string_footprint(reinterpret_cast<const string_object*>(from)->length));
+  space* s = vm.current_space;
+  s->free = to.free;
+  value moved = move_other(vm, from, d);
+  to.free = s->free;
+  return moved;
+}
+
+// gc_move for a value may_refer_to_heap admits. A heap reference (no bits
+// above the address) is the common case; an object reference keeps its
+// sub-index, and the tag words between the two kinds stay as they are.
+[[gnu::always_inline]] inline value move_reference(VM& vm, copy_cursor& to, value v) {
+  uint64_t sub_index = v.bits & ~address_mask;
+  if (sub_index == 0) [[likely]]
+    return move_object(vm, to, ptr_of<uint8_t>(v));
+  if (!is_object_ref(v)) return v;
+  return value{move_object(vm, to, ptr_of<uint8_t>(v)).bits | sub_index};
 }
 
 }  // namespace
 
-value gc_move_reference(VM& vm, value v) { return move_reference(vm, v); }
+value gc_move_reference(VM& vm, value v) {
+  space* to = vm.current_space;
+  copy_cursor cursor{to->start, to->free};
+  value moved = move_reference(vm, cursor, v);
+  to->free = cursor.free;
+  return moved;
+}
 
 void VM::move_stack() {
   value* frame = fp;
@@ -161,12 +201,16 @@ void VM::move_roots() {
 }
 
 void VM::scan_new_space() {
-  uint8_t* p = current_space->start;
-  while (p < current_space->free) {
+  space* to = current_space;
+  copy_cursor cursor{to->start, to->free};
+  uint8_t* p = cursor.start;
+  auto move = [this, &cursor](value v) __attribute__((always_inline)) {
+    return may_refer_to_heap(v) ? move_reference(*this, cursor, v) : v;
+  };
+  while (p < cursor.free) {
     value obj = heap_value(p);
     // p is an address in the space: its record is read without the mask.
     const dispatch* d = *reinterpret_cast<const dispatch* const*>(p);
-    auto move = [this](value v) { return may_refer_to_heap(v) ? move_reference(*this, v) : v; };
     // Member records first: they are most of what moves.
     if (d == &property_tuple_dispatch || d == &constant_property_tuple_dispatch) {
       scan_member_record_fields(obj, move);
@@ -177,12 +221,18 @@ void VM::scan_new_space() {
     } else if (d == &array_dispatch) {
       scan_array_cells(obj, move);
       p += array_footprint(obj);
+    } else if (d == &string_dispatch) {
+      // Units only: nothing in a String refers to the heap.
+      p += string_footprint(reinterpret_cast<const string_object*>(p)->length);
     } else {
+      to->free = cursor.free;
       size_t n = d->size(obj);
       d->scan(*this, obj);
+      cursor.free = to->free;
       p += n;
     }
   }
+  to->free = cursor.free;
 }
 
 // The bytecode is the first slot of the running CompiledCode; the

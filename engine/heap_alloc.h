@@ -18,6 +18,9 @@ inline value try_allocate_unfilled(VM& vm, size_t n) {
   space* s = vm.current_space;
   if (n < s->left()) [[likely]] {
     uint8_t* p = s->free;
+    // A space's free end is never null: told so, callers drop their test of
+    // the answer on this way.
+    if (!p) __builtin_unreachable();
     s->free = p + n;
     return heap_value(p);
   }

@@ -270,23 +270,49 @@ void shift_left(VM& vm) {
 }
 
 // A Class whose chain carries the proof that it reaches no native class
-// (chain_plain) makes a plain Object, as its hook would, without the call.
-void new_object(VM& vm, int ctor) {
-  if (ctor) vm.check_stack(4);
-  value cls = acc(vm), o;
-  if (!(is_heap_ref(cls) && record_of(cls) == &class_dispatch && chain_plain(vm, cls) &&
-        value_is_set(o = try_make_object(vm, cls)))) [[unlikely]] {
-    const dispatch* d = record_or_raise(vm, cls);
-    o = d->new_instance(vm, cls);
-  }
+// (chain_plain) makes a plain Object, as its hook would, without the call:
+// the zero value when the proof is missing or the space has no room without
+// collecting (the hook then makes the Object).
+inline value quick_new_object(VM& vm, value cls) {
+  if (!(is_heap_ref(cls) && record_of(cls) == &class_dispatch && chain_plain(vm, cls))) return value{};
+  value made = try_allocate_unfilled(vm, sizeof(object_object));
+  if (!value_is_set(made)) [[unlikely]]
+    return made;
+  return fill_new_object(made, cls);
+}
+
+// The new Object twice (the value of the expression and the constructor's
+// receiver), the receiver's name and the class, pushed in one step; or the
+// Object alone in the accumulator when no constructor runs.
+inline void place_new_object(VM& vm, int ctor, value o, value cls) {
   if (!ctor) {
     acc(vm) = o;
     return;
   }
-  vm.push(o);
-  vm.push(o);
-  vm.push(symbol_value(sym_this));
-  vm.push(acc(vm));
+  value* sp = vm.sp - 4;
+  sp[3] = o;
+  sp[2] = o;
+  sp[1] = symbol_value(sym_this);
+  sp[0] = cls;
+  vm.sp = sp;
+}
+
+// Any class through its record's hook, which may collect. Out of line, so
+// that the quick way keeps no registers across a call.
+[[gnu::noinline]] void new_object_by_hook(VM& vm, int ctor) {
+  value cls = acc(vm);
+  const dispatch* d = record_or_raise(vm, cls);
+  value o = d->new_instance(vm, cls);
+  place_new_object(vm, ctor, o, acc(vm));
+}
+
+void new_object(VM& vm, int ctor) {
+  if (ctor) vm.check_stack(4);
+  value cls = acc(vm);
+  value o = quick_new_object(vm, cls);
+  if (!value_is_set(o)) [[unlikely]]
+    return new_object_by_hook(vm, ctor);
+  place_new_object(vm, ctor, o, cls);
 }
 
 void new_vector(VM& vm) {

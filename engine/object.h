@@ -363,9 +363,10 @@ bool prove_chain_leaves_write(VM& vm, value obj, value key);
 // Objects; when no Class among them has a catch-all, the links are marked
 // and the proof stored on the class as well.
 bool chain_reaches_no_native(VM& vm, value cls);
-// Fills the fields of a new Object of the class, without members.
+// Fills the fields of a new Object of the class, without members. `made` is
+// a heap reference to fresh bytes: its bits are the address itself.
 inline value fill_new_object(value made, value cls) {
-  auto* o = object_at<object_object>(made);
+  auto* o = reinterpret_cast<object_object*>(uintptr_t(made.bits));
   o->record = &object_dispatch;
   o->flags = 0;
   o->member_count = 0;

@@ -17,16 +17,38 @@ namespace nlv {
 
 namespace {
 
+// The bytes of an n-byte String past its record word set to zero, the
+// length's place among them. Strings are mostly short: for them the fill is
+// a few stores of known size, not a call.
+inline void zero_after_record(uint8_t* p, size_t n) {
+  switch (n) {
+    case 16: std::memset(p + 8, 0, 8); break;
+    case 24: std::memset(p + 8, 0, 16); break;
+    case 32: std::memset(p + 8, 0, 24); break;
+    case 40: std::memset(p + 8, 0, 32); break;
+    case 48: std::memset(p + 8, 0, 40); break;
+    case 56: std::memset(p + 8, 0, 48); break;
+    case 64: std::memset(p + 8, 0, 56); break;
+    default: std::memset(p + 8, 0, n - 8); break;
+  }
+}
+
 // A String whose units the caller writes, every one, before anything else
-// may allocate. The terminating unit and the padding after it all lie in the
-// last word, which is zeroed before the header is written (in the shortest
-// Strings that word also holds the length).
-string_object* allocate_string(VM& vm, int32_t length) {
+// may allocate, unless `zeroed` asks for them all 0. The terminating unit and
+// the padding after it all lie in the last word, which is zeroed before the
+// header is written (in the shortest Strings that word also holds the
+// length).
+[[gnu::always_inline]] inline string_object* allocate_string(VM& vm, int32_t length, bool zeroed = false) {
   if (length < 0 || length > max_string_length) vm.throw_out_of_memory();
   size_t n = string_footprint(length);
-  auto* s = object_at<string_object>(allocate_unfilled(vm, n));
+  // A fresh heap reference: its bits are the address.
+  auto* p = reinterpret_cast<uint8_t*>(uintptr_t(allocate_unfilled(vm, n).bits));
   static_assert(sizeof(string_object) <= 16 && alignof(string_object) == 8);
-  reinterpret_cast<uint64_t*>(reinterpret_cast<uint8_t*>(s) + n)[-1] = 0;
+  if (zeroed)
+    zero_after_record(p, n);
+  else
+    std::memset(p + n - 8, 0, 8);
+  auto* s = reinterpret_cast<string_object*>(p);
   s->record = &string_dispatch;
   s->length = length;
   return s;
@@ -59,13 +81,9 @@ void string_set_item(VM& vm, value s, value key, value v) {
 value string_length_getter(VM&, value s) { return is_string(s) ? int_value(string_length(s)) : undefined_value; }
 
 value make_string(VM& vm, const char16_t* units, int32_t length) {
+  if (!units) return heap_value(allocate_string(vm, length, true));
   string_object* s = allocate_string(vm, length);
-  if (length > 0) {
-    if (units)
-      std::memcpy(string_units(s), units, sizeof(char16_t) * size_t(length));
-    else
-      std::memset(string_units(s), 0, sizeof(char16_t) * size_t(length));
-  }
+  if (length > 0) std::memcpy(string_units(s), units, sizeof(char16_t) * size_t(length));
   return heap_value(s);
 }
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/heap_scan.h"
 #include "engine/object.h"
 #include "engine/roots.h"
 #include "engine/stream.h"
 #include "engine/stream_string.h"
+#include "engine/string_obj.h"
 #include "engine/symbol.h"
 #include "engine/vector.h"
 #include "host/base/flags.h"
@@ -522,6 +524,8 @@ TEST_F(gc_test, a_root_visited_twice_keeps_one_copy_of_each_kind) {
          return make_property_tuple(vm, symbol_value_of("k"), int_value(7), member_constant);
        },
        &constant_property_tuple_dispatch},
+      {"string", [](VM& vm) { return make_string(vm, u"twice", 5); }, &string_dispatch},
+      {"array", [](VM& vm) { return make_array(vm, 3); }, &array_dispatch},
   };
   for (const kind_case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -539,6 +543,70 @@ TEST_F(gc_test, a_root_visited_twice_keeps_one_copy_of_each_kind) {
     ASSERT_TRUE(in_space(vm->current_space, v));
     EXPECT_EQ(record_of(v), k.record);
   }
+}
+
+// Strings and Arrays met in the fields the collector scans itself are copied
+// by it too, and a String is passed over without a look inside; plain
+// Objects (copied in the walk itself) and kinds copied through their
+// records' hooks (the cells) come between them and must not overlap them or
+// each other. Strings of every size up to a few words, each held twice,
+// and a nested Array: after the collection every unit, element and cell is
+// in place, each String is one copy, and the live bytes are exactly what
+// the objects take.
+TEST_F(gc_test, strings_and_arrays_met_in_fields_move_whole_between_other_kinds) {
+  constexpr int32_t longest = 30;
+  constexpr int32_t per_length = 4;  // the String, a cell, an Object, the String again
+  vm->collect_garbage();
+  const size_t live_before = vm->current_space->used();
+  value array = make_array(*vm, (longest + 1) * per_length + 1);
+  protect1 keep(*vm, &array);
+  for (int32_t n = 0; n <= longest; ++n) {
+    std::u16string text;
+    for (int32_t j = 0; j < n; ++j) text += char16_t(u'a' + (n + j) % 26);
+    value s = make_string(*vm, text.data(), n);
+    array_set(*vm, array, n * per_length, s);
+    array_set(*vm, array, n * per_length + 3, s);
+    value cell = make_cell(*vm, 2);
+    cell_items(cell)[1] = int_value(n);
+    array_set(*vm, array, n * per_length + 1, cell);
+    value obj = make_object(*vm, int_value(n));
+    array_set(*vm, array, n * per_length + 2, obj);
+  }
+  value inner = make_array(*vm, 2);
+  protect1 keep_inner(*vm, &inner);
+  array_set(*vm, inner, 0, array_get(*vm, array, 0));
+  value last_cell = make_cell(*vm, 1);
+  array_set(*vm, inner, 1, last_cell);
+  array_set(*vm, array, (longest + 1) * per_length, inner);
+
+  vm->collect_garbage();
+
+  size_t expected_used = array_footprint(array) + array_footprint(inner) + cell_size(array_get(*vm, inner, 1));
+  for (int32_t n = 0; n <= longest; ++n) {
+    SCOPED_TRACE(n);
+    value s = array_get(*vm, array, n * per_length);
+    ASSERT_TRUE(in_space(vm->current_space, s));
+    ASSERT_EQ(record_of(s), &string_dispatch);
+    EXPECT_EQ(array_get(*vm, array, n * per_length + 3), s);
+    ASSERT_EQ(string_length(s), n);
+    for (int32_t j = 0; j < n; ++j) EXPECT_EQ(string_chars(s)[j], char16_t(u'a' + (n + j) % 26)) << j;
+    EXPECT_EQ(string_chars(s)[n], 0);
+    value cell = array_get(*vm, array, n * per_length + 1);
+    ASSERT_TRUE(in_space(vm->current_space, cell));
+    ASSERT_EQ(record_of(cell), &cell_dispatch);
+    EXPECT_EQ(cell_items(cell)[0], int_value(0));
+    EXPECT_EQ(cell_items(cell)[1], int_value(n));
+    value obj = array_get(*vm, array, n * per_length + 2);
+    ASSERT_TRUE(in_space(vm->current_space, obj));
+    ASSERT_EQ(record_of(obj), &object_dispatch);
+    EXPECT_EQ(object_class(obj), int_value(n));
+    expected_used += string_footprint(n) + cell_size(cell) + sizeof(object_object);
+  }
+  inner = array_get(*vm, array, (longest + 1) * per_length);
+  ASSERT_TRUE(in_space(vm->current_space, inner));
+  EXPECT_EQ(array_get(*vm, inner, 0), array_get(*vm, array, 0));
+  EXPECT_TRUE(in_space(vm->current_space, array_get(*vm, inner, 1)));
+  EXPECT_EQ(vm->current_space->used() - live_before, expected_used);
 }
 
 TEST_F(gc_test, a_list_built_across_many_collections_stays_whole) {

@@ -58,6 +58,23 @@ TEST_F(strings, NewStringsOverUsedBytesKeepTheirTerminatorAndPaddingZero) {
   EXPECT_EQ(units(make_string_of_unit(*vm, u'z')), u"z");
 }
 
+// A String asked for without units is all zero units, at every length whose
+// fill is written in its own way and past them, over bytes a collection
+// left behind.
+TEST_F(strings, StringsMadeWithoutUnitsAreZeroAtEveryLength) {
+  for (int32_t n = 0; n <= 40; ++n) {
+    SCOPED_TRACE(n);
+    space* s = vm->current_space;
+    std::memset(s->free, 0xAB, std::min<size_t>(s->left(), 256));
+    value made = make_string(*vm, nullptr, n);
+    ASSERT_EQ(string_length(made), n);
+    EXPECT_EQ(units(made), std::u16string(size_t(n), u'\0'));
+    const uint8_t* end = ptr_of<uint8_t>(made) + string_footprint(n);
+    for (const uint8_t* b = reinterpret_cast<const uint8_t*>(string_chars(made) + n); b < end; ++b)
+      EXPECT_EQ(*b, 0);
+  }
+}
+
 TEST_F(strings, RangesCountNegativePositionsFromTheEnd) {
   ref s = hello();
   struct {
