@@ -134,13 +134,13 @@ inline bool store_plain(value record, value v) {
 }
 
 // The quick member paths search a link with no odd member (object.h,
-// object_odd_members), chain or table, by the key's bits alone, and what
-// they find there is a plain, non-constant member whose value is no
-// accessor; a write of an accessor value leaves them. Links with odd members and the class chain are searched out of
-// line: the two functions below. The first answers the member's value, or
-// the zero value where read_plain_member answers false (it reads from
-// `link` on, or from nowhere when that is no Object-kind value); the second
-// as write_plain_member does.
+// object_odd_members), chain or table, by the key's bits alone, and what they
+// find there is a plain, non-constant member whose value is no accessor; a
+// write of an accessor value leaves them. Links with odd members and the class
+// chain are searched out of line: the two functions below. The first answers
+// the member's value, or the zero value where read_plain_member answers false
+// (it reads from `link` on, or from nowhere when that is no Object-kind value);
+// the second as write_plain_member does.
 value read_plain_member_from(value link, value key);
 bool write_plain_member_with_care(value obj, value key, value v);
 
@@ -221,14 +221,14 @@ inline bool write_plain_member(value obj, value key, value v) {
   return false;
 }
 
-// The own member record that read_plain_member reads the key's value from
-// when the object holds it as a plain member in its chain or in a table with
-// no odd member, in *found; false, with nothing stored, in every other case
-// (the member lies in the class chain, or the object has odd members, which
-// an accessor member makes it). Such a record is non-constant, and stays the object's member
-// of that key until the object loses it, which bumps the VM's global_stamp,
-// as a collection, which moves records, does too. (Answered as a test, not
-// as the zero value, so that the caller branches once on it.)
+// The own member record that read_plain_member reads the key's value from when
+// the object holds it as a plain member in its chain or in a table with no odd
+// member, in *found; false, with nothing stored, in every other case (the
+// member lies in the class chain, or the object has odd members, which an
+// accessor member makes it). Such a record is non-constant, and stays the
+// object's member of that key until the object loses it, which bumps the VM's
+// global_stamp, as a collection, which moves records, does too. (Answered as a
+// test, not as the zero value, so that the caller branches once on it.)
 inline bool find_plain_own_member(value obj, value key, value* found) {
   const object_object* o = object_of(obj);
   value record = o->members;
@@ -248,16 +248,16 @@ inline bool find_plain_own_member(value obj, value key, value* found) {
 
 // The record a member update (`o.k op= e`, `o.k = o.k op e`) read its value
 // from, for the write that ends it: the object and key, and the VM's
-// global_stamp under which the record was found. The write stores through
-// the record while all three still match, the member has not become an
-// accessor meanwhile and the value is none: the right-hand side may run any code, but only a
-// collection or a deleted member can take the record from the object, and
-// both change the stamp. An object is noted only when its writes follow the
-// object or class rules, so a matching note also stands for the hook test.
-// One note per thread, kept outside the interpreter's locals (it costs the
-// dispatch loop no register); each interpreter level clears it as it
-// starts, so a note never outlives the VM that made it, and notes of two
-// VMs of one thread differ in their objects.
+// global_stamp under which the record was found. The write stores through the
+// record while all three still match, the member has not become an accessor
+// meanwhile and the value is none: the right-hand side may run any code, but
+// only a collection or a deleted member can take the record from the object,
+// and both change the stamp. An object is noted only when its writes follow the
+// object or class rules, so a matching note also stands for the hook test. One
+// note per thread, kept outside the interpreter's locals (it costs the dispatch
+// loop no register); each interpreter level clears it as it starts, so a note
+// never outlives the VM that made it, and notes of two VMs of one thread differ
+// in their objects.
 struct member_update_note {
   value obj{};
   value key{};
