@@ -62,7 +62,7 @@ void write_member_slow(VM& vm, value record, value receiver, value key, value v)
   } else if (member_is_constant(record)) {
     vm.throw_error(error_read_only, key);
   } else {
-    set_member_value(record, v);
+    store_member_value(receiver, record, v);
   }
 }
 
@@ -266,7 +266,7 @@ bool object_set_own_member(VM& vm, value obj, value key, value v) {
   }
   value record = find_property(vm, obj, key);
   if (value_is_set(record))
-    set_member_value(record, v);
+    store_member_value(obj, record, v);
   else
     record_of(obj)->set_item(vm, obj, key, v);
   return true;

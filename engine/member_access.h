@@ -80,14 +80,6 @@ bool set_property_via_class(VM& vm, value receiver, value cls, value key, value 
 // undefined, else error_wrong_type_expected.
 void set_prototype(VM& vm, value obj, value cls);
 
-// A member value that is read and written through calls: a native property
-// or a script Property.
-inline bool is_accessor_member(value m) {
-  if (!is_heap_ref(m)) return false;
-  const dispatch* d = record_of(m);
-  return d == &native_property_dispatch || d->base == &property_dispatch;
-}
-
 // is_accessor_member for the value of a found member record, tested first by
 // the value's tag word where the record holds it: one compare of memory
 // passes every value that is no heap reference (numbers, symbols), which
@@ -101,8 +93,9 @@ inline bool holds_accessor(value record) {
   return is_accessor_member(member_value(record));
 }
 
-// The calls behind read_member and write_member, and the refused write of a
-// constant.
+// The calls behind read_member and write_member, the refused write of a
+// constant, and the store of an accessor value (which the receiver, the
+// record's object, notes: store_member_value).
 value read_accessor_member(VM& vm, value m, value receiver, value key);
 void write_member_slow(VM& vm, value record, value receiver, value key, value v);
 
@@ -116,7 +109,7 @@ inline value read_member(VM& vm, value record, value receiver, value key) {
   return read_accessor_member(vm, m, receiver, key);
 }
 inline void write_member(VM& vm, value record, value receiver, value key, value v) {
-  if (!member_is_constant(record) && !holds_accessor(record)) [[likely]] {
+  if (!member_is_constant(record) && !holds_accessor(record) && !is_accessor_member(v)) [[likely]] {
     set_member_value(record, v);
     return;
   }
@@ -124,28 +117,30 @@ inline void write_member(VM& vm, value record, value receiver, value key, value 
 }
 
 // A found record's value when it is a plain member, and the store into one
-// when it is a plain, non-constant member; false, with nothing changed, for
-// the zero value and for members that need the full rules.
+// when it is a plain, non-constant member and the value no accessor; false,
+// with nothing changed, for the zero value and for members or values that
+// need the full rules (whose object knows of an accessor stored in it).
 inline bool load_plain(value record, value* out) {
   if (!value_is_set(record) || holds_accessor(record)) return false;
   *out = member_value(record);
   return true;
 }
 inline bool store_plain(value record, value v) {
-  if (!value_is_set(record) || member_is_constant(record) || holds_accessor(record))
+  if (!value_is_set(record) || member_is_constant(record) || holds_accessor(record) ||
+      is_accessor_member(v))
     return false;
   set_member_value(record, v);
   return true;
 }
 
 // The quick member paths search a link with no odd member (object.h,
-// object_odd_members), chain or table, by the key's bits alone, and what
-// they find there is a plain, non-constant member unless its value is an
-// accessor. Links with odd members and the class chain are searched out of
-// line: the two functions below. The first answers the member's value, or
-// the zero value where read_plain_member answers false (it reads from
-// `link` on, or from nowhere when that is no Object-kind value); the second
-// as write_plain_member does.
+// object_odd_members), chain or table, by the key's bits alone, and what they
+// find there is a plain, non-constant member whose value is no accessor; a
+// write of an accessor value leaves them. Links with odd members and the class
+// chain are searched out of line: the two functions below. The first answers
+// the member's value, or the zero value where read_plain_member answers false
+// (it reads from `link` on, or from nowhere when that is no Object-kind value);
+// the second as write_plain_member does.
 value read_plain_member_from(value link, value key);
 bool write_plain_member_with_care(value obj, value key, value v);
 
@@ -171,7 +166,6 @@ inline bool read_plain_member(value obj, value key, value* out) {
     if ((member_flags_again(o) & object_searched_with_care) != object_member_table) {
       found = read_plain_member_from(obj, key);
     } else if (value record = find_in_symbol_table(o->members, key); value_is_set(record)) {
-      if (holds_accessor(record)) return false;
       *out = member_value(record);
       return true;
     } else {
@@ -182,7 +176,6 @@ inline bool read_plain_member(value obj, value key, value* out) {
     value wanted = in_register(key);
     for (int32_t n = o->member_count; n > 0; --n, record = member_next(record)) {
       if (member_key(record) != wanted) continue;
-      if (holds_accessor(record)) return false;
       *out = member_value(record);
       return true;
     }
@@ -205,34 +198,37 @@ inline bool writes_by_object_rules(const dispatch* d) {
 // The common member write, decided without calls: a plain member key that
 // the object (which has the object layout) holds as a plain, non-constant
 // own member; in its chain or, as for reads, in a table with no odd member.
+// An accessor value takes the full rules, which note it in the object.
 inline bool write_plain_member(value obj, value key, value v) {
   const object_object* o = object_of(obj);
   if (o->flags & object_searched_with_care) [[unlikely]] {
     if ((member_flags_again(o) & object_searched_with_care) != object_member_table)
       return write_plain_member_with_care(obj, key, v);
     value record = find_in_symbol_table(o->members, key);
-    if (!value_is_set(record) || holds_accessor(record)) return false;
+    if (!value_is_set(record) || is_accessor_member(v)) return false;
     set_member_value(record, v);
     return true;
   }
   value record = o->members;
   for (int32_t n = o->member_count; n > 0; --n, record = member_next(record)) {
     if (member_key(record) != key) continue;
-    if (holds_accessor(record)) return false;
+    // (Tested here, not before the search, which the compiler would make
+    // of it: a write that adds a member needs no test of the value.)
+    if (is_accessor_member(in_register(v))) [[unlikely]] return false;
     set_member_value(record, v);
     return true;
   }
   return false;
 }
 
-// The own member record that read_plain_member reads the key's value from
-// when the object holds it as a plain member in its chain or in a table with
-// no odd member, in *found; false, with nothing stored, in every other case
-// (the member is an accessor, lies in the class chain, or the object has
-// odd members). Such a record is non-constant, and stays the object's member
-// of that key until the object loses it, which bumps the VM's global_stamp,
-// as a collection, which moves records, does too. (Answered as a test, not
-// as the zero value, so that the caller branches once on it.)
+// The own member record that read_plain_member reads the key's value from when
+// the object holds it as a plain member in its chain or in a table with no odd
+// member, in *found; false, with nothing stored, in every other case (the
+// member lies in the class chain, or the object has odd members, which an
+// accessor member makes it). Such a record is non-constant, and stays the
+// object's member of that key until the object loses it, which bumps the VM's
+// global_stamp, as a collection, which moves records, does too. (Answered as a
+// test, not as the zero value, so that the caller branches once on it.)
 inline bool find_plain_own_member(value obj, value key, value* found) {
   const object_object* o = object_of(obj);
   value record = o->members;
@@ -246,23 +242,22 @@ inline bool find_plain_own_member(value obj, value key, value* found) {
       if (member_key(record) == key) break;
     }
   }
-  if (holds_accessor(record)) return false;
   *found = record;
   return true;
 }
 
 // The record a member update (`o.k op= e`, `o.k = o.k op e`) read its value
 // from, for the write that ends it: the object and key, and the VM's
-// global_stamp under which the record was found. The write stores through
-// the record while all three still match and the member has not become an
-// accessor meanwhile: the right-hand side may run any code, but only a
-// collection or a deleted member can take the record from the object, and
-// both change the stamp. An object is noted only when its writes follow the
-// object or class rules, so a matching note also stands for the hook test.
-// One note per thread, kept outside the interpreter's locals (it costs the
-// dispatch loop no register); each interpreter level clears it as it
-// starts, so a note never outlives the VM that made it, and notes of two
-// VMs of one thread differ in their objects.
+// global_stamp under which the record was found. The write stores through the
+// record while all three still match, the member has not become an accessor
+// meanwhile and the value is none: the right-hand side may run any code, but
+// only a collection or a deleted member can take the record from the object,
+// and both change the stamp. An object is noted only when its writes follow the
+// object or class rules, so a matching note also stands for the hook test. One
+// note per thread, kept outside the interpreter's locals (it costs the dispatch
+// loop no register); each interpreter level clears it as it starts, so a note
+// never outlives the VM that made it, and notes of two VMs of one thread differ
+// in their objects.
 struct member_update_note {
   value obj{};
   value key{};
@@ -304,6 +299,9 @@ inline bool write_noted_member(uint64_t stamp, value obj, value key, value v) {
   const member_update_note& note = member_update;
   if (obj != note.obj || key != note.key || stamp != note.stamp || holds_accessor(note.record))
     return false;
+  // (After the note's tests, which most writes fail: the compiler would
+  // test the value before them.)
+  if (is_accessor_member(in_register(v))) [[unlikely]] return false;
   set_member_value(note.record, v);
   return true;
 }

@@ -116,7 +116,7 @@ void native_set_item(VM& vm, value obj, value key, value v) {
   int32_t bucket = -1;
   value record = find_property(vm, obj, key, &hash, &bucket);
   if (value_is_set(record))
-    set_member_value(record, v);
+    store_member_value(obj, record, v);
   else
     object_add_member(vm, obj, key, v, hash, bucket, 0);
 }

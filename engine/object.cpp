@@ -139,8 +139,9 @@ value make_property_tuple(VM& vm, value key, value v, int32_t flags) {
 void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int32_t bucket,
                        int32_t flags) {
   // (Told by the key's bits, which a collection leaves as they are for
-  // every key the bit depends on.)
-  uint32_t odd = odd_member_bit(key, flags);
+  // every key the bit depends on, and by the value's record, which a
+  // collection keeps.)
+  uint32_t odd = odd_member_bit(key, flags) | (is_accessor_member(v) ? object_odd_members : 0);
   // The key filter (member_key_may_be_own) depends on this note.
   if (record_of(obj) == &object_dispatch) note_member_key(key);
   if (bucket < 0 && object_of(obj)->member_count < member_chain_limit) {

@@ -41,13 +41,17 @@ constexpr int32_t member_constant = 1;
 constexpr uint32_t object_member_table = 1u << 0;
 
 // A bit of an object's flags word: the object holds, or once held, a member
-// that a search by the key's bits alone cannot decide: a constant, or a key
-// that is not a plain member key (below). Set where such a record is linked
-// in, never cleared. While it and object_member_table are clear, every
-// record of the chain is a non-constant member of a plain key, so a search
-// for a plain key compares bits and a search for any other key finds
-// nothing, as the full rules would: the quick member paths
-// (engine/member_access.h) then test neither the key nor the record's kind.
+// that a search by the key's bits alone cannot decide: a constant, a key
+// that is not a plain member key (below), or a value that is an accessor
+// (a native property or a script Property, is_accessor_member). Set where
+// such a record is linked in and where such a value is stored into a
+// member (store_member_value), never cleared. While it and
+// object_member_table are clear, every record of the chain is a
+// non-constant member of a plain key whose value is read and written raw,
+// so a search for a plain key compares bits and a search for any other key
+// finds nothing, as the full rules would: the quick member paths
+// (engine/member_access.h) then test neither the key, nor the record's
+// kind, nor the value they find.
 constexpr uint32_t object_odd_members = 1u << 1;
 // Either bit sends the quick member paths the careful way.
 constexpr uint32_t object_searched_with_care = object_member_table | object_odd_members;
@@ -63,10 +67,24 @@ inline bool is_plain_member_key(value key) {
   return key.bits - first < end - first;
 }
 
-// The flags bit a new member record of the key with those member flags
-// brings to its object.
+// A member value that is read and written through calls: a native property
+// or a script Property. Every value that is no heap reference has a bit set
+// above its lowest 48, which is tested first: most values fail there.
+inline bool is_accessor_member(value m) {
+  if ((m.bits >> 48) != 0 || !is_heap_ref(m)) [[likely]] return false;
+  const dispatch* d = record_of(m);
+  return d == &native_property_dispatch || d->base == &property_dispatch;
+}
+
+// The flags bit a new member record of the key and member flags brings to
+// its object; its value brings it too when it is an accessor (noted apart,
+// note_accessor_value, so that where the key and flags are known plain
+// only the value's test remains).
 inline uint32_t odd_member_bit(value key, int32_t flags) {
   return (flags & member_constant) || !is_plain_member_key(key) ? object_odd_members : 0;
+}
+inline void note_accessor_value(object_object* o, value v) {
+  if (is_accessor_member(v)) [[unlikely]] o->flags |= object_odd_members;
 }
 
 // Keys ever linked into a plain Object (record object_dispatch), process-
@@ -126,12 +144,23 @@ inline bool member_is_constant(value record) {
   return heap_record(record) == &constant_property_tuple_dispatch;
 }
 inline int32_t member_flags(value record) { return member_is_constant(record) ? member_constant : 0; }
-// Stores a member's value; nothing is stored as undefined.
+// Stores a member's value; nothing is stored as undefined. A value that may
+// be an accessor is stored by store_member_value (below), which the object's
+// flags need.
 inline void set_member_value(value record, value v) {
   member_fields(record)[member_value_field] = nothing_to_undefined(v);
 }
 
 // ---- object fields -------------------------------------------------------
+
+// Stores a member's value into a record of the object (which has the object
+// layout), noting an accessor value in its flags (object_odd_members). Every
+// store of a value that may be an accessor into an existing record goes
+// through here or through a path that refuses accessor values.
+inline void store_member_value(value obj, value record, value v) {
+  set_member_value(record, v);
+  note_accessor_value(object_at<object_object>(obj), v);
+}
 
 inline object_object* object_of(value obj) { return object_at<object_object>(obj); }
 inline class_object* class_of(value obj) { return object_at<class_object>(obj); }
@@ -293,6 +322,7 @@ inline bool link_member_without_collecting(VM& vm, object_object* o, value key, 
   if (o->record == &object_dispatch) note_member_key(key);
   ++o->member_count;
   o->flags |= odd_member_bit(key, flags);
+  note_accessor_value(o, v);
   if (o->flags & object_keys_marked) [[unlikely]] mark_link_key(vm, key);
   return true;
 }

@@ -360,7 +360,7 @@ bool read_ctx::read_object(value* out, int depth) {
     int32_t bucket;
     value record = find_property(vm_, target, key, &hash, &bucket);
     if (is_heap_ref(record))
-      set_member_value(record, member);
+      store_member_value(target, record, member);
     else
       object_add_member(vm_, target, key, member, hash, bucket, 0);
   }
