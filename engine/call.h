@@ -408,6 +408,8 @@ inline void leave_call_frame(VM& vm) {
   QV_ASSERT(is_heap_ref(env));
   // A frame whose entry kept the caller's cache needs no header.
   bool rebuilt = f->env.reserved == 0;
+  // Read as the header it is: no tag to strip, and no test of the kind of
+  // value it is before its record is read.
   auto* env_header = heap_object_at<tuple_object>(env);
   if (rebuilt && env_header->record == &stack_environment_dispatch) [[likely]] {
     vm.environment = env;
