@@ -402,12 +402,19 @@ inline void leave_call_frame(VM& vm) {
   vm.global_scope_rec.ns = f->saved_root_namespace;
   vm.current_ns = f->saved_namespace;
   value env = f->saved_environment;
+  // The caller ran code, which runs only in a frame (of a call or a block)
+  // that made its environment current: what the entry saved is an
+  // environment, on the stack or moved to the heap, never an immediate.
+  QV_ASSERT(is_heap_ref(env));
   // A frame whose entry kept the caller's cache needs no header.
   bool rebuilt = f->env.reserved == 0;
-  if (rebuilt && is_heap_ref(env) && heap_record(env) == &stack_environment_dispatch) [[likely]] {
+  // Read as the header it is: no tag to strip, and no test of the kind of
+  // value it is before its record is read.
+  auto* env_header = heap_object_at<tuple_object>(env);
+  if (rebuilt && env_header->record == &stack_environment_dispatch) [[likely]] {
     vm.environment = env;
-    caller_env = heap_object_at<tuple_object>(env);
-  } else if (!rebuilt && is_heap_ref(env) && heap_record(env) == &stack_environment_dispatch) {
+    caller_env = env_header;
+  } else if (!rebuilt && env_header->record == &stack_environment_dispatch) {
     // Calls made in a block's frame keep their caller's cache, which comes
     // back whole: the environment is all there is to take.
     vm.environment = env;
