@@ -34,6 +34,7 @@ namespace {
 // The truth of the values that need no call: 1 or 0, and -1 for the rest.
 inline int quick_truth(value v) {
   if (v == true_value) return 1;
+  if (v == false_value) return 0;
   if (is_int(v)) return int_of(v) != 0;
   if (is_symbol(v) && (v == false_value || is_undefined_or_null(v))) return 0;
   return -1;
