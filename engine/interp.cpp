@@ -34,6 +34,7 @@ namespace {
 // The truth of the values that need no call: 1 or 0, and -1 for the rest.
 inline int quick_truth(value v) {
   if (v == true_value) return 1;
+  if (v == false_value) return 0;
   if (is_int(v)) return int_of(v) != 0;
   if (is_symbol(v) && (v == false_value || is_undefined_or_null(v))) return 0;
   return -1;
@@ -451,11 +452,17 @@ bool VM::run_instructions() {
     BRANCH_ON(r);                                    \
     DISPATCH();                                      \
   }
-#define BRANCH_ON(r)                                          \
-  if (*ip == op_BRT || *ip == op_BRF) {                       \
-    bool taken = (*ip == op_BRT) == (r);                      \
-    uint32_t target = word_operand(ip);                      \
-    ip = taken ? vm.code_start + target : ip + 3;             \
+// BRT and BRF are neighbours: the opcode plus the truth (0 or 1) is BRF's
+// value exactly when the branch is taken, one test where telling the two
+// opcodes apart and then matching the truth took three.
+static_assert(op_BRF == op_BRT + 1, "BRANCH_ON adds the truth to the opcode");
+#define BRANCH_ON(r)                                                \
+  {                                                                 \
+    uint32_t branch_op_ = *ip;                                      \
+    if (branch_op_ + uint32_t(bool(r)) == op_BRF)                   \
+      ip = vm.code_start + word_operand(ip);                        \
+    else if (branch_op_ - op_BRT <= uint32_t(op_BRF - op_BRT))      \
+      ip += 3;                                                      \
   }
 #define UNARY(opc, fast)                   \
   {                                        \
