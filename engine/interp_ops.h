@@ -106,19 +106,32 @@ inline vector_object* quick_array(value obj) {
   return d == &moved_vector_dispatch ? live_vector(obj) : nullptr;
 }
 
+// The cell number of an Integer index below `size`, or a number not below
+// it for any other key: a value with another tag differs from an Integer's
+// by at least 2^32 once the Integer tag is taken off, more than any size,
+// and a negative Integer turns into a number above 2^31. One compare thus
+// tests the tag, the sign and the bound together.
+inline uint64_t item_index(value key) { return key.bits - (uint64_t(int_tag) << 32); }
+
 // VREF: an Integer index inside an Array.
 inline bool quick_get_item(value obj, value key, value* out) {
-  vector_object* a = is_int(key) ? quick_array(obj) : nullptr;
-  if (!a || uint32_t(int_of(key)) >= uint32_t(a->size)) return false;
-  *out = vector_cells(a)[int_of(key)];
+  vector_object* a = quick_array(obj);
+  if (!a) return false;
+  uint64_t i = item_index(key);
+  if (i >= uint32_t(a->size)) return false;
+  *out = vector_cells(a)[i];
   return true;
 }
 
-// VSET: an Integer index inside an Array.
+// VSET: an Integer index inside an Array, of a value that is stored as it
+// is (the full rules store undefined for nothing).
 inline bool quick_set_item(value obj, value key, value v) {
-  vector_object* a = is_int(key) ? quick_array(obj) : nullptr;
-  if (!a || uint32_t(int_of(key)) >= uint32_t(a->size)) return false;
-  vector_cells(a)[int_of(key)] = nothing_to_undefined(v);
+  if (v == nothing_value) return false;
+  vector_object* a = quick_array(obj);
+  if (!a) return false;
+  uint64_t i = item_index(key);
+  if (i >= uint32_t(a->size)) return false;
+  vector_cells(a)[i] = v;
   return true;
 }
 
