@@ -113,14 +113,40 @@ inline vector_object* quick_array(value obj) {
 // tests the tag, the sign and the bound together.
 inline uint64_t item_index(value key) { return key.bits - (uint64_t(int_tag) << 32); }
 
-// VREF: an Integer index inside an Array.
-inline bool quick_get_item(value obj, value key, value* out) {
-  vector_object* a = quick_array(obj);
-  if (!a) return false;
+// The item of a vector at an Integer index inside its size.
+inline bool quick_vector_item(vector_object* a, value key, value* out) {
   uint64_t i = item_index(key);
   if (i >= uint32_t(a->size)) return false;
   *out = vector_cells(a)[i];
   return true;
+}
+
+// VREF: an Integer index inside an Array.
+inline bool quick_get_item(value obj, value key, value* out) {
+  vector_object* a = quick_array(obj);
+  return a && quick_vector_item(a, key, out);
+}
+
+// quick_array of the Array a variable holds. A variable that still holds an
+// outgrown Array's first identity is given the live vector, as the next
+// collection would give it: no object is made without a collection that
+// could redirect the variable, so the array may be read through the
+// forwarding on every turn of a loop until then.
+inline vector_object* quick_array_in(value* cell) {
+  value obj = *cell;
+  if (!is_heap_ref(obj)) return nullptr;
+  const dispatch* d = record_of(obj);
+  if (d == &array_dispatch) return object_at<vector_object>(obj);
+  if (d != &moved_vector_dispatch) return nullptr;
+  vector_object* live = live_vector(obj);
+  *cell = heap_value(live);
+  return live;
+}
+
+// VREF of an Array held in a variable (quick_array_in).
+inline bool quick_get_item_in(value* cell, value key, value* out) {
+  vector_object* a = quick_array_in(cell);
+  return a && quick_vector_item(a, key, out);
 }
 
 // VSET: an Integer index inside an Array, of a value that is stored as it
