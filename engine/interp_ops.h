@@ -56,18 +56,19 @@ inline bool quick_length(VM& vm, value obj, value key, value* out) {
   if (!is_heap_ref(obj)) return false;
   const dispatch* d = record_of(obj);
   const length_records& c = vm.lengths;
-  value record, property;
+  const value* cell;
+  value property;
   int32_t count;
   if (d == &array_dispatch || d == &moved_vector_dispatch) {
-    record = c.array_record, property = c.array_property, count = live_vector(obj)->size;
+    cell = c.array_cell, property = c.array_property, count = live_vector(obj)->size;
   } else if (d == &string_dispatch) {
-    record = c.string_record, property = c.string_property, count = string_length(obj);
+    cell = c.string_cell, property = c.string_property, count = string_length(obj);
   } else {
     return false;
   }
   if (key != c.key || c.stamp != vm.global_stamp) [[unlikely]] {
     if (!is_builtin_length(vm, key, d == &string_dispatch)) return false;
-  } else if (!value_is_set(record) || member_value(record) != property) {
+  } else if (*cell != property) {
     return false;
   }
   *out = int_value(count);
