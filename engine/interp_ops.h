@@ -128,6 +128,11 @@ inline bool quick_get_item(value obj, value key, value* out) {
   return a && quick_vector_item(a, key, out);
 }
 
+// The live vector of the outgrown Array a cell holds, which the cell holds
+// from then on. Out of line, so that the dispatch loop's item reads keep
+// their registers for the common case: this runs once a holder and growth.
+vector_object* redirect_to_live_vector(value* cell);
+
 // quick_array of the Array a variable holds. A variable that still holds an
 // outgrown Array's first identity is given the live vector, as the next
 // collection would give it: no object is made without a collection that
@@ -138,10 +143,7 @@ inline vector_object* quick_array_in(value* cell) {
   if (!is_heap_ref(obj)) return nullptr;
   const dispatch* d = record_of(obj);
   if (d == &array_dispatch) return object_at<vector_object>(obj);
-  if (d != &moved_vector_dispatch) return nullptr;
-  vector_object* live = live_vector(obj);
-  *cell = heap_value(live);
-  return live;
+  return d == &moved_vector_dispatch ? redirect_to_live_vector(cell) : nullptr;
 }
 
 // VREF of an Array held in a variable (quick_array_in).
