@@ -1580,13 +1580,13 @@ L_VPUSH_METHOD: F_VPUSH_METHOD
   F_TO_NEXT(next)
 #define F_VV_VREF_ADD                                            \
   {                                                              \
-    const value* ap;                                             \
+    value* ap;                                                   \
     F_VAR(ap, 0, L_EREF);                                        \
     F_ROOM(L_EREF);                                              \
     const value* kp;                                             \
     F_VAR(kp, 4, L_EREF);                                        \
     value r;                                                     \
-    if (!ops::quick_get_item(*ap, *kp, &r)) goto L_EREF;         \
+    if (!ops::quick_get_item_in(ap, *kp, &r)) goto L_EREF;       \
     const value* rp = &r;                                        \
     const value* lp = sp;                                        \
     constexpr bool left_in_acc = false;                          \

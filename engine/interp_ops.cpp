@@ -204,6 +204,12 @@ void set_property_by_hook(VM& vm) {
   set_property_through_record(vm, d);
 }
 
+vector_object* redirect_to_live_vector(value* cell) {
+  vector_object* live = live_vector(*cell);
+  *cell = heap_value(live);
+  return live;
+}
+
 void get_item(VM& vm) {
   if (quick_get_item(vm.sp[0], acc(vm), &acc(vm))) {
     vm.drop(1);

@@ -56,18 +56,19 @@ inline bool quick_length(VM& vm, value obj, value key, value* out) {
   if (!is_heap_ref(obj)) return false;
   const dispatch* d = record_of(obj);
   const length_records& c = vm.lengths;
-  value record, property;
+  const value* cell;
+  value property;
   int32_t count;
   if (d == &array_dispatch || d == &moved_vector_dispatch) {
-    record = c.array_record, property = c.array_property, count = live_vector(obj)->size;
+    cell = c.array_cell, property = c.array_property, count = live_vector(obj)->size;
   } else if (d == &string_dispatch) {
-    record = c.string_record, property = c.string_property, count = string_length(obj);
+    cell = c.string_cell, property = c.string_property, count = string_length(obj);
   } else {
     return false;
   }
   if (key != c.key || c.stamp != vm.global_stamp) [[unlikely]] {
     if (!is_builtin_length(vm, key, d == &string_dispatch)) return false;
-  } else if (!value_is_set(record) || member_value(record) != property) {
+  } else if (*cell != property) {
     return false;
   }
   *out = int_value(count);
@@ -106,19 +107,60 @@ inline vector_object* quick_array(value obj) {
   return d == &moved_vector_dispatch ? live_vector(obj) : nullptr;
 }
 
-// VREF: an Integer index inside an Array.
-inline bool quick_get_item(value obj, value key, value* out) {
-  vector_object* a = is_int(key) ? quick_array(obj) : nullptr;
-  if (!a || uint32_t(int_of(key)) >= uint32_t(a->size)) return false;
-  *out = vector_cells(a)[int_of(key)];
+// The cell number of an Integer index below `size`, or a number not below
+// it for any other key: a value with another tag differs from an Integer's
+// by at least 2^32 once the Integer tag is taken off, more than any size,
+// and a negative Integer turns into a number above 2^31. One compare thus
+// tests the tag, the sign and the bound together.
+inline uint64_t item_index(value key) { return key.bits - (uint64_t(int_tag) << 32); }
+
+// The item of a vector at an Integer index inside its size.
+inline bool quick_vector_item(vector_object* a, value key, value* out) {
+  uint64_t i = item_index(key);
+  if (i >= uint32_t(a->size)) return false;
+  *out = vector_cells(a)[i];
   return true;
 }
 
-// VSET: an Integer index inside an Array.
+// VREF: an Integer index inside an Array.
+inline bool quick_get_item(value obj, value key, value* out) {
+  vector_object* a = quick_array(obj);
+  return a && quick_vector_item(a, key, out);
+}
+
+// The live vector of the outgrown Array a cell holds, which the cell holds
+// from then on. Out of line, so that the dispatch loop's item reads keep
+// their registers for the common case: this runs once a holder and growth.
+vector_object* redirect_to_live_vector(value* cell);
+
+// quick_array of the Array a variable holds. A variable that still holds an
+// outgrown Array's first identity is given the live vector, as the next
+// collection would give it: no object is made without a collection that
+// could redirect the variable, so the array may be read through the
+// forwarding on every turn of a loop until then.
+inline vector_object* quick_array_in(value* cell) {
+  value obj = *cell;
+  if (!is_heap_ref(obj)) return nullptr;
+  const dispatch* d = record_of(obj);
+  if (d == &array_dispatch) return object_at<vector_object>(obj);
+  return d == &moved_vector_dispatch ? redirect_to_live_vector(cell) : nullptr;
+}
+
+// VREF of an Array held in a variable (quick_array_in).
+inline bool quick_get_item_in(value* cell, value key, value* out) {
+  vector_object* a = quick_array_in(cell);
+  return a && quick_vector_item(a, key, out);
+}
+
+// VSET: an Integer index inside an Array, of a value that is stored as it
+// is (the full rules store undefined for nothing).
 inline bool quick_set_item(value obj, value key, value v) {
-  vector_object* a = is_int(key) ? quick_array(obj) : nullptr;
-  if (!a || uint32_t(int_of(key)) >= uint32_t(a->size)) return false;
-  vector_cells(a)[int_of(key)] = nothing_to_undefined(v);
+  if (v == nothing_value) return false;
+  vector_object* a = quick_array(obj);
+  if (!a) return false;
+  uint64_t i = item_index(key);
+  if (i >= uint32_t(a->size)) return false;
+  vector_cells(a)[i] = v;
   return true;
 }
 

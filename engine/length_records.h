@@ -14,13 +14,22 @@
 
 namespace nlv {
 
+// The cell a class without the built-in `length` is read at: it holds no
+// value, which no property equals.
+inline constexpr value no_length_cell{};
+
 struct length_records {
   uint64_t stamp = ~uint64_t(0);  // none found yet
   value key;                     // the symbol `length`
-  // Each class's record while it holds the built-in property (and that
-  // property, its value then); zero when it holds anything else.
-  value array_record, array_property;
-  value string_record, string_property;
+  // The value cell of each class's record while the record holds the
+  // built-in property, and that property (the cell's value then); when the
+  // class holds anything else, no_length_cell and undefined. Every use
+  // compares the two, so a record the class still holds but whose value
+  // changed reads as not built in.
+  const value* array_cell = &no_length_cell;
+  value array_property = undefined_value;
+  const value* string_cell = &no_length_cell;
+  value string_property = undefined_value;
 };
 
 // Whether `key` read from an Array (or a String, with `string`) answers the
