@@ -167,8 +167,10 @@ void fuse_compiled_code(VM& vm, value* code) {
   vm.check_stack(2);
   vm.push(*code);
   vm.push(tuple_get(vm.sp[0], code_bytecode));
-  fuse_code_bytes(vm, &vm.sp[0]);
+  fuse_code_bytes(vm, &vm.sp[0], uint32_t(tuple_count(vm.sp[1])));
   object_at<bytes_object>(vm.sp[0])->reserved |= bytecode_guarded_mark;
+  // Bytes shared with code of more literals come back as this code's own.
+  tuple_set(vm.sp[1], code_bytecode, vm.sp[0]);
   vm.drop(1);
   for (int32_t k = code_first_literal; k < tuple_count(vm.sp[0]); ++k) {
     value literal = tuple_get(vm.sp[0], k);

@@ -148,10 +148,12 @@ value make_compiled_code(VM& vm, int32_t slots, value bytecode, value line_table
   vm.push(bytecode);
   vm.push(line_table);
   vm.push(parameter_names);
-  // Every way of loading code comes through here, so the bytecode gets its
-  // fused instructions here, before it can run.
-  fuse_code_bytes(vm, &vm.sp[2]);
-  value code = make_tuple(vm, &compiled_code_dispatch, slots < code_first_literal ? code_first_literal : slots);
+  // Code made in the process comes through here, so the bytecode gets its
+  // fused instructions here, before it can run, checked against the
+  // literals of the code that runs it.
+  int32_t count = slots < code_first_literal ? code_first_literal : slots;
+  fuse_code_bytes(vm, &vm.sp[2], uint32_t(count));
+  value code = make_tuple(vm, &compiled_code_dispatch, count);
   tuple_set(code, code_parameter_names, vm.pop());
   tuple_set(code, code_line_table, vm.pop());
   tuple_set(code, code_bytecode, vm.pop());

@@ -75,6 +75,7 @@ int operation_index(uint8_t op) {
 // inside one).
 struct decoded {
   const uint8_t* code;
+  uint32_t literal_count = UINT32_MAX;
   std::vector<int32_t> starts;
   std::vector<uint8_t> ops;
   std::vector<uint8_t> hoisted;
@@ -177,6 +178,35 @@ bool variables_cached(const decoded& d, size_t at, uint8_t fused) {
   return true;
 }
 
+// The instructions a run reaches from its head at most, and those of the
+// loop test a step jumps to.
+constexpr size_t run_reach = 8;
+
+bool literals_below(const decoded& d, size_t from) {
+  for (size_t i = from; i < from + run_reach && i + 1 < d.starts.size(); ++i)
+    if (d.op(i) == op_LIT && word_operand(d.code + d.starts[i]) >= d.literal_count) return false;
+  return true;
+}
+
+// Whether every literal that the run at `at` may load lies inside the code's
+// literals: the fused instructions read them without testing the index. The
+// instructions within the run's reach are checked, and for a loop step those
+// of the test it jumps to.
+bool literals_inside(const decoded& d, size_t at, uint8_t fused) {
+  if (!literals_below(d, at)) return false;
+  if (fused != fop_STEP_TEST && fused != fop_PRESTEP_TEST && fused != fop_STEP_LT_LIT &&
+      fused != fop_STEP_MEMBER_TEST)
+    return true;
+  for (size_t i = at; i < at + 5 && i + 1 < d.starts.size(); ++i)
+    if (d.op(i) == op_BR) return literals_below(d, d.target_of(i));
+  return true;
+}
+
+// Whether the run at `at`, found to be `fused`, may run fused.
+bool fusible(const decoded& d, size_t at, uint8_t fused) {
+  return variables_cached(d, at, fused) && literals_inside(d, at, fused);
+}
+
 uint8_t fused_for(const decoded& d, size_t at);
 
 // Whether instruction `at` runs as a plain LIT or EREF in the fused code:
@@ -184,7 +214,7 @@ uint8_t fused_for(const decoded& d, size_t at);
 bool runs_as_plain_load(const decoded& d, size_t at) {
   if (!d.loads_operand(at)) return false;
   uint8_t fused = fused_for(d, at);
-  return !fused || !variables_cached(d, at, fused);
+  return !fused || !fusible(d, at, fused);
 }
 
 // The fused opcode for the run that starts with instruction `at`, or 0.
@@ -272,11 +302,12 @@ namespace {
 // Fuses decodable code; answers its marks: fused, and whether any variable
 // it reads or writes lies outside its own environment. `heads` are the
 // opcodes the hoisting of block variables will put in.
-int32_t fuse_marks(uint8_t* code, int32_t length, const std::vector<std::pair<int32_t, uint8_t>>& heads = {},
-                   int call_cells = 0) {
+int32_t fuse_marks(uint8_t* code, int32_t length, uint32_t literal_count,
+                   const std::vector<std::pair<int32_t, uint8_t>>& heads = {}, int call_cells = 0) {
   if (!code || length <= 0) return 0;
   decoded d;
   if (!decode(code, length, d)) return 0;
+  d.literal_count = literal_count;
   if (!heads.empty()) {
     d.hoisted.assign(d.ops.size(), 0);
     for (const auto& [position, head] : heads)
@@ -291,17 +322,25 @@ int32_t fuse_marks(uint8_t* code, int32_t length, const std::vector<std::pair<in
     if ((d.op(i) == op_EREF || d.op(i) == op_ESET) && variable_level(code + d.starts[i]) > 0)
       marks |= bytecode_outer_mark;
     uint8_t fused = fused_for(d, i);
-    if (fused && variables_cached(d, i, fused)) code[d.starts[i]] = fused;
+    if (fused && fusible(d, i, fused)) code[d.starts[i]] = fused;
   }
   return marks;
 }
 
 }  // namespace
 
-bool fuse_bytecode(uint8_t* code, int32_t length) { return fuse_marks(code, length) != 0; }
+bool fuse_bytecode(uint8_t* code, int32_t length, uint32_t literal_count) {
+  return fuse_marks(code, length, literal_count) != 0;
+}
 
-void fuse_code_bytes(VM& vm, value* bytes) {
-  if (!is_bytes(*bytes) || (bytecode_marks(bytes_data(*bytes)) & bytecode_fused_mark)) return;
+void fuse_code_bytes(VM& vm, value* bytes, uint32_t literal_count) {
+  if (!is_bytes(*bytes)) return;
+  if (literal_count > bytecode_literal_bound_limit) literal_count = bytecode_literal_bound_limit;
+  if (bytecode_marks(bytes_data(*bytes)) & bytecode_fused_mark) {
+    if (bytecode_literal_bound(bytes_data(*bytes)) <= literal_count) return;
+    std::vector<uint8_t> compiled = bytecode_as_compiled(*bytes);
+    *bytes = make_bytes(vm, compiled.data(), int32_t(compiled.size()));
+  }
   block_hoist_plan plan;
   bool hoisted = plan_block_hoist(bytes_data(*bytes), bytes_length(*bytes), plan);
   if (hoisted) {
@@ -311,8 +350,9 @@ void fuse_code_bytes(VM& vm, value* bytes) {
     std::memcpy(bytes_data(*bytes), plan.code.data(), plan.code.size());
   }
   uint8_t* code = bytes_data(*bytes);
-  int32_t marks = hoisted ? fuse_marks(code, bytes_length(*bytes), plan.heads, plan.call_cells)
-                          : fuse_marks(code, bytes_length(*bytes));
+  int32_t marks = hoisted ? fuse_marks(code, bytes_length(*bytes), literal_count, plan.heads, plan.call_cells)
+                          : fuse_marks(code, bytes_length(*bytes), literal_count);
+  if (marks & bytecode_fused_mark) marks |= int32_t(literal_count) << bytecode_literal_bound_shift;
   // Only fused code runs the hoisted blocks, so only it counts their cells.
   if (hoisted && (marks & bytecode_fused_mark)) marks |= int32_t(plan.call_cells) << bytecode_call_cells_shift;
   object_at<bytes_object>(*bytes)->reserved |= marks;

@@ -164,8 +164,9 @@ uint8_t original_opcode(uint8_t op);
 // Replaces the heads of fusible runs in freshly loaded bytecode and answers
 // true. Code that does not decode cleanly (an opcode outside the instruction
 // set, fused ones included; a cut instruction; a jump that does not land on
-// an instruction) is left exactly as it is, and the answer is false.
-bool fuse_bytecode(uint8_t* code, int32_t length);
+// an instruction) is left exactly as it is, and the answer is false. A run
+// that loads a literal at or past `literal_count` is not fused.
+bool fuse_bytecode(uint8_t* code, int32_t length, uint32_t literal_count = UINT32_MAX);
 
 // Prepares the bytecode of a Bytes object (at `bytes`, a place the collector
 // updates) to run: hoists block variables (engine/block_hoist.h), keeping the
@@ -174,7 +175,19 @@ bool fuse_bytecode(uint8_t* code, int32_t length);
 // bytecode_outer_mark) in its header: only marked code runs with the fused
 // opcodes, so in any other code their values stay bad opcodes. Code already
 // marked is left as it is. May collect.
-void fuse_code_bytes(VM& vm, value* bytes);
+//
+// The fused instructions read their literals without testing the index:
+// the code will run with `literal_count` literals (the count of the
+// CompiledCode that holds it; the interpreter reads literals from the code
+// whose bytes run), and only runs whose every literal index lies below it
+// are fused. The count they were checked against is kept in the header;
+// Bytes already fused against more literals than `literal_count` are not
+// run with fewer: `*bytes` is then replaced by a fresh copy of the code as
+// compiled, fused for this count (the CompiledCode made from them must take
+// that copy). A CompiledCode's count never changes, and only the two makers
+// of one (make_compiled_code and the reading of compiled files, which
+// checks its code first) fuse code, so every fused run meets its literals.
+void fuse_code_bytes(VM& vm, value* bytes, uint32_t literal_count);
 
 // The bytecode of a Bytes object as compiled: the code kept when block
 // variables were hoisted, else the bytes with every fused opcode given back.
@@ -201,6 +214,15 @@ inline int32_t bytecode_marks(const uint8_t* start) {
 // fused (no fused code, no such cells).
 constexpr int bytecode_call_cells_shift = 8;
 inline int bytecode_call_cells(const uint8_t* start) { return (bytecode_marks(start) >> bytecode_call_cells_shift) & 0xff; }
+
+// The literal count the fused runs were checked against (engine/fuse.cpp
+// fuse_code_bytes), kept above the call cells; counts past the limit fuse
+// only the literals below it.
+constexpr int bytecode_literal_bound_shift = 16;
+constexpr uint32_t bytecode_literal_bound_limit = 0x7fff;
+inline uint32_t bytecode_literal_bound(const uint8_t* start) {
+  return uint32_t(bytecode_marks(start) >> bytecode_literal_bound_shift) & bytecode_literal_bound_limit;
+}
 
 // Whether the bytecode starting at `start` (a Bytes payload, or null) was
 // fused.

@@ -1070,11 +1070,12 @@ L_STACK_RVAL:
     if (index_ - 1 >= vm.run.counts[level_]) goto fallback;               \
     dst = &vm.run.vars[level_][-intptr_t(index_)];                        \
   }
+// A literal of the run: the fuse pass fused the run only with its literal
+// indexes inside the code that runs it (engine/fuse.h fuse_code_bytes), so
+// they are not tested again; `fallback` is kept for the shapes' signature.
 #define F_LIT(dst, at, fallback)                                          \
   {                                                                       \
-    uint32_t k_ = word_operand(ip + (at) - 1);                            \
-    if (k_ >= slot_count(vm)) goto fallback;                              \
-    dst = code_slots(vm) + k_;                                            \
+    dst = code_slots(vm) + word_operand(ip + (at) - 1);                   \
   }
 #define F_ROOM(fallback) \
   if (sp <= vm.stack_base) goto fallback;
@@ -1278,8 +1279,7 @@ L_VPOSTDEC: F_STEP(-1, true)
     /* the limit's cell, told an Integer in memory */                       \
     const value* limit = nullptr;                                           \
     if (literal_limit) {                                                    \
-      uint32_t k = word_operand(t + 4);                                     \
-      if (k < slot_count(vm)) limit = code_slots(vm) + k;                   \
+      limit = code_slots(vm) + word_operand(t + 4);                         \
     } else {                                                                \
       uint32_t level = variable_level(t + 4), index = variable_index(t + 4);\
       if (level < VM::cached_levels && index - 1 < vm.run.counts[level])    \
@@ -1318,7 +1318,7 @@ L_STEP_MEMBER_TEST: {
   // The test's two PUSHes need their cells even though they go unused.
   uint32_t level = variable_level(t + 4), index = variable_index(t + 4), k = word_operand(t + 8);
   value limit;
-  if (level >= VM::cached_levels || index - 1 >= vm.run.counts[level] || k >= uint32_t(code->count) ||
+  if (level >= VM::cached_levels || index - 1 >= vm.run.counts[level] ||
       size_t(sp - vm.stack_base) < 2 ||
       !ops::quick_get_member(vm, vm.run.vars[level][-int(index)], tuple_items(code)[k], &limit) || !is_int(limit)) {
     ip = t;
@@ -1437,11 +1437,11 @@ L_DUP2_GETP: {
 }
 // PUSH; PUSH; LIT k; PUSH (a member of an object literal: the object twice,
 // then the key), ending in the last PUSH with its look at what follows.
-// Without room for the three cells or with k outside the code, the run goes
-// instruction by instruction and fails where it would have.
+// Without room for the three cells, the run goes instruction by instruction
+// and fails where it would have.
 L_PUSH_KEY: {
   uint32_t i = word_operand(ip + 1);
-  if (size_t(sp - vm.stack_base) < 3 || i >= slot_count(vm)) goto L_PUSH;
+  if (size_t(sp - vm.stack_base) < 3) goto L_PUSH;
   sp -= 2;
   sp[0] = sp[1] = acc;
   acc = code_slots(vm)[i];
@@ -1608,7 +1608,7 @@ L_VV_VREF_ADD: F_VV_VREF_ADD
     const value* cell;                                                                       \
     F_VAR(cell, 0, L_EREF);                                                                  \
     uint32_t k = word_operand(ip + 3);                                                       \
-    if (k >= slot_count(vm) || size_t(sp - vm.stack_base) < 3) goto L_EREF;                 \
+    if (size_t(sp - vm.stack_base) < 3) goto L_EREF;                                          \
     value obj = *cell, key = code_slots(vm)[k], v;                                          \
     store_apart(sp[-1], obj);                                                                \
     store_apart(sp[-2], key);                                                                \

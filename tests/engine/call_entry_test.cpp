@@ -37,7 +37,7 @@ TEST_F(interp_test, a_closure_made_before_its_code_is_prepared_gets_its_frames_c
 
   vm->check_stack(1);
   vm->push(tuple_get(code.get(), code_bytecode));
-  fuse_code_bytes(*vm, &vm->sp[0]);
+  fuse_code_bytes(*vm, &vm->sp[0], uint32_t(tuple_count(code.get())));
   vm->drop(1);
   const uint8_t* prepared = bytes_data(tuple_get(code.get(), code_bytecode));
   ASSERT_GT(call_locals_of(prepared), 0);

@@ -2,9 +2,12 @@
 // code is left alone, and a run entered in its middle or stopped by an
 // uncommon operand behaves as its separate instructions.
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/bytes.h"
+#include "engine/function.h"
 #include "engine/fuse.h"
 #include "engine/opcodes.h"
 #include "engine/tuple.h"
@@ -587,6 +590,91 @@ TEST_F(interp_test, comparisons_with_a_global_answer_as_their_instructions) {
       }
     }
   }
+}
+
+// The fused runs read their literals without testing the index: a run whose
+// literal lies past the code's literals (code made through the engine's own
+// interfaces; the check of compiled files refuses such code) must be left to
+// its instructions, whose LIT then fails as it does alone. `?K` stands for
+// LIT 99 in code with a handful of literals.
+TEST_F(interp_test, runs_with_a_literal_past_the_code_are_not_fused) {
+  const char* const far = ".byte 25\n.byte 99\n.byte 0";
+  const char* const runs[] = {
+      "LIT 1\nPUSH\n?K\nADD\nRETURN",                                             // PK_
+      "FRAME 1 undefined\nLIT 1\nPUSH\n?K\nADD\nESET 0 1\nEREF 0 1\nUNFRAME\nRETURN",  // PKS_
+      "FRAME 1 undefined\nLIT 1\nESET 0 1\nEREF 0 1\nPUSH\n?K\nLT\nUNFRAME\nRETURN",   // VK_
+      "FRAME 1 undefined\nLIT 1\nESET 0 1\n?K\nPUSH\nEREF 0 1\nMUL\nUNFRAME\nRETURN",  // KV_
+      "LIT 1\nPUSH\n?K\nPUSH\nOVER\nRETURN",                                      // PUSH_METHOD
+      "FRAME 1 undefined\nLIT 1\nESET 0 1\nEREF 0 1\nPUSH\n?K\nPUSH\nOVER\nUNFRAME\nRETURN",
+      "FRAME 1 undefined\nLIT 1\nESET 0 1\nEREF 0 1\nPUSH\n?K\nGETP\nPUSH\nUNFRAME\nRETURN",
+      "FRAME 1 undefined\nLIT 1\nESET 0 1\nEREF 0 1\nPUSH\n?K\nGETP\nESET 0 1\nUNFRAME\nRETURN",
+      "FRAME 1 undefined\nLIT 1\nESET 0 1\nEREF 0 1\nPUSH\n?K\nDUP2\nGETP\nUNFRAME\nRETURN",
+      "LIT 1\nPUSH\nPUSH\n?K\nPUSH\nRETURN",                                      // PUSH_KEY
+      // loop steps entered first, so that they run the test they jump to
+      "FRAME 1 undefined\nLIT 0\nESET 0 1\nBR @step\ntop: EREF 0 1\nPUSH\n?K\nLT\nBRT @step\n"
+      "UNFRAME\nRETURN\nstep: EREF 0 1\nINC\nESET 0 1\nDEC\nBR @top",
+      "FRAME 1 undefined\nLIT 0\nESET 0 1\nBR @step\ntop: EREF 0 1\nPUSH\n?K\nGE\nBRF @step\n"
+      "UNFRAME\nRETURN\nstep: EREF 0 1\nINC\nESET 0 1\nBR @top",
+      "FRAME 1 undefined\nLIT 0\nESET 0 1\nBR @step\ntop: EREF 0 1\nPUSH\nEREF 0 1\nPUSH\n?K\nGETP\nLT\n"
+      "BRT @step\nUNFRAME\nRETURN\nstep: EREF 0 1\nINC\nESET 0 1\nDEC\nBR @top",
+  };
+  // The bytes that loading replaced: the fused heads.
+  auto fused_heads = [&](const std::string& body) {
+    assembler a("AFRAME 2 0\n" + body);
+    std::vector<uint8_t> compiled = a.bytes(), loaded = loaded_bytes(a.build(*vm));
+    int n = 0;
+    for (size_t i = 0; i < compiled.size(); ++i) n += compiled[i] != loaded[i];
+    return n;
+  };
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "Bad opcode - %02x", int(op_LIT));
+  for (const std::string run : runs) {
+    std::string body = run, near = run;
+    body.replace(body.find("?K"), 2, far);
+    near.replace(near.find("?K"), 2, "LIT 5");
+    EXPECT_LT(fused_heads(body), fused_heads(near)) << body;
+    // A loop step (the code's last run, EREF; INC; ESET; [DEC;] BR) reads
+    // the literal of the test it jumps to, and stays as compiled.
+    if (body.find("step:") != std::string::npos) {
+      assembler a("AFRAME 2 0\n" + body);
+      std::vector<uint8_t> compiled = a.bytes(), loaded = loaded_bytes(a.build(*vm));
+      size_t step = compiled.size() - (body.find("DEC\nBR @top") != std::string::npos ? 11 : 10);
+      ASSERT_EQ(compiled[step], op_EREF) << body;
+      EXPECT_EQ(loaded[step], op_EREF) << body;
+    }
+    std::string message;
+    EXPECT_EQ(raised(body, &message), 10) << body;
+    EXPECT_EQ(message, expected) << body;
+  }
+}
+
+// Bytes fused for code with more literals, given to code with fewer, are
+// not run with the runs fused for the first: that code gets its own copy,
+// fused for its literals, and the same bytes keep running the first code.
+TEST_F(interp_test, bytes_fused_for_more_literals_are_copied_for_fewer) {
+  assembler a("AFRAME 2 0\nLIT 1\nPUSH\nLIT 2\nADD\nRETURN");
+  pinned first(vm.get(), a.build(*vm));
+  pinned bytes(vm.get(), tuple_get(first.get(), code_bytecode));
+  ASSERT_TRUE(bytecode_is_fused(bytes_data(bytes.get())));
+  // Only literal 5 (the 1) is inside the second code; the 2 is past it.
+  pinned second(vm.get(), make_compiled_code(*vm, code_first_literal + 1, bytes.get(), undefined_value,
+                                             undefined_value, u""));
+  tuple_set(second.get(), code_first_literal, int_value(1));
+  value copy = tuple_get(second.get(), code_bytecode);
+  EXPECT_NE(copy, bytes.get());
+  EXPECT_EQ(bytecode_as_compiled(copy), a.bytes());
+  EXPECT_EQ(bytecode_as_compiled(bytes.get()), a.bytes());
+  auto call = [&](value code) {
+    value fn = make_function(*vm, code, undefined_value, vm->global_scope_rec.ns, vm->current_namespace());
+    return vm->call_with_argv(null_value, fn, 0, nullptr);
+  };
+  EXPECT_THROW(call(second.get()), error_event);
+  EXPECT_EQ(message_of(vm->registers[0]).substr(0, 11), "Bad opcode ");
+  EXPECT_EQ(call(first.get()), int_value(3));
+  // Code with as many literals shares the bytes as they are.
+  pinned third(vm.get(), make_compiled_code(*vm, tuple_count(first.get()), bytes.get(), undefined_value,
+                                            undefined_value, u""));
+  EXPECT_EQ(tuple_get(third.get(), code_bytecode), bytes.get());
 }
 
 }  // namespace
