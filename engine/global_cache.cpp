@@ -17,36 +17,42 @@ void fill_entry(VM& vm, const value* site, value start, value record, value hold
   value v = member_value(record);
   e.plain = is_accessor_member(v) ? value{} : v;
   e.holder = holder;
+  // Writes take an own record that is no constant: a record's kind is
+  // fixed when it is made. Any other entry gets a stamp the VM's never is.
+  e.write_stamp = depth == 0 && !member_is_constant(record) ? vm.global_stamp : linked_stamp(vm);
   e.start_count = object_of(start)->member_count;
   e.link = depth == 0 ? global_own : is_class(start) ? global_enclosing : global_via_class;
 }
 
 }  // namespace
 
-value read_uncached_global(VM& vm, value start, const value* site) {
+global_read read_uncached_global(VM& vm, const value* site) {
   value name = *site;
-  if (!is_symbol(name)) return value{};
+  if (!is_symbol(name)) return {};
+  value start = vm.current_namespace();
   value ns = start;
   // The rules' walk (resolve.cpp) while each namespace is an Object-kind
   // object: its own members, then a class's enclosing namespace or any
   // other object's class.
   for (int depth = 0; depth < max_link_depth; ++depth) {
-    if (!is_object_kind_ref(ns)) return value{};
+    if (!is_object_kind_ref(ns)) return {};
     value record = find_symbol_member(ns, name);
     if (value_is_set(record)) {
       // An accessor is kept too: the read finds it and goes the full way
       // without a lookup.
       if (depth <= 1) fill_entry(vm, site, start, record, ns, depth);
       value v = member_value(record);
-      return is_accessor_member(v) ? value{} : v;
+      if (is_accessor_member(v)) return {};
+      return {v, start};
     }
     ns = is_class(ns) ? class_of(ns)->enclosing : object_class(ns);
   }
-  return value{};
+  return {};
 }
 
-bool write_uncached_global(VM& vm, value ns, const value* site, value v) {
+bool write_uncached_global(VM& vm, const value* site, value v) {
   value name = *site;
+  value ns = vm.current_namespace();
   if (!is_symbol(name) || !is_object_kind_ref(ns)) return false;
   value record = find_symbol_member(ns, name);
   if (!value_is_set(record)) return false;

@@ -1,8 +1,10 @@
 // The cache of global reads (GREF and the callee of a global call) and
 // writes (GSET), kept per literal slot, so that a read or write repeated in a
 // loop, a function or a method skips the lookups and the full rules. A write
-// takes only an own entry, and stores only into a member that is neither a
-// constant nor an accessor (tested on each write).
+// takes only an own entry of a member that is no constant (decided when the
+// entry is filled: a record's kind never changes), and stores only where
+// neither the member's value nor the value stored is an accessor (tested on
+// each write).
 //
 // An entry holds the namespace the read started in, the member record that
 // answered and the namespace holding it: the start itself (an own entry) or
@@ -10,9 +12,10 @@
 // any other namespace's class), the commonest case being a method reading a
 // name of the namespace its class was made in. The record's value is read as
 // it is now, so a global assigned meanwhile is seen and one made an accessor
-// goes the full way. The entry also keeps the last plain object it answered:
-// a read finding that same object, or a value that is no object, skips the
-// accessor test; any other object is tested before it is kept.
+// goes the full way. The entry also keeps the last plain value it answered
+// or its write stored: a read finding that same value, or a value that is
+// no object, skips the accessor test; any other object is tested before it
+// is kept.
 //
 // Why no walk is needed on a use:
 // - A record stays its namespace's member until the member is deleted (a
@@ -47,13 +50,14 @@ enum global_link : uint8_t {
 
 // One cache line an entry, so that an entry's place is its index shifted.
 struct alignas(64) global_cache_entry {
-  const value* site;    // the literal slot naming the global; null when empty
-  uint64_t stamp;       // the VM's stamp when filled (linked_stamp for a linked entry)
-  value start;          // the namespace the read started in
-  value record;         // the member record found
-  value plain;          // the record's object last answered, never an accessor
-  value holder;         // the namespace holding the record
-  int32_t start_count;  // linked entries: the start's member count when filled
+  const value* site;      // the literal slot naming the global; null when empty
+  uint64_t stamp;         // the VM's stamp when filled (linked_stamp for a linked entry)
+  value start;            // the namespace the read started in
+  value record;           // the member record found
+  value plain;            // the record's value last answered or stored, never an accessor
+  value holder;           // the namespace holding the record
+  uint64_t write_stamp;   // the stamp for an own record that is no constant, else never one
+  int32_t start_count;    // linked entries: the start's member count when filled
   global_link link;
 };
 
@@ -83,44 +87,81 @@ inline bool global_link_holds(const global_cache_entry& e, value start) {
   return s->member_count == e.start_count && (e.link == global_enclosing || s->cls == e.holder);
 }
 
+// Whether the entry's read started in the current namespace, compared first
+// as the VM holds it: only the root namespace is held as undefined, and it
+// is seldom the current one.
+inline bool starts_in_current_namespace(const VM& vm, const global_cache_entry& e) {
+  return e.start == vm.current_ns || (vm.current_ns == undefined_value && e.start == vm.global_scope_rec.ns);
+}
+
+// What a read answers: the global's value, and the namespace the read
+// started in. (Answered in registers, not through pointers: a pointer to
+// the interpreter's locals would keep them in memory.)
+struct global_read {
+  value v;   // the zero value when the full rules must decide
+  value ns;
+};
+
 // The read the cache could not answer: walks from the current namespace as
 // the full rules do while every step is a plain lookup, fills the entry when
 // the record is in the start or one link away, and answers the value. The
 // zero value, with nothing changed but the entry, when the full rules must
 // decide (no symbol, an accessor, a namespace that is not an Object-kind
 // object, or a name found only along the scope chain).
-value read_uncached_global(VM& vm, value start, const value* site);
+global_read read_uncached_global(VM& vm, const value* site);
 
-// The value of the global named at `site`, read from the current namespace
-// `ns`: the cache, else the lookups. The zero value, with nothing changed
-// but the cache, when the full rules must decide.
-inline value read_global(VM& vm, value ns, const value* site) {
+// The value of the global named at `site`, read from the current namespace,
+// in *out, and that namespace in *ns: the cache, else the lookups. False,
+// with nothing changed but the cache, when the full rules must decide.
+inline bool read_global(VM& vm, const value* site, value* out, value* ns) {
   global_cache_entry& e = global_cache_slot(vm, site);
-  if (e.site == site && e.start == ns &&
-      (e.stamp == vm.global_stamp || (e.stamp == linked_stamp(vm) && global_link_holds(e, ns)))) [[likely]] {
+  if (e.site == site && starts_in_current_namespace(vm, e) &&
+      (e.stamp == vm.global_stamp || (e.stamp == linked_stamp(vm) && global_link_holds(e, e.start)))) [[likely]] {
     value v = member_value(e.record);
-    if (!is_heap_ref(v) || v == e.plain) [[likely]] return v;
-    if (is_accessor_member(v)) return value{};
+    *ns = e.start;
+    // The value last seen first: a function or object read again is it.
+    if (v == e.plain || !is_heap_ref(v)) [[likely]] {
+      *out = v;
+      return true;
+    }
+    if (is_accessor_member(v)) return false;
     e.plain = v;
-    return v;
+    *out = v;
+    return true;
   }
-  return read_uncached_global(vm, ns, site);
+  global_read r = read_uncached_global(vm, site);
+  *out = r.v;
+  *ns = r.ns;
+  return value_is_set(r.v);
 }
 
 // The write that the cache could not decide: finds the current namespace's
 // own member of the name (filling an own entry) and stores into it as
 // store_plain does. False, with nothing changed but the entry, when the full
 // rules must decide.
-bool write_uncached_global(VM& vm, value ns, const value* site, value v);
+bool write_uncached_global(VM& vm, const value* site, value v);
 
-// Stores `v` in the global named at `site` as the current namespace `ns`'s
-// own plain member; false, with nothing changed but the cache, when the
-// full rules must decide.
-inline bool write_global(VM& vm, value ns, const value* site, value v) {
-  const global_cache_entry& e = global_cache_slot(vm, site);
-  if (e.site == site && e.stamp == vm.global_stamp && e.start == ns) [[likely]]
-    return store_plain(e.record, v);
-  return write_uncached_global(vm, ns, site, v);
+// Stores `v` in the global named at `site` as the current namespace's own
+// plain member; false, with nothing changed but the cache, when the
+// full rules must decide. The entry's write stamp stands for the tests of
+// the record (filled, own, no constant); the value stored and the one it
+// replaces are tested here. Every value above `nothing` (numbers, the
+// other symbols) is stored as it is; `nothing` is stored as undefined and a
+// heap value only when no accessor, as set_member_value and store_plain do.
+inline bool write_global(VM& vm, const value* site, value v) {
+  global_cache_entry& e = global_cache_slot(vm, site);
+  if (e.site == site && e.write_stamp == vm.global_stamp && starts_in_current_namespace(vm, e) &&
+      !holds_accessor(e.record)) [[likely]] {
+    if (v.bits > nothing_value.bits) [[likely]] {
+      member_fields(e.record)[member_value_field] = v;
+      e.plain = v;
+      return true;
+    }
+    if (is_accessor_member(v)) return false;
+    set_member_value(e.record, v);
+    return true;
+  }
+  return write_uncached_global(vm, site, v);
 }
 
 }  // namespace nlv

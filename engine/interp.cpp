@@ -624,19 +624,23 @@ L_LIT: {
   DISPATCH();
 }
 L_GREF: {
-  uint32_t i = WORD();
-  value v;
-  if (i < slot_count(vm) && value_is_set(v = read_global(vm, vm.current_namespace(), code_slots(vm) + i))) {
+  // The operand read in place and the ip moved past it on each way out:
+  // taken with the move, the operand was read byte by byte.
+  uint32_t i = word_operand(ip - 1);
+  value v, ns;
+  if (i < slot_count(vm) && read_global(vm, code_slots(vm) + i, &v, &ns)) {
     acc = v;
+    ip += 2;
     DISPATCH();
   }
+  ip += 2;
   // A getter or Property that the rules call runs in a frame of its own.
   OUT_IN_FRAME(ops::get_variable(vm, i));
   DISPATCH();
 }
 L_GSET: {
   uint32_t i = WORD();
-  if (i < slot_count(vm) && write_global(vm, vm.current_namespace(), code_slots(vm) + i, acc)) DISPATCH();
+  if (i < slot_count(vm) && write_global(vm, code_slots(vm) + i, acc)) DISPATCH();
   OUT(ops::set_variable(vm, i, false));
   DISPATCH();
 }
@@ -1334,13 +1338,12 @@ L_STEP_MEMBER_TEST: {
 // and PUSHSCOPE would).
 L_GCALLEE: {
   uint32_t i = word_operand(ip - 1);
-  value f;
-  value ns = vm.current_namespace();
-  if (i < slot_count(vm) && size_t(sp - vm.stack_base) >= 3 &&
-      value_is_set(f = read_global(vm, ns, code_slots(vm) + i))) {
-    // The namespace the read started in is an Object-kind object: its class
-    // is PUSHSCOPE's second cell.
-    value cls = object_at<object_object>(ns)->cls;
+  value f, ns;
+  if (i < slot_count(vm) && size_t(sp - vm.stack_base) >= 3 && read_global(vm, code_slots(vm) + i, &f, &ns)) {
+    // The namespace the read started in is an Object-kind object (a heap
+    // reference, whose bits are its address): its class is PUSHSCOPE's
+    // second cell.
+    value cls = heap_object_at<object_object>(ns)->cls;
     acc = f;
     sp[-1] = f;
     sp[-2] = ns;
@@ -1370,10 +1373,8 @@ L_VCALLEE: {
 // runs the PUSH, then the GREF by the full rules.
 L_PUSH_GREF_EQ: {
   uint32_t i = word_operand(ip);
-  value r;
-  if (sp <= vm.stack_base || i >= slot_count(vm) ||
-      !value_is_set(r = read_global(vm, vm.current_namespace(), code_slots(vm) + i)))
-    goto L_PUSH;
+  value r, ns;
+  if (sp <= vm.stack_base || i >= slot_count(vm) || !read_global(vm, code_slots(vm) + i, &r, &ns)) goto L_PUSH;
   ip += 4;
   int q = ops::quick_equal(acc, r);
   if (q < 0) {
@@ -1472,7 +1473,7 @@ L_VPUSH_SEND: F_VAR_THEN(ip + 3, L_PUSH_SEND)
 // Stores at the end of a loop's body, with their BR.
 L_GSET_BR: {
   uint32_t i = word_operand(ip - 1);
-  if (i >= slot_count(vm) || !write_global(vm, vm.current_namespace(), code_slots(vm) + i, acc)) goto L_GSET;
+  if (i >= slot_count(vm) || !write_global(vm, code_slots(vm) + i, acc)) goto L_GSET;
   JUMP(word_operand(ip + 2));
   DISPATCH();
 }
