@@ -51,6 +51,17 @@ struct copy_cursor {
   uint8_t* free;
 };
 
+// Runs `step` on a cursor over the current space and writes its free end
+// back: the copies made outside the walk of the new space.
+template <class Step>
+inline value on_current_space(VM& vm, Step step) {
+  space* to = vm.current_space;
+  copy_cursor cursor{to->start, to->free};
+  value moved = step(cursor);
+  to->free = cursor.free;
+  return moved;
+}
+
 // Whether the object at `from` is already in the new space: a cell can be
 // moved twice (the same root reached two ways), and an object there has its
 // own record again, not a forwarding one.
@@ -93,13 +104,10 @@ inline bool is_32_byte_kind(const dispatch* d) {
 }  // namespace
 
 value default_copy(VM& vm, value v) {
-  space* to = vm.current_space;
-  copy_cursor cursor{to->start, to->free};
-  uint8_t* from = ptr_of<uint8_t>(v);
-  if (moved_already(cursor, from)) return v;
-  value moved = copy_out(cursor, from, record_of(v)->size(v));
-  to->free = cursor.free;
-  return moved;
+  return on_current_space(vm, [&](copy_cursor& to) {
+    uint8_t* from = ptr_of<uint8_t>(v);
+    return moved_already(to, from) ? v : copy_out(to, from, record_of(v)->size(v));
+  });
 }
 
 namespace {
@@ -111,11 +119,8 @@ namespace {
 // registers.
 [[gnu::noinline]] value move_other(VM& vm, uint8_t* from, const dispatch* d) {
   if (d != &array_dispatch) return d->copy(vm, heap_value(from));
-  space* to = vm.current_space;
-  copy_cursor cursor{to->start, to->free};
-  value moved = copy_out(cursor, from, array_footprint(heap_value(from)));
-  to->free = cursor.free;
-  return moved;
+  return on_current_space(vm,
+                          [&](copy_cursor& to) { return copy_out(to, from, array_footprint(heap_value(from))); });
 }
 
 // The moved reference to the object at `from`: answered from its forwarding
@@ -151,11 +156,7 @@ namespace {
 }  // namespace
 
 value gc_move_reference(VM& vm, value v) {
-  space* to = vm.current_space;
-  copy_cursor cursor{to->start, to->free};
-  value moved = move_reference(vm, cursor, v);
-  to->free = cursor.free;
-  return moved;
+  return on_current_space(vm, [&](copy_cursor& to) { return move_reference(vm, to, v); });
 }
 
 void VM::move_stack() {
