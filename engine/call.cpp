@@ -64,7 +64,7 @@ struct native_area {
   vm.arg_pointer = vm.sp + argc;
   vm.arg_count = argc;
   // Nearly always empty: the test spares the call that empties it.
-  if (!vm.native_error.is_empty()) [[unlikely]] vm.native_error.clear();
+  if (!vm.native_error.is_empty()) [[unlikely]] drop_native_error(vm);
   return caller;
 }
 inline void leave_native_area(VM& vm, native_area caller) {
@@ -72,7 +72,7 @@ inline void leave_native_area(VM& vm, native_area caller) {
   vm.arg_count = caller.count;
 }
 [[gnu::always_inline]] inline void leave_native_area_on_error(VM& vm, native_area caller) {
-  vm.native_error.clear();
+  drop_native_error(vm);
   leave_native_area(vm, caller);
 }
 
@@ -80,14 +80,16 @@ inline void leave_native_area(VM& vm, native_area caller) {
 // rather than in an object the unwinding reads.
 [[gnu::always_inline]] inline void run_native_call(VM& vm, int argc) {
   native_area caller = enter_native_area(vm, argc);
-  const native_method* m = native_method_of(vm.sp[argc]);
+  // The callee and `this` are read through the area just entered, so that
+  // no value from before that entry is kept in a register.
+  const native_method* m = native_method_of(*vm.arg_pointer);
   value result;
   try {
     // Only a handler with data takes `this` from here: a plain one reads
     // its cells itself.
     result = guarded(vm, [&] {
       if (!m->user_data) return m->handler.plain(vm);
-      return m->handler.with_data(vm, argc > 0 ? vm.sp[argc - 1] : undefined_value, m->user_data);
+      return m->handler.with_data(vm, vm.arg_count > 0 ? vm.arg_pointer[-1] : undefined_value, m->user_data);
     });
   } catch (...) {
     leave_native_area_on_error(vm, caller);
@@ -104,17 +106,36 @@ bool call_native(VM& vm, int argc) {
   return true;
 }
 
+// The levels of the interpreter started and the collections run so far:
+// both only grow (the levels wrap only after 2^32 starts), so their sum is
+// unchanged only when neither changed, and one value kept across a native
+// tells both.
+inline uint64_t run_marks(const VM& vm) { return vm.global_stamp + vm.interpreter_levels; }
+
+// A native called by call_keeping_cache: whether the running level's cache
+// still holds after it.
+[[gnu::always_inline]] inline bool run_native_keeping_cache(VM& vm, int argc) {
+  uint64_t marks = run_marks(vm);
+  run_native_call(vm, argc);
+  return marks == run_marks(vm);
+}
+
+// The callees of call_keeping_cache that are no native held by a heap
+// reference, out of line so that the common way saves only the registers
+// the native's call needs.
+[[gnu::noinline]] bool call_other_keeping_cache(VM& vm, int argc) {
+  if (is_native_function(vm.sp[argc])) return run_native_keeping_cache(vm, argc);
+  call_setup(vm, argc, &script_frame_kind);
+  return false;
+}
+
 }  // namespace
 
 bool call_keeping_cache(VM& vm, int argc) {
-  if (!is_native_function(vm.sp[argc])) {
-    call_setup(vm, argc, &script_frame_kind);
-    return false;
-  }
-  uint32_t levels = vm.interpreter_levels;
-  uint64_t stamp = vm.global_stamp;
-  run_native_call(vm, argc);
-  return levels == vm.interpreter_levels && stamp == vm.global_stamp;
+  value callee = vm.sp[argc];
+  if (!is_heap_ref(callee) || heap_record(callee) != &native_function_dispatch) [[unlikely]]
+    return call_other_keeping_cache(vm, argc);
+  return run_native_keeping_cache(vm, argc);
 }
 
 namespace {

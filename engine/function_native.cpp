@@ -40,6 +40,8 @@ void record_native_error(VM& vm, const char16_t* text) {
   if (vm.native_error.is_empty() && text) vm.native_error = text;
 }
 
+void drop_native_error(VM& vm) { vm.native_error.clear(); }
+
 void raise_native_error_if_any(VM& vm) {
   if (vm.native_error.is_empty()) return;
   tool::wstring text = static_cast<tool::wstring&&>(vm.native_error);
