@@ -68,13 +68,25 @@ double d_log10(double x) { return std::log10(x); }
 double d_atan2(double y, double x) { return std::atan2(y, x); }
 double d_pow(double x, double y) { return std::pow(x, y); }
 
-value math_abs(VM& vm) {
+// The magnitude of an Integer (the most negative stays as it is) or a Float.
+value magnitude(value v) {
+  if (is_int(v)) return int_value(int32_t(uint32_t(int_of(v)) * (int_of(v) < 0 ? uint32_t(-1) : 1u)));
+  return float_value(std::fabs(float_of(v)));
+}
+
+[[gnu::noinline]] value math_abs_checked(VM& vm) {
   native_args a(vm);
   a.require(1, 1);
   value v = a[0];
-  if (is_int(v)) return int_value(int32_t(uint32_t(int_of(v)) * (int_of(v) < 0 ? uint32_t(-1) : 1u)));
-  if (is_float(v)) return float_value(std::fabs(float_of(v)));
-  vm.throw_wrong_type(v);
+  if (!is_int(v) && !is_float(v)) vm.throw_wrong_type(v);
+  return magnitude(v);
+}
+// The common call, one number, told from the cells as unary's is.
+value math_abs(VM& vm) {
+  native_args a(vm);
+  if (a.argc() == 1 && (is_int(a[0]) || is_float(a[0]))) [[likely]]
+    return magnitude(a[0]);
+  return math_abs_checked(vm);
 }
 
 // Truncation to 32 bits; out of range or NaN gives -2147483648.
