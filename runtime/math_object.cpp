@@ -31,19 +31,32 @@ double number_arg(VM& vm, value v) {
   vm.throw_wrong_type(v);
 }
 
+// The common call of a function of one number: one Float or Integer,
+// told from the cells. False for any other call, which goes through the
+// readers; they raise the errors.
+inline bool one_number(const native_args& a, double* x) {
+  if (a.argc() != 1) return false;
+  value v = a[0];
+  if (is_float(v)) [[likely]] {
+    *x = float_of(v);
+    return true;
+  }
+  if (!is_int(v)) return false;
+  *x = int_of(v);
+  return true;
+}
+
 template <double (*F)(double)>
 [[gnu::noinline]] value unary_checked(VM& vm) {
   native_args a(vm);
   a.require(1, 1);
   return float_value(F(number_arg(vm, a[0])));
 }
-// The common call, one Float argument, told from the cells; any other goes
-// through the readers, which raise the errors.
 template <double (*F)(double)>
 value unary(VM& vm) {
   native_args a(vm);
-  if (a.argc() == 1 && is_float(a[0])) [[likely]]
-    return float_value(F(float_of(a[0])));
+  if (double x; one_number(a, &x)) [[likely]]
+    return float_value(F(x));
   return unary_checked<F>(vm);
 }
 
@@ -95,17 +108,23 @@ value to_int32(double d) {
   return int_value(int32_t(d));
 }
 
-value math_ceil(VM& vm) {
+// ceil and floor: a whole Integer.
+template <double (*F)(double)>
+[[gnu::noinline]] value whole_checked(VM& vm) {
   native_args a(vm);
   a.require(1, 1);
-  return to_int32(std::ceil(number_arg(vm, a[0])));
+  return to_int32(F(number_arg(vm, a[0])));
+}
+template <double (*F)(double)>
+value whole(VM& vm) {
+  native_args a(vm);
+  if (double x; one_number(a, &x)) [[likely]]
+    return to_int32(F(x));
+  return whole_checked<F>(vm);
 }
 
-value math_floor(VM& vm) {
-  native_args a(vm);
-  a.require(1, 1);
-  return to_int32(std::floor(number_arg(vm, a[0])));
-}
+double d_ceil(double x) { return std::ceil(x); }
+double d_floor(double x) { return std::floor(x); }
 
 // Half away from zero to d places: scaled by 10^(d+1), moved 5 away from zero,
 // cut to a whole tenth and scaled back, so scripts see the same digits
@@ -132,8 +151,8 @@ native_method math_methods[] = {
     kit::method("atan", unary<d_atan>),
     kit::method("atan2", binary<d_atan2>),
     kit::method("sqrt", unary<d_sqrt>),
-    kit::method("ceil", math_ceil),
-    kit::method("floor", math_floor),
+    kit::method("ceil", whole<d_ceil>),
+    kit::method("floor", whole<d_floor>),
     kit::method("exp", unary<d_exp>),
     kit::method("log", unary<d_log>),
     kit::method("log2", unary<d_log2>),
