@@ -1,5 +1,6 @@
 // Binary and unary arithmetic on values that are not both integers, and
 // string concatenation.
+#include <array>
 #include <cstring>
 
 #include "engine/error.h"
@@ -13,37 +14,61 @@ namespace nlv {
 
 namespace {
 
-// The decimal digits of an Integer, as it prints, written backwards from
-// `end`; answers where they start.
-char16_t* integer_digits(int32_t v, char16_t* end) {
-  uint32_t magnitude = v < 0 ? 0u - uint32_t(v) : uint32_t(v);
-  do {
-    *--end = char16_t(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
+// "00" to "99": the digits of an Integer are written two at a time, which
+// halves the divisions.
+constexpr std::array<char16_t, 200> digit_pairs = [] {
+  std::array<char16_t, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[size_t(2 * i)] = char16_t(u'0' + i / 10);
+    pairs[size_t(2 * i + 1)] = char16_t(u'0' + i % 10);
+  }
+  return pairs;
+}();
+
+uint32_t magnitude_of(int32_t v) { return v < 0 ? 0u - uint32_t(v) : uint32_t(v); }
+
+// The units an Integer prints as: its digits and its sign.
+int32_t integer_unit_count(int32_t v) {
+  uint32_t magnitude = magnitude_of(v);
+  int32_t count = v < 0 ? 2 : 1;
+  for (uint64_t power = 10; magnitude >= power; power *= 10) ++count;
+  return count;
+}
+
+// The units of an Integer, as it prints, written backwards up to `end`.
+void write_integer_units(int32_t v, char16_t* end) {
+  uint32_t magnitude = magnitude_of(v);
+  while (magnitude >= 100) {
+    end -= 2;
+    std::memcpy(end, &digit_pairs[2 * (magnitude % 100)], 2 * sizeof(char16_t));
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    end -= 2;
+    std::memcpy(end, &digit_pairs[2 * magnitude], 2 * sizeof(char16_t));
+  } else {
+    *--end = char16_t(u'0' + magnitude);
+  }
   if (v < 0) *--end = u'-';
-  return end;
 }
 
 // A String and an Integer, the commonest mixed sum, make the result in one
-// allocation without a String for the number.
+// allocation without a String for the number; the digits are written in
+// their place in it.
 value concatenate_integer(VM& vm, value s, int32_t n, bool string_first) {
-  char16_t buffer[12];
-  char16_t* end = buffer + 12;
-  char16_t* digits = integer_digits(n, end);
-  int32_t count = int32_t(end - digits);
+  int32_t count = integer_unit_count(n);
   int32_t length = string_length(s);
   if (length > INT32_MAX / 2 - count) vm.throw_out_of_memory();
   vm.check_stack(1);
   vm.push(s);
-  value result = make_string(vm, nullptr, length + count);
+  value result = make_string_to_fill(vm, length + count);
   char16_t* out = string_chars(result);
   const char16_t* text = string_chars(vm.pop());
   if (string_first) {
     std::memcpy(out, text, sizeof(char16_t) * size_t(length));
-    std::memcpy(out + length, digits, sizeof(char16_t) * size_t(count));
+    write_integer_units(n, out + length + count);
   } else {
-    std::memcpy(out, digits, sizeof(char16_t) * size_t(count));
+    write_integer_units(n, out + count);
     std::memcpy(out + count, text, sizeof(char16_t) * size_t(length));
   }
   return result;
@@ -66,7 +91,7 @@ value concatenate(VM& vm, value left, value right) {
   }
   int64_t length = int64_t(string_length(vm.sp[1])) + string_length(vm.sp[0]);
   if (length > INT32_MAX / 2) vm.throw_out_of_memory();
-  value result = make_string(vm, nullptr, int32_t(length));
+  value result = make_string_to_fill(vm, int32_t(length));
   int32_t first = string_length(vm.sp[1]);
   std::memcpy(string_chars(result), string_chars(vm.sp[1]), sizeof(char16_t) * size_t(first));
   std::memcpy(string_chars(result) + first, string_chars(vm.sp[0]),

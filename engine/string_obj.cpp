@@ -87,6 +87,8 @@ value make_string(VM& vm, const char16_t* units, int32_t length) {
   return heap_value(s);
 }
 
+value make_string_to_fill(VM& vm, int32_t length) { return heap_value(allocate_string(vm, length)); }
+
 value make_empty_string(VM& vm) { return make_string(vm, nullptr, 0); }
 
 value make_string_filled(VM& vm, char16_t unit, int32_t count) {

@@ -78,7 +78,7 @@ char16_t* copy_units(char16_t* to, value s) {
 }
 
 value join_strings(VM& vm, native_args& a, int32_t length) {
-  value result = make_string(vm, nullptr, length);
+  value result = make_string_to_fill(vm, length);
   vector_object* v = live_vector(a.self());
   bool has_separator = a.argc() >= 1;
   char16_t* to = string_chars(result);
