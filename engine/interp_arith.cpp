@@ -76,11 +76,11 @@ value concatenate_integer(VM& vm, value s, int32_t n, bool string_first) {
   char16_t* out = string_chars(result);
   const char16_t* text = string_chars(s);
   if (string_first) {
-    std::memcpy(out, text, sizeof(char16_t) * size_t(length));
+    copy_string_units(out, text, length);
     write_integer_units(n, out + length + count);
   } else {
     write_integer_units(n, out + count);
-    std::memcpy(out + count, text, sizeof(char16_t) * size_t(length));
+    copy_string_units(out + count, text, length);
   }
   return result;
 }
@@ -88,8 +88,8 @@ value concatenate_integer(VM& vm, value s, int32_t n, bool string_first) {
 // The units of two Strings, one after the other, into a String made for them.
 value join_units(value result, value first, value second) {
   int32_t n = string_length(first);
-  std::memcpy(string_chars(result), string_chars(first), sizeof(char16_t) * size_t(n));
-  std::memcpy(string_chars(result) + n, string_chars(second), sizeof(char16_t) * size_t(string_length(second)));
+  copy_string_units(string_chars(result), string_chars(first), n);
+  copy_string_units(string_chars(result) + n, string_chars(second), string_length(second));
   return result;
 }
 

@@ -34,4 +34,31 @@ inline value try_make_string_to_fill(VM& vm, int32_t length) {
   return made;
 }
 
+// Copies n units (of separate Strings). Most texts joined are short: up to
+// 32 bytes the copy is two overlapping moves of the widest size that fits,
+// not a call.
+inline void copy_string_units(char16_t* to, const char16_t* from, int32_t n) {
+  size_t bytes = sizeof(char16_t) * size_t(n);
+  auto* d = reinterpret_cast<uint8_t*>(to);
+  auto* s = reinterpret_cast<const uint8_t*>(from);
+  auto two_moves = [&](auto word) {
+    decltype(word) head, tail;
+    std::memcpy(&head, s, sizeof word);
+    std::memcpy(&tail, s + bytes - sizeof word, sizeof word);
+    std::memcpy(d, &head, sizeof word);
+    std::memcpy(d + bytes - sizeof word, &tail, sizeof word);
+  };
+  using wide = uint64_t __attribute__((vector_size(16)));
+  if (bytes > 32)
+    std::memcpy(d, s, bytes);
+  else if (bytes >= 16)
+    two_moves(wide{});
+  else if (bytes >= 8)
+    two_moves(uint64_t{});
+  else if (bytes >= 4)
+    two_moves(uint32_t{});
+  else if (bytes)
+    *to = *from;
+}
+
 }  // namespace nlv
