@@ -74,14 +74,8 @@ value concatenate_integer(VM& vm, value s, int32_t n, bool string_first) {
     s = vm.pop();
   }
   char16_t* out = string_chars(result);
-  const char16_t* text = string_chars(s);
-  if (string_first) {
-    copy_string_units(out, text, length);
-    write_integer_units(n, out + length + count);
-  } else {
-    write_integer_units(n, out + count);
-    copy_string_units(out + count, text, length);
-  }
+  copy_string_units(string_first ? out : out + count, string_chars(s), length);
+  write_integer_units(n, string_first ? out + length + count : out + count);
   return result;
 }
 
