@@ -1,11 +1,13 @@
 // Binary and unary arithmetic on values that are not both integers, and
 // string concatenation.
+#include <array>
 #include <cstring>
 
 #include "engine/error.h"
 #include "engine/interp_arith.h"
 #include "engine/opcodes.h"
 #include "engine/string_obj.h"
+#include "engine/string_obj_alloc.h"
 #include "engine/value_text.h"
 #include "engine/vm.h"
 
@@ -13,39 +15,75 @@ namespace nlv {
 
 namespace {
 
-// The decimal digits of an Integer, as it prints, written backwards from
-// `end`; answers where they start.
-char16_t* integer_digits(int32_t v, char16_t* end) {
-  uint32_t magnitude = v < 0 ? 0u - uint32_t(v) : uint32_t(v);
-  do {
-    *--end = char16_t(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
+// "00" to "99": the digits of an Integer are written two at a time, which
+// halves the divisions.
+constexpr std::array<char16_t, 200> digit_pairs = [] {
+  std::array<char16_t, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[size_t(2 * i)] = char16_t(u'0' + i / 10);
+    pairs[size_t(2 * i + 1)] = char16_t(u'0' + i % 10);
+  }
+  return pairs;
+}();
+
+uint32_t magnitude_of(int32_t v) { return v < 0 ? 0u - uint32_t(v) : uint32_t(v); }
+
+// The units an Integer prints as: its digits and its sign. The bit length
+// gives the digit count or one less (1233 / 4096 is just over log10(2)).
+// Zero counts as one, which has as many digits; so does any even magnitude
+// counted as the odd one after it, as no power of ten is odd.
+int32_t integer_unit_count(int32_t v) {
+  static constexpr uint32_t powers[] = {1,      10,      100,      1000,      10000,
+                                        100000, 1000000, 10000000, 100000000, 1000000000};
+  uint32_t odd = magnitude_of(v) | 1;
+  int32_t bits = 32 - __builtin_clz(odd);
+  int32_t digits = (bits * 1233) >> 12;
+  digits += odd >= powers[digits];
+  return digits + (v < 0);
+}
+
+// The units of an Integer, as it prints, written backwards up to `end`.
+void write_integer_units(int32_t v, char16_t* end) {
+  uint32_t magnitude = magnitude_of(v);
+  while (magnitude >= 100) {
+    end -= 2;
+    std::memcpy(end, &digit_pairs[2 * (magnitude % 100)], 2 * sizeof(char16_t));
+    magnitude /= 100;
+  }
+  if (magnitude >= 10) {
+    end -= 2;
+    std::memcpy(end, &digit_pairs[2 * magnitude], 2 * sizeof(char16_t));
+  } else {
+    *--end = char16_t(u'0' + magnitude);
+  }
   if (v < 0) *--end = u'-';
-  return end;
 }
 
 // A String and an Integer, the commonest mixed sum, make the result in one
-// allocation without a String for the number.
+// allocation without a String for the number; the digits are written in
+// their place in it.
 value concatenate_integer(VM& vm, value s, int32_t n, bool string_first) {
-  char16_t buffer[12];
-  char16_t* end = buffer + 12;
-  char16_t* digits = integer_digits(n, end);
-  int32_t count = int32_t(end - digits);
+  int32_t count = integer_unit_count(n);
   int32_t length = string_length(s);
-  if (length > INT32_MAX / 2 - count) vm.throw_out_of_memory();
+  if (length > max_string_length - count) vm.throw_out_of_memory();
   vm.check_stack(1);
-  vm.push(s);
-  value result = make_string(vm, nullptr, length + count);
-  char16_t* out = string_chars(result);
-  const char16_t* text = string_chars(vm.pop());
-  if (string_first) {
-    std::memcpy(out, text, sizeof(char16_t) * size_t(length));
-    std::memcpy(out + length, digits, sizeof(char16_t) * size_t(count));
-  } else {
-    std::memcpy(out, digits, sizeof(char16_t) * size_t(count));
-    std::memcpy(out + count, text, sizeof(char16_t) * size_t(length));
+  value result = try_make_string_to_fill(vm, length + count);
+  if (!value_is_set(result)) [[unlikely]] {
+    vm.push(s);
+    result = make_string_to_fill(vm, length + count);
+    s = vm.pop();
   }
+  char16_t* out = string_chars(result);
+  copy_string_units(string_first ? out : out + count, string_chars(s), length);
+  write_integer_units(n, string_first ? out + length + count : out + count);
+  return result;
+}
+
+// The units of two Strings, one after the other, into a String made for them.
+value join_units(value result, value first, value second) {
+  int32_t n = string_length(first);
+  copy_string_units(string_chars(result), string_chars(first), n);
+  copy_string_units(string_chars(result) + n, string_chars(second), string_length(second));
   return result;
 }
 
@@ -55,6 +93,14 @@ value concatenate(VM& vm, value left, value right) {
   if (is_int(right)) return concatenate_integer(vm, left, int_of(right), true);
   if (is_int(left)) return concatenate_integer(vm, right, int_of(left), false);
   vm.check_stack(2);
+  // Two Strings are joined without keeping them when the space has room.
+  if (is_string(left) && is_string(right)) {
+    int64_t length = int64_t(string_length(left)) + string_length(right);
+    if (length > max_string_length) vm.throw_out_of_memory();
+    value result = try_make_string_to_fill(vm, int32_t(length));
+    if (value_is_set(result)) [[likely]]
+      return join_units(result, left, right);
+  }
   vm.push(left);
   vm.push(right);
   if (!is_string(vm.sp[0])) {
@@ -66,11 +112,8 @@ value concatenate(VM& vm, value left, value right) {
   }
   int64_t length = int64_t(string_length(vm.sp[1])) + string_length(vm.sp[0]);
   if (length > INT32_MAX / 2) vm.throw_out_of_memory();
-  value result = make_string(vm, nullptr, int32_t(length));
-  int32_t first = string_length(vm.sp[1]);
-  std::memcpy(string_chars(result), string_chars(vm.sp[1]), sizeof(char16_t) * size_t(first));
-  std::memcpy(string_chars(result) + first, string_chars(vm.sp[0]),
-              sizeof(char16_t) * size_t(string_length(vm.sp[0])));
+  value made = make_string_to_fill(vm, int32_t(length));
+  value result = join_units(made, vm.sp[1], vm.sp[0]);
   vm.drop(2);
   return result;
 }

@@ -147,35 +147,48 @@ void set_property(VM& vm) {
   set_property_by_hook(vm);
 }
 
-// `length` written to an Array whose class holds the built-in property: its
-// setter, called as the class's member would call it, without the search
-// through the hooks (a moved Array takes them). Out of line, so that the
-// other writes pay only for the caller's test of the record.
-[[gnu::noinline]] static bool set_array_length(VM& vm) {
-  value obj = vm.sp[1], key = vm.sp[0], count;
-  // A VM that has read no length yet has not found the records, nor the key.
-  if (!value_is_set(vm.lengths.key)) is_builtin_length(vm, key, false);
-  if (key != vm.lengths.key || !quick_length(vm, obj, key, &count)) return false;
-  // An Integer takes the setter's own way, without the native call.
-  if (is_int(acc(vm))) [[likely]] {
-    array_set_length(vm, obj, int_of(acc(vm)));
-    vm.drop(2);
-    return true;
-  }
-  if (!call_native_setter(vm, vm.lengths.array_property, obj, nothing_to_undefined(acc(vm))))
-    vm.throw_error(error_read_only, vm.sp[0]);
-  vm.drop(2);
-  return true;
-}
-
-// The record's hook, for the writes set_property_by_hook leaves to it: the
-// record of a heap object as it has read it, null for any other value.
-[[gnu::noinline]] static void set_property_through_record(VM& vm, const dispatch* d) {
+// The record's hook: the record of a heap object as its caller has read it,
+// null for any other value.
+[[gnu::noinline]] static void set_property_by_record(VM& vm, const dispatch* d) {
   if (!d) d = record_or_raise(vm, vm.sp[1]);
-  if (d == &array_dispatch && set_array_length(vm)) return;
   if (!d->set_property(vm, vm.sp[1], vm.sp[0], nothing_to_undefined(acc(vm))))
     vm.throw_error(error_no_property, vm.sp[1], vm.sp[0]);
   vm.drop(2);
+}
+
+// A write to an Array (its first vector). `length` written to an Array
+// whose class holds the built-in property: its setter, called as the
+// class's member would call it, without the search through the hooks (a
+// moved Array takes them). The kept records are tested here first, in the
+// order quick_length tests them, so that the common case needs no count.
+[[gnu::noinline]] static void set_array_property(VM& vm) {
+  value obj = vm.sp[1], key = vm.sp[0];
+  const length_records& c = vm.lengths;
+  if (key != c.key || c.stamp != vm.global_stamp || *c.array_cell != c.array_property) [[unlikely]] {
+    value count;
+    // A VM that has read no length yet has not found the records, nor the key.
+    if (!value_is_set(c.key)) is_builtin_length(vm, key, false);
+    if (key != c.key || !quick_length(vm, obj, key, &count)) return set_property_by_record(vm, &array_dispatch);
+  }
+  // An Integer takes the setter's own way, without the native call.
+  // The key and the Array leave the stack first, so that the setter is the
+  // last call (it keeps the Array itself when it may collect).
+  if (is_int(acc(vm))) [[likely]] {
+    vm.drop(2);
+    array_set_length(vm, obj, int_of(acc(vm)));
+    return;
+  }
+  if (!call_native_setter(vm, c.array_property, obj, nothing_to_undefined(acc(vm))))
+    vm.throw_error(error_read_only, vm.sp[0]);
+  vm.drop(2);
+}
+
+// The writes set_property_by_hook leaves to the record (read as there).
+// Arrays are told apart here, not there, so that the quick add of a member
+// keeps its code as it is.
+[[gnu::noinline]] static void set_property_through_record(VM& vm, const dispatch* d) {
+  if (d == &array_dispatch) return set_array_property(vm);
+  set_property_by_record(vm, d);
 }
 
 // The new member of an Object whose class chain has no proof yet.
@@ -184,7 +197,7 @@ void set_property(VM& vm) {
     vm.drop(2);
     return;
   }
-  set_property_through_record(vm, &object_dispatch);
+  set_property_by_record(vm, &object_dispatch);
 }
 
 // Most writes that miss the quick path make a new member of a plain Object,
@@ -325,9 +338,7 @@ void new_vector(VM& vm) {
   if (!is_int(acc(vm))) vm.throw_wrong_type(acc(vm));
   int32_t n = int_of(acc(vm));
   if (n < 0 || size_t(n) > cells_above_frame(vm)) vm.throw_bad_opcode(op_NEWVECTOR);
-  value array = make_array_to_fill(vm, n);
-  value* elements = array_elements(vm, array);
-  for (int32_t i = n - 1; i >= 0; --i) elements[i] = nothing_to_undefined(vm.pop());
+  value array = make_array_from_stack(vm, n);
   acc(vm) = array;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/error.h"
 #include "engine/heap_alloc.h"
 #include "engine/record.h"
+#include "engine/string_obj_alloc.h"
 #include "engine/stream.h"
 #include "engine/vm.h"
 
@@ -34,24 +35,14 @@ inline void zero_after_record(uint8_t* p, size_t n) {
 }
 
 // A String whose units the caller writes, every one, before anything else
-// may allocate, unless `zeroed` asks for them all 0. The terminating unit and
-// the padding after it all lie in the last word, which is zeroed before the
-// header is written (in the shortest Strings that word also holds the
-// length).
+// may allocate, unless `zeroed` asks for them all 0.
 [[gnu::always_inline]] inline string_object* allocate_string(VM& vm, int32_t length, bool zeroed = false) {
   if (length < 0 || length > max_string_length) vm.throw_out_of_memory();
   size_t n = string_footprint(length);
   // A fresh heap reference: its bits are the address.
   auto* p = reinterpret_cast<uint8_t*>(uintptr_t(allocate_unfilled(vm, n).bits));
-  static_assert(sizeof(string_object) <= 16 && alignof(string_object) == 8);
-  if (zeroed)
-    zero_after_record(p, n);
-  else
-    std::memset(p + n - 8, 0, 8);
-  auto* s = reinterpret_cast<string_object*>(p);
-  s->record = &string_dispatch;
-  s->length = length;
-  return s;
+  if (zeroed) zero_after_record(p, n);
+  return start_string(p, n, length);
 }
 
 size_t string_size(value s) { return string_footprint(string_length(s)); }
@@ -86,6 +77,8 @@ value make_string(VM& vm, const char16_t* units, int32_t length) {
   if (length > 0) std::memcpy(string_units(s), units, sizeof(char16_t) * size_t(length));
   return heap_value(s);
 }
+
+value make_string_to_fill(VM& vm, int32_t length) { return heap_value(allocate_string(vm, length)); }
 
 value make_empty_string(VM& vm) { return make_string(vm, nullptr, 0); }
 

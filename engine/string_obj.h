@@ -25,6 +25,10 @@ value string_length_getter(VM& vm, value s);
 // A String of `length` units copied from `units`; all 0 when units is null.
 // The units must not lie in the heap (see make_string_from_chars).
 value make_string(VM& vm, const char16_t* units, int32_t length);
+// A String of `length` units that the caller writes, every one, before it
+// does anything else that may allocate: they are not zeroed first (the
+// terminating unit and the padding after it are).
+value make_string_to_fill(VM& vm, int32_t length);
 value make_empty_string(VM& vm);
 value make_string_filled(VM& vm, char16_t unit, int32_t count);
 // A String of the one unit (charAt and its kin make many).

@@ -49,6 +49,18 @@ int64_t grown_capacity(int32_t size, int32_t wanted) {
   return m < wanted ? wanted : m;
 }
 
+// The header of a new vector in fresh bytes; its cells are the caller's.
+inline vector_object* start_vector(value made, int64_t capacity, int32_t size) {
+  vector_object* v = object_at<vector_object>(made);
+  v->record = &array_dispatch;
+  v->flags = 0;
+  v->capacity = int32_t(capacity);
+  v->size = size;
+  v->reserved = 0;
+  v->moved_to = value{};
+  return v;
+}
+
 // A new vector whose cells from `filled_from` up to its size are undefined.
 // The cells below are the caller's to fill before anything may collect; the
 // cells past the size are never read (the collector scans up to the size,
@@ -56,13 +68,7 @@ int64_t grown_capacity(int32_t size, int32_t wanted) {
 [[gnu::always_inline]] inline vector_object* allocate_vector(VM& vm, int64_t capacity, int32_t size,
                                                           int32_t filled_from = 0) {
   if (capacity > max_capacity) vm.throw_out_of_memory();
-  vector_object* v = object_at<vector_object>(allocate_unfilled(vm, vector_footprint(capacity)));
-  v->record = &array_dispatch;
-  v->flags = 0;
-  v->capacity = int32_t(capacity);
-  v->size = size;
-  v->reserved = 0;
-  v->moved_to = value{};
+  vector_object* v = start_vector(allocate_unfilled(vm, vector_footprint(capacity)), capacity, size);
   // Most vectors made here are empty or filled by the caller: no fill at all.
   if (filled_from < size) fill_undefined(vector_cells(v), filled_from, size);
   return v;
@@ -130,6 +136,20 @@ inline value set_size(VM& vm, value array, int32_t n) {
   return array;
 }
 
+// make_array_from_stack's ending: the n values on top of the stack (where a
+// collection kept them while the vector was made) into its cells.
+inline value fill_from_stack(VM& vm, vector_object* v, int32_t n) {
+  value* cells = vector_cells(v);
+  const value* top = vm.sp;
+  for (int32_t i = 0; i < n; ++i) cells[i] = nothing_to_undefined(top[n - 1 - i]);
+  vm.drop(n);
+  return heap_value(v);
+}
+
+[[gnu::noinline]] value make_array_from_stack_collecting(VM& vm, int32_t n) {
+  return fill_from_stack(vm, allocate_vector(vm, n, n, n), n);
+}
+
 // Nesting of element-wise comparisons, so that arrays holding themselves end
 // with a stack overflow instead of exhausting the native stack.
 constexpr int max_compare_depth = 256;
@@ -158,9 +178,13 @@ value make_array(VM& vm, int32_t n) {
   return heap_value(allocate_vector(vm, n, n));
 }
 
-value make_array_to_fill(VM& vm, int32_t n) {
+// Made without a call when the space has room: no registers to save.
+value make_array_from_stack(VM& vm, int32_t n) {
   if (n < 0) vm.throw_error(error_index_out_of_bounds, int_value(n));
-  return heap_value(allocate_vector(vm, n, n, n));
+  value made = try_allocate_unfilled(vm, vector_footprint(n));
+  if (!value_is_set(made)) [[unlikely]]
+    return make_array_from_stack_collecting(vm, n);
+  return fill_from_stack(vm, start_vector(made, n, n), n);
 }
 
 value clone_array(VM& vm, value array) {

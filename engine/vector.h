@@ -35,10 +35,10 @@ inline vector_object* live_vector(value array) {
 
 // New Array of n undefined elements (capacity n). May collect.
 value make_array(VM& vm, int32_t n);
-// New Array of n elements that the caller writes, every one, before it does
-// anything else that may allocate (the collector must never see them
-// unwritten). May collect.
-value make_array_to_fill(VM& vm, int32_t n);
+// New Array of the n values on top of the VM's stack, the deepest first (a
+// nothing is an undefined element), which are dropped; n is at most the
+// stack's cells. May collect.
+value make_array_from_stack(VM& vm, int32_t n);
 // New Array holding the source's elements (capacity = size). May collect.
 value clone_array(VM& vm, value array);
 

@@ -16,6 +16,7 @@
 #include "engine/native_class.h"
 #include "engine/registration.h"
 #include "engine/string_obj.h"
+#include "engine/string_obj_alloc.h"
 #include "engine/symbol.h"
 #include "engine/value_text.h"
 #include "engine/vector.h"
@@ -73,12 +74,12 @@ value array_constructor(VM& vm) {
 // Copies the units of the String s to `to`; answers the place after them.
 char16_t* copy_units(char16_t* to, value s) {
   int32_t n = string_length(s);
-  std::memcpy(to, string_chars(s), sizeof(char16_t) * size_t(n));
+  copy_string_units(to, string_chars(s), n);
   return to + n;
 }
 
 value join_strings(VM& vm, native_args& a, int32_t length) {
-  value result = make_string(vm, nullptr, length);
+  value result = make_string_to_fill(vm, length);
   vector_object* v = live_vector(a.self());
   bool has_separator = a.argc() >= 1;
   char16_t* to = string_chars(result);

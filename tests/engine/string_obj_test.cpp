@@ -43,6 +43,11 @@ TEST_F(strings, NewStringsOverUsedBytesKeepTheirTerminatorAndPaddingZero) {
         [](VM& vm, value, int32_t k) { return make_string(vm, nullptr, k); },
         [](VM& vm, value, int32_t k) { return make_string_filled(vm, u'y', k); },
         [](VM& vm, value src, int32_t k) { return make_substring(vm, src, 0, k); },
+        [](VM& vm, value, int32_t k) {
+          value made = make_string_to_fill(vm, k);
+          std::fill_n(string_chars(made), k, u'w');
+          return made;
+        },
     };
     for (maker make : makers) {
       space* s = vm->current_space;
