@@ -199,6 +199,28 @@ inline bool is_object_kind_ref(value v) {
   return is_heap_ref(v) && record_of(v)->base == &object_dispatch;
 }
 
+// A bit of an Object-kind object's flags word: its class field holds an
+// Object-kind link (is_object_kind_ref), so a walk up the class chain steps
+// past it with one test of the flags it has read already. Set where a Class
+// or Namespace is made on an Object-kind base and where the `prototype`
+// write (set_prototype) stores such a link; cleared there when it stores
+// anything else. Every other place that fills the class field (new Objects,
+// native objects) leaves it clear, which only sends the walk the full way:
+// a clear bit tells nothing. Objects keep no other kind of value there and
+// an object never changes its kind, so the bit holds until the class field
+// is written again; it moves with the object and a clone does not inherit it.
+constexpr uint32_t object_class_linked = 1u << 3;
+// Whether an Object-kind object's class field holds an Object-kind link: the
+// bit, else the full test.
+inline bool class_link_is_object_kind(const object_object* o) {
+  if (o->flags & object_class_linked) [[likely]] return true;
+  return is_object_kind_ref(o->cls);
+}
+// The bit's value for a class field that is to hold the link.
+inline uint32_t class_linked_bit(value link) {
+  return is_object_kind_ref(link) ? object_class_linked : 0;
+}
+
 // The bucket of a symbol key in a member table: its hash is its number.
 inline value* symbol_bucket(tuple_object* table, value key) {
   return tuple_items(table) + (symbol_id_of(key) & uint32_t(table->count - 1));
