@@ -163,7 +163,7 @@ inline bool read_plain_member(value obj, value key, value* out) {
   const object_object* o = object_of(obj);
   value found;
   if (o->flags & object_searched_with_care) [[unlikely]] {
-    if ((member_flags_again(o) & object_searched_with_care) != object_member_table) {
+    if (member_flags_again(o) & object_odd_members) {
       found = read_plain_member_from(obj, key);
     } else if (value record = find_in_symbol_table(o->members, key); value_is_set(record)) {
       *out = member_value(record);
@@ -202,7 +202,7 @@ inline bool writes_by_object_rules(const dispatch* d) {
 inline bool write_plain_member(value obj, value key, value v) {
   const object_object* o = object_of(obj);
   if (o->flags & object_searched_with_care) [[unlikely]] {
-    if ((member_flags_again(o) & object_searched_with_care) != object_member_table)
+    if (member_flags_again(o) & object_odd_members)
       return write_plain_member_with_care(obj, key, v);
     value record = find_in_symbol_table(o->members, key);
     if (!value_is_set(record) || is_accessor_member(v)) return false;
@@ -233,7 +233,7 @@ inline bool find_plain_own_member(value obj, value key, value* found) {
   const object_object* o = object_of(obj);
   value record = o->members;
   if (o->flags & object_searched_with_care) [[unlikely]] {
-    if ((member_flags_again(o) & object_searched_with_care) != object_member_table) return false;
+    if (member_flags_again(o) & object_odd_members) return false;
     record = find_in_symbol_table(record, key);
     if (!value_is_set(record)) return false;
   } else {

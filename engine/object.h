@@ -230,6 +230,8 @@ inline value* symbol_bucket(tuple_object* table, value key) {
 // that has tested it against object_searched_with_care: without the fresh
 // read the compiler keeps the word in a register for that branch, which
 // makes the common test a load and a test instead of one test of memory.
+// In that branch one of the two bits is set, so a clear object_odd_members
+// alone tells a table with no odd member.
 inline uint32_t member_flags_again(const object_object* o) {
   asm volatile("" ::: "memory");
   return o->flags;
@@ -250,7 +252,7 @@ inline const value* symbol_chain_head(value obj, value key) {
 // (never a number or a String), so the search is one 64-bit comparison per
 // record, and its hash is its number.
 inline value find_in_symbol_table(value table, value key) {
-  for (value record = *symbol_bucket(object_at<tuple_object>(table), key); is_heap_ref(record);
+  for (value record = *symbol_bucket(heap_object_at<tuple_object>(table), key); is_heap_ref(record);
        record = member_next(record))
     if (member_key(record) == key) return record;
   return value{};
