@@ -53,15 +53,15 @@ inline bool resolve_plain_method(value* cells) {
     // receiver cannot hold it (object.h, member_key_may_be_own), the search
     // starts at its class.
     if (!member_key_may_be_own(name)) {
+      if (!class_link_is_object_kind(heap_object_at<object_object>(lookup))) return false;
       link = object_class(lookup);
-      if (!is_object_kind_ref(link)) return false;
     }
   } else if (d->base != &object_dispatch || d->get_property != &object_get_property) {
     return false;
   }
   for (int depth = 0; depth < 8; ++depth) {
-    value record = find_symbol_member(link, name);
-    const object_object* o = object_of(link);
+    const object_object* o = heap_object_at<object_object>(link);
+    value record = find_symbol_member(o, name);
     if (value_is_set(record)) {
       value method = member_value(record);
       // A Function, the common method, is no accessor: its record alone

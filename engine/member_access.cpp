@@ -190,18 +190,30 @@ bool set_missing_member(VM& vm, value obj, value key, value v, uint32_t hash, in
   return true;
 }
 
-value read_plain_member_from(value link, value key) {
-  if (!is_object_kind_ref(link)) return value{};
+namespace {
+
+// read_plain_member_from for an Object-kind link.
+value read_plain_member_from_link(value link, value key) {
   for (int depth = 0; depth < 8; ++depth) {
-    const object_object* o = object_of(link);
+    const object_object* o = heap_object_at<object_object>(link);
     if ((o->flags & object_searched_with_care) && !is_plain_member_key(key)) return value{};
-    value record = find_symbol_member(link, key);
+    value record = find_symbol_member(o, key);
     value m;
     if (value_is_set(record)) return load_plain(record, &m) ? m : value{};
     if (!class_link_is_object_kind(o)) return value{};
     link = o->cls;
   }
   return value{};
+}
+
+}  // namespace
+
+value read_plain_member_from(value link, value key) {
+  return is_object_kind_ref(link) ? read_plain_member_from_link(link, key) : value{};
+}
+
+value read_plain_member_above(const object_object* o, value key) {
+  return class_link_is_object_kind(o) ? read_plain_member_from_link(o->cls, key) : value{};
 }
 
 bool write_plain_member_with_care(value obj, value key, value v) {

@@ -201,14 +201,16 @@ inline bool is_object_kind_ref(value v) {
 
 // A bit of an Object-kind object's flags word: its class field holds an
 // Object-kind link (is_object_kind_ref), so a walk up the class chain steps
-// past it with one test of the flags it has read already. Set where a Class
-// or Namespace is made on an Object-kind base and where the `prototype`
-// write (set_prototype) stores such a link; cleared there when it stores
-// anything else. Every other place that fills the class field (new Objects,
-// native objects) leaves it clear, which only sends the walk the full way:
-// a clear bit tells nothing. Objects keep no other kind of value there and
-// an object never changes its kind, so the bit holds until the class field
-// is written again; it moves with the object and a clone does not inherit it.
+// past it with one test of a flags word it reads anyway. Set where an
+// Object, a Class or a Namespace is made with such a link and where the
+// `prototype` write (set_prototype) stores one; cleared there when it stores
+// anything else. Other places that fill the class field (native objects)
+// leave it clear, which only sends a walk the full way: a clear bit tells
+// nothing. Objects keep no other kind of value there and an object never
+// changes its kind, so the bit holds until the class field is written
+// again; it moves with the object, and a clone gets its own when made.
+// Only Object-kind objects ever carry it (other records of the object
+// layout keep flags of their own).
 constexpr uint32_t object_class_linked = 1u << 3;
 // Whether an Object-kind object's class field holds an Object-kind link: the
 // bit, else the full test.
@@ -257,14 +259,14 @@ inline value find_in_symbol_table(value table, value key) {
     if (member_key(record) == key) return record;
   return value{};
 }
-inline value find_symbol_member(value obj, value key) {
-  const object_object* o = object_of(obj);
+inline value find_symbol_member(const object_object* o, value key) {
   value record = o->members;
   if (has_member_table(o)) [[unlikely]] return find_in_symbol_table(record, key);
   for (int32_t n = o->member_count; n > 0; --n, record = member_next(record))
     if (member_key(record) == key) return record;
   return value{};
 }
+inline value find_symbol_member(value obj, value key) { return find_symbol_member(object_of(obj), key); }
 
 // The bucket find_property reports for a symbol key: -1 in chain state.
 inline int32_t symbol_member_bucket(value obj, value key) {
@@ -422,7 +424,7 @@ bool chain_reaches_no_native(VM& vm, value cls);
 inline value fill_new_object(value made, value cls) {
   auto* o = reinterpret_cast<object_object*>(uintptr_t(made.bits));
   o->record = &object_dispatch;
-  o->flags = 0;
+  o->flags = class_linked_bit(cls);
   o->member_count = 0;
   o->cls = cls;
   o->members = undefined_value;
@@ -455,7 +457,8 @@ enum class quick_add { added, refused, unproven };
 // collects.
 [[gnu::always_inline]] inline quick_add add_member_quickly(VM& vm, value obj, value key, value v) {
   object_object* o = object_of(obj);
-  if (!is_plain_member_key(key) || o->flags != 0 || o->member_count >= member_chain_limit)
+  if (!is_plain_member_key(key) || (o->flags & ~object_class_linked) != 0 ||
+      o->member_count >= member_chain_limit)
     return quick_add::refused;
   value record = o->members;
   for (int32_t n = o->member_count; n > 0; --n, record = member_next(record))
