@@ -410,6 +410,12 @@ inline bool chain_plain(VM& vm, value link) {
 inline bool chain_proven(VM& vm, value link, value key) {
   return !link_key_marked(vm, key) && chain_plain(vm, link);
 }
+// The same for the class link of an object, which its flags may prove
+// Object-kind (object_class_linked).
+inline bool chain_proven_above(VM& vm, const object_object* o, value key) {
+  return !link_key_marked(vm, key) && class_link_is_object_kind(o) &&
+         (heap_object_at<object_object>(o->cls)->flags >> chain_stamp_shift) == vm.chain_stamp;
+}
 // The full walk without marking (chain_leaves_write_to_object<false>); when
 // it leaves the write to the object, the proof is stored on the first link.
 // Out of line: the quick add stays small.
@@ -463,7 +469,7 @@ enum class quick_add { added, refused, unproven };
   value record = o->members;
   for (int32_t n = o->member_count; n > 0; --n, record = member_next(record))
     if (member_key(record) == key) return quick_add::refused;
-  if (!chain_proven(vm, o->cls, key)) [[unlikely]]
+  if (!chain_proven_above(vm, o, key)) [[unlikely]]
     return quick_add::unproven;
   return link_member_without_collecting(vm, o, key, v, 0) ? quick_add::added : quick_add::refused;
 }
