@@ -41,34 +41,41 @@ inline bool resolve_plain_method(value* cells) {
   value receiver = cells[0], name = cells[-1], lookup = cells[-2];
   // The receiver is most often the lookup object itself, which the next
   // test finds to be an object.
-  if (!is_symbol(name) || name == symbol_value(sym_prototype) || (receiver != lookup && is_undefined_or_null(receiver)))
+  // Names other than the plain member keys (object.h) take the full rules,
+  // which this search would get wrong for `prototype` only.
+  if (!is_plain_member_key(name) || (receiver != lookup && is_undefined_or_null(receiver)))
     return false;
-  if (!is_object_kind_ref(lookup) || record_of(lookup)->get_property != &object_get_property)
-    return false;
+  if (!is_heap_ref(lookup)) return false;
+  const dispatch* d = record_of(lookup);
   value link = lookup;
-  // Method names are seldom own members: when the key tells that the
-  // receiver cannot hold it (object.h, member_key_may_be_own), the search
-  // starts at its class.
-  if (record_of(lookup) == &object_dispatch && !member_key_may_be_own(name)) {
-    link = object_class(lookup);
-    if (!is_object_kind_ref(link)) return false;
+  if (d == &object_dispatch) {
+    // Method names are seldom own members: when the key tells that the
+    // receiver cannot hold it (object.h, member_key_may_be_own), the search
+    // starts at its class.
+    if (!member_key_may_be_own(name)) {
+      if (!class_link_is_object_kind(heap_object_at<object_object>(lookup))) return false;
+      link = object_class(lookup);
+    }
+  } else if (d->base != &object_dispatch || d->get_property != &object_get_property) {
+    return false;
   }
   for (int depth = 0; depth < 8; ++depth) {
-    value record = find_symbol_member(link, name);
+    const object_object* o = heap_object_at<object_object>(link);
+    value record = find_symbol_member(o, name);
     if (value_is_set(record)) {
       value method = member_value(record);
       // A Function, the common method, is no accessor: its record alone
       // tells, and CALL's entry tests the same record next.
       bool function = is_heap_ref(method) && heap_record(method) == &function_dispatch;
       if (!function && is_accessor_member(method)) return false;
-      value next = object_class(link);
+      value next = o->cls;
       cells[0] = method;
       cells[-1] = receiver;
       cells[-2] = value_is_set(next) ? next : undefined_value;
       return true;
     }
-    link = object_class(link);
-    if (!is_object_kind_ref(link)) return false;
+    if (!class_link_is_object_kind(o)) return false;
+    link = o->cls;
   }
   return false;
 }

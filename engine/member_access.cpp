@@ -74,7 +74,12 @@ value call_catch_all(VM& vm, value catch_all, value receiver, value key, value v
 void set_prototype(VM& vm, value obj, value cls) {
   if (cls != undefined_value && !is_object(cls))
     vm.throw_error(error_wrong_type_expected, cls, "instance of Object class");
-  object_of(obj)->cls = cls;
+  object_object* o = object_of(obj);
+  o->cls = cls;
+  // Other records of the object layout keep flags of their own (a
+  // Function's entry marks): only Object-kind ones carry the bit.
+  if (is_object_kind_ref(obj))
+    o->flags = (o->flags & ~object_class_linked) | class_linked_bit(cls);
   note_chain_change(vm);
 }
 
@@ -185,16 +190,30 @@ bool set_missing_member(VM& vm, value obj, value key, value v, uint32_t hash, in
   return true;
 }
 
-value read_plain_member_from(value link, value key) {
-  for (int depth = 0; depth < 8 && is_object_kind_ref(link); ++depth) {
-    const object_object* o = object_of(link);
+namespace {
+
+// read_plain_member_from for an Object-kind link.
+value read_plain_member_from_link(value link, value key) {
+  for (int depth = 0; depth < 8; ++depth) {
+    const object_object* o = heap_object_at<object_object>(link);
     if ((o->flags & object_searched_with_care) && !is_plain_member_key(key)) return value{};
-    value record = find_symbol_member(link, key);
+    value record = find_symbol_member(o, key);
     value m;
     if (value_is_set(record)) return load_plain(record, &m) ? m : value{};
+    if (!class_link_is_object_kind(o)) return value{};
     link = o->cls;
   }
   return value{};
+}
+
+}  // namespace
+
+value read_plain_member_from(value link, value key) {
+  return is_object_kind_ref(link) ? read_plain_member_from_link(link, key) : value{};
+}
+
+value read_plain_member_above(const object_object* o, value key) {
+  return class_link_is_object_kind(o) ? read_plain_member_from_link(o->cls, key) : value{};
 }
 
 bool write_plain_member_with_care(value obj, value key, value v) {

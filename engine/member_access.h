@@ -140,8 +140,11 @@ inline bool store_plain(value record, value v) {
 // chain are searched out of line: the two functions below. The first answers
 // the member's value, or the zero value where read_plain_member answers false
 // (it reads from `link` on, or from nowhere when that is no Object-kind value);
-// the second as write_plain_member does.
+// the second as write_plain_member does. The links above an object are
+// read as from its class link, which its flags may prove Object-kind
+// (object_class_linked).
 value read_plain_member_from(value link, value key);
+value read_plain_member_above(const object_object* o, value key);
 bool write_plain_member_with_care(value obj, value key, value v);
 
 // A copy of the value that the compiler must make in a register where it
@@ -163,13 +166,13 @@ inline bool read_plain_member(value obj, value key, value* out) {
   const object_object* o = object_of(obj);
   value found;
   if (o->flags & object_searched_with_care) [[unlikely]] {
-    if ((member_flags_again(o) & object_searched_with_care) != object_member_table) {
+    if (member_flags_again(o) & object_odd_members) {
       found = read_plain_member_from(obj, key);
     } else if (value record = find_in_symbol_table(o->members, key); value_is_set(record)) {
       *out = member_value(record);
       return true;
     } else {
-      found = read_plain_member_from(o->cls, key);
+      found = read_plain_member_above(o, key);
     }
   } else {
     value record = o->members;
@@ -179,7 +182,7 @@ inline bool read_plain_member(value obj, value key, value* out) {
       *out = member_value(record);
       return true;
     }
-    found = read_plain_member_from(o->cls, key);
+    found = read_plain_member_above(o, key);
   }
   if (!value_is_set(found)) return false;
   *out = found;
@@ -202,7 +205,7 @@ inline bool writes_by_object_rules(const dispatch* d) {
 inline bool write_plain_member(value obj, value key, value v) {
   const object_object* o = object_of(obj);
   if (o->flags & object_searched_with_care) [[unlikely]] {
-    if ((member_flags_again(o) & object_searched_with_care) != object_member_table)
+    if (member_flags_again(o) & object_odd_members)
       return write_plain_member_with_care(obj, key, v);
     value record = find_in_symbol_table(o->members, key);
     if (!value_is_set(record) || is_accessor_member(v)) return false;
@@ -233,7 +236,7 @@ inline bool find_plain_own_member(value obj, value key, value* found) {
   const object_object* o = object_of(obj);
   value record = o->members;
   if (o->flags & object_searched_with_care) [[unlikely]] {
-    if ((member_flags_again(o) & object_searched_with_care) != object_member_table) return false;
+    if (member_flags_again(o) & object_odd_members) return false;
     record = find_in_symbol_table(record, key);
     if (!value_is_set(record)) return false;
   } else {

@@ -287,6 +287,7 @@ value allocate_class(VM& vm, const dispatch* record, value base, value name) {
   c->record = record;
   c->name = vm.pop();
   c->cls = vm.pop();
+  c->flags = class_linked_bit(c->cls);
   c->members = undefined_value;
   c->catch_all = undefined_value;
   c->enclosing = value_is_set(vm.current_ns) ? vm.current_ns : undefined_value;

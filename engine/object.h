@@ -199,6 +199,30 @@ inline bool is_object_kind_ref(value v) {
   return is_heap_ref(v) && record_of(v)->base == &object_dispatch;
 }
 
+// A bit of an Object-kind object's flags word: its class field holds an
+// Object-kind link (is_object_kind_ref), so a walk up the class chain steps
+// past it with one test of a flags word it reads anyway. Set where an
+// Object, a Class or a Namespace is made with such a link and where the
+// `prototype` write (set_prototype) stores one; cleared there when it stores
+// anything else. Other places that fill the class field (native objects)
+// leave it clear, which only sends a walk the full way: a clear bit tells
+// nothing. Objects keep no other kind of value there and an object never
+// changes its kind, so the bit holds until the class field is written
+// again; it moves with the object, and a clone gets its own when made.
+// Only Object-kind objects ever carry it (other records of the object
+// layout keep flags of their own).
+constexpr uint32_t object_class_linked = 1u << 3;
+// Whether an Object-kind object's class field holds an Object-kind link: the
+// bit, else the full test.
+inline bool class_link_is_object_kind(const object_object* o) {
+  if (o->flags & object_class_linked) [[likely]] return true;
+  return is_object_kind_ref(o->cls);
+}
+// The bit's value for a class field that is to hold the link.
+inline uint32_t class_linked_bit(value link) {
+  return is_object_kind_ref(link) ? object_class_linked : 0;
+}
+
 // The bucket of a symbol key in a member table: its hash is its number.
 inline value* symbol_bucket(tuple_object* table, value key) {
   return tuple_items(table) + (symbol_id_of(key) & uint32_t(table->count - 1));
@@ -208,6 +232,8 @@ inline value* symbol_bucket(tuple_object* table, value key) {
 // that has tested it against object_searched_with_care: without the fresh
 // read the compiler keeps the word in a register for that branch, which
 // makes the common test a load and a test instead of one test of memory.
+// In that branch one of the two bits is set, so a clear object_odd_members
+// alone tells a table with no odd member.
 inline uint32_t member_flags_again(const object_object* o) {
   asm volatile("" ::: "memory");
   return o->flags;
@@ -228,19 +254,19 @@ inline const value* symbol_chain_head(value obj, value key) {
 // (never a number or a String), so the search is one 64-bit comparison per
 // record, and its hash is its number.
 inline value find_in_symbol_table(value table, value key) {
-  for (value record = *symbol_bucket(object_at<tuple_object>(table), key); is_heap_ref(record);
+  for (value record = *symbol_bucket(heap_object_at<tuple_object>(table), key); is_heap_ref(record);
        record = member_next(record))
     if (member_key(record) == key) return record;
   return value{};
 }
-inline value find_symbol_member(value obj, value key) {
-  const object_object* o = object_of(obj);
+inline value find_symbol_member(const object_object* o, value key) {
   value record = o->members;
   if (has_member_table(o)) [[unlikely]] return find_in_symbol_table(record, key);
   for (int32_t n = o->member_count; n > 0; --n, record = member_next(record))
     if (member_key(record) == key) return record;
   return value{};
 }
+inline value find_symbol_member(value obj, value key) { return find_symbol_member(object_of(obj), key); }
 
 // The bucket find_property reports for a symbol key: -1 in chain state.
 inline int32_t symbol_member_bucket(value obj, value key) {
@@ -384,6 +410,12 @@ inline bool chain_plain(VM& vm, value link) {
 inline bool chain_proven(VM& vm, value link, value key) {
   return !link_key_marked(vm, key) && chain_plain(vm, link);
 }
+// The same for the class link of an object, which its flags may prove
+// Object-kind (object_class_linked).
+inline bool chain_proven_above(VM& vm, const object_object* o, value key) {
+  return !link_key_marked(vm, key) && class_link_is_object_kind(o) &&
+         (heap_object_at<object_object>(o->cls)->flags >> chain_stamp_shift) == vm.chain_stamp;
+}
 // The full walk without marking (chain_leaves_write_to_object<false>); when
 // it leaves the write to the object, the proof is stored on the first link.
 // Out of line: the quick add stays small.
@@ -398,7 +430,7 @@ bool chain_reaches_no_native(VM& vm, value cls);
 inline value fill_new_object(value made, value cls) {
   auto* o = reinterpret_cast<object_object*>(uintptr_t(made.bits));
   o->record = &object_dispatch;
-  o->flags = 0;
+  o->flags = class_linked_bit(cls);
   o->member_count = 0;
   o->cls = cls;
   o->members = undefined_value;
@@ -431,12 +463,13 @@ enum class quick_add { added, refused, unproven };
 // collects.
 [[gnu::always_inline]] inline quick_add add_member_quickly(VM& vm, value obj, value key, value v) {
   object_object* o = object_of(obj);
-  if (!is_plain_member_key(key) || o->flags != 0 || o->member_count >= member_chain_limit)
+  if (!is_plain_member_key(key) || (o->flags & ~object_class_linked) != 0 ||
+      o->member_count >= member_chain_limit)
     return quick_add::refused;
   value record = o->members;
   for (int32_t n = o->member_count; n > 0; --n, record = member_next(record))
     if (member_key(record) == key) return quick_add::refused;
-  if (!chain_proven(vm, o->cls, key)) [[unlikely]]
+  if (!chain_proven_above(vm, o, key)) [[unlikely]]
     return quick_add::unproven;
   return link_member_without_collecting(vm, o, key, v, 0) ? quick_add::added : quick_add::refused;
 }

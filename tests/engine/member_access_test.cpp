@@ -335,5 +335,54 @@ TEST_F(member_access, MembershipInternsKeysThatAreNotSymbols) {
   EXPECT_TRUE(has_member(*vm, obj, sym("prototype")));
 }
 
+// An object's flags tell that its class field holds an Object-kind link
+// only while it does: wherever the field is filled or written, the bit
+// follows the value, survives a collection, and the walks that trust it
+// read through it (a class member) or stop where it is clear.
+TEST_F(member_access, ClassLinkBitFollowsTheClassField) {
+  ref base = new_class(undefined_value, "Base");
+  add(base, sym("shared"), int_value(7));
+  ref plain = new_object(base);
+  auto linked = [](value obj) { return (object_of(obj)->flags & object_class_linked) != 0; };
+  struct made {
+    const char* what;
+    value obj;
+    bool bit;
+  };
+  // (Each value is read from its holder as the case is made: making one may collect.)
+  ref derived = new_class(base, "Derived");
+  ref ns = hold(make_namespace(*vm, base, sym("Ns")));
+  ref rootless = new_class(undefined_value, "Rootless");
+  ref instance = new_object(derived);
+  ref bare = new_object();
+  ref copy = hold(clone_object(*vm, instance));
+  ref over_plain = new_object(plain);
+  const made cases[] = {
+      {"class on a class", derived, true},      {"namespace on a class", ns, true},
+      {"class on nothing", rootless, false},    {"object of a class", instance, true},
+      {"object without class", bare, false},    {"clone", copy, true},
+      {"object on a plain object", over_plain, true},
+  };
+  for (const made& c : cases) {
+    EXPECT_EQ(linked(c.obj), c.bit) << c.what;
+    EXPECT_EQ(is_object_kind_ref(object_class(c.obj)), c.bit) << c.what;
+  }
+  EXPECT_EQ(get(instance, sym("shared")), int_value(7));
+  EXPECT_EQ(get(over_plain, sym("shared")), int_value(7));
+
+  // The prototype write clears and sets it; a collection keeps it.
+  object_set_property(*vm, derived, sym("prototype"), undefined_value);
+  EXPECT_FALSE(linked(derived));
+  bool found = true;
+  get(instance, sym("shared"), &found);
+  EXPECT_FALSE(found);
+  object_set_property(*vm, bare, sym("prototype"), derived);
+  object_set_property(*vm, derived, sym("prototype"), plain);
+  vm->collect_garbage();
+  EXPECT_TRUE(linked(bare));
+  EXPECT_TRUE(linked(derived));
+  EXPECT_EQ(get(bare, sym("shared")), int_value(7));
+}
+
 }  // namespace
 }  // namespace qvtest
