@@ -148,16 +148,20 @@ bool is_update_read(const decoded& d, size_t at) {
 }
 
 // Whether the code from instruction `at` on sets acc before anything reads
-// it: a load comes first, reached through BRs and the heads of hoisted
-// blocks (engine/block_hoist.h), which leave acc as it is. A few steps are
-// followed, so that a ring of BRs ends.
+// it: a load comes first, reached through BRs, the heads of hoisted blocks
+// (engine/block_hoist.h), the FRAMEs and UNFRAMEs of blocks and the EH_PUSH
+// that starts a try body, which leave acc as it is and go on to the next
+// instruction (an UNFRAME is taken as the end of the block its FRAME
+// opened, as the compiler pairs them). A few steps are followed, so that a
+// ring of BRs ends.
 bool sets_acc_first(const decoded& d, size_t at) {
   for (int steps = 0; steps < 8 && at + 1 < d.starts.size(); ++steps) {
-    if (d.hoisted_op(at)) {
+    uint8_t op = d.op(at);
+    if (d.hoisted_op(at) || op == op_FRAME || op == op_UNFRAME || op == op_EH_PUSH) {
       ++at;
       continue;
     }
-    switch (d.op(at)) {
+    switch (op) {
       case op_EREF:
       case op_LIT:
       case op_GREF:

@@ -342,6 +342,11 @@ TEST_F(interp_test, loop_steps_fused_with_their_tests_only_where_no_one_reads_th
        "", fop_VPOSTINC, "false"},
       {"lt_literal_body_reads_the_truth", "EREF 0 1\nINC\nESET 0 1\nDEC", "LIT 5\nLT\nBRT @body", "EREF 0 2\n",
        "BRF @odd\n", fop_VPOSTINC, "10"},
+      // A block that makes a closure keeps its FRAME, which leaves acc alone.
+      {"lt_literal_body_opens_a_block", "EREF 0 1\nINC\nESET 0 1\nDEC", "LIT 5\nLT\nBRT @body", "EREF 0 2\n",
+       "FRAME 1 undefined\nLIT %g\nCLOSE 0\nESET 0 1\nUNFRAME\n", fop_STEP_LT_LIT, "10"},
+      {"lt_literal_body_reads_the_truth_in_a_block", "EREF 0 1\nINC\nESET 0 1\nDEC", "LIT 5\nLT\nBRT @body",
+       "EREF 0 2\n", "FRAME 1 undefined\nBRF @odd\nLIT %g\nCLOSE 0\nESET 0 1\nUNFRAME\n", fop_VPOSTINC, "10"},
       {"le_variable", "EREF 0 1\nINC\nESET 0 1\nDEC", "EREF 0 3\nLE\nBRF @exit", "EREF 0 2\n", "", fop_STEP_TEST,
        "10"},
       {"le_variable_exit_reads_the_truth", "EREF 0 1\nINC\nESET 0 1\nDEC", "EREF 0 3\nLE\nBRF @exit", "", "",
@@ -366,12 +371,16 @@ TEST_F(interp_test, loop_steps_fused_with_their_tests_only_where_no_one_reads_th
     std::string text = start + "BR @test\nstep: " + k.step + "\nBR @test\ntest: EREF 0 1\nPUSH\n" + k.test + "\n" +
                        (on_true ? exit + "body: " + body : body + "exit: " + exit) +
                        "odd: LIT 99\nUNFRAME\nRETURN";
+    const char* closure = "AFRAME 2 0\nNOTHING\nRETURN";
     assembler fused("AFRAME 2 0\n" + text);
+    fused.function("g", closure);
     std::vector<uint8_t> loaded = loaded_bytes(fused.build(*vm));
     EXPECT_NE(std::find(loaded.begin(), loaded.end(), k.head), loaded.end());
     for (uint8_t step : {fop_STEP_LT_LIT, fop_STEP_TEST, fop_PRESTEP_TEST, fop_STEP_MEMBER_TEST})
       if (step != k.head) EXPECT_EQ(std::find(loaded.begin(), loaded.end(), step), loaded.end()) << int(step);
-    std::string unfused = outcome(assembler("AFRAME 2 0\n" + text + "\n.byte 200"));
+    assembler plain("AFRAME 2 0\n" + text + "\n.byte 200");
+    plain.function("g", closure);
+    std::string unfused = outcome(plain);
     EXPECT_EQ(unfused, k.expected);
     EXPECT_EQ(outcome(fused), unfused);
   }
