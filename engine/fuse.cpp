@@ -147,20 +147,64 @@ bool is_update_read(const decoded& d, size_t at) {
          d.op(at + 7) == op_GETP;
 }
 
+// Whether the code from instruction `at` on sets acc before anything reads
+// it: a load comes first, reached through BRs, the heads of hoisted blocks
+// (engine/block_hoist.h), the FRAMEs and UNFRAMEs of blocks and the EH_PUSH
+// that starts a try body, which leave acc as it is and go on to the next
+// instruction (an UNFRAME is taken as the end of the block its FRAME
+// opened, as the compiler pairs them). A few steps are followed, so that a
+// ring of BRs ends.
+bool sets_acc_first(const decoded& d, size_t at) {
+  for (int steps = 0; steps < 8 && at + 1 < d.starts.size(); ++steps) {
+    uint8_t op = d.op(at);
+    if (d.hoisted_op(at) || op == op_FRAME || op == op_UNFRAME || op == op_EH_PUSH) {
+      ++at;
+      continue;
+    }
+    switch (op) {
+      case op_EREF:
+      case op_LIT:
+      case op_GREF:
+      case op_NULL_:
+      case op_UNDEFINED:
+      case op_NOTHING:
+      case op_T:
+      case op_F:
+        return true;
+      case op_BR:
+        at = d.target_of(at);
+        continue;
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
+// Whether no one reads the truth value that the compare before the BRT or
+// BRF at `branch` leaves in acc: both ways on set acc first (the ways of
+// `&&` and `||` read it).
+bool truth_unread(const decoded& d, size_t branch) {
+  return sets_acc_first(d, d.target_of(branch)) && sets_acc_first(d, branch + 1);
+}
+
 // EREF v; INC | DEC; ESET v, then (v++ and v--) the opposite step: the fused
-// step, or 0. A BR to the loop's test that follows makes it the loop step.
+// step, or 0. A BR to the loop's test that follows makes it the loop step,
+// when the test's truth value is read by neither way on: the fused step
+// leaves acc as it found it.
 uint8_t step_for(const decoded& d, size_t at) {
   uint8_t step = d.op(at + 1);
   if ((step != op_INC && step != op_DEC) || d.op(at + 2) != op_ESET || !d.same_variable(at, at + 2)) return 0;
   bool post = d.op(at + 3) == (step == op_INC ? op_DEC : op_INC);
   size_t after = at + (post ? 4 : 3);
-  if (d.op(after) == op_BR && is_loop_test(d, d.target_of(after), at)) {
+  if (d.op(after) == op_BR && is_loop_test(d, d.target_of(after), at) && truth_unread(d, d.target_of(after) + 4)) {
     size_t test = d.target_of(after);
     if (post && step == op_INC && d.op(test + 2) == op_LIT && d.op(test + 3) == op_LT && d.op(test + 4) == op_BRT)
       return fop_STEP_LT_LIT;
     return post ? fop_STEP_TEST : fop_PRESTEP_TEST;
   }
-  if (d.op(after) == op_BR && is_member_test(d, d.target_of(after), at)) return fop_STEP_MEMBER_TEST;
+  if (d.op(after) == op_BR && is_member_test(d, d.target_of(after), at) && truth_unread(d, d.target_of(after) + 7))
+    return fop_STEP_MEMBER_TEST;
   if (post) return step == op_INC ? fop_VPOSTINC : fop_VPOSTDEC;
   return step == op_INC ? fop_VINC : fop_VDEC;
 }

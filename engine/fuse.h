@@ -52,6 +52,9 @@ class VM;
 // and STEP_MEMBER_TEST (any of the four steps) when it goes to a test of
 // v against a member (`i < a.length`, `i < this.last`):
 //   EREF v; PUSH; EREF l i; PUSH; LIT k; GETP; LT | LE | GT | GE; BRT | BRF a.
+// These four leave acc as they found it, neither the step's value nor the
+// test's truth: they are taken only where both ways on from the test load
+// acc before reading it (the step is VPOSTINC and so on elsewhere).
 // and the parts of calls:
 //   GCALLEE      GREF f; PUSH; PUSHSCOPE
 //   PUSH_CALL    PUSH; CALL n

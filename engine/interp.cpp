@@ -1265,9 +1265,11 @@ L_VPOSTINC: F_STEP(1, true)
 L_VPOSTDEC: F_STEP(-1, true)
 // The step of a counting loop, then its test at the BR's target (whose
 // layout was checked when the code was fused). A test whose operands are not
-// the common kind is left to the test's own instructions. The parts are read
-// from the code, or (in the common form) known: step, literal limit, test
-// and branch.
+// the common kind is left to the test's own instructions, which load acc
+// first. The parts are read from the code, or (in the common form) known:
+// step, literal limit, test and branch. Neither the step's value nor the
+// test's truth is left in acc: the fuse pass took this form only where both
+// ways on from the test set acc before reading it.
 #define F_LOOP_STEP(post, delta, literal_limit, relation, branch_if)          \
   {                                                                         \
     value* cell;                                                            \
@@ -1277,7 +1279,6 @@ L_VPOSTDEC: F_STEP(-1, true)
     int32_t n = int_add(int_of(v), delta);                                  \
     value stepped = int_value(n);                                           \
     *cell = stepped;                                                        \
-    acc = post ? v : stepped;                                               \
     const uint8_t* br = ip + (post ? 7 : 6);                                \
     const uint8_t* t = vm.code_start + word_operand(br);                    \
     /* the limit's cell, told an Integer in memory */                       \
@@ -1294,7 +1295,6 @@ L_VPOSTDEC: F_STEP(-1, true)
       DISPATCH();                                                           \
     }                                                                       \
     bool r = loop_test(relation, n, int_of(*limit));                        \
-    acc = truth_of(r);                                                      \
     ip = r == (branch_if) ? vm.code_start + word_operand(t + 8) : t + 11;   \
     DISPATCH();                                                             \
   }
@@ -1304,7 +1304,8 @@ L_STEP_LT_LIT: F_LOOP_STEP(true, 1, true, op_LT, true)
 // The step of a loop whose test reads a member: one that GETP's quick paths
 // read (a plain member, an Array's or a String's built-in length) is read and
 // compared here when it is an Integer; anything else is left to the test's
-// own instructions, as is a step of a value that is not an Integer.
+// own instructions, as is a step of a value that is not an Integer. As in
+// the other steps, acc is left as it was.
 L_STEP_MEMBER_TEST: {
   value* cell;
   F_VAR(cell, 0, L_EREF);
@@ -1317,7 +1318,6 @@ L_STEP_MEMBER_TEST: {
   int32_t n = int_add(int_of(v), ip[2] == op_INC ? 1 : -1);
   value stepped = int_value(n);
   *cell = stepped;
-  acc = post ? v : stepped;
   const uint8_t* t = vm.code_start + word_operand(ip + (post ? 7 : 6));
   // The test's two PUSHes need their cells even though they go unused.
   uint32_t level = variable_level(t + 4), index = variable_index(t + 4), k = word_operand(t + 8);
@@ -1329,7 +1329,6 @@ L_STEP_MEMBER_TEST: {
     DISPATCH();
   }
   bool r = loop_test(t[12], n, int_of(limit));
-  acc = truth_of(r);
   ip = r == (t[13] == op_BRT) ? vm.code_start + word_operand(t + 13) : t + 16;
   DISPATCH();
 }

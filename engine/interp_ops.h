@@ -195,10 +195,12 @@ inline int quick_equal(value a, value b) {
 
 // quick_equal with undefined or null on one side (the two compare alike
 // with every value): decided for those two, Integers, the other symbols
-// that are no booleans and the heap objects that are no Strings.
+// that are no booleans and the heap objects that are no Strings. Heap
+// objects are told first: they are what such tests meet most (the end of
+// a chain of objects is the one null).
 inline int quick_equal_empty(value v) {
+  if (is_heap_ref(v)) return heap_record(v) == &string_dispatch ? -1 : 0;
   if (is_empty_value(v)) return 1;
-  if (is_heap_ref(v)) return is_string(v) ? -1 : 0;
   if (is_int(v)) return int_of(v) == 0;
   return is_symbol(v) && !is_bool(v) ? 0 : -1;
 }

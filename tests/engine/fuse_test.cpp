@@ -317,6 +317,82 @@ TEST_F(interp_test, comparisons_with_null_or_undefined_answer_as_their_instructi
   }
 }
 
+// The step of a counting loop fused with its test leaves acc as it found
+// it, so it is taken only where both ways on from the test load acc first:
+// a way on that reads the test's truth value (RETURN, the BRF of `&&`) keeps
+// the step and the test apart. Fused or not, the loop sums its counter into
+// variable 2, or answers the truth it reads.
+TEST_F(interp_test, loop_steps_fused_with_their_tests_only_where_no_one_reads_the_truth) {
+  struct c {
+    const char* name;
+    const char* step;  // on variable 1, which starts at 0
+    const char* test;  // of variable 1, ending in a BRT @body or a BRF @exit
+    const char* exit;  // after the test, for BRT (BRF jumps here), before its UNFRAME
+    const char* body;  // before the sum, for BRT; BRF runs it after the test
+    uint8_t head;      // the step's fused opcode
+    const char* expected;
+  } cases[] = {
+      {"lt_literal", "EREF 0 1\nINC\nESET 0 1\nDEC", "LIT 5\nLT\nBRT @body", "EREF 0 2\n", "", fop_STEP_LT_LIT,
+       "10"},
+      {"lt_literal_exit_through_a_jump", "EREF 0 1\nINC\nESET 0 1\nDEC", "LIT 5\nLT\nBRT @body",
+       "BR @out\nLIT 99\nout: EREF 0 2\n", "", fop_STEP_LT_LIT, "10"},
+      {"lt_literal_exit_reads_the_truth", "EREF 0 1\nINC\nESET 0 1\nDEC", "LIT 5\nLT\nBRT @body", "", "",
+       fop_VPOSTINC, "false"},
+      {"lt_literal_exit_jumps_to_a_read", "EREF 0 1\nINC\nESET 0 1\nDEC", "LIT 5\nLT\nBRT @body", "BR @out\nLIT 99\nout: ",
+       "", fop_VPOSTINC, "false"},
+      {"lt_literal_body_reads_the_truth", "EREF 0 1\nINC\nESET 0 1\nDEC", "LIT 5\nLT\nBRT @body", "EREF 0 2\n",
+       "BRF @odd\n", fop_VPOSTINC, "10"},
+      // A block that makes a closure keeps its FRAME, which leaves acc alone.
+      {"lt_literal_body_opens_a_block", "EREF 0 1\nINC\nESET 0 1\nDEC", "LIT 5\nLT\nBRT @body", "EREF 0 2\n",
+       "FRAME 1 undefined\nLIT %g\nCLOSE 0\nESET 0 1\nUNFRAME\n", fop_STEP_LT_LIT, "10"},
+      {"lt_literal_body_reads_the_truth_in_a_block", "EREF 0 1\nINC\nESET 0 1\nDEC", "LIT 5\nLT\nBRT @body",
+       "EREF 0 2\n", "FRAME 1 undefined\nBRF @odd\nLIT %g\nCLOSE 0\nESET 0 1\nUNFRAME\n", fop_VPOSTINC, "10"},
+      {"le_variable", "EREF 0 1\nINC\nESET 0 1\nDEC", "EREF 0 3\nLE\nBRF @exit", "EREF 0 2\n", "", fop_STEP_TEST,
+       "10"},
+      {"le_variable_exit_reads_the_truth", "EREF 0 1\nINC\nESET 0 1\nDEC", "EREF 0 3\nLE\nBRF @exit", "", "",
+       fop_VPOSTINC, "false"},
+      {"pre_step", "EREF 0 1\nINC\nESET 0 1", "LIT 4\nLE\nBRT @body", "EREF 0 2\n", "", fop_PRESTEP_TEST, "10"},
+      {"pre_step_exit_reads_the_truth", "EREF 0 1\nINC\nESET 0 1", "LIT 4\nLE\nBRT @body", "", "", fop_VINC,
+       "false"},
+      {"member_limit", "EREF 0 1\nINC\nESET 0 1\nDEC", "EREF 0 4\nPUSH\nLIT #k\nGETP\nLT\nBRT @body", "EREF 0 2\n",
+       "", fop_STEP_MEMBER_TEST, "10"},
+      {"member_limit_exit_reads_the_truth", "EREF 0 1\nINC\nESET 0 1\nDEC",
+       "EREF 0 4\nPUSH\nLIT #k\nGETP\nLT\nBRT @body", "", "", fop_VPOSTINC, "false"},
+  };
+  // Variable 3 holds 4, variable 4 an object whose member k is 5.
+  const std::string start =
+      "FRAME 4 undefined\nLIT 0\nESET 0 1\nLIT 0\nESET 0 2\nLIT 4\nESET 0 3\n"
+      "UNDEFINED\nPUSH\nLIT #P\nNEWCLASS 1\nNEWOBJECT 0\nESET 0 4\nEREF 0 4\nPUSH\nLIT #k\nPUSH\nLIT 5\nSETP\n";
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    bool on_true = std::string(k.test).find("BRT") != std::string::npos;
+    std::string body = std::string(k.body) + "EREF 0 2\nPUSH\nEREF 0 1\nADD\nESET 0 2\nBR @step\n";
+    std::string exit = std::string(k.exit) + "UNFRAME\nRETURN\n";
+    std::string text = start + "BR @test\nstep: " + k.step + "\nBR @test\ntest: EREF 0 1\nPUSH\n" + k.test + "\n" +
+                       (on_true ? exit + "body: " + body : body + "exit: " + exit) +
+                       "odd: LIT 99\nUNFRAME\nRETURN";
+    const char* closure = "AFRAME 2 0\nNOTHING\nRETURN";
+    assembler fused("AFRAME 2 0\n" + text);
+    fused.function("g", closure);
+    std::vector<uint8_t> loaded = loaded_bytes(fused.build(*vm));
+    EXPECT_NE(std::find(loaded.begin(), loaded.end(), k.head), loaded.end());
+    for (uint8_t step : {fop_STEP_LT_LIT, fop_STEP_TEST, fop_PRESTEP_TEST, fop_STEP_MEMBER_TEST})
+      if (step != k.head) EXPECT_EQ(std::find(loaded.begin(), loaded.end(), step), loaded.end()) << int(step);
+    assembler plain("AFRAME 2 0\n" + text + "\n.byte 200");
+    plain.function("g", closure);
+    std::string unfused = outcome(plain);
+    EXPECT_EQ(unfused, k.expected);
+    EXPECT_EQ(outcome(fused), unfused);
+  }
+  // A ring of jumps on a way on ends the look for a load.
+  assembler ring("AFRAME 2 0\nFRAME 1 undefined\nLIT 0\nESET 0 1\nBR @test\n"
+                 "step: EREF 0 1\nINC\nESET 0 1\nDEC\nBR @test\n"
+                 "test: EREF 0 1\nPUSH\nLIT 5\nLT\nBRT @step\na: BR @b\nb: BR @a");
+  std::vector<uint8_t> code = ring.bytes();
+  EXPECT_TRUE(fuse_bytecode(code.data(), int32_t(code.size())));
+  EXPECT_NE(std::find(code.begin(), code.end(), uint8_t(fop_VPOSTINC)), code.end());
+}
+
 // A method call's receiver and name, from acc or from a variable: the
 // stack holds the receiver, the name and the receiver again (read back by
 // subtractions, which see their order), acc the name, fused or not; with
@@ -611,12 +687,13 @@ TEST_F(interp_test, runs_with_a_literal_past_the_code_are_not_fused) {
       "FRAME 1 undefined\nLIT 1\nESET 0 1\nEREF 0 1\nPUSH\n?K\nDUP2\nGETP\nUNFRAME\nRETURN",
       "LIT 1\nPUSH\nPUSH\n?K\nPUSH\nRETURN",                                      // PUSH_KEY
       // loop steps entered first, so that they run the test they jump to
+      // (whose truth their exits do not read: the step takes the test in)
       "FRAME 1 undefined\nLIT 0\nESET 0 1\nBR @step\ntop: EREF 0 1\nPUSH\n?K\nLT\nBRT @step\n"
-      "UNFRAME\nRETURN\nstep: EREF 0 1\nINC\nESET 0 1\nDEC\nBR @top",
+      "NULL\nUNFRAME\nRETURN\nstep: EREF 0 1\nINC\nESET 0 1\nDEC\nBR @top",
       "FRAME 1 undefined\nLIT 0\nESET 0 1\nBR @step\ntop: EREF 0 1\nPUSH\n?K\nGE\nBRF @step\n"
-      "UNFRAME\nRETURN\nstep: EREF 0 1\nINC\nESET 0 1\nBR @top",
+      "NULL\nUNFRAME\nRETURN\nstep: EREF 0 1\nINC\nESET 0 1\nBR @top",
       "FRAME 1 undefined\nLIT 0\nESET 0 1\nBR @step\ntop: EREF 0 1\nPUSH\nEREF 0 1\nPUSH\n?K\nGETP\nLT\n"
-      "BRT @step\nUNFRAME\nRETURN\nstep: EREF 0 1\nINC\nESET 0 1\nDEC\nBR @top",
+      "BRT @step\nNULL\nUNFRAME\nRETURN\nstep: EREF 0 1\nINC\nESET 0 1\nDEC\nBR @top",
   };
   // The bytes that loading replaced: the fused heads.
   auto fused_heads = [&](const std::string& body) {
