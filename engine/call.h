@@ -249,6 +249,14 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
   vm.ip = call_start(code, locals);
 }
 
+// Whether the stack has room for `cells` more cells below `sp`. Compared as
+// addresses with the cells taken off `sp`, which folds into one address
+// computation where the difference of two pointers takes two steps; no
+// stack lies that close to address zero.
+inline bool stack_room(const VM& vm, const value* sp, size_t cells) {
+  return uintptr_t(sp) - cells * sizeof(value) >= uintptr_t(vm.stack_base);
+}
+
 // The frame of the common call below, for code whose call_locals_of count
 // is `locals` (zero when has_locals is false, which leaves the common entry
 // without the steps for them).
@@ -263,11 +271,11 @@ template <bool has_locals>
   // when their count is the callee's.
   value* base = sp;
   if (argc == total) [[likely]] {
-    if (size_t(sp - vm.stack_base) < call_frame_cells + size_t(locals)) return nullptr;
+    if (!stack_room(vm, sp, call_frame_cells + size_t(locals))) return nullptr;
     vm.arg_count = argc;
   } else {
     int missing = total > argc ? total - argc : 0;
-    if (argc < code[1] || size_t(sp - vm.stack_base) < call_frame_cells + size_t(missing + locals))
+    if (argc < code[1] || !stack_room(vm, sp, call_frame_cells + size_t(missing + locals)))
       return nullptr;
     // Surplus arguments are dropped and the count becomes the total;
     // missing ones are undefined and the count stays what was pushed.

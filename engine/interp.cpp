@@ -1340,7 +1340,7 @@ L_STEP_MEMBER_TEST: {
 L_GCALLEE: {
   uint32_t i = word_operand(ip - 1);
   value f, ns;
-  if (size_t(sp - vm.stack_base) >= 3 && read_global(vm, code_slots(vm) + i, &f, &ns)) {
+  if (stack_room(vm, sp, 3) && read_global(vm, code_slots(vm) + i, &f, &ns)) {
     // The namespace the read started in is an Object-kind object (a heap
     // reference, whose bits are its address): its class is PUSHSCOPE's
     // second cell.
