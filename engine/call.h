@@ -271,11 +271,11 @@ template <bool has_locals>
   // when their count is the callee's.
   value* base = sp;
   if (argc == total) [[likely]] {
-    if (!stack_room(vm, sp, call_frame_cells + size_t(locals))) return nullptr;
+    if (size_t(sp - vm.stack_base) < call_frame_cells + size_t(locals)) return nullptr;
     vm.arg_count = argc;
   } else {
     int missing = total > argc ? total - argc : 0;
-    if (argc < code[1] || !stack_room(vm, sp, call_frame_cells + size_t(missing + locals)))
+    if (argc < code[1] || size_t(sp - vm.stack_base) < call_frame_cells + size_t(missing + locals))
       return nullptr;
     // Surplus arguments are dropped and the count becomes the total;
     // missing ones are undefined and the count stays what was pushed.
