@@ -1390,7 +1390,7 @@ L_PUSH_GREF_EQ: {
 }
 // A call as an operand: the PUSH of the left one, then the callee.
 L_PUSH_GCALLEE:
-  if (size_t(sp - vm.stack_base) < 4) goto L_PUSH;
+  if (!stack_room(vm, sp, 4)) goto L_PUSH;
   *--sp = acc;
   ++ip;
   goto L_GCALLEE;

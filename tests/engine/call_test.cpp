@@ -435,6 +435,32 @@ TEST_F(call_test, stack_overflow_is_caught_with_null) {
   EXPECT_EQ(narrow(errors.text()), "Stack overflow!\n");
 }
 
+// Each run of a recursion's level tests its own room, the pushes of a
+// global callee's cells among them: whichever run meets the stack's end
+// (the cells taken below the first call decide which), the overflow raises
+// as ever and leaves the stack as it was.
+TEST_F(call_test, a_recursion_overflows_cleanly_wherever_the_stack_ends) {
+  // function after() { return after() + 1 }, and before() { return 1 +
+  // before() }, whose callee is pushed by one run with the PUSH of the 1.
+  const char* const names[] = {"after", "before"};
+  define_function("after", "AFRAME 2 0\nGREF #after\nPUSH\nPUSHSCOPE\nCALL 2\nPUSH\nLIT 1\nADD\nRETURN");
+  define_function("before", "AFRAME 2 0\nLIT 1\nPUSH\nGREF #before\nPUSH\nPUSHSCOPE\nCALL 2\nADD\nRETURN");
+  std::string expected;
+  for (const char* name : names) {
+    for (int pad = 0; pad < 20; ++pad) {
+      SCOPED_TRACE(std::string(name) + " below " + std::to_string(pad));
+      vm->check_stack(size_t(pad));
+      for (int i = 0; i < pad; ++i) vm->push(undefined_value);
+      value* sp = vm->sp;
+      EXPECT_EQ(run("EH_PUSH @h\n" + call_text(name, "", 0) + "\nh: RETURN"), null_value);
+      EXPECT_EQ(vm->sp, sp);
+      vm->drop(pad);
+      expected += "Stack overflow!\n";
+    }
+  }
+  EXPECT_EQ(narrow(errors.text()), expected);
+}
+
 TEST_F(call_test, eh_pop_outside_a_try_body_is_refused) {
   value* sp = vm->sp;
   EXPECT_EQ(raised("LIT 1\nPUSH\nEH_POP\nRETURN"), error_bad_opcode);
