@@ -256,6 +256,14 @@ inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t calle
   vm.ip = call_start(code, locals);
 }
 
+// Whether the stack has room for `cells` more cells below `sp`. Compared as
+// addresses with the cells taken off `sp`, which folds into one address
+// computation where the difference of two pointers takes two steps; no
+// stack lies that close to address zero.
+inline bool stack_room(const VM& vm, const value* sp, size_t cells) {
+  return uintptr_t(sp) - cells * sizeof(value) >= uintptr_t(vm.stack_base);
+}
+
 // The frame of the common call below, for code whose call_locals_of count
 // is `locals` (zero when has_locals is false, which leaves the common entry
 // without the steps for them).

@@ -228,12 +228,14 @@ constexpr size_t run_reach = 8;
 
 bool literals_below(const decoded& d, size_t from) {
   for (size_t i = from; i < from + run_reach && i + 1 < d.starts.size(); ++i)
-    if (d.op(i) == op_LIT && word_operand(d.code + d.starts[i]) >= d.literal_count) return false;
+    if ((d.op(i) == op_LIT || d.op(i) == op_GREF) && word_operand(d.code + d.starts[i]) >= d.literal_count)
+      return false;
   return true;
 }
 
-// Whether every literal that the run at `at` may load lies inside the code's
-// literals: the fused instructions read them without testing the index. The
+// Whether every literal that the run at `at` may load or name (a global's
+// name) lies inside the code's literals: the fused instructions read them
+// without testing the index. The
 // instructions within the run's reach are checked, and for a loop step those
 // of the test it jumps to.
 bool literals_inside(const decoded& d, size_t at, uint8_t fused) {

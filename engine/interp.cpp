@@ -1334,11 +1334,12 @@ L_STEP_MEMBER_TEST: {
 }
 // The callee of a global function call with its scope cells: GREF f;
 // PUSH; PUSHSCOPE (room for the three cells is checked first, as the PUSH
-// and PUSHSCOPE would).
+// and PUSHSCOPE would). The fuse pass made sure that the name is one of the
+// code's literals.
 L_GCALLEE: {
   uint32_t i = word_operand(ip - 1);
   value f, ns;
-  if (i < slot_count(vm) && size_t(sp - vm.stack_base) >= 3 && read_global(vm, code_slots(vm) + i, &f, &ns)) {
+  if (stack_room(vm, sp, 3) && read_global(vm, code_slots(vm) + i, &f, &ns)) {
     // The namespace the read started in is an Object-kind object (a heap
     // reference, whose bits are its address): its class is PUSHSCOPE's
     // second cell.
@@ -1388,7 +1389,7 @@ L_PUSH_GREF_EQ: {
 }
 // A call as an operand: the PUSH of the left one, then the callee.
 L_PUSH_GCALLEE:
-  if (size_t(sp - vm.stack_base) < 4) goto L_PUSH;
+  if (!stack_room(vm, sp, 4)) goto L_PUSH;
   *--sp = acc;
   ++ip;
   goto L_GCALLEE;

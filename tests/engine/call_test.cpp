@@ -1,10 +1,15 @@
 // Calls, frames, closures, method calls, try bodies and native entries.
 #include <climits>
+#include <string>
+#include <vector>
 
+#include "engine/bytes.h"
 #include "engine/call.h"
 #include "engine/frame.h"
 #include "engine/native_args.h"
 #include "engine/native_entry.h"
+#include "engine/opcodes.h"
+#include "engine/tuple.h"
 #include "engine/vector.h"
 #include "tests/engine/interp_fixture.h"
 
@@ -90,6 +95,48 @@ TEST_F(call_test, calling_a_non_function) {
   std::string message;
   EXPECT_EQ(raised("LIT 5\nPUSH\nPUSHSCOPE\nCALL 2\nRETURN", &message), error_wrong_type_expected);
   EXPECT_EQ(message, "Wrong type - " + type_text(int_value(5)) + ", expected instance of function");
+}
+
+// The runs that push a global callee (GREF f; PUSH; PUSHSCOPE, after a
+// PUSH or not) read the global's name without testing its index: one whose
+// name lies past the code's literals (code made through the engine's own
+// interfaces) is left to its instructions, whose GREF then fails as it does
+// alone. A name inside the literals fuses and calls.
+TEST_F(call_test, a_global_callee_named_past_the_code_is_not_fused) {
+  define_function("one", "AFRAME 2 0\nLIT 1\nRETURN");
+  const std::string far = ".byte " + std::to_string(op_GREF) + "\n.byte 99\n.byte 0";
+  std::string alone_message;
+  int alone = raised(far + "\nRETURN", &alone_message);
+  ASSERT_NE(alone, 0);
+  struct run_case {
+    const char* name;
+    std::string before;  // the code ahead of the callee's GREF
+    size_t at;           // the run's first byte
+    uint8_t head;        // the fused head that a name inside the code gives
+    value answer;        // the code's result with that name
+  };
+  const run_case runs[] = {
+      {"callee", "", 3, fop_GCALLEE, int_value(1)},
+      {"callee_as_an_operand", "LIT 2\nPUSH\n", 6, fop_PUSH_GCALLEE, int_value(3)},
+  };
+  for (const run_case& k : runs) {
+    SCOPED_TRACE(k.name);
+    std::string tail = "\nPUSH\nPUSHSCOPE\nCALL 2\n" + std::string(k.before.empty() ? "" : "ADD\n") + "RETURN";
+    assembler near("AFRAME 2 0\n" + k.before + "GREF #one" + tail);
+    value code = near.build(*vm);
+    const uint8_t* loaded = bytes_data(tuple_get(code, code_bytecode));
+    EXPECT_EQ(loaded[k.at], k.head);
+    EXPECT_EQ(run(near), k.answer);
+
+    assembler past("AFRAME 2 0\n" + k.before + far + tail);
+    std::vector<uint8_t> compiled = past.bytes();
+    code = past.build(*vm);
+    loaded = bytes_data(tuple_get(code, code_bytecode));
+    EXPECT_EQ(loaded[k.at], compiled[k.at]);
+    std::string message;
+    EXPECT_EQ(raised(past, &message), alone);
+    EXPECT_EQ(message, alone_message);
+  }
 }
 
 TEST_F(call_test, function_without_code_completes_as_a_call) {
@@ -386,6 +433,32 @@ TEST_F(call_test, stack_overflow_is_caught_with_null) {
   EXPECT_EQ(run("EH_PUSH @h\n" + call_text("down", "", 0) + "\nh: RETURN"), null_value);
   EXPECT_EQ(vm->sp, sp);
   EXPECT_EQ(narrow(errors.text()), "Stack overflow!\n");
+}
+
+// Each run of a recursion's level tests its own room, the pushes of a
+// global callee's cells among them: whichever run meets the stack's end
+// (the cells taken below the first call decide which), the overflow raises
+// as ever and leaves the stack as it was.
+TEST_F(call_test, a_recursion_overflows_cleanly_wherever_the_stack_ends) {
+  // function after() { return after() + 1 }, and before() { return 1 +
+  // before() }, whose callee is pushed by one run with the PUSH of the 1.
+  const char* const names[] = {"after", "before"};
+  define_function("after", "AFRAME 2 0\nGREF #after\nPUSH\nPUSHSCOPE\nCALL 2\nPUSH\nLIT 1\nADD\nRETURN");
+  define_function("before", "AFRAME 2 0\nLIT 1\nPUSH\nGREF #before\nPUSH\nPUSHSCOPE\nCALL 2\nADD\nRETURN");
+  std::string expected;
+  for (const char* name : names) {
+    for (int pad = 0; pad < 20; ++pad) {
+      SCOPED_TRACE(std::string(name) + " below " + std::to_string(pad));
+      vm->check_stack(size_t(pad));
+      for (int i = 0; i < pad; ++i) vm->push(undefined_value);
+      value* sp = vm->sp;
+      EXPECT_EQ(run("EH_PUSH @h\n" + call_text(name, "", 0) + "\nh: RETURN"), null_value);
+      EXPECT_EQ(vm->sp, sp);
+      vm->drop(pad);
+      expected += "Stack overflow!\n";
+    }
+  }
+  EXPECT_EQ(narrow(errors.text()), expected);
 }
 
 TEST_F(call_test, eh_pop_outside_a_try_body_is_refused) {
