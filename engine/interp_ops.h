@@ -217,7 +217,9 @@ void delete_variable(VM& vm, uint32_t lit);
 
 void get_property(VM& vm);
 void set_property(VM& vm);
-// SETP once its quick path has failed: the record's hook decides.
+// SETP once its quick path (quick_set_property) has failed for the operands
+// on the stack, which the quick add of a member relies on: the record's hook
+// decides.
 void set_property_by_hook(VM& vm);
 void get_item(VM& vm);
 void set_item(VM& vm);

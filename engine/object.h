@@ -314,9 +314,10 @@ void mark_link_keys(VM& vm, value obj);
 // A new member record (next = undefined). May collect; key and v are kept.
 value make_property_tuple(VM& vm, value key, value v, int32_t flags);
 
-// Fills the fields of a new member record (next = undefined).
+// Fills the fields of a new member record (next = undefined). `record` is a
+// heap reference to fresh bytes: its bits are the address itself.
 inline value fill_member_record(value record, value key, value v, int32_t flags) {
-  object_at<structure_object>(record)->record = member_record_type(flags);
+  reinterpret_cast<structure_object*>(uintptr_t(record.bits))->record = member_record_type(flags);
   value* f = member_fields(record);
   f[member_key_field] = key;
   f[member_value_field] = nothing_to_undefined(v);
@@ -339,7 +340,10 @@ void add_member_record(VM& vm, value obj, value key, value v, uint32_t hash, int
 // has room without collecting: the one place a chain grows inline, so the
 // note and the mark a new member owes (member_key_may_be_own,
 // link_key_marked) are made here. False, with nothing changed, when the
-// space is full.
+// space is full. A caller that has found the key plain, the object's flags
+// clear but for object_class_linked and the value no accessor (`plain`)
+// leaves the flags as they are: no bit of them can change.
+template <bool plain = false>
 inline bool link_member_without_collecting(VM& vm, object_object* o, value key, value v,
                                            int32_t flags) {
   value record = try_allocate_unfilled(vm, member_record_size);
@@ -347,9 +351,11 @@ inline bool link_member_without_collecting(VM& vm, object_object* o, value key, 
   link_in_front(&o->members, fill_member_record(record, key, v, flags));
   if (o->record == &object_dispatch) note_member_key(key);
   ++o->member_count;
-  o->flags |= odd_member_bit(key, flags);
-  note_accessor_value(o, v);
-  if (o->flags & object_keys_marked) [[unlikely]] mark_link_key(vm, key);
+  if constexpr (!plain) {
+    o->flags |= odd_member_bit(key, flags);
+    note_accessor_value(o, v);
+    if (o->flags & object_keys_marked) [[unlikely]] mark_link_key(vm, key);
+  }
   return true;
 }
 
@@ -455,23 +461,25 @@ inline void note_chain_change(VM& vm) {
 enum class quick_add { added, refused, unproven };
 
 // The write of a member to a plain Object (its record is Object's) when it
-// can only add a new own member: the key is a plain member key, the object
-// holds no member of it, has no table, no odd member, no marks and room in
+// can only add a new own member: the key is a plain member key, the value no
+// accessor, the object has no table, no odd member, no marks and room in
 // its chain, its class chain leaves the write to it (proven already), and
 // the space has room. Nothing changes unless it answers added (also when a
 // link is not marked yet: the full rules mark it). Neither calls out nor
 // collects.
+// Called only once write_plain_member has answered false for the same
+// object, key and value: with the flags above it searched the whole chain,
+// so the object holds no member of the key unless the value is an accessor,
+// which is refused here. The chain is not searched twice.
 [[gnu::always_inline]] inline quick_add add_member_quickly(VM& vm, value obj, value key, value v) {
   object_object* o = object_of(obj);
   if (!is_plain_member_key(key) || (o->flags & ~object_class_linked) != 0 ||
-      o->member_count >= member_chain_limit)
+      o->member_count >= member_chain_limit || is_accessor_member(v))
     return quick_add::refused;
-  value record = o->members;
-  for (int32_t n = o->member_count; n > 0; --n, record = member_next(record))
-    if (member_key(record) == key) return quick_add::refused;
   if (!chain_proven_above(vm, o, key)) [[unlikely]]
     return quick_add::unproven;
-  return link_member_without_collecting(vm, o, key, v, 0) ? quick_add::added : quick_add::refused;
+  return link_member_without_collecting<true>(vm, o, key, v, 0) ? quick_add::added
+                                                                : quick_add::refused;
 }
 
 // add_member_quickly's unproven case: the chain proof is made (and stored)
