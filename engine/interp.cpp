@@ -703,6 +703,10 @@ L_SETP:
     DISPATCH();
   }
 L_SETP_by_hook:
+  if (ops::add_new_member(vm, sp[1], sp[0], acc)) {
+    sp += 2;
+    DISPATCH();
+  }
   OUT_IN_FRAME(ops::set_property_by_hook(vm));
   DISPATCH();
 // The common cases of these opcodes are decided inline (they neither

@@ -217,6 +217,11 @@ void set_property_by_hook(VM& vm) {
   set_property_through_record(vm, d);
 }
 
+[[gnu::noinline]] bool add_new_member(VM& vm, value obj, value key, value v) {
+  return is_heap_ref(obj) && record_of(obj) == &object_dispatch &&
+         add_member_quickly(vm, obj, key, v) == quick_add::added;
+}
+
 vector_object* redirect_to_live_vector(value* cell) {
   vector_object* live = live_vector(*cell);
   *cell = heap_value(live);

@@ -221,6 +221,11 @@ void set_property(VM& vm);
 // on the stack, which the quick add of a member relies on: the record's hook
 // decides.
 void set_property_by_hook(VM& vm);
+// The new own member that set_property_by_hook would add to a plain Object
+// on its quick way, added without it: false, with nothing changed, in every
+// other case. Neither calls out, raises nor collects, so the interpreter
+// calls it without leaving its frame.
+bool add_new_member(VM& vm, value obj, value key, value v);
 void get_item(VM& vm);
 void set_item(VM& vm);
 void set_own_member(VM& vm);
