@@ -255,14 +255,54 @@ bool chain_past_link_limit(value link) {
   return is_object_kind_ref(link);
 }
 
-// The class whose members a String's or an Array's members are: the classes
-// of the values whose methods scripts call most. Zero for any other lookup.
-inline value class_read_through(const VM& vm, value lookup) {
-  if (!is_heap_ref(lookup)) return value{};
-  get_property_hook hook = heap_record(lookup)->get_property;
+// The class whose members a String's or an Array's members are, told by
+// their get_property hook: the classes of the values whose methods scripts
+// call most. Zero for any other hook.
+inline value class_read_through(const VM& vm, get_property_hook hook) {
   if (hook == &get_property_through_class<&vm_state::string_class>) return vm.string_class;
   if (hook == &get_property_through_class<&vm_state::array_class>) return vm.array_class;
   return value{};
+}
+
+// The native methods of those classes that sends found lately, by their
+// name's number and the kind of the value sent to (whose get_property hook
+// names the class, which the VM sets once). An entry holds while the VM's
+// global_stamp is the one it was found under (a collection moves records
+// and a deletion unlinks one, and both bump it; a class never holds two
+// records of one key) and its record still holds the native it held then
+// (a script may give the member another value). One table a thread: the VM
+// is part of the key.
+struct class_native_entry {
+  value name;
+  const dispatch* kind;
+  const VM* vm;
+  uint64_t stamp;
+  const value* cell;
+  value method;
+};
+constexpr uint32_t class_native_slots = 32;
+alignas(64) constinit thread_local class_native_entry class_natives[class_native_slots]{};
+
+inline class_native_entry& class_native_slot(value name) {
+  return class_natives[symbol_id_of(name) % class_native_slots];
+}
+
+// The native method of that name of the class whose members the values of
+// `kind` read, found the long way and noted for the next send; the zero
+// value when the class holds something else or `kind` reads no such class.
+[[gnu::noinline]] value find_class_native(const VM& vm, const dispatch* kind, value name) {
+  // An outgrown Array forwards its reads to the Array it moved to.
+  value cls = kind == &moved_vector_dispatch ? vm.array_class : class_read_through(vm, kind->get_property);
+  // The classes are objects or native objects (the Array class is a type
+  // object), whose own members get_property_via_class reads.
+  if (!is_heap_ref(cls) || !(is_object_like_record(heap_record(cls)) || is_native_object(cls)))
+    return value{};
+  value record = find_symbol_member(cls, name);
+  if (!value_is_set(record)) return value{};
+  value method = member_value(record);
+  if (!is_native_function(method)) return value{};
+  class_native_slot(name) = {name, kind, &vm, vm.global_stamp, &member_fields(record)[member_value_field], method};
+  return method;
 }
 
 // A native method of such a class, called by name: found as the lookup
@@ -270,13 +310,15 @@ inline value class_read_through(const VM& vm, value lookup) {
 // no next class (next_class gives none to these values).
 [[gnu::always_inline]] inline bool send_to_class_native(VM& vm, int argc, value* cells) {
   value name = cells[-1];
-  if (!is_symbol(name)) return false;
-  value cls = class_read_through(vm, cells[-2]);
-  if (!is_object_kind_ref(cls)) return false;
-  value record = find_symbol_member(cls, name);
-  if (!value_is_set(record)) return false;
-  value method = member_value(record);
-  if (!is_native_function(method)) return false;
+  value lookup = cells[-2];
+  if (!is_symbol(name) || !is_heap_ref(lookup)) return false;
+  const dispatch* kind = heap_record(lookup);
+  const class_native_entry& e = class_native_slot(name);
+  value method = e.method;
+  if (e.name != name || e.kind != kind || e.stamp != vm.global_stamp || e.vm != &vm || *e.cell != method) {
+    method = find_class_native(vm, kind, name);
+    if (!value_is_set(method)) return false;
+  }
   cells[-1] = cells[0];
   cells[0] = method;
   cells[-2] = undefined_value;
