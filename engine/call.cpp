@@ -264,33 +264,10 @@ inline value class_read_through(const VM& vm, get_property_hook hook) {
   return value{};
 }
 
-// The native methods of those classes that sends found lately, by their
-// name's number and the kind of the value sent to (whose get_property hook
-// names the class, which the VM sets once). An entry holds while the VM's
-// global_stamp is the one it was found under (a collection moves records
-// and a deletion unlinks one, and both bump it; a class never holds two
-// records of one key) and its record still holds the native it held then
-// (a script may give the member another value). One table a thread: the VM
-// is part of the key.
-struct class_native_entry {
-  value name;
-  const dispatch* kind;
-  const VM* vm;
-  uint64_t stamp;
-  const value* cell;
-  value method;
-};
-constexpr uint32_t class_native_slots = 32;
-alignas(64) constinit thread_local class_native_entry class_natives[class_native_slots]{};
-
-inline class_native_entry& class_native_slot(value name) {
-  return class_natives[symbol_id_of(name) % class_native_slots];
-}
-
 // The native method of that name of the class whose members the values of
 // `kind` read, found the long way and noted for the next send; the zero
 // value when the class holds something else or `kind` reads no such class.
-[[gnu::noinline]] value find_class_native(const VM& vm, const dispatch* kind, value name) {
+[[gnu::noinline]] value find_class_native(VM& vm, const dispatch* kind, value name) {
   // An outgrown Array forwards its reads to the Array it moved to.
   value cls = kind == &moved_vector_dispatch ? vm.array_class : class_read_through(vm, kind->get_property);
   // The classes are objects or native objects (the Array class is a type
@@ -301,7 +278,7 @@ inline class_native_entry& class_native_slot(value name) {
   if (!value_is_set(record)) return value{};
   value method = member_value(record);
   if (!is_native_function(method)) return value{};
-  class_native_slot(name) = {name, kind, &vm, vm.global_stamp, &member_fields(record)[member_value_field], method};
+  vm.class_natives.slot(name) = {name, kind, vm.global_stamp, &member_fields(record)[member_value_field], method};
   return method;
 }
 
@@ -313,9 +290,9 @@ inline class_native_entry& class_native_slot(value name) {
   value lookup = cells[-2];
   if (!is_symbol(name) || !is_heap_ref(lookup)) return false;
   const dispatch* kind = heap_record(lookup);
-  const class_native_entry& e = class_native_slot(name);
+  const class_native_entry& e = vm.class_natives.slot(name);
   value method = e.method;
-  if (e.name != name || e.kind != kind || e.stamp != vm.global_stamp || e.vm != &vm || *e.cell != method) {
+  if (e.name != name || e.kind != kind || e.stamp != vm.global_stamp || *e.cell != method) {
     method = find_class_native(vm, kind, name);
     if (!value_is_set(method)) return false;
   }
