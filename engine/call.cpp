@@ -255,14 +255,31 @@ bool chain_past_link_limit(value link) {
   return is_object_kind_ref(link);
 }
 
-// The class whose members a String's or an Array's members are: the classes
-// of the values whose methods scripts call most. Zero for any other lookup.
-inline value class_read_through(const VM& vm, value lookup) {
-  if (!is_heap_ref(lookup)) return value{};
-  get_property_hook hook = heap_record(lookup)->get_property;
+// The class whose members a String's or an Array's members are, told by
+// their get_property hook: the classes of the values whose methods scripts
+// call most. Zero for any other hook.
+inline value class_read_through(const VM& vm, get_property_hook hook) {
   if (hook == &get_property_through_class<&vm_state::string_class>) return vm.string_class;
   if (hook == &get_property_through_class<&vm_state::array_class>) return vm.array_class;
   return value{};
+}
+
+// The native method of that name of the class whose members the values of
+// `kind` read, found the long way and noted for the next send; the zero
+// value when the class holds something else or `kind` reads no such class.
+[[gnu::noinline]] value find_class_native(VM& vm, const dispatch* kind, value name) {
+  // An outgrown Array forwards its reads to the Array it moved to.
+  value cls = kind == &moved_vector_dispatch ? vm.array_class : class_read_through(vm, kind->get_property);
+  // The classes are objects or native objects (the Array class is a type
+  // object), whose own members get_property_via_class reads.
+  if (!is_heap_ref(cls) || !(is_object_like_record(heap_record(cls)) || is_native_object(cls)))
+    return value{};
+  value record = find_symbol_member(cls, name);
+  if (!value_is_set(record)) return value{};
+  value method = member_value(record);
+  if (!is_native_function(method)) return value{};
+  vm.class_natives.slot(name) = {name, kind, vm.global_stamp, &member_fields(record)[member_value_field], method};
+  return method;
 }
 
 // A native method of such a class, called by name: found as the lookup
@@ -270,13 +287,15 @@ inline value class_read_through(const VM& vm, value lookup) {
 // no next class (next_class gives none to these values).
 [[gnu::always_inline]] inline bool send_to_class_native(VM& vm, int argc, value* cells) {
   value name = cells[-1];
-  if (!is_symbol(name)) return false;
-  value cls = class_read_through(vm, cells[-2]);
-  if (!is_object_kind_ref(cls)) return false;
-  value record = find_symbol_member(cls, name);
-  if (!value_is_set(record)) return false;
-  value method = member_value(record);
-  if (!is_native_function(method)) return false;
+  value lookup = cells[-2];
+  if (!is_symbol(name) || !is_heap_ref(lookup)) return false;
+  const dispatch* kind = heap_record(lookup);
+  const class_native_entry& e = vm.class_natives.slot(name);
+  value method = e.method;
+  if (e.name != name || e.kind != kind || e.stamp != vm.global_stamp || *e.cell != method) {
+    method = find_class_native(vm, kind, name);
+    if (!value_is_set(method)) return false;
+  }
   cells[-1] = cells[0];
   cells[0] = method;
   cells[-2] = undefined_value;

@@ -90,6 +90,31 @@ bool string_equals(VM& vm, value s, value other) {
 
 }  // namespace
 
+namespace {
+
+template <typename T>
+inline T load_units(const char16_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Whether n units (2 to 16) match: two loads from each end that may
+// overlap in the middle, never a read past the last unit.
+inline bool same_short_units(const char16_t* p, const char16_t* q, int32_t n) {
+  if (n < 4)
+    return ((load_units<uint32_t>(p) ^ load_units<uint32_t>(q)) |
+            (load_units<uint32_t>(p + n - 2) ^ load_units<uint32_t>(q + n - 2))) == 0;
+  uint64_t d = (load_units<uint64_t>(p) ^ load_units<uint64_t>(q)) |
+               (load_units<uint64_t>(p + n - 4) ^ load_units<uint64_t>(q + n - 4));
+  if (n > 8)
+    d |= (load_units<uint64_t>(p + 4) ^ load_units<uint64_t>(q + 4)) |
+         (load_units<uint64_t>(p + n - 8) ^ load_units<uint64_t>(q + n - 8));
+  return d == 0;
+}
+
+}  // namespace
+
 bool same_string_text(value a, value b) {
   string_object* x = object_at<string_object>(a);
   string_object* y = object_at<string_object>(b);
@@ -97,11 +122,11 @@ bool same_string_text(value a, value b) {
   if (n != y->length) return false;
   const char16_t* p = string_units(x);
   const char16_t* q = string_units(y);
-  // Most compared texts are a few units long, where a call to memcmp costs more than the loop.
+  // A character against a one-unit literal is the compare scripts make most.
+  if (n == 1) return p[0] == q[0];
   if (n > 16) return std::memcmp(p, q, sizeof(char16_t) * size_t(n)) == 0;
-  for (int32_t i = 0; i < n; ++i)
-    if (p[i] != q[i]) return false;
-  return true;
+  // Short texts: a call to memcmp or a loop a unit at a time costs more.
+  return n == 0 || same_short_units(p, q, n);
 }
 
 int quick_string_symbol_equal(value s, value sym) {

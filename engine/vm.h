@@ -13,6 +13,7 @@
 #include "core/str.h"
 #include "core/wstr.h"
 #include "engine/builtin_registry.h"
+#include "engine/class_natives.h"
 #include "engine/dispatch.h"
 #include "engine/heap.h"
 #include "engine/length_records.h"
@@ -369,6 +370,10 @@ class VM : public loader, public vm_state {
   // round can never revive an old proof.
   static constexpr uint32_t chain_stamp_limit = 1u << 24;
   uint32_t chain_stamp = 1;
+
+  // Native methods of the String and Array classes found by sends
+  // (engine/class_natives.h).
+  class_native_cache class_natives;
 
   // Closes each standard stream once and leaves the three slots empty.
   void release_standard_streams();
