@@ -142,5 +142,8 @@ bool call_native_setter(VM& vm, value prop, value obj, value v);
 void record_native_error(VM& vm, const char16_t* text);
 // Takes a recorded text out of the VM (leaving none) and raises it.
 void raise_native_error_if_any(VM& vm);
+// Empties a recorded text (out of line: it is nearly always empty, and the
+// callers' common way then keeps no register for it).
+void drop_native_error(VM& vm);
 
 }  // namespace nlv

@@ -32,8 +32,4 @@ inline value run_guarded_handler(VM& vm, const native_method* m, value self) {
   });
 }
 
-// Empties the failure text a native left (out of line: it is nearly always
-// empty, and the callers' common way then keeps no register for it).
-void drop_native_error(VM& vm);
-
 }  // namespace nlv

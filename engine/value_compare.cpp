@@ -88,10 +88,6 @@ bool string_equals(VM& vm, value s, value other) {
   return same_text(string_text(s), text.as_slice());
 }
 
-}  // namespace
-
-namespace {
-
 template <typename T>
 inline T load_units(const char16_t* p) {
   T v;
