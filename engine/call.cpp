@@ -81,8 +81,10 @@ inline void leave_native_area(VM& vm, native_area caller) {
 [[gnu::always_inline]] inline void run_native_call(VM& vm, int argc) {
   native_area caller = enter_native_area(vm, argc);
   // The callee and `this` are read through the area just entered, so that
-  // no value from before that entry is kept in a register.
-  const native_method* m = native_method_of(*vm.arg_pointer);
+  // no value from before that entry is kept in a register. Every caller
+  // has found it a native, which is a heap reference: its bits are the
+  // entry's address, read without the mask.
+  const native_method* m = heap_object_at<const native_method>(*vm.arg_pointer);
   value result;
   try {
     // Only a handler with data takes `this` from here: a plain one reads
@@ -375,6 +377,15 @@ bool send_setup(VM& vm, int argc, const frame_kind* kind) {
   if (is_undefined_or_null(cells[0])) [[unlikely]] raise_no_method_of_nothing(vm, cells);
   if (send_to_class_native(vm, argc, cells)) return true;
   return send_by_rules(vm, argc, kind);
+}
+
+bool send_keeping_cache(VM& vm, int argc) {
+  value* cells = vm.sp + argc;
+  if (is_undefined_or_null(cells[0])) [[unlikely]] raise_no_method_of_nothing(vm, cells);
+  uint64_t marks = run_marks(vm);
+  // A script method's frame (send_by_rules answers false) needs a new cache.
+  bool done = send_to_class_native(vm, argc, cells) || send_by_rules(vm, argc, &script_frame_kind);
+  return done && marks == run_marks(vm);
 }
 
 bool leave_other_frame(VM& vm, const frame_kind* kind) {

@@ -125,6 +125,9 @@ bool call_other(VM& vm, int argc, const frame_kind* kind, value* callee);
 // that started no level of the interpreter (it ran no script code) and
 // during which no collection ran.
 bool call_keeping_cache(VM& vm, int argc);
+// send_setup for the interpreter's sends that resolve_plain_method leaves,
+// with script_frame_kind: answers as call_keeping_cache.
+bool send_keeping_cache(VM& vm, int argc);
 
 // Writes the header of a frame's StackEnvironment of `count` elements and
 // answers the environment.

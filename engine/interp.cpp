@@ -747,7 +747,11 @@ L_TYPEOF:
 L_SEND:
   if (!resolve_plain_method(sp + *ip)) {
     int argc = *ip++;
-    OUT(send_setup(vm, argc, &script_frame_kind));
+    SYNC();
+    bool kept = send_keeping_cache(vm, argc);
+    ip = vm.ip, sp = vm.sp, acc = vm.registers[0];
+    if (!kept) reset_run_cache(vm);
+    PICK_TABLE();
     DISPATCH();
   }
 L_CALL: {

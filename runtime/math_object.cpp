@@ -31,12 +31,9 @@ double number_arg(VM& vm, value v) {
   vm.throw_wrong_type(v);
 }
 
-// The common call of a function of one number: one Float or Integer,
-// told from the cells. False for any other call, which goes through the
-// readers; they raise the errors.
-inline bool one_number(const native_args& a, double* x) {
-  if (a.argc() != 1) return false;
-  value v = a[0];
+// A number cell as a double, for the quick ways: false when it is neither
+// a Float nor an Integer.
+inline bool number_cell(value v, double* x) {
   if (is_float(v)) [[likely]] {
     *x = float_of(v);
     return true;
@@ -45,6 +42,11 @@ inline bool one_number(const native_args& a, double* x) {
   *x = int_of(v);
   return true;
 }
+
+// The common call of a function of one number: one Float or Integer,
+// told from the cells. False for any other call, which goes through the
+// readers; they raise the errors.
+inline bool one_number(const native_args& a, double* x) { return a.argc() == 1 && number_cell(a[0], x); }
 
 template <double (*F)(double)>
 [[gnu::noinline]] value unary_checked(VM& vm) {
@@ -60,11 +62,24 @@ value unary(VM& vm) {
   return unary_checked<F>(vm);
 }
 
+// The common call of a function of two numbers, told from the cells as
+// one_number tells one.
+inline bool two_numbers(const native_args& a, double* x, double* y) {
+  return a.argc() == 2 && number_cell(a[0], x) && number_cell(a[1], y);
+}
+
 template <double (*F)(double, double)>
-value binary(VM& vm) {
+[[gnu::noinline]] value binary_checked(VM& vm) {
   native_args a(vm);
   a.require(2, 2);
   return float_value(F(number_arg(vm, a[0]), number_arg(vm, a[1])));
+}
+template <double (*F)(double, double)>
+value binary(VM& vm) {
+  native_args a(vm);
+  if (double x, y; two_numbers(a, &x, &y)) [[likely]]
+    return float_value(F(x, y));
+  return binary_checked<F>(vm);
 }
 
 double d_sin(double x) { return std::sin(x); }
