@@ -284,23 +284,42 @@ inline value class_read_through(const VM& vm, get_property_hook hook) {
   return method;
 }
 
-// A native method of such a class, called by name: found as the lookup
-// object's get_property hook finds it, run as call_other runs a native, with
-// no next class (next_class gives none to these values).
-[[gnu::always_inline]] inline bool send_to_class_native(VM& vm, int argc, value* cells) {
+// Whether a send may be one to a native method of such a class: a name
+// sent to a heap object.
+[[gnu::always_inline]] inline bool may_send_to_class_native(const value* cells) {
+  return is_symbol(cells[-1]) && is_heap_ref(cells[-2]);
+}
+
+// The entry noted for such a send when it still holds, else null.
+[[gnu::always_inline]] inline const class_native_entry* held_class_native(VM& vm, const value* cells) {
   value name = cells[-1];
-  value lookup = cells[-2];
-  if (!is_symbol(name) || !is_heap_ref(lookup)) return false;
-  const dispatch* kind = heap_record(lookup);
   const class_native_entry& e = vm.class_natives.slot(name);
-  value method = e.method;
-  if (e.name != name || e.kind != kind || e.stamp != vm.global_stamp || *e.cell != method) {
-    method = find_class_native(vm, kind, name);
-    if (!value_is_set(method)) return false;
-  }
+  if (e.name != name || e.kind != heap_record(cells[-2]) || e.stamp != vm.global_stamp || *e.cell != e.method)
+    [[unlikely]]
+    return nullptr;
+  return &e;
+}
+
+// A native method of such a class, called by name: found as the lookup
+// object's get_property hook finds it; the zero value for every other send.
+[[gnu::always_inline]] inline value class_native_sent(VM& vm, const value* cells) {
+  if (!may_send_to_class_native(cells)) return value{};
+  if (const class_native_entry* e = held_class_native(vm, cells)) return e->method;
+  return find_class_native(vm, heap_record(cells[-2]), cells[-1]);
+}
+
+// The cells of a send of that native laid out for its call, as call_other
+// runs a native, with no next class (next_class gives none to these values).
+[[gnu::always_inline]] inline void lay_out_class_native(value* cells, value method) {
   cells[-1] = cells[0];
   cells[0] = method;
   cells[-2] = undefined_value;
+}
+
+[[gnu::always_inline]] inline bool send_to_class_native(VM& vm, int argc, value* cells) {
+  value method = class_native_sent(vm, cells);
+  if (!value_is_set(method)) return false;
+  lay_out_class_native(cells, method);
   run_native_call(vm, argc);
   return true;
 }
@@ -379,13 +398,36 @@ bool send_setup(VM& vm, int argc, const frame_kind* kind) {
   return send_by_rules(vm, argc, kind);
 }
 
+namespace {
+
+// The sends of send_keeping_cache that are no class native's, out of line
+// so that the common way saves only the registers the native's call needs.
+// A script method's frame (send_by_rules answers false) needs a new cache.
+[[gnu::noinline]] bool send_other_keeping_cache(VM& vm, int argc) {
+  uint64_t marks = run_marks(vm);
+  return send_by_rules(vm, argc, &script_frame_kind) && marks == run_marks(vm);
+}
+
+// A send that may be to a class native not noted yet (or no longer), out of
+// line for the same reason.
+[[gnu::noinline]] bool send_unnoted_keeping_cache(VM& vm, int argc) {
+  value* cells = vm.sp + argc;
+  value method = find_class_native(vm, heap_record(cells[-2]), cells[-1]);
+  if (!value_is_set(method)) return send_other_keeping_cache(vm, argc);
+  lay_out_class_native(cells, method);
+  return run_native_keeping_cache(vm, argc);
+}
+
+}  // namespace
+
 bool send_keeping_cache(VM& vm, int argc) {
   value* cells = vm.sp + argc;
   if (is_undefined_or_null(cells[0])) [[unlikely]] raise_no_method_of_nothing(vm, cells);
-  uint64_t marks = run_marks(vm);
-  // A script method's frame (send_by_rules answers false) needs a new cache.
-  bool done = send_to_class_native(vm, argc, cells) || send_by_rules(vm, argc, &script_frame_kind);
-  return done && marks == run_marks(vm);
+  if (!may_send_to_class_native(cells)) return send_other_keeping_cache(vm, argc);
+  const class_native_entry* e = held_class_native(vm, cells);
+  if (!e) return send_unnoted_keeping_cache(vm, argc);
+  lay_out_class_native(cells, e->method);
+  return run_native_keeping_cache(vm, argc);
 }
 
 bool leave_other_frame(VM& vm, const frame_kind* kind) {
