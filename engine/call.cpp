@@ -67,17 +67,24 @@ struct native_area {
   if (!vm.native_error.is_empty()) [[unlikely]] drop_native_error(vm);
   return caller;
 }
-inline void leave_native_area(VM& vm, native_area caller) {
-  vm.arg_pointer = caller.pointer;
+// `with_pointer` false leaves the pointer where the native's call set it:
+// for the interpreter's calls, whose script code never reads it (only
+// natives do, and each native call sets it; a native that called in puts
+// its own back when the script code is done, a try its own when it catches).
+inline void leave_native_area(VM& vm, native_area caller, bool with_pointer = true) {
+  if (with_pointer) vm.arg_pointer = caller.pointer;
   vm.arg_count = caller.count;
 }
-[[gnu::always_inline]] inline void leave_native_area_on_error(VM& vm, native_area caller) {
+[[gnu::always_inline]] inline void leave_native_area_on_error(VM& vm, native_area caller, bool with_pointer = true) {
   drop_native_error(vm);
-  leave_native_area(vm, caller);
+  leave_native_area(vm, caller, with_pointer);
 }
 
 // A native called from script code: the caller's area is held in registers
-// rather than in an object the unwinding reads.
+// rather than in an object the unwinding reads. `from_interpreter`: called
+// straight from the interpreter's code, whose area's pointer is not put back
+// (leave_native_area), which spares a register held across the native.
+template <bool from_interpreter = false>
 [[gnu::always_inline]] inline void run_native_call(VM& vm, int argc) {
   native_area caller = enter_native_area(vm, argc);
   // The callee and `this` are read through the area just entered, so that
@@ -94,12 +101,12 @@ inline void leave_native_area(VM& vm, native_area caller) {
       return m->handler.with_data(vm, vm.arg_count > 0 ? vm.arg_pointer[-1] : undefined_value, m->user_data);
     });
   } catch (...) {
-    leave_native_area_on_error(vm, caller);
+    leave_native_area_on_error(vm, caller, !from_interpreter);
     throw;
   }
   vm.registers[0] = result;
   vm.sp = vm.arg_pointer + 1;
-  leave_native_area(vm, caller);
+  leave_native_area(vm, caller, !from_interpreter);
   if (!vm.native_error.is_empty()) [[unlikely]] raise_native_error_if_any(vm);
 }
 
@@ -114,11 +121,11 @@ bool call_native(VM& vm, int argc) {
 // tells both.
 inline uint64_t run_marks(const VM& vm) { return vm.global_stamp + vm.interpreter_levels; }
 
-// A native called by call_keeping_cache: whether the running level's cache
-// still holds after it.
+// A native called by the interpreter's code (call_keeping_cache,
+// send_keeping_cache): whether the running level's cache still holds after it.
 [[gnu::always_inline]] inline bool run_native_keeping_cache(VM& vm, int argc) {
   uint64_t marks = run_marks(vm);
-  run_native_call(vm, argc);
+  run_native_call<true>(vm, argc);
   return marks == run_marks(vm);
 }
 
