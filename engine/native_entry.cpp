@@ -101,7 +101,7 @@ inline void hand_entered_cache(VM& vm) {
 // names, without cells past them.
 template <bool exact, class Source>
 [[gnu::always_inline]] inline void enter_marked(VM& vm, const marked_callee& m, value callee, value self,
-                                                value next, const Source& args) {
+                                                value next, const Source& args, uint32_t ip_offset) {
   int argc = args.count();
   int named = exact ? argc : m.code[1] + m.code[2] - 2;
   int given = argc < named ? argc : named;
@@ -116,13 +116,29 @@ template <bool exact, class Source>
   sp[-2] = self;
   sp[-3] = next;
   sp -= 3;
-  for (int i = 0; i < given; ++i) *--sp = args.get(i);
+  // Callbacks take one to three arguments (a comparator two, map's three):
+  // those counts are written without the loop's steps.
+  switch (given) {
+    case 3:
+      sp[-3] = args.get(2);
+      [[fallthrough]];
+    case 2:
+      sp[-2] = args.get(1);
+      [[fallthrough]];
+    case 1:
+      sp[-1] = args.get(0);
+      [[fallthrough]];
+    case 0:
+      break;
+    default:
+      for (int i = 0; i < given; ++i) sp[-1 - i] = args.get(i);
+  }
+  sp -= given;
   for (int i = given; i < named; ++i) *--sp = undefined_value;
   int32_t caller_count = vm.arg_count;
   vm.arg_pointer = callee_cell;
   vm.arg_count = given + 2;
   // The frame as enter_call_frame makes it, with room for it known.
-  uint32_t ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
   push_call_frame(vm, fill_undefined_above_frame(sp, locals), &native_entry_frame_kind, callee, ip_offset, caller_count,
                   named + 2 + locals);
   vm.sp = vm.fp;
@@ -136,8 +152,8 @@ template <bool exact, class Source>
 // function naming one), so inline too.
 template <class Source>
 [[gnu::always_inline]] inline void enter_adapted(VM& vm, const marked_callee& m, value callee, value self,
-                                                 value next, const Source& args) {
-  enter_marked<false>(vm, m, callee, self, next, args);
+                                                 value next, const Source& args, uint32_t ip_offset) {
+  enter_marked<false>(vm, m, callee, self, next, args, ip_offset);
 }
 
 // Pushes the three leading cells and the arguments of a call of any other
@@ -173,10 +189,14 @@ template <class Source>
 // native goes on reading its own cells, and its call's clean-up drops them
 // by that area. `saved` is that area as the entry found it: read again
 // after the call, not kept in registers across it.
-// The part of an entry inside its native level and try node.
+// The part of an entry inside its native level and try node. `ip_offset`
+// is the return point of the frame entered: the one the try node took,
+// since every call made under the node returns to where it was made (or
+// the node puts it back).
 template <class Source>
 [[gnu::always_inline]] inline value run_entered(VM& vm, try_scope& node, const argument_area& saved, value first,
-                                                value second, value third, const Source& args, bool method) {
+                                                value second, value third, const Source& args, bool method,
+                                                uint32_t ip_offset) {
   try {
     bool done = false;
     // A method's callee (second) is called as a function is when it is a
@@ -190,9 +210,9 @@ template <class Source>
       value self = method ? first : second;
       value next = method ? entry_next_class(third) : third;
       if (m.locals == 0 && argc + 2 == m.code[1] + m.code[2]) [[likely]]
-        enter_marked<true>(vm, m, callee, self, next, args);
+        enter_marked<true>(vm, m, callee, self, next, args, ip_offset);
       else
-        enter_adapted(vm, m, callee, self, next, args);
+        enter_adapted(vm, m, callee, self, next, args, ip_offset);
     } else {
       done = enter_general(vm, first, second, third, args, method);
     }
@@ -214,7 +234,7 @@ value enter(VM& vm, value first, value second, value third, const Source& args, 
   native_level level(vm);
   try_scope node(vm);
   argument_area saved{vm.arg_pointer, vm.arg_count};
-  return run_entered(vm, node, saved, first, second, third, args, method);
+  return run_entered(vm, node, saved, first, second, third, args, method, node.saved_ip_offset);
 }
 
 }  // namespace
@@ -267,11 +287,11 @@ repeated_call::repeated_call(VM& vm)
 
 value repeated_call::operator()(value fn, int argc, const value* argv) {
   value ns = vm_.global_scope().ns;
-  return run_entered(vm_, node_, saved_, fn, ns, ns, argv_span{argc, argv}, false);
+  return run_entered(vm_, node_, saved_, fn, ns, ns, argv_span{argc, argv}, false, node_.saved_ip_offset);
 }
 
 value repeated_call::call_this(value self, value fn, int argc, const value* argv) {
-  return run_entered(vm_, node_, saved_, self, fn, self, argv_span{argc, argv}, true);
+  return run_entered(vm_, node_, saved_, self, fn, self, argv_span{argc, argv}, true, node_.saved_ip_offset);
 }
 
 function_less::function_less(VM& vm, value fn) : vm_(vm), holder_(&vm, fn) {}
