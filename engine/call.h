@@ -7,7 +7,9 @@
 // argument count of a call is the number of cells after the callee.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/qv_assert.h"
 
@@ -130,8 +132,10 @@ bool call_keeping_cache(VM& vm, int argc);
 // answers the environment.
 inline value start_frame_environment(tuple_object* header, int32_t count) {
   header->record = &stack_environment_dispatch;
-  header->count = count;
-  header->reserved = 0;
+  // The count and the zero `reserved` word beside it in one store.
+  static_assert(offsetof(tuple_object, reserved) == offsetof(tuple_object, count) + sizeof(int32_t));
+  uint64_t count_and_reserved = uint32_t(count);
+  std::memcpy(&header->count, &count_and_reserved, sizeof count_and_reserved);
   return frame_environment(header);
 }
 
@@ -270,7 +274,7 @@ inline bool stack_room(const VM& vm, const value* sp, size_t cells) {
 template <bool has_locals>
 [[gnu::always_inline]] inline const uint8_t* enter_plain_frame(VM& vm, value*& sp, int argc, const uint8_t* return_ip,
                                                                const uint8_t* code, int locals,
-                                                               bool start_at_first = false) {
+                                                               uint32_t& variables, bool start_at_first = false) {
   value* callee = sp + argc;
   int total = code[1] + code[2];
   int32_t caller_count = vm.arg_count;
@@ -278,7 +282,7 @@ template <bool has_locals>
   // when their count is the callee's.
   value* base = sp;
   if (argc == total) [[likely]] {
-    if (size_t(sp - vm.stack_base) < call_frame_cells + size_t(locals)) return nullptr;
+    if (!stack_room(vm, sp, call_frame_cells + size_t(locals))) return nullptr;
     vm.arg_count = argc;
   } else {
     int missing = total > argc ? total - argc : 0;
@@ -294,6 +298,7 @@ template <bool has_locals>
   // native call sets it.
   // The return point's offset is taken once nothing can fail, which keeps
   // it out of the values held across the checks.
+  variables = uint32_t(total + locals);
   push_call_frame(vm, has_locals ? fill_undefined_above_frame(base, locals) : base, &script_frame_kind, *callee,
                   uint32_t(return_ip - vm.code_start), caller_count, total + locals);
   sp = vm.fp;
@@ -305,11 +310,12 @@ template <bool has_locals>
 // `sp` is ahead of the VM's: a Function whose code starts with
 // AFRAME, given at least its required arguments, with room for its frame.
 // Enters the callee's frame, to return to `return_ip` in the running code,
-// and answers its first instruction, with `sp` at the frame (vm.sp and
-// vm.ip are left to the caller). Null, with nothing changed, for every
-// other call: call_setup takes those.
+// and answers its first instruction, with `sp` at the frame and the count
+// of the frame's variables in `variables` (vm.sp and vm.ip are left to the
+// caller). Null, with nothing changed, for every other call: call_setup
+// takes those.
 [[gnu::always_inline]] inline const uint8_t* enter_plain_call(VM& vm, value*& sp, int argc,
-                                                              const uint8_t* return_ip) {
+                                                              const uint8_t* return_ip, uint32_t& variables) {
   value* callee = sp + argc;
   // A Function: the Properties that the member rules call are rarely called
   // by a script, and take call_setup. The record itself is compared:
@@ -318,10 +324,10 @@ template <bool has_locals>
   auto* fn = heap_object_at<function_object>(*callee);
   uint32_t flags = fn->flags;
   if (flags & closure_plain_entry) [[likely]]
-    return enter_plain_frame<false>(vm, sp, argc, return_ip, running_bytecode(fn->code), 0);
+    return enter_plain_frame<false>(vm, sp, argc, return_ip, running_bytecode(fn->code), 0, variables);
   if (!(flags & closure_locals_entry)) return nullptr;
   return enter_plain_frame<true>(vm, sp, argc, return_ip, running_bytecode(fn->code), closure_locals_of(flags),
-                                 flags & closure_entry_at_first);
+                                 variables, flags & closure_entry_at_first);
 }
 
 // The call set-up of a Function or Property callee.

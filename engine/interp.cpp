@@ -105,14 +105,15 @@ inline void cache_counts_from_zero(VM::run_cache& c, uint32_t count) {
 // first use of an outer variable then walks nothing). A caller that has
 // enclosing levels cached gets its cache kept for its return (the frame
 // notes it); any other caller's cache is rebuilt then, which costs less
-// than the copy.
-inline void cache_entered_call(VM& vm) {
+// than the copy. `count` is the call's count of variables, which the entry
+// wrote in its environment's header (taken as the entry had it, not read
+// back).
+inline void cache_entered_call(VM& vm, uint32_t count) {
   // What the new cache needs is read before the copy, whose stores could
   // otherwise be taken to change it.
   value* fp = vm.fp;
   tuple_object* env = &reinterpret_cast<call_frame*>(fp)->env;
-  value* vars = after_frame_environment(env);
-  uint32_t count = uint32_t(env->count - 2);
+  value* vars = tuple_items(env) + 2 + count;
   bool outer = bytecode_marks(vm.code_start) & bytecode_outer_mark;
   VM::run_cache& c = vm.run;
   // A caller with enclosing levels cached nearly always has the first (in a
@@ -754,9 +755,9 @@ L_CALL: {
   // The count stays local to the call, out of the interpreter's long-lived
   // values.
   int argc = *ip++;
-  if (const uint8_t* entry = enter_plain_call(vm, sp, argc, ip)) {
+  if (uint32_t variables; const uint8_t* entry = enter_plain_call(vm, sp, argc, ip, variables)) {
     ip = entry;
-    cache_entered_call(vm);
+    cache_entered_call(vm, variables);
     PICK_TABLE();
     DISPATCH();
   }
