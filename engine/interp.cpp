@@ -744,26 +744,46 @@ L_TYPEOF:
   OUT(vm.registers[0] = type_of(vm, acc));
   DISPATCH();
 
-// A method found by name is called as CALL calls its callee.
+// A method found by name is called as CALL calls its callee; a Function
+// found is not tested again.
 L_SEND:
-  if (!resolve_plain_method(sp + *ip)) {
+  switch (resolve_plain_method(sp + *ip)) {
+    case plain_method::function: goto L_CALL_function;
+    case plain_method::callable: goto L_CALL;
+    case plain_method::none: break;
+  }
+  {
     int argc = *ip++;
     OUT(send_setup(vm, argc, &script_frame_kind));
     DISPATCH();
   }
 L_CALL: {
   // The count stays local to the call, out of the interpreter's long-lived
-  // values.
-  int argc = *ip++;
-  if (uint32_t variables; const uint8_t* entry = enter_plain_call(vm, sp, argc, ip, variables)) {
+  // values. SEND enters past the test of the callee, with the count still
+  // to read.
+  // (The callee is held as its bits, which a jump may pass over.)
+  int argc;
+  uint64_t callee;
+  argc = *ip++;
+  callee = sp[argc].bits;
+  if (!is_function_callee(value{callee})) goto L_CALL_setup;
+  if (false) {
+  L_CALL_function:
+    argc = *ip++;
+    callee = sp[argc].bits;
+  }
+  if (uint32_t variables; const uint8_t* entry = enter_function_call(vm, sp, argc, value{callee}, ip, variables)) {
     ip = entry;
     cache_entered_call(vm, variables);
     PICK_TABLE();
     DISPATCH();
   }
+}
+L_CALL_setup: {
   // A native makes no frame, and unless it ran script code (which starts a
   // level of the interpreter) or a collection moved things, the running
   // call's cache still holds.
+  int argc = ip[-1];
   SYNC();
   bool kept = call_keeping_cache(vm, argc);
   ip = vm.ip, sp = vm.sp, acc = vm.registers[0];
