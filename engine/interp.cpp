@@ -1395,11 +1395,12 @@ L_VCALLEE: {
 // A comparison with a global: PUSH; GREF g; EQ | NE, taking a BRT or BRF
 // that follows. Values the quick equality cannot decide go on to the EQ or
 // NE handler with the PUSH and GREF done; a global the cache does not answer
-// runs the PUSH, then the GREF by the full rules.
+// runs the PUSH, then the GREF by the full rules. The fuse pass made sure
+// that the name is one of the code's literals.
 L_PUSH_GREF_EQ: {
   uint32_t i = word_operand(ip);
   value r, ns;
-  if (sp <= vm.stack_base || i >= slot_count(vm) || !read_global(vm, code_slots(vm) + i, &r, &ns)) goto L_PUSH;
+  if (sp <= vm.stack_base || !read_global(vm, code_slots(vm) + i, &r, &ns)) goto L_PUSH;
   ip += 4;
   int q = ops::quick_equal(acc, r);
   if (q < 0) {
