@@ -7,7 +7,9 @@
 // argument count of a call is the number of cells after the callee.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/qv_assert.h"
 
@@ -31,21 +33,34 @@ bool send_setup(VM& vm, int argc, const frame_kind* kind);
 value method_next_class(value lookup);
 
 
+// A Function, told by its record: Function's family has no other record
+// (a member of the family with one would only take the longer ways).
+inline bool is_function_callee(value v) { return is_heap_ref(v) && heap_record(v) == &function_dispatch; }
+
+// What resolve_plain_method found.
+enum class plain_method : uint8_t {
+  none,      // nothing changed: send_setup decides
+  callable,  // a member that is no accessor, as the callee
+  function,  // a Function (is_function_callee), as the callee
+};
+
 // The common method resolution, decided inline: the method is a name that
 // the lookup object, an Object-kind object with the ordinary member rules,
 // or an Object-kind link of its class chain holds as a plain member. Leaves
 // the cells as send_setup's resolution does (the member as the callee, the
 // receiver as `this`, the class above the holder as `!next`), ready for
-// call_setup; false, with nothing changed, in every other case.
-inline bool resolve_plain_method(value* cells) {
+// call_setup, and tells whether the callee is a Function, which a call
+// then enters without testing it again; none, with nothing changed, in
+// every other case.
+inline plain_method resolve_plain_method(value* cells) {
   value receiver = cells[0], name = cells[-1], lookup = cells[-2];
   // The receiver is most often the lookup object itself, which the next
   // test finds to be an object.
   // Names other than the plain member keys (object.h) take the full rules,
   // which this search would get wrong for `prototype` only.
   if (!is_plain_member_key(name) || (receiver != lookup && is_undefined_or_null(receiver)))
-    return false;
-  if (!is_heap_ref(lookup)) return false;
+    return plain_method::none;
+  if (!is_heap_ref(lookup)) return plain_method::none;
   const dispatch* d = record_of(lookup);
   value link = lookup;
   if (d == &object_dispatch) {
@@ -53,11 +68,11 @@ inline bool resolve_plain_method(value* cells) {
     // receiver cannot hold it (object.h, member_key_may_be_own), the search
     // starts at its class.
     if (!member_key_may_be_own(name)) {
-      if (!class_link_is_object_kind(heap_object_at<object_object>(lookup))) return false;
+      if (!class_link_is_object_kind(heap_object_at<object_object>(lookup))) return plain_method::none;
       link = object_class(lookup);
     }
   } else if (d->base != &object_dispatch || d->get_property != &object_get_property) {
-    return false;
+    return plain_method::none;
   }
   for (int depth = 0; depth < 8; ++depth) {
     const object_object* o = heap_object_at<object_object>(link);
@@ -65,19 +80,19 @@ inline bool resolve_plain_method(value* cells) {
     if (value_is_set(record)) {
       value method = member_value(record);
       // A Function, the common method, is no accessor: its record alone
-      // tells, and CALL's entry tests the same record next.
-      bool function = is_heap_ref(method) && heap_record(method) == &function_dispatch;
-      if (!function && is_accessor_member(method)) return false;
+      // tells.
+      bool function = is_function_callee(method);
+      if (!function && is_accessor_member(method)) return plain_method::none;
       value next = o->cls;
       cells[0] = method;
       cells[-1] = receiver;
       cells[-2] = value_is_set(next) ? next : undefined_value;
-      return true;
+      return function ? plain_method::function : plain_method::callable;
     }
-    if (!class_link_is_object_kind(o)) return false;
+    if (!class_link_is_object_kind(o)) return plain_method::none;
     link = o->cls;
   }
-  return false;
+  return plain_method::none;
 }
 
 // FRAME: n undefined variables in a new block frame.
@@ -119,7 +134,7 @@ void push_rest_array(VM& vm, int surplus);
 bool call_unmarked_closure(VM& vm, int argc, const frame_kind* kind, value* callee, int32_t caller_count);
 // The call set-up of every callee that is not a Function or a Property.
 bool call_other(VM& vm, int argc, const frame_kind* kind, value* callee);
-// call_setup for the interpreter's calls that enter_plain_call leaves (a
+// call_setup for the interpreter's calls that enter_function_call leaves (a
 // script frame for a bytecode callee): answers whether the running level's
 // cache (VM::run) still holds, which is so only when the callee was a native
 // that started no level of the interpreter (it ran no script code) and
@@ -133,8 +148,10 @@ bool send_keeping_cache(VM& vm, int argc);
 // answers the environment.
 inline value start_frame_environment(tuple_object* header, int32_t count) {
   header->record = &stack_environment_dispatch;
-  header->count = count;
-  header->reserved = 0;
+  // The count and the zero `reserved` word beside it in one store.
+  static_assert(offsetof(tuple_object, reserved) == offsetof(tuple_object, count) + sizeof(int32_t));
+  uint64_t count_and_reserved = uint32_t(count);
+  std::memcpy(&header->count, &count_and_reserved, sizeof count_and_reserved);
   return frame_environment(header);
 }
 
@@ -271,17 +288,18 @@ inline bool stack_room(const VM& vm, const value* sp, size_t cells) {
 // is `locals` (zero when has_locals is false, which leaves the common entry
 // without the steps for them).
 template <bool has_locals>
-[[gnu::always_inline]] inline const uint8_t* enter_plain_frame(VM& vm, value*& sp, int argc, const uint8_t* return_ip,
-                                                               const uint8_t* code, int locals,
+[[gnu::always_inline]] inline const uint8_t* enter_plain_frame(VM& vm, value*& sp, int argc, value callee,
+                                                               const uint8_t* return_ip, const uint8_t* code,
+                                                               int locals, uint32_t& variables,
                                                                bool start_at_first = false) {
-  value* callee = sp + argc;
+  value* callee_cell = sp + argc;
   int total = code[1] + code[2];
   int32_t caller_count = vm.arg_count;
   // Where the frame goes: below the arguments, which are the stack's top
   // when their count is the callee's.
   value* base = sp;
   if (argc == total) [[likely]] {
-    if (size_t(sp - vm.stack_base) < call_frame_cells + size_t(locals)) return nullptr;
+    if (!stack_room(vm, sp, call_frame_cells + size_t(locals))) return nullptr;
     vm.arg_count = argc;
   } else {
     int missing = total > argc ? total - argc : 0;
@@ -290,14 +308,15 @@ template <bool has_locals>
     // Surplus arguments are dropped and the count becomes the total;
     // missing ones are undefined and the count stays what was pushed.
     vm.arg_count = missing ? argc : total;
-    base = callee - total;
+    base = callee_cell - total;
     for (value* cell = sp - 1; cell >= base; --cell) *cell = undefined_value;
   }
   // VM::arg_pointer is left as it is: only natives read it, and each
   // native call sets it.
   // The return point's offset is taken once nothing can fail, which keeps
   // it out of the values held across the checks.
-  push_call_frame(vm, has_locals ? fill_undefined_above_frame(base, locals) : base, &script_frame_kind, *callee,
+  variables = uint32_t(total + locals);
+  push_call_frame(vm, has_locals ? fill_undefined_above_frame(base, locals) : base, &script_frame_kind, callee,
                   uint32_t(return_ip - vm.code_start), caller_count, total + locals);
   sp = vm.fp;
   vm.code_start = code;
@@ -305,26 +324,28 @@ template <bool has_locals>
 }
 
 // The common call, decided inline for the interpreter, whose stack pointer
-// `sp` is ahead of the VM's: a Function whose code starts with
+// `sp` is ahead of the VM's: a Function (the callee lying argc cells above
+// `sp`) whose code starts with
 // AFRAME, given at least its required arguments, with room for its frame.
 // Enters the callee's frame, to return to `return_ip` in the running code,
-// and answers its first instruction, with `sp` at the frame (vm.sp and
-// vm.ip are left to the caller). Null, with nothing changed, for every
-// other call: call_setup takes those.
-[[gnu::always_inline]] inline const uint8_t* enter_plain_call(VM& vm, value*& sp, int argc,
-                                                              const uint8_t* return_ip) {
-  value* callee = sp + argc;
-  // A Function: the Properties that the member rules call are rarely called
-  // by a script, and take call_setup. The record itself is compared:
-  // Function's family has no other (one would only take call_setup).
-  if (!is_heap_ref(*callee) || heap_record(*callee) != &function_dispatch) return nullptr;
-  auto* fn = heap_object_at<function_object>(*callee);
+// and answers its first instruction, with `sp` at the frame and the count
+// of the frame's variables in `variables` (vm.sp and vm.ip are left to the
+// caller). Null, with nothing changed, for every other call: call_setup
+// takes those.
+//
+// A Function only (is_function_callee, which the caller has found): the
+// Properties that the member rules call are rarely called by a script, and
+// take call_setup.
+[[gnu::always_inline]] inline const uint8_t* enter_function_call(VM& vm, value*& sp, int argc, value callee,
+                                                                 const uint8_t* return_ip, uint32_t& variables) {
+  QV_ASSERT(sp[argc] == callee && is_function_callee(callee));
+  auto* fn = heap_object_at<function_object>(callee);
   uint32_t flags = fn->flags;
   if (flags & closure_plain_entry) [[likely]]
-    return enter_plain_frame<false>(vm, sp, argc, return_ip, running_bytecode(fn->code), 0);
+    return enter_plain_frame<false>(vm, sp, argc, callee, return_ip, running_bytecode(fn->code), 0, variables);
   if (!(flags & closure_locals_entry)) return nullptr;
-  return enter_plain_frame<true>(vm, sp, argc, return_ip, running_bytecode(fn->code), closure_locals_of(flags),
-                                 flags & closure_entry_at_first);
+  return enter_plain_frame<true>(vm, sp, argc, callee, return_ip, running_bytecode(fn->code), closure_locals_of(flags),
+                                 variables, flags & closure_entry_at_first);
 }
 
 // The call set-up of a Function or Property callee.

@@ -105,14 +105,15 @@ inline void cache_counts_from_zero(VM::run_cache& c, uint32_t count) {
 // first use of an outer variable then walks nothing). A caller that has
 // enclosing levels cached gets its cache kept for its return (the frame
 // notes it); any other caller's cache is rebuilt then, which costs less
-// than the copy.
-inline void cache_entered_call(VM& vm) {
+// than the copy. `count` is the call's count of variables, which the entry
+// wrote in its environment's header (taken as the entry had it, not read
+// back).
+inline void cache_entered_call(VM& vm, uint32_t count) {
   // What the new cache needs is read before the copy, whose stores could
   // otherwise be taken to change it.
   value* fp = vm.fp;
   tuple_object* env = &reinterpret_cast<call_frame*>(fp)->env;
-  value* vars = after_frame_environment(env);
-  uint32_t count = uint32_t(env->count - 2);
+  value* vars = tuple_items(env) + 2 + count;
   bool outer = bytecode_marks(vm.code_start) & bytecode_outer_mark;
   VM::run_cache& c = vm.run;
   // A caller with enclosing levels cached nearly always has the first (in a
@@ -743,9 +744,15 @@ L_TYPEOF:
   OUT(vm.registers[0] = type_of(vm, acc));
   DISPATCH();
 
-// A method found by name is called as CALL calls its callee.
+// A method found by name is called as CALL calls its callee; a Function
+// found is not tested again.
 L_SEND:
-  if (!resolve_plain_method(sp + *ip)) {
+  switch (resolve_plain_method(sp + *ip)) {
+    case plain_method::function: goto L_CALL_function;
+    case plain_method::callable: goto L_CALL;
+    case plain_method::none: break;
+  }
+  {
     int argc = *ip++;
     SYNC();
     bool kept = send_keeping_cache(vm, argc);
@@ -756,17 +763,31 @@ L_SEND:
   }
 L_CALL: {
   // The count stays local to the call, out of the interpreter's long-lived
-  // values.
-  int argc = *ip++;
-  if (const uint8_t* entry = enter_plain_call(vm, sp, argc, ip)) {
+  // values. SEND enters past the test of the callee, with the count still
+  // to read.
+  // (The callee is held as its bits, which a jump may pass over.)
+  int argc;
+  uint64_t callee;
+  argc = *ip++;
+  callee = sp[argc].bits;
+  if (!is_function_callee(value{callee})) goto L_CALL_setup;
+  if (false) {
+  L_CALL_function:
+    argc = *ip++;
+    callee = sp[argc].bits;
+  }
+  if (uint32_t variables; const uint8_t* entry = enter_function_call(vm, sp, argc, value{callee}, ip, variables)) {
     ip = entry;
-    cache_entered_call(vm);
+    cache_entered_call(vm, variables);
     PICK_TABLE();
     DISPATCH();
   }
+}
+L_CALL_setup: {
   // A native makes no frame, and unless it ran script code (which starts a
   // level of the interpreter) or a collection moved things, the running
   // call's cache still holds.
+  int argc = ip[-1];
   SYNC();
   bool kept = call_keeping_cache(vm, argc);
   ip = vm.ip, sp = vm.sp, acc = vm.registers[0];
@@ -1378,11 +1399,12 @@ L_VCALLEE: {
 // A comparison with a global: PUSH; GREF g; EQ | NE, taking a BRT or BRF
 // that follows. Values the quick equality cannot decide go on to the EQ or
 // NE handler with the PUSH and GREF done; a global the cache does not answer
-// runs the PUSH, then the GREF by the full rules.
+// runs the PUSH, then the GREF by the full rules. The fuse pass made sure
+// that the name is one of the code's literals.
 L_PUSH_GREF_EQ: {
   uint32_t i = word_operand(ip);
   value r, ns;
-  if (sp <= vm.stack_base || i >= slot_count(vm) || !read_global(vm, code_slots(vm) + i, &r, &ns)) goto L_PUSH;
+  if (sp <= vm.stack_base || !read_global(vm, code_slots(vm) + i, &r, &ns)) goto L_PUSH;
   ip += 4;
   int q = ops::quick_equal(acc, r);
   if (q < 0) {

@@ -97,11 +97,11 @@ TEST_F(call_test, calling_a_non_function) {
   EXPECT_EQ(message, "Wrong type - " + type_text(int_value(5)) + ", expected instance of function");
 }
 
-// The runs that push a global callee (GREF f; PUSH; PUSHSCOPE, after a
-// PUSH or not) read the global's name without testing its index: one whose
-// name lies past the code's literals (code made through the engine's own
-// interfaces) is left to its instructions, whose GREF then fails as it does
-// alone. A name inside the literals fuses and calls.
+// The runs that read a global (GREF f; PUSH; PUSHSCOPE, after a PUSH or
+// not, and PUSH; GREF g; EQ) read the global's name without testing its
+// index: one whose name lies past the code's literals (code made through the
+// engine's own interfaces) is left to its instructions, whose GREF then
+// fails as it does alone. A name inside the literals fuses and answers.
 TEST_F(call_test, a_global_callee_named_past_the_code_is_not_fused) {
   define_function("one", "AFRAME 2 0\nLIT 1\nRETURN");
   const std::string far = ".byte " + std::to_string(op_GREF) + "\n.byte 99\n.byte 0";
@@ -114,14 +114,18 @@ TEST_F(call_test, a_global_callee_named_past_the_code_is_not_fused) {
     size_t at;           // the run's first byte
     uint8_t head;        // the fused head that a name inside the code gives
     value answer;        // the code's result with that name
+    const char* tail;    // the code after the GREF
   };
+  const char* const call = "\nPUSH\nPUSHSCOPE\nCALL 2\n";
   const run_case runs[] = {
-      {"callee", "", 3, fop_GCALLEE, int_value(1)},
-      {"callee_as_an_operand", "LIT 2\nPUSH\n", 6, fop_PUSH_GCALLEE, int_value(3)},
+      {"callee", "", 3, fop_GCALLEE, int_value(1), call},
+      {"callee_as_an_operand", "LIT 2\nPUSH\n", 6, fop_PUSH_GCALLEE, int_value(3), call},
+      {"compared", "GREF #one\nPUSH\n", 6, fop_PUSH_GREF_EQ, true_value, "\nEQ\n"},
+      {"compared_unequal", "LIT 1\nPUSH\n", 6, fop_PUSH_GREF_EQ, true_value, "\nNE\n"},
   };
   for (const run_case& k : runs) {
     SCOPED_TRACE(k.name);
-    std::string tail = "\nPUSH\nPUSHSCOPE\nCALL 2\n" + std::string(k.before.empty() ? "" : "ADD\n") + "RETURN";
+    std::string tail = k.tail + std::string(k.tail == call && !k.before.empty() ? "ADD\n" : "") + "RETURN";
     assembler near("AFRAME 2 0\n" + k.before + "GREF #one" + tail);
     value code = near.build(*vm);
     const uint8_t* loaded = bytes_data(tuple_get(code, code_bytecode));
