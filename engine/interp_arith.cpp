@@ -90,8 +90,10 @@ bool heap_record_is_direct(value v, const dispatch* record) {
 // A String and an Integer, the commonest mixed sum, make the result in one
 // allocation without a String for the number; the digits are written in
 // their place in it. The common way calls nothing that returns, so that it
-// keeps no registers for a call.
-value concatenate_integer(VM& vm, value s, int32_t n, bool string_first) {
+// keeps no registers for a call; each order has its own body, which keeps
+// no flag for it either.
+template <bool string_first>
+value concatenate_integer(VM& vm, value s, int32_t n) {
   int32_t count = integer_unit_count(n);
   int32_t length = string_length(s);
   if (length > max_string_length - count) vm.throw_out_of_memory();
@@ -134,8 +136,8 @@ value join_units(value result, value first, value second) {
 // first. Two Strings are joined without keeping them when the space has
 // room, on a way that calls nothing that returns.
 [[gnu::noinline]] value concatenate(VM& vm, value left, value right) {
-  if (is_int(right)) return concatenate_integer(vm, left, int_of(right), true);
-  if (is_int(left)) return concatenate_integer(vm, right, int_of(left), false);
+  if (is_int(right)) return concatenate_integer<true>(vm, left, int_of(right));
+  if (is_int(left)) return concatenate_integer<false>(vm, right, int_of(left));
   vm.check_stack(2);
   if (heap_record_is_direct(left, &string_dispatch) && heap_record_is_direct(right, &string_dispatch)) {
     int64_t length = int64_t(string_length(left)) + string_length(right);
