@@ -156,31 +156,46 @@ void set_property(VM& vm) {
   vm.drop(2);
 }
 
+// set_array_property for every case but an Integer written to `length`
+// while the kept records hold: out of line, so that the common way keeps
+// no registers for its calls.
+[[gnu::noinline]] static void set_array_property_slowly(VM& vm) {
+  value obj = vm.sp[1], key = vm.sp[0];
+  const length_records& c = vm.lengths;
+  if (key != c.key || c.stamp != vm.global_stamp || *c.array_cell != c.array_property) {
+    value count;
+    // A VM that has read no length yet has not found the records, nor the key.
+    if (!value_is_set(c.key)) is_builtin_length(vm, key, false);
+    if (key != c.key || !quick_length(vm, obj, key, &count)) return set_property_by_record(vm, &array_dispatch);
+    if (is_int(acc(vm))) {
+      vm.drop(2);
+      array_set_length(vm, obj, int_of(acc(vm)));
+      return;
+    }
+  }
+  if (!call_native_setter(vm, c.array_property, obj, nothing_to_undefined(acc(vm))))
+    vm.throw_error(error_read_only, vm.sp[0]);
+  vm.drop(2);
+}
+
 // A write to an Array (its first vector). `length` written to an Array
 // whose class holds the built-in property: its setter, called as the
 // class's member would call it, without the search through the hooks (a
 // moved Array takes them). The kept records are tested here first, in the
 // order quick_length tests them, so that the common case needs no count.
+// An Integer takes the setter's own way, without the native call; the key
+// and the Array leave the stack first, so that the setter is the last call
+// (it keeps the Array itself when it may collect).
 [[gnu::noinline]] static void set_array_property(VM& vm) {
   value obj = vm.sp[1], key = vm.sp[0];
   const length_records& c = vm.lengths;
-  if (key != c.key || c.stamp != vm.global_stamp || *c.array_cell != c.array_property) [[unlikely]] {
-    value count;
-    // A VM that has read no length yet has not found the records, nor the key.
-    if (!value_is_set(c.key)) is_builtin_length(vm, key, false);
-    if (key != c.key || !quick_length(vm, obj, key, &count)) return set_property_by_record(vm, &array_dispatch);
-  }
-  // An Integer takes the setter's own way, without the native call.
-  // The key and the Array leave the stack first, so that the setter is the
-  // last call (it keeps the Array itself when it may collect).
-  if (is_int(acc(vm))) [[likely]] {
+  if (key == c.key && c.stamp == vm.global_stamp && *c.array_cell == c.array_property && is_int(acc(vm)))
+      [[likely]] {
     vm.drop(2);
     array_set_length(vm, obj, int_of(acc(vm)));
     return;
   }
-  if (!call_native_setter(vm, c.array_property, obj, nothing_to_undefined(acc(vm))))
-    vm.throw_error(error_read_only, vm.sp[0]);
-  vm.drop(2);
+  set_array_property_slowly(vm);
 }
 
 // The writes set_property_by_hook leaves to the record (read as there).

@@ -100,11 +100,17 @@ inline bool quick_set_noted(VM& vm, value obj, value key, value v) {
 // The live vector of an Array (also of one that has outgrown its cells
 // and moved them, until the collector redirects its holders), or null for
 // any other value.
+// A heap reference's bits are its object's address, non-zero and below
+// 2^48: the test of the item paths takes one away and shifts, which needs
+// no 64-bit constant in a register as is_heap_ref's compare does.
+inline bool is_heap_address(value v) { return (v.bits - 1) >> 48 == 0; }
+inline vector_object* heap_vector(value v) { return reinterpret_cast<vector_object*>(uintptr_t(v.bits)); }
+
 inline vector_object* quick_array(value obj) {
-  if (!is_heap_ref(obj)) return nullptr;
-  const dispatch* d = record_of(obj);
-  if (d == &array_dispatch) return object_at<vector_object>(obj);
-  return d == &moved_vector_dispatch ? live_vector(obj) : nullptr;
+  if (!is_heap_address(obj)) return nullptr;
+  vector_object* a = heap_vector(obj);
+  if (a->record == &array_dispatch) return a;
+  return a->record == &moved_vector_dispatch ? live_vector(obj) : nullptr;
 }
 
 // The cell number of an Integer index below `size`, or a number not below
@@ -140,10 +146,10 @@ vector_object* redirect_to_live_vector(value* cell);
 // forwarding on every turn of a loop until then.
 inline vector_object* quick_array_in(value* cell) {
   value obj = *cell;
-  if (!is_heap_ref(obj)) return nullptr;
-  const dispatch* d = record_of(obj);
-  if (d == &array_dispatch) return object_at<vector_object>(obj);
-  return d == &moved_vector_dispatch ? redirect_to_live_vector(cell) : nullptr;
+  if (!is_heap_address(obj)) return nullptr;
+  vector_object* a = heap_vector(obj);
+  if (a->record == &array_dispatch) return a;
+  return a->record == &moved_vector_dispatch ? redirect_to_live_vector(cell) : nullptr;
 }
 
 // VREF of an Array held in a variable (quick_array_in).

@@ -75,19 +75,21 @@ inline vector_object* start_vector(value made, int64_t capacity, int32_t size) {
 }
 
 // A vector that ends where the space's free bytes begin (most often the `[]`
-// whose length is set next) grows where it lies, when the space has the
-// room without collecting: nothing is copied and no forwarding is left for
-// every later access to follow. The stress build always copies, so that its
-// growths take the way that collects.
-bool grow_at_top(VM& vm, vector_object* v, int64_t capacity) {
+// whose length is set next) grows to the capacity its size and the wanted
+// size call for where it lies, when the space has the room without
+// collecting: nothing is copied and no forwarding is left for every later
+// access to follow. The stress build always copies, so that its growths take
+// the way that collects.
+[[gnu::always_inline]] inline bool grow_at_top(VM& vm, vector_object* v, int32_t wanted) {
 #if QV_GC_STRESS
   (void)vm;
   (void)v;
-  (void)capacity;
+  (void)wanted;
   return false;
 #else
   space* s = vm.current_space;
   if (reinterpret_cast<uint8_t*>(vector_cells(v) + v->capacity) != s->free) return false;
+  int64_t capacity = grown_capacity(v->size, wanted);
   if (capacity > max_capacity) return false;
   size_t more = sizeof(value) * size_t(capacity - v->capacity);
   if (more >= s->left()) return false;
@@ -102,10 +104,12 @@ void forward_to(vector_object* old, value target) {
   old->moved_to = target;
 }
 
-// Moves the s elements of an array into a new vector of capacity m and size
-// n, to which the array forwards from now on. Out of line, so that the
-// resizes that stay in place keep no registers for it.
-[[gnu::noinline]] value grow_by_copy(VM& vm, value array, int32_t s, int32_t n, int64_t m) {
+// Moves the elements of an array into a new vector of size n, to which the
+// array forwards from now on. Out of line, so that the resizes that stay in
+// place keep no registers for it.
+[[gnu::noinline]] value grow_by_copy(VM& vm, value array, int32_t n) {
+  int32_t s = live_vector(array)->size;
+  int64_t m = grown_capacity(s, n);
   vm.check_stack(1);
   vm.push(array);
   vector_object* fresh = allocate_vector(vm, m, n, s);
@@ -126,11 +130,8 @@ void forward_to(vector_object* old, value target) {
 // capacity, or grown at the space's top, the vector stays where it is.
 inline value set_size(VM& vm, value array, int32_t n) {
   vector_object* v = live_vector(array);
+  if (n > v->capacity && !grow_at_top(vm, v, n)) return grow_by_copy(vm, array, n);
   int32_t s = v->size;
-  if (n > v->capacity) {
-    int64_t m = grown_capacity(s, n);
-    if (!grow_at_top(vm, v, m)) return grow_by_copy(vm, array, s, n, m);
-  }
   if (n > s) fill_undefined(vector_cells(v), s, n);
   v->size = n;
   return array;

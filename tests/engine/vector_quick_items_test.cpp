@@ -75,7 +75,10 @@ TEST_F(VectorQuickItems, OtherReceiversAndNothingTakeTheFullRules) {
   pinned a(vm.get(), three());
   pinned text(vm.get(), make_string_from_utf8(*vm, "abc", 3));
   value out = sym("untouched");
-  for (value receiver : {text.get(), int_value(0), undefined_value, value{}}) {
+  // An object reference carries the Array's address below its tag: only a
+  // heap reference is read as an object.
+  value reference = object_ref_value(ptr_of<void>(a.get()), 0);
+  for (value receiver : {text.get(), int_value(0), undefined_value, value{}, float_value(2.0), reference}) {
     EXPECT_FALSE(ops::quick_get_item(receiver, int_value(0), &out));
     EXPECT_FALSE(ops::quick_set_item(receiver, int_value(0), sym("w")));
   }
