@@ -357,7 +357,9 @@ bool VM::run_instructions() {
 #define PICK_TABLE() (table = tables[bytecode_marks(vm.code_start) & 15])
   PICK_TABLE();
 
-#define DISPATCH() goto* table[*ip++]
+// The opcode is read before ip moves: read through the moved ip's old
+// value, it took a copy of ip first.
+#define DISPATCH() DISPATCH_AT(0)
 // The instruction `n` bytes on: its opcode is read at that offset, so that
 // ip moves once rather than being added to and then stepped.
 #define DISPATCH_AT(n)           \
