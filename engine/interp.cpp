@@ -358,7 +358,17 @@ bool VM::run_instructions() {
 #define PICK_TABLE() (table = tables[bytecode_marks(vm.code_start) & 15])
   PICK_TABLE();
 
-#define DISPATCH() goto* table[*ip++]
+// The opcode is read before ip moves: read through the moved ip's old
+// value, it took a copy of ip first.
+#define DISPATCH() DISPATCH_AT(0)
+// The instruction `n` bytes on: its opcode is read at that offset, so that
+// ip moves once rather than being added to and then stepped.
+#define DISPATCH_AT(n)           \
+  {                              \
+    uint32_t at_op_ = ip[n];     \
+    ip += (n) + 1;               \
+    goto* table[at_op_];         \
+  }
 #define SYNC() (vm.ip = ip, vm.sp = sp, vm.registers[0] = acc)
 #define RELOAD() (ip = vm.ip, sp = vm.sp, acc = vm.registers[0], reset_run_cache(vm), PICK_TABLE())
 #define OUT(stmt) \
@@ -450,20 +460,22 @@ bool VM::run_instructions() {
     }                                                \
     acc = truth_of(r);                               \
     ++sp;                                            \
-    BRANCH_ON(r);                                    \
-    DISPATCH();                                      \
+    BRANCH_AT(0, r);                                 \
   }
 // BRT and BRF are neighbours: the opcode plus the truth (0 or 1) is BRF's
 // value exactly when the branch is taken, one test where telling the two
 // opcodes apart and then matching the truth took three.
-static_assert(op_BRF == op_BRT + 1, "BRANCH_ON adds the truth to the opcode");
-#define BRANCH_ON(r)                                                \
+static_assert(op_BRF == op_BRT + 1, "BRANCH_AT adds the truth to the opcode");
+// The branch `n` bytes on, when there is one, and the dispatch after it.
+#define BRANCH_AT(n, r)                                             \
   {                                                                 \
-    uint32_t branch_op_ = *ip;                                      \
-    if (branch_op_ + uint32_t(bool(r)) == op_BRF)                   \
-      ip = vm.code_start + word_operand(ip);                        \
-    else if (branch_op_ - op_BRT <= uint32_t(op_BRF - op_BRT))      \
-      ip += 3;                                                      \
+    uint32_t branch_op_ = ip[n];                                    \
+    if (branch_op_ + uint32_t(bool(r)) == op_BRF) {                 \
+      JUMP(word_operand(ip + (n)));                                 \
+      DISPATCH();                                                   \
+    }                                                               \
+    if (branch_op_ - op_BRT <= uint32_t(op_BRF - op_BRT)) DISPATCH_AT((n) + 3); \
+    DISPATCH_AT(n);                                                 \
   }
 #define UNARY(opc, fast)                   \
   {                                        \
@@ -547,13 +559,13 @@ L_PUSH:
     uint32_t i = word_operand(ip);
     if (i < slot_count(vm)) {
       acc = code_slots(vm)[i];
-      ip += 3;
+      DISPATCH_AT(3)
     }
   } else if (*ip == op_EREF) {
     uint32_t level = variable_level(ip), index = variable_index(ip);
     if (level < VM::cached_levels && index - 1 < vm.run.counts[level]) {
       acc = vm.run.vars[level][-int(index)];
-      ip += 3;
+      DISPATCH_AT(3)
     }
   }
   DISPATCH();
@@ -607,8 +619,7 @@ L_NE: {
   r = r == (ip[-1] == op_EQ);
   acc = truth_of(r);
   ++sp;
-  BRANCH_ON(r);
-  DISPATCH();
+  BRANCH_AT(0, r);
 }
 L_EQ_STRONG:
 L_NE_STRONG: {
@@ -1136,14 +1147,14 @@ L_STACK_RVAL:
 #define F_INT(fallback, next, tail, expr) F_ARITH(fallback, next, tail, expr, false, 0.0)
 // The ends of an arithmetic run: the next instruction, or a store of the
 // result (never nothing) into the variable at `store` and a BR after it.
-#define F_TO_NEXT(next) \
-  ip += next;           \
-  DISPATCH();
+#define F_TO_NEXT(next) DISPATCH_AT(next)
 #define F_TO_STORE(next)                                        \
   *store = acc;                                                 \
-  ip += next;                                                   \
-  if (*ip == op_BR) JUMP(word_operand(ip));                     \
-  DISPATCH();
+  if (ip[next] == op_BR) {                                      \
+    JUMP(word_operand(ip + (next)));                            \
+    DISPATCH();                                                 \
+  }                                                             \
+  DISPATCH_AT(next)
 #define F_COMPARE(fallback, next, rel)             \
   {                                                \
     bool f_r;                                      \
@@ -1156,8 +1167,7 @@ L_STACK_RVAL:
     else                                           \
       goto fallback;                               \
     acc = truth_of(f_r);                           \
-    ip += next;                                    \
-    BRANCH_ON(f_r);                                \
+    BRANCH_AT(next, f_r);                          \
   }                                                \
   DISPATCH();
 #define F_EQUAL(fallback, next, want)                      \
@@ -1166,16 +1176,14 @@ L_STACK_RVAL:
     if (f_q < 0) goto fallback;                            \
     bool f_r = f_q > 0;                                    \
     acc = truth_of(f_r == (want));                         \
-    ip += next;                                            \
-    BRANCH_ON(f_r == (want));                              \
+    BRANCH_AT(next, f_r == (want));                        \
   }                                                        \
   DISPATCH();
 #define F_QUICK(fallback, next, quick) \
   value v;                                \
   if (!(quick)) goto fallback;            \
   acc = v;                                \
-  ip += next;                             \
-  DISPATCH();
+  DISPATCH_AT(next)
 
 // The Integer results: & and | of two Integers keep their common tag, so
 // their values are combined whole, with no tag made again.
@@ -1260,11 +1268,13 @@ L_STACK_RVAL:
     F_VAR(to, 3, L_EREF);                           \
     acc = *from;                                    \
     *to = nothing_to_undefined(acc);                \
-    ip += 5;                                        \
-    if (*ip == op_BR)                               \
-      JUMP(word_operand(ip));                       \
-    else if (*ip == fop_BLOCK_SKIP && ip[1] == op_BR) \
-      JUMP(word_operand(ip + 1));                   \
+    if (ip[5] == op_BR) {                           \
+      JUMP(word_operand(ip + 5));                   \
+    } else if (ip[5] == fop_BLOCK_SKIP && ip[6] == op_BR) { \
+      JUMP(word_operand(ip + 6));                   \
+    } else {                                        \
+      DISPATCH_AT(5)                                \
+    }                                               \
     DISPATCH();                                     \
   }
 L_MOVE: F_MOVE
@@ -1280,13 +1290,14 @@ L_MOVE: F_MOVE
     *cell = stepped;                                    \
     if (post) {                                         \
       acc = v;                                          \
-      ip += 7;                                          \
-      if (*ip == op_BR) JUMP(word_operand(ip));                     \
-    } else {                                            \
-      acc = stepped;                                    \
-      ip += 6;                                          \
+      if (ip[7] == op_BR) {                             \
+        JUMP(word_operand(ip + 7));                     \
+        DISPATCH();                                     \
+      }                                                 \
+      DISPATCH_AT(7)                                    \
     }                                                   \
-    DISPATCH();                                         \
+    acc = stepped;                                      \
+    DISPATCH_AT(6)                                      \
   }
 L_VINC: F_STEP(1, false)
 L_VDEC: F_STEP(-1, false)
@@ -1414,8 +1425,7 @@ L_PUSH_GREF_EQ: {
   }
   bool eq = (q > 0) == (ip[-1] == op_EQ);
   acc = truth_of(eq);
-  BRANCH_ON(eq);
-  DISPATCH();
+  BRANCH_AT(0, eq);
 }
 // A call as an operand: the PUSH of the left one, then the callee.
 L_PUSH_GCALLEE:
@@ -1491,8 +1501,7 @@ L_PUSH_OVER:
     const value* cell;          \
     F_VAR(cell, 0, L_EREF);     \
     acc = *cell;                \
-    ip += 2;                    \
-    DISPATCH();                 \
+    DISPATCH_AT(2)              \
   }
 L_VPUSH: F_VPUSH
 // A method call's last argument read from a variable, then its PUSH and
@@ -1541,9 +1550,7 @@ L_ESET_SKIP_BR: F_ESET_THEN_BR(3)
     if (q < 0) goto fallback;                         \
     bool r = (q > 0) == (ip[(at) - 1] == op_EQ);       \
     acc = truth_of(r);                                \
-    ip += at;                                         \
-    BRANCH_ON(r);                                     \
-    DISPATCH();                                       \
+    BRANCH_AT(at, r);                                 \
   }
 L_EMPTY_TEST: F_EMPTY_TEST(acc, 2, L_PUSH)
 #define F_VEMPTY_TEST            \
@@ -1567,8 +1574,7 @@ L_VEMPTY_TEST: F_VEMPTY_TEST
     sp[2] = r;                                            \
     sp[1] = acc;                                          \
     sp[0] = r;                                            \
-    ip += next;                                           \
-    DISPATCH();                                           \
+    DISPATCH_AT(next)                                     \
   }
 L_PUSH_METHOD: F_METHOD(acc, 1, 5, L_PUSH)
 #define F_VPUSH_METHOD            \
@@ -1668,7 +1674,7 @@ L_VUPDATE_GETP: F_VUPDATE_GETP
     if (!ops::quick_get_member(vm, *cell, *kp, &v)) goto L_EREF; \
     end                                                        \
   }
-#define F_VGETP_PUSH F_VGETP(acc = v; *--sp = v; ip += 8; DISPATCH();)
+#define F_VGETP_PUSH F_VGETP(acc = v; *--sp = v; DISPATCH_AT(8))
 // (the stored variable is found once the read is done, which leaves the
 // read's loop the registers it had)
 #define F_VGETP_ESET                                            \
@@ -1696,13 +1702,11 @@ L_VGETP_ESET: F_VGETP_ESET
 L_P_EREF:
   if (ip[0] != 0) goto L_EREF;
   acc = vm.run.vars[0][-int(ip[1])];
-  ip += 2;
-  DISPATCH();
+  DISPATCH_AT(2)
 L_P_ESET:
   if (ip[0] != 0) goto L_ESET;
   vm.run.vars[0][-int(ip[1])] = nothing_to_undefined(acc);
-  ip += 2;
-  DISPATCH();
+  DISPATCH_AT(2)
 // The fused forms, by prefix.
 #define F_VARIABLE_FORMS(P)                                                                             \
   QV_FUSED_OPERATIONS(F_SHAPES, P)                                                                      \
@@ -1738,12 +1742,10 @@ L_P_ESET:
   { dst = &vm.run.vars[0][-intptr_t(ip[(at) + 1])]; }
 L_O_EREF:
   acc = vm.run.vars[0][-int(ip[1])];
-  ip += 2;
-  DISPATCH();
+  DISPATCH_AT(2)
 L_O_ESET:
   vm.run.vars[0][-int(ip[1])] = nothing_to_undefined(acc);
-  ip += 2;
-  DISPATCH();
+  DISPATCH_AT(2)
 #if !defined(QV_SANITIZE)
   F_VARIABLE_FORMS(O_)
 #endif
@@ -1797,7 +1799,8 @@ L_O_ESET:
 #undef TRUTH
 #undef BINARY
 #undef COMPARE
-#undef BRANCH_ON
+#undef BRANCH_AT
+#undef DISPATCH_AT
 #undef BINARY_F
 #undef BINARY_FLOAT_RESULT
 #undef UNARY
