@@ -99,23 +99,6 @@ inline bool holds_accessor(value record) {
 value read_accessor_member(VM& vm, value m, value receiver, value key);
 void write_member_slow(VM& vm, value record, value receiver, value key, value v);
 
-// How a found member record is read and written: a native property through
-// its getter or setter, a Property by calling it with the receiver as this,
-// anything else raw (writes of constants raise error_read_only). `key` names the
-// member in error messages.
-inline value read_member(VM& vm, value record, value receiver, value key) {
-  value m = member_value(record);
-  if (!is_accessor_member(m)) [[likely]] return m;
-  return read_accessor_member(vm, m, receiver, key);
-}
-inline void write_member(VM& vm, value record, value receiver, value key, value v) {
-  if (!member_is_constant(record) && !holds_accessor(record) && !is_accessor_member(v)) [[likely]] {
-    set_member_value(record, v);
-    return;
-  }
-  write_member_slow(vm, record, receiver, key, v);
-}
-
 // Stores the value into a plain, non-constant member's record unless it is
 // an accessor (false, with nothing changed). Every value above `nothing`
 // (numbers, the symbols past it) is stored as it is, after one compare:
@@ -130,6 +113,22 @@ inline bool store_unless_accessor(value record, value v) {
   return true;
 }
 
+// How a found member record is read and written: a native property through
+// its getter or setter, a Property by calling it with the receiver as this,
+// anything else raw (writes of constants raise error_read_only). `key` names the
+// member in error messages.
+inline value read_member(VM& vm, value record, value receiver, value key) {
+  value m = member_value(record);
+  if (!is_accessor_member(m)) [[likely]] return m;
+  return read_accessor_member(vm, m, receiver, key);
+}
+inline void write_member(VM& vm, value record, value receiver, value key, value v) {
+  if (!member_is_constant(record) && !holds_accessor(record) && store_unless_accessor(record, v))
+      [[likely]]
+    return;
+  write_member_slow(vm, record, receiver, key, v);
+}
+
 // A found record's value when it is a plain member, and the store into one
 // when it is a plain, non-constant member and the value no accessor; false,
 // with nothing changed, for the zero value and for members or values that
@@ -140,11 +139,8 @@ inline bool load_plain(value record, value* out) {
   return true;
 }
 inline bool store_plain(value record, value v) {
-  if (!value_is_set(record) || member_is_constant(record) || holds_accessor(record) ||
-      is_accessor_member(v))
-    return false;
-  set_member_value(record, v);
-  return true;
+  return value_is_set(record) && !member_is_constant(record) && !holds_accessor(record) &&
+         store_unless_accessor(record, v);
 }
 
 // The quick member paths search a link with no odd member (object.h,
