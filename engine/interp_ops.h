@@ -59,7 +59,8 @@ inline bool quick_length(VM& vm, value obj, value key, value* out) {
   const value* cell;
   value property;
   int32_t count;
-  if (d == &array_dispatch || d == &moved_vector_dispatch) {
+  // (Written in this order, the compiler tests an Array's record first.)
+  if (d == &moved_vector_dispatch || d == &array_dispatch) {
     cell = c.array_cell, property = c.array_property, count = live_vector(obj)->size;
   } else if (d == &string_dispatch) {
     cell = c.string_cell, property = c.string_property, count = string_length(obj);

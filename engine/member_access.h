@@ -99,6 +99,20 @@ inline bool holds_accessor(value record) {
 value read_accessor_member(VM& vm, value m, value receiver, value key);
 void write_member_slow(VM& vm, value record, value receiver, value key, value v);
 
+// Stores the value into a plain, non-constant member's record unless it is
+// an accessor (false, with nothing changed). Every value above `nothing`
+// (numbers, the symbols past it) is stored as it is, after one compare:
+// most stores are of those; `nothing` is stored as undefined.
+inline bool store_unless_accessor(value record, value v) {
+  if (v.bits > nothing_value.bits) [[likely]] {
+    member_fields(record)[member_value_field] = v;
+    return true;
+  }
+  if (is_accessor_member(v)) return false;
+  set_member_value(record, v);
+  return true;
+}
+
 // How a found member record is read and written: a native property through
 // its getter or setter, a Property by calling it with the receiver as this,
 // anything else raw (writes of constants raise error_read_only). `key` names the
@@ -109,10 +123,9 @@ inline value read_member(VM& vm, value record, value receiver, value key) {
   return read_accessor_member(vm, m, receiver, key);
 }
 inline void write_member(VM& vm, value record, value receiver, value key, value v) {
-  if (!member_is_constant(record) && !holds_accessor(record) && !is_accessor_member(v)) [[likely]] {
-    set_member_value(record, v);
+  if (!member_is_constant(record) && !holds_accessor(record) && store_unless_accessor(record, v))
+      [[likely]]
     return;
-  }
   write_member_slow(vm, record, receiver, key, v);
 }
 
@@ -126,11 +139,8 @@ inline bool load_plain(value record, value* out) {
   return true;
 }
 inline bool store_plain(value record, value v) {
-  if (!value_is_set(record) || member_is_constant(record) || holds_accessor(record) ||
-      is_accessor_member(v))
-    return false;
-  set_member_value(record, v);
-  return true;
+  return value_is_set(record) && !member_is_constant(record) && !holds_accessor(record) &&
+         store_unless_accessor(record, v);
 }
 
 // The quick member paths search a link with no odd member (object.h,
@@ -182,7 +192,7 @@ inline bool read_plain_member(value obj, value key, value* out) {
       *out = member_value(record);
       return true;
     }
-    found = read_plain_member_above(o, key);
+    found = read_plain_member_above(o, wanted);
   }
   if (!value_is_set(found)) return false;
   *out = found;
@@ -208,18 +218,14 @@ inline bool write_plain_member(value obj, value key, value v) {
     if (member_flags_again(o) & object_odd_members)
       return write_plain_member_with_care(obj, key, v);
     value record = find_in_symbol_table(o->members, key);
-    if (!value_is_set(record) || is_accessor_member(v)) return false;
-    set_member_value(record, v);
-    return true;
+    return value_is_set(record) && store_unless_accessor(record, v);
   }
   value record = o->members;
   for (int32_t n = o->member_count; n > 0; --n, record = member_next(record)) {
     if (member_key(record) != key) continue;
-    // (Tested here, not before the search, which the compiler would make
-    // of it: a write that adds a member needs no test of the value.)
-    if (is_accessor_member(in_register(v))) [[unlikely]] return false;
-    set_member_value(record, v);
-    return true;
+    // (The value is tested here, not before the search: a write that adds
+    // a member needs no test of it.)
+    return store_unless_accessor(record, v);
   }
   return false;
 }
@@ -249,27 +255,8 @@ inline bool find_plain_own_member(value obj, value key, value* found) {
   return true;
 }
 
-// The record a member update (`o.k op= e`, `o.k = o.k op e`) read its value
-// from, for the write that ends it: the object and key, and the VM's
-// global_stamp under which the record was found. The write stores through the
-// record while all three still match, the member has not become an accessor
-// meanwhile and the value is none: the right-hand side may run any code, but
-// only a collection or a deleted member can take the record from the object,
-// and both change the stamp. An object is noted only when its writes follow the
-// object or class rules, so a matching note also stands for the hook test. One
-// note per thread, kept outside the interpreter's locals (it costs the dispatch
-// loop no register); each interpreter level clears it as it starts, so a note
-// never outlives the VM that made it, and notes of two VMs of one thread differ
-// in their objects.
-struct member_update_note {
-  value obj{};
-  value key{};
-  value record{};
-  uint64_t stamp = 0;
-};
-constinit inline thread_local member_update_note member_update{};
-
-inline void forget_member_update() { member_update.obj = value{}; }
+// The member update note (member_update, engine/object.h) is made and used
+// by the two functions below.
 
 // Makes the note, one plain store a field: stored as a whole, the four
 // fields were paired into vector registers first, which took twice the
@@ -300,13 +287,8 @@ inline bool read_member_for_update(uint64_t stamp, value obj, value key, value* 
 // nothing changed, unless the note still holds for this object and key.
 inline bool write_noted_member(uint64_t stamp, value obj, value key, value v) {
   const member_update_note& note = member_update;
-  if (obj != note.obj || key != note.key || stamp != note.stamp || holds_accessor(note.record))
-    return false;
-  // (After the note's tests, which most writes fail: the compiler would
-  // test the value before them.)
-  if (is_accessor_member(in_register(v))) [[unlikely]] return false;
-  set_member_value(note.record, v);
-  return true;
+  if (obj != note.obj || key != note.key || stamp != note.stamp) return false;
+  return store_unless_accessor(note.record, v);
 }
 
 // Calls a catch-all Property with the receiver, the key and the value

@@ -83,8 +83,34 @@ inline bool is_accessor_member(value m) {
 inline uint32_t odd_member_bit(value key, int32_t flags) {
   return (flags & member_constant) || !is_plain_member_key(key) ? object_odd_members : 0;
 }
+// The record a member update (`o.k op= e`, `o.k = o.k op e`) read its value
+// from, for the write that ends it: the object and key, and the VM's
+// global_stamp under which the record was found. The write stores through the
+// record while all three still match and the value is no accessor: the
+// right-hand side may run any code, but only a collection or a deleted member
+// can take the record from the object, and both change the stamp, and only a
+// store of an accessor value can make the member an accessor, and every such
+// store forgets the note (note_accessor_value), so the write tests no record. An object is noted only when its writes follow the
+// object or class rules, so a matching note also stands for the hook test. One
+// note per thread, kept outside the interpreter's locals (it costs the dispatch
+// loop no register); each interpreter level clears it as it starts, so a note
+// never outlives the VM that made it, and notes of two VMs of one thread differ
+// in their objects.
+struct member_update_note {
+  value obj{};
+  value key{};
+  value record{};
+  uint64_t stamp = 0;
+};
+constinit inline thread_local member_update_note member_update{};
+
+inline void forget_member_update() { member_update.obj = value{}; }
+
 inline void note_accessor_value(object_object* o, value v) {
-  if (is_accessor_member(v)) [[unlikely]] o->flags |= object_odd_members;
+  if (is_accessor_member(v)) [[unlikely]] {
+    o->flags |= object_odd_members;
+    forget_member_update();
+  }
 }
 
 // Keys ever linked into a plain Object (record object_dispatch), process-
