@@ -293,7 +293,7 @@ value call_function(scope& s, value fn, std::initializer_list<value> args) {
 }
 
 repeated_call::repeated_call(VM& vm)
-    : vm_(vm), level_(vm), node_(vm), saved_{vm.arg_pointer, vm.arg_count}, framed_(vm.fp < vm.stack_end) {
+    : vm_(vm), level_(vm), node_(vm), saved_{vm.arg_pointer, vm.arg_count} {
   note_caller();
 }
 
@@ -301,17 +301,19 @@ void repeated_call::note_caller() {
   VM& vm = vm_;
   caller_ = {vm.sp, vm.fp, vm.global_scope_rec.ns, vm.current_ns, vm.environment, vm.current_code, vm.code_start,
              vm.code_start ? vm.code_start + node_.saved_ip_offset : nullptr};
-  scans_ = vm.frame_scans;
+  // Without any frame below, a collection between calls would scan none:
+  // the count noted then matches no count of scans, and every call leaves
+  // by the frame's fields.
+  scans_ = vm.frame_scans | (vm.fp < vm.stack_end ? 0 : uint64_t(1) << 32);
 }
 
 // With no frame scanned since the state was noted, nothing it holds has
 // moved: it is what the frame's fields give, and is put back without
 // reading them. A frame scanned (a collection) goes the frame's way and
-// notes the state again. Without any frame below, a collection between
-// calls would scan none, so the frame's way is the only one.
+// notes the state again.
 inline void repeated_call::leave_entry() {
   VM& vm = vm_;
-  if (vm.frame_scans != scans_ || !framed_) [[unlikely]] {
+  if (vm.frame_scans != scans_) [[unlikely]] {
     leave_call_frame(vm);
     note_caller();
     return;

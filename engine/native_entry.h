@@ -98,10 +98,10 @@ class repeated_call {
   native_level level_;
   try_scope node_;
   argument_area saved_;
-  // Whether a frame lies below the caller: only then does every collection
-  // between calls count a frame scan.
-  bool framed_;
-  uint32_t scans_;
+  // VM::frame_scans when the state was noted; past its range when no frame
+  // lies below the caller, as only then does a collection between calls
+  // count no scan.
+  uint64_t scans_;
   caller_state caller_;
 };
 
