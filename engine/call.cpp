@@ -442,8 +442,10 @@ bool leave_other_frame(VM& vm, const frame_kind* kind) {
     leave_block_frame(vm);
     return false;
   }
+  // A native-entry frame is left by its entry, once the native has control.
+  if (kind == &native_entry_frame_kind) return true;
   kind->leave(vm);
-  return kind == &native_entry_frame_kind;
+  return false;
 }
 
 void enter_block_frame(VM& vm, int n) {

@@ -498,11 +498,13 @@ inline value* pop_block_frame(VM& vm) {
   return after_frame_environment(&f->env);
 }
 
-// Leaves a frame that is not a script call's.
+// Leaves a frame that is not a script call's; a native-entry frame stays
+// for its entry to leave, and the answer is true.
 bool leave_other_frame(VM& vm, const frame_kind* kind);
 
-// Leaves the innermost frame (RETURN, UNFRAME); answers true when it was a
-// native-entry frame, whose native caller gets control back.
+// Leaves the innermost frame (RETURN, UNFRAME); answers true, leaving it in
+// place, when it is a native-entry frame, whose native caller gets control
+// back.
 inline bool leave_frame(VM& vm) {
   const frame_kind* kind = frame_kind_at(vm.fp);
   if (kind == &script_frame_kind) [[likely]] {

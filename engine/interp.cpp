@@ -833,11 +833,11 @@ L_RETURN: {
   if (vm.fp < vm.stack_end) {
     const frame_kind* kind = frame_kind_at(vm.fp);
     // A native's call of a script function ends here: the native gets
-    // control back. Tested first: a block's frame is nearly always left by
-    // UNFRAME, not here.
+    // control back, and its entry leaves the frame (engine/native_entry.h).
+    // Tested first: a block's frame is nearly always left by UNFRAME, not
+    // here.
     if (kind == &native_entry_frame_kind) {
       vm.registers[0] = acc;
-      leave_call_frame(vm);
       return true;
     }
     if (kind == &block_frame_kind) {

@@ -193,10 +193,13 @@ template <class Source>
 // is the return point of the frame entered: the one the try node took,
 // since every call made under the node returns to where it was made (or
 // the node puts it back).
-template <class Source>
+// `leave` leaves the native-entry frame once its call has returned (the
+// interpreter hands it back in place): a repeated call puts back the state
+// it noted, any other entry the frame's.
+template <class Source, class Leave>
 [[gnu::always_inline]] inline value run_entered(VM& vm, try_scope& node, const argument_area& saved, value first,
                                                 value second, value third, const Source& args, bool method,
-                                                uint32_t ip_offset) {
+                                                uint32_t ip_offset, Leave leave) {
   try {
     bool done = false;
     // A method's callee (second) is called as a function is when it is a
@@ -217,7 +220,10 @@ template <class Source>
       done = enter_general(vm, first, second, third, args, method);
     }
     // Only a try body ends with EH_POP; met at this level the code is damaged.
-    if (!done && !vm.execute()) vm.throw_bad_opcode(op_EH_POP);
+    if (!done) {
+      if (!vm.execute()) vm.throw_bad_opcode(op_EH_POP);
+      leave();
+    }
   } catch (...) {
     node.restore();
     vm.arg_pointer = saved.pointer;
@@ -234,7 +240,8 @@ value enter(VM& vm, value first, value second, value third, const Source& args, 
   native_level level(vm);
   try_scope node(vm);
   argument_area saved{vm.arg_pointer, vm.arg_count};
-  return run_entered(vm, node, saved, first, second, third, args, method, node.saved_ip_offset);
+  return run_entered(vm, node, saved, first, second, third, args, method, node.saved_ip_offset,
+                     [&vm] { leave_call_frame(vm); });
 }
 
 }  // namespace
@@ -258,7 +265,10 @@ value VM::call_with_vargs(scope& s, value fn, const vargs& args) {
 
 value VM::run_call(int argc) {
   native_level level(*this);
-  if (!send_setup(*this, argc, &native_entry_frame_kind)) execute();
+  if (!send_setup(*this, argc, &native_entry_frame_kind)) {
+    execute();
+    leave_call_frame(*this);
+  }
   return registers[0];
 }
 
@@ -283,15 +293,51 @@ value call_function(scope& s, value fn, std::initializer_list<value> args) {
 }
 
 repeated_call::repeated_call(VM& vm)
-    : vm_(vm), level_(vm), node_(vm), saved_{vm.arg_pointer, vm.arg_count} {}
+    : vm_(vm), level_(vm), node_(vm), saved_{vm.arg_pointer, vm.arg_count} {
+  note_caller();
+}
+
+void repeated_call::note_caller() {
+  VM& vm = vm_;
+  caller_ = {vm.sp, vm.fp, vm.global_scope_rec.ns, vm.current_ns, vm.environment, vm.current_code, vm.code_start,
+             vm.code_start ? vm.code_start + node_.saved_ip_offset : nullptr};
+  // Without any frame below, a collection between calls would scan none:
+  // the count noted then matches no count of scans, and every call leaves
+  // by the frame's fields.
+  scans_ = vm.frame_scans | (vm.fp < vm.stack_end ? 0 : uint64_t(1) << 32);
+}
+
+// With no frame scanned since the state was noted, nothing it holds has
+// moved: it is what the frame's fields give, and is put back without
+// reading them. A frame scanned (a collection) goes the frame's way and
+// notes the state again.
+inline void repeated_call::leave_entry() {
+  VM& vm = vm_;
+  if (vm.frame_scans != scans_) [[unlikely]] {
+    leave_call_frame(vm);
+    note_caller();
+    return;
+  }
+  QV_ASSERT(after_frame_environment(&reinterpret_cast<call_frame*>(vm.fp)->env) + 1 == caller_.sp);
+  vm.fp = caller_.fp;
+  vm.global_scope_rec.ns = caller_.root_ns;
+  vm.current_ns = caller_.ns;
+  vm.environment = live_environment(caller_.environment);
+  vm.current_code = caller_.code;
+  vm.code_start = caller_.code_start;
+  vm.ip = caller_.ip;
+  vm.sp = caller_.sp;
+}
 
 value repeated_call::operator()(value fn, int argc, const value* argv) {
   value ns = vm_.global_scope().ns;
-  return run_entered(vm_, node_, saved_, fn, ns, ns, argv_span{argc, argv}, false, node_.saved_ip_offset);
+  return run_entered(vm_, node_, saved_, fn, ns, ns, argv_span{argc, argv}, false, node_.saved_ip_offset,
+                     [this] { leave_entry(); });
 }
 
 value repeated_call::call_this(value self, value fn, int argc, const value* argv) {
-  return run_entered(vm_, node_, saved_, self, fn, self, argv_span{argc, argv}, true, node_.saved_ip_offset);
+  return run_entered(vm_, node_, saved_, self, fn, self, argv_span{argc, argv}, true, node_.saved_ip_offset,
+                     [this] { leave_entry(); });
 }
 
 function_less::function_less(VM& vm, value fn) : vm_(vm), holder_(&vm, fn) {}

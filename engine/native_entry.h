@@ -67,7 +67,9 @@ struct argument_area {
 // call_function makes; call_this a method call with `self` as this, as
 // scope_call_this makes. Every call must start with the VM's stack as it
 // was when the caller was made; an error inside one puts the VM back to
-// that state and is thrown on, as from call_function.
+// that state and is thrown on, as from call_function. That state is noted
+// too, and put back after each call without reading the callee's frame
+// while no collection has run.
 class repeated_call {
  public:
   explicit repeated_call(VM& vm);
@@ -77,10 +79,30 @@ class repeated_call {
   value call_this(value self, value fn, int argc, const value* argv);
 
  private:
+  // The registers a callee's frame gives back on leaving, as they were
+  // when the caller was made.
+  struct caller_state {
+    value* sp;
+    value* fp;
+    value root_ns;
+    value ns;
+    value environment;
+    value code;
+    const uint8_t* code_start;
+    const uint8_t* ip;
+  };
+  void note_caller();
+  void leave_entry();
+
   VM& vm_;
   native_level level_;
   try_scope node_;
   argument_area saved_;
+  // VM::frame_scans when the state was noted; past its range when no frame
+  // lies below the caller, as only then does a collection between calls
+  // count no scan.
+  uint64_t scans_;
+  caller_state caller_;
 };
 
 }  // namespace nlv

@@ -67,8 +67,9 @@ class try_scope : public try_node {
 };
 
 // Runs a try body (EH_PUSH): the body starts at the VM's instruction
-// pointer. Answers true when a native-entry frame was left inside the body;
-// false when the body ended (EH_POP) or an error was caught, in which case
+// pointer. Answers true when the call of a native-entry frame returned inside
+// the body (the frame is left by its entry, engine/native_entry.h); false
+// when the body ended (EH_POP) or an error was caught, in which case
 // execution goes on at the handler with the error value in register 0. An
 // event of code 0 passes every try body.
 bool run_try_body(VM& vm, uint32_t handler_offset);
