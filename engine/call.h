@@ -423,6 +423,23 @@ inline void leave_call_frame(VM& vm) {
   vm.sp = after_frame_environment(&f->env) + 1;
 }
 
+// A copy of the pointer that the compiler must make where it stands: what is
+// read through it on a rare way is read again there, not kept in a register
+// from the common way.
+inline tuple_object* header_in_register(tuple_object* t) {
+  asm("" : "+r"(t));
+  return t;
+}
+
+// Whether a caller's environment, not on the stack, is a heap Environment
+// with the cells of a frame's: the copy of one that a closure captured (one
+// made otherwise may have fewer). The header's record is read again here:
+// kept from the stack test it would take a register on the common way.
+inline bool is_heap_environment_with_cells(tuple_object* env) {
+  env = header_in_register(env);
+  return env->record == &environment_dispatch && env->count >= 2;
+}
+
 // The common RETURN, decided inline for the interpreter: the innermost frame
 // is a script call's whose caller runs bytecode. Leaves it and answers the
 // caller's next instruction, with `sp` past the callee's cell (vm.sp and
@@ -450,7 +467,8 @@ inline void leave_call_frame(VM& vm) {
   // Read as the header it is: no tag to strip, and no test of the kind of
   // value it is before its record is read.
   auto* env_header = heap_object_at<tuple_object>(env);
-  if (rebuilt && env_header->record == &stack_environment_dispatch) [[likely]] {
+  if (rebuilt && (env_header->record == &stack_environment_dispatch ||
+                  is_heap_environment_with_cells(env_header))) [[likely]] {
     vm.environment = env;
     caller_env = env_header;
   } else if (!rebuilt && env_header->record == &stack_environment_dispatch) {
@@ -459,7 +477,9 @@ inline void leave_call_frame(VM& vm) {
     vm.environment = env;
     caller_env = nullptr;
   } else {
-    env = live_environment(env);
+    // A heap reference already: a moved one is followed from its copy on.
+    if (tuple_object* moved = header_in_register(env_header); moved->record == &moved_environment_dispatch)
+      env = live_environment(tuple_items(moved)[0]);
     vm.environment = env;
     // Moved to the heap: its copy, which has the same cells.
     caller_env = rebuilt && is_heap_ref(env) && heap_record(env) == &environment_dispatch &&

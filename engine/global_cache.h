@@ -66,12 +66,13 @@ constexpr size_t global_cache_size = 256;
 static_assert(sizeof(global_cache_entry) == 64);
 
 // The entry of a literal slot: its address, less the bits that every slot
-// shares, folded with the bits above the index's, picks it. Computed as the
-// entry's byte offset (index * 64), which the slot's address has in place
-// but for a shift.
+// shares, picks it. A code's slots are neighbours, so they take neighbouring
+// entries; where two codes' slots fall is as spread as the heap places them.
+// Computed as the entry's byte offset (index * 64), which the slot's
+// address has in place but for a shift.
 inline global_cache_entry& global_cache_slot(VM& vm, const value* site) {
   uintptr_t a = reinterpret_cast<uintptr_t>(site);
-  uintptr_t offset = ((a ^ (a >> 8)) & ((global_cache_size - 1) * sizeof(value))) * (64 / sizeof(value));
+  uintptr_t offset = (a & ((global_cache_size - 1) * sizeof(value))) * (64 / sizeof(value));
   return *reinterpret_cast<global_cache_entry*>(reinterpret_cast<char*>(vm.global_cache.get()) + offset);
 }
 
