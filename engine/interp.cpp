@@ -53,14 +53,6 @@ inline bool int_at(const value* p) {
 }
 static_assert(std::endian::native == std::endian::little, "int_at reads the tag word's bytes");
 
-// The value itself, hidden from the compiler's folding: a number read back
-// from it is then taken from the register that holds the whole value, where
-// the number it was made from would be kept in a copy of its own.
-inline value opaque(value v) {
-  asm("" : "+r"(v.bits));
-  return v;
-}
-
 // The test of a counting loop by its comparison opcode.
 inline bool loop_test(uint8_t relation, int32_t n, int32_t m) {
   switch (relation) {
@@ -1325,7 +1317,10 @@ L_VPOSTDEC: F_STEP(-1, true)
     if (!int_at(cell)) goto L_EREF;                                         \
     value v = *cell;                                                        \
     int32_t n = int_add(int_of(v), delta);                                  \
-    value stepped = opaque(int_value(n));                                   \
+    /* Made in a register the compiler cannot see through (in_register):   \
+       the test reads the count back from it, where the count it was made  \
+       from would be kept in a copy of its own. */                          \
+    value stepped = in_register(int_value(n));                              \
     *cell = stepped;                                                        \
     const uint8_t* br = ip + (post ? 7 : 6);                                \
     const uint8_t* t = vm.code_start + word_operand(br);                    \
