@@ -423,20 +423,12 @@ inline void leave_call_frame(VM& vm) {
   vm.sp = after_frame_environment(&f->env) + 1;
 }
 
-// A copy of the pointer that the compiler must make where it stands: what is
-// read through it on a rare way is read again there, not kept in a register
-// from the common way.
-inline tuple_object* header_in_register(tuple_object* t) {
-  asm("" : "+r"(t));
-  return t;
-}
-
 // Whether a caller's environment, not on the stack, is a heap Environment
 // with the cells of a frame's: the copy of one that a closure captured (one
 // made otherwise may have fewer). The header's record is read again here:
 // kept from the stack test it would take a register on the common way.
 inline bool is_heap_environment_with_cells(tuple_object* env) {
-  env = header_in_register(env);
+  env = in_register(env);
   return env->record == &environment_dispatch && env->count >= 2;
 }
 
@@ -478,7 +470,7 @@ inline bool is_heap_environment_with_cells(tuple_object* env) {
     caller_env = nullptr;
   } else {
     // A heap reference already: a moved one is followed from its copy on.
-    if (tuple_object* moved = header_in_register(env_header); moved->record == &moved_environment_dispatch)
+    if (tuple_object* moved = in_register(env_header); moved->record == &moved_environment_dispatch)
       env = live_environment(tuple_items(moved)[0]);
     vm.environment = env;
     // Moved to the heap: its copy, which has the same cells.

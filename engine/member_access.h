@@ -157,15 +157,6 @@ value read_plain_member_from(value link, value key);
 value read_plain_member_above(const object_object* o, value key);
 bool write_plain_member_with_care(value obj, value key, value v);
 
-// A copy of the value that the compiler must make in a register where it
-// stands: a search loop compares with it there, where the value itself, live
-// across much of the interpreter's dispatch loop, is often kept in memory and
-// would be read again for every record.
-inline value in_register(value v) {
-  asm("" : "+r"(v.bits));
-  return v;
-}
-
 // The common member read, decided without calls: a plain member key
 // held as a plain member by the object (which has the object
 // layout) or by an Object-kind link of its class chain. False, with nothing

@@ -145,6 +145,22 @@ constexpr bool is_undefined_or_null(value v) {
 // for an object reference; null for anything else (also the all-zero value).
 // The record of a heap reference: the object's first word.
 inline const dispatch* heap_record(value v) { return *ptr_of<const dispatch* const>(v); }
+
+// A copy that the compiler must make in a register where it stands, and
+// cannot see through: what is read from it there is not folded with, nor
+// kept in a register from, what it was made of. The interpreter's loop uses
+// it where its register choice would otherwise keep a spare copy or a value
+// read far earlier (a member search's key, a loop step's value, a header
+// read again on a rare way).
+inline value in_register(value v) {
+  asm("" : "+r"(v.bits));
+  return v;
+}
+template <class T>
+inline T* in_register(T* p) {
+  asm("" : "+r"(p));
+  return p;
+}
 // value_class_of for every value that is not a heap reference.
 const dispatch* value_class_of_other(value v);
 inline const dispatch* value_class_of(value v) {
