@@ -715,7 +715,7 @@ L_SETP:
     DISPATCH();
   }
 L_SETP_by_hook:
-  if (ops::add_new_member(vm, sp[1], sp[0], acc)) {
+  if (ops::add_new_member(vm, sp[1], sp[0], acc) || ops::set_length_quickly(vm, sp[1], sp[0], acc)) {
     sp += 2;
     DISPATCH();
   }
@@ -1013,6 +1013,11 @@ L_NEWOBJECT: {
   DISPATCH();
 }
 L_NEWVECTOR:
+  if (value made = ops::new_vector_quickly(vm, sp, acc); value_is_set(made)) {
+    sp += int_of(acc);
+    acc = made;
+    DISPATCH();
+  }
   OUT_IN_FRAME(ops::new_vector(vm));
   DISPATCH();
 L_NEWCLASS: {

@@ -237,6 +237,13 @@ void set_property_by_hook(VM& vm) {
          add_member_quickly(vm, obj, key, v) == quick_add::added;
 }
 
+[[gnu::noinline]] bool set_length_quickly(VM& vm, value obj, value key, value v) {
+  if (!is_heap_ref(obj) || record_of(obj) != &array_dispatch) return false;
+  const length_records& c = vm.lengths;
+  if (key != c.key || c.stamp != vm.global_stamp || *c.array_cell != c.array_property || !is_int(v)) return false;
+  return set_length_in_place(vm, object_at<vector_object>(obj), int_of(v));
+}
+
 vector_object* redirect_to_live_vector(value* cell) {
   vector_object* live = live_vector(*cell);
   *cell = heap_value(live);
@@ -360,6 +367,11 @@ void new_vector(VM& vm) {
   if (n < 0 || size_t(n) > cells_above_frame(vm)) vm.throw_bad_opcode(op_NEWVECTOR);
   value array = make_array_from_stack(vm, n);
   acc(vm) = array;
+}
+
+value new_vector_quickly(VM& vm, const value* sp, value count) {
+  if (!is_int(count) || uint32_t(int_of(count)) > size_t(vm.fp - sp)) return value{};
+  return make_array_in_place(vm, sp, int_of(count));
 }
 
 void new_class(VM& vm, int is_class) {

@@ -233,6 +233,12 @@ void set_property_by_hook(VM& vm);
 // other case. Neither calls out, raises nor collects, so the interpreter
 // calls it without leaving its frame.
 bool add_new_member(VM& vm, value obj, value key, value v);
+// SETP of an Integer to `length` of an Array whose class holds the built-in
+// property (set_array_property's common way), when the array keeps its
+// vector for it (set_length_in_place): true, or false with nothing changed.
+// Neither calls out, raises nor collects, so the interpreter calls it
+// without leaving its frame.
+bool set_length_quickly(VM& vm, value obj, value key, value v);
 void get_item(VM& vm);
 void set_item(VM& vm);
 void set_own_member(VM& vm);
@@ -243,6 +249,11 @@ void instance_of(VM& vm);
 void shift_left(VM& vm);
 void new_object(VM& vm, int ctor);
 void new_vector(VM& vm);
+// NEWVECTOR of `count` values on the stack at `sp` (which stay there) when
+// the count is right and the space has room without collecting: the Array,
+// else the zero value, having changed nothing, for new_vector. Neither
+// calls out, raises nor collects.
+value new_vector_quickly(VM& vm, const value* sp, value count);
 void new_class(VM& vm, int is_class);
 void close(VM& vm, int kind);
 void enumerate(VM& vm, int mode);

@@ -126,25 +126,36 @@ void forward_to(vector_object* old, value target) {
   return array;
 }
 
-// The new size n >= 0 of an array: cells it adds are undefined. Within the
-// capacity, or grown at the space's top, the vector stays where it is.
-inline value set_size(VM& vm, value array, int32_t n) {
-  vector_object* v = live_vector(array);
-  if (n > v->capacity && !grow_at_top(vm, v, n)) return grow_by_copy(vm, array, n);
+// The new size n >= 0 of a live vector, when it stays where it is (within
+// its capacity, or grown at the space's top): cells it adds are undefined.
+// False, with nothing changed, when the elements must move.
+inline bool resize_in_place(VM& vm, vector_object* v, int32_t n) {
+  if (n > v->capacity && !grow_at_top(vm, v, n)) return false;
   int32_t s = v->size;
   if (n > s) fill_undefined(vector_cells(v), s, n);
   v->size = n;
+  return true;
+}
+
+// The new size n >= 0 of an array, moving its elements when they must.
+inline value set_size(VM& vm, value array, int32_t n) {
+  if (!resize_in_place(vm, live_vector(array), n)) return grow_by_copy(vm, array, n);
   return array;
+}
+
+// The n values from `top` on (the deepest last) into a new vector's cells.
+inline value fill_from_values(vector_object* v, const value* top, int32_t n) {
+  value* cells = vector_cells(v);
+  for (int32_t i = 0; i < n; ++i) cells[i] = nothing_to_undefined(top[n - 1 - i]);
+  return heap_value(v);
 }
 
 // make_array_from_stack's ending: the n values on top of the stack (where a
 // collection kept them while the vector was made) into its cells.
 inline value fill_from_stack(VM& vm, vector_object* v, int32_t n) {
-  value* cells = vector_cells(v);
-  const value* top = vm.sp;
-  for (int32_t i = 0; i < n; ++i) cells[i] = nothing_to_undefined(top[n - 1 - i]);
+  value made = fill_from_values(v, vm.sp, n);
   vm.drop(n);
-  return heap_value(v);
+  return made;
 }
 
 [[gnu::noinline]] value make_array_from_stack_collecting(VM& vm, int32_t n) {
@@ -188,6 +199,13 @@ value make_array_from_stack(VM& vm, int32_t n) {
   return fill_from_stack(vm, start_vector(made, n, n), n);
 }
 
+value make_array_in_place(VM& vm, const value* top, int32_t n) {
+  value made = try_allocate_unfilled(vm, vector_footprint(n));
+  if (!value_is_set(made)) [[unlikely]]
+    return made;
+  return fill_from_values(start_vector(made, n, n), top, n);
+}
+
 value clone_array(VM& vm, value array) {
   vm.check_stack(1);
   vm.push(array);
@@ -206,6 +224,8 @@ value array_resize(VM& vm, value array, int32_t n) {
 }
 
 value array_set_length(VM& vm, value array, int32_t n) { return set_size(vm, array, n < 0 ? 0 : n); }
+
+bool set_length_in_place(VM& vm, vector_object* v, int32_t n) { return resize_in_place(vm, v, n < 0 ? 0 : n); }
 
 value array_slice(VM& vm, value array, int32_t start, int32_t end) {
   int64_t s = live_vector(array)->size;

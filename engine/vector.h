@@ -39,6 +39,10 @@ value make_array(VM& vm, int32_t n);
 // nothing is an undefined element), which are dropped; n is at most the
 // stack's cells. May collect.
 value make_array_from_stack(VM& vm, int32_t n);
+// New Array of the n >= 0 values from `top` on, the deepest (top[n - 1])
+// first, made when the space has room without collecting: the zero value
+// otherwise. The values stay where they are.
+value make_array_in_place(VM& vm, const value* top, int32_t n);
 // New Array holding the source's elements (capacity = size). May collect.
 value clone_array(VM& vm, value array);
 
@@ -64,6 +68,10 @@ value array_resize(VM& vm, value array, int32_t n);
 // An Integer written to an Array's `length`: the new size, where a negative
 // length empties the array rather than failing. May collect.
 value array_set_length(VM& vm, value array, int32_t n);
+// array_set_length of a live Array vector when it needs no new vector (the
+// size fits its capacity, or the vector grows where it lies): true, or
+// false with nothing changed. Never allocates, collects or raises.
+bool set_length_in_place(VM& vm, vector_object* v, int32_t n);
 // The run start .. end-1 as a new Array; negative start counts from the end,
 // negative end from one past it (-1 is the end). Undefined when start is out
 // of range. May collect.
