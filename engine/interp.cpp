@@ -732,7 +732,7 @@ L_VREF:
   OUT_IN_FRAME(ops::get_item(vm));
   DISPATCH();
 L_VSET:
-  if (ops::quick_set_item(sp[1], sp[0], acc)) {
+  if (ops::quick_set_item_at(sp[1], sp, acc)) {
     sp += 2;
     DISPATCH();
   }
@@ -1207,7 +1207,7 @@ L_STACK_RVAL:
 #define F_OP_GE(fb, n, t) F_COMPARE(fb, n, >=)
 #define F_OP_EQ(fb, n, t) F_EQUAL(fb, n, true)
 #define F_OP_NE(fb, n, t) F_EQUAL(fb, n, false)
-#define F_OP_VREF(fb, n, t) F_QUICK(fb, n, ops::quick_get_item(l, r, &v))
+#define F_OP_VREF(fb, n, t) F_QUICK(fb, n, ops::quick_get_item_at(l, rp, &v))
 #define F_OP_GETP(fb, n, t) F_QUICK(fb, n, ops::quick_get_member(vm, l, r, &v))
 
 // The four operand shapes of each operation: where the left operand comes
@@ -1530,7 +1530,7 @@ L_SETP_BR:
   JUMP(word_operand(ip));
   DISPATCH();
 L_VSET_BR:
-  if (!ops::quick_set_item(sp[1], sp[0], acc)) goto L_VSET;
+  if (!ops::quick_set_item_at(sp[1], sp, acc)) goto L_VSET;
   sp += 2;
   JUMP(word_operand(ip));
   DISPATCH();

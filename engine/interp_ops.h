@@ -3,7 +3,9 @@
 // loop writes back before and reloads after the call.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "engine/dispatch.h"
@@ -121,6 +123,18 @@ inline vector_object* quick_array(value obj) {
 // tests the tag, the sign and the bound together.
 inline uint64_t item_index(value key) { return key.bits - (uint64_t(int_tag) << 32); }
 
+// Whether the key in memory is an Integer, and its low word. Read where it
+// lies, the tag word is compared in memory and the low word loaded alone:
+// one instruction fewer than item_index's sum of the value in a register (a
+// negative Integer's low word is above every size as well).
+inline bool int_key_at(const value* key, uint32_t* low) {
+  uint32_t tag;
+  std::memcpy(&tag, reinterpret_cast<const char*>(key) + 4, sizeof tag);
+  std::memcpy(low, key, sizeof *low);
+  return tag == int_tag;
+}
+static_assert(std::endian::native == std::endian::little, "int_key_at reads a value's words apart");
+
 // The item of a vector at an Integer index inside its size.
 inline bool quick_vector_item(vector_object* a, value key, value* out) {
   uint64_t i = item_index(key);
@@ -129,10 +143,23 @@ inline bool quick_vector_item(vector_object* a, value key, value* out) {
   return true;
 }
 
-// VREF: an Integer index inside an Array.
+// The item of a vector at an Integer index in memory inside its size.
+inline bool quick_vector_item_at(vector_object* a, const value* key, value* out) {
+  uint32_t i;
+  if (!int_key_at(key, &i) || i >= uint32_t(a->size)) return false;
+  *out = vector_cells(a)[i];
+  return true;
+}
+
+// VREF: an Integer index inside an Array, the key in a register or in
+// memory (a variable's, a literal's).
 inline bool quick_get_item(value obj, value key, value* out) {
   vector_object* a = quick_array(obj);
   return a && quick_vector_item(a, key, out);
+}
+inline bool quick_get_item_at(value obj, const value* key, value* out) {
+  vector_object* a = quick_array(obj);
+  return a && quick_vector_item_at(a, key, out);
 }
 
 // The live vector of the outgrown Array a cell holds, which the cell holds
@@ -160,16 +187,16 @@ inline bool quick_get_item_in(value* cell, value key, value* out) {
 }
 
 // VSET: an Integer index inside an Array, of a value that is stored as it
-// is (the full rules store undefined for nothing).
-inline bool quick_set_item(value obj, value key, value v) {
-  if (v == nothing_value) return false;
+// is (the full rules store undefined for nothing); the key is read where it
+// lies (int_key_at).
+inline bool quick_set_item_at(value obj, const value* key, value v) {
   vector_object* a = quick_array(obj);
-  if (!a) return false;
-  uint64_t i = item_index(key);
-  if (i >= uint32_t(a->size)) return false;
+  uint32_t i;
+  if (!a || !int_key_at(key, &i) || i >= uint32_t(a->size) || v == nothing_value) return false;
   vector_cells(a)[i] = v;
   return true;
 }
+inline bool quick_set_item(value obj, value key, value v) { return quick_set_item_at(obj, &key, v); }
 
 // EQ and NE: 1 or 0 when decided without calls, -1 for the full rules
 // (VM::loose_equal). Besides identity and two Integers, a comparison with

@@ -1,5 +1,5 @@
-// The interpreter's quick item paths (ops::quick_get_item, quick_set_item,
-// quick_get_item_in): they answer only an Integer index inside an Array,
+// The interpreter's quick item paths (ops::quick_get_item and quick_get_item_at,
+// quick_set_item, quick_get_item_in): they answer only an Integer index inside an Array,
 // leaving every other key, value and receiver to the full rules untouched,
 // and a variable that holds an outgrown Array's first identity ends holding
 // the live vector.
@@ -57,6 +57,8 @@ TEST_F(VectorQuickItems, OnlyIntegersInsideTheSizeAreAnswered) {
     SCOPED_TRACE(c.name);
     value out = sym("untouched");
     EXPECT_FALSE(ops::quick_get_item(a.get(), c.key, &out));
+    // The forms that read the key where it lies (a variable's, a literal's).
+    EXPECT_FALSE(ops::quick_get_item_at(a.get(), &c.key, &out));
     EXPECT_EQ(out, sym("untouched"));
     EXPECT_FALSE(ops::quick_set_item(a.get(), c.key, sym("w")));
   }
@@ -69,6 +71,9 @@ TEST_F(VectorQuickItems, OnlyIntegersInsideTheSizeAreAnswered) {
   EXPECT_EQ(out, int_value(30));
   ASSERT_TRUE(ops::quick_set_item(a.get(), int_value(2), sym("w")));
   EXPECT_EQ(array_get(*vm, a.get(), 2), sym("w"));
+  const value key = int_value(1);
+  ASSERT_TRUE(ops::quick_get_item_at(a.get(), &key, &out));
+  EXPECT_EQ(out, int_value(20));
 }
 
 TEST_F(VectorQuickItems, OtherReceiversAndNothingTakeTheFullRules) {
@@ -80,6 +85,8 @@ TEST_F(VectorQuickItems, OtherReceiversAndNothingTakeTheFullRules) {
   value reference = object_ref_value(ptr_of<void>(a.get()), 0);
   for (value receiver : {text.get(), int_value(0), undefined_value, value{}, float_value(2.0), reference}) {
     EXPECT_FALSE(ops::quick_get_item(receiver, int_value(0), &out));
+    const value key = int_value(0);
+    EXPECT_FALSE(ops::quick_get_item_at(receiver, &key, &out));
     EXPECT_FALSE(ops::quick_set_item(receiver, int_value(0), sym("w")));
   }
   EXPECT_EQ(out, sym("untouched"));
