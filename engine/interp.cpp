@@ -1632,6 +1632,11 @@ L_VPUSH_METHOD: F_VPUSH_METHOD
     F_VAR(kp, 4, L_EREF);                                        \
     value r;                                                     \
     if (!ops::quick_get_item_in(ap, *kp, &r)) goto L_EREF;       \
+    /* items summed are most often Integers: told first */       \
+    if (is_int(r) && int_at(sp)) {                               \
+      acc = int_value(int_add(int_of(*sp), int_of(r)));          \
+      F_TO_NEXT_POP(8)                                           \
+    }                                                            \
     const value* rp = &r;                                        \
     const value* lp = sp;                                        \
     constexpr bool left_in_acc = false;                          \
