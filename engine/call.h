@@ -84,7 +84,12 @@ inline plain_method resolve_plain_method(value* cells) {
       bool function = is_function_callee(method);
       if (!function && is_accessor_member(method)) return plain_method::none;
       value next = o->cls;
+      // The cells under the callee's through a copy of the address that the
+      // compiler cannot tell is the same: neighbouring stores would
+      // otherwise be paired through a vector register, which takes more
+      // steps than the stores.
       cells[0] = method;
+      cells = in_register(cells);
       cells[-1] = receiver;
       cells[-2] = value_is_set(next) ? next : undefined_value;
       return function ? plain_method::function : plain_method::callable;

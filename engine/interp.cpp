@@ -1384,10 +1384,13 @@ L_STEP_MEMBER_TEST: {
 // PUSH; PUSHSCOPE (room for the three cells is checked first, as the PUSH
 // and PUSHSCOPE would). The fuse pass made sure that the name is one of the
 // code's literals.
-L_GCALLEE: {
+L_GCALLEE:
+  if (!stack_room(vm, sp, 3)) goto L_GREF;
+// PUSH_GCALLEE enters here, with room for its cells checked.
+L_GCALLEE_with_room: {
   uint32_t i = word_operand(ip - 1);
   value f, ns;
-  if (stack_room(vm, sp, 3) && read_global(vm, code_slots(vm) + i, &f, &ns)) {
+  if (read_global(vm, code_slots(vm) + i, &f, &ns)) {
     // The namespace the read started in is an Object-kind object (a heap
     // reference, whose bits are its address): its class is PUSHSCOPE's
     // second cell.
@@ -1397,8 +1400,7 @@ L_GCALLEE: {
     sp[-2] = ns;
     sp[-3] = value{value_is_set(cls) ? cls.bits : undefined_value.bits};
     sp -= 3;
-    ip += 4;
-    DISPATCH();
+    DISPATCH_AT(4);
   }
   goto L_GREF;
 }
@@ -1438,9 +1440,10 @@ L_PUSH_GREF_EQ: {
 // A call as an operand: the PUSH of the left one, then the callee.
 L_PUSH_GCALLEE:
   if (!stack_room(vm, sp, 4)) goto L_PUSH;
-  *--sp = acc;
+  sp[-1] = acc;
+  --sp;
   ++ip;
-  goto L_GCALLEE;
+  goto L_GCALLEE_with_room;
 // The sum of two Integers as the result.
 L_ADD_RETURN: {
   value l = *sp;
@@ -1450,15 +1453,18 @@ L_ADD_RETURN: {
   ++ip;
   goto L_RETURN;
 }
-// The last argument's PUSH, then the call.
+// The last argument's PUSH, then the call. (These pushes store below `sp`
+// before moving it: the store through the moved pointer took a copy of it.)
 L_PUSH_CALL:
   if (sp <= vm.stack_base) goto L_PUSH;
-  *--sp = acc;
+  sp[-1] = acc;
+  --sp;
   ++ip;
   goto L_CALL;
 L_PUSH_SEND:
   if (sp <= vm.stack_base) goto L_PUSH;
-  *--sp = acc;
+  sp[-1] = acc;
+  --sp;
   ++ip;
   goto L_SEND;
 // A variable read into acc, then the instruction at `next` (ip just past its
