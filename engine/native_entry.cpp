@@ -199,7 +199,8 @@ template <class Source>
 template <class Source, class Leave>
 [[gnu::always_inline]] inline value run_entered(VM& vm, try_scope& node, const argument_area& saved, value first,
                                                 value second, value third, const Source& args, bool method,
-                                                uint32_t ip_offset, Leave leave) {
+                                                uint32_t ip_offset, Leave leave,
+                                                known_marked_callee* known = nullptr) {
   try {
     bool done = false;
     // A method's callee (second) is called as a function is when it is a
@@ -208,11 +209,20 @@ template <class Source, class Leave>
     value callee = method ? second : first;
     marked_callee m;
     int argc = args.count();
-    if (!reads_may_collect<Source> && marked_entry(callee, m) && !(method && is_undefined_or_null(first)) &&
-        argc + 2 >= m.code[1]) [[likely]] {
+    bool marked, exact;
+    if (known && known->callee == callee && known->stamp == vm.global_stamp && known->argc == argc) [[likely]] {
+      m = {known->code, known->locals};
+      marked = true;
+      exact = known->exact;
+    } else {
+      marked = !reads_may_collect<Source> && marked_entry(callee, m) && argc + 2 >= m.code[1];
+      exact = marked && m.locals == 0 && argc + 2 == m.code[1] + m.code[2];
+      if (known && marked) *known = {callee, vm.global_stamp, m.code, m.locals, argc, exact};
+    }
+    if (marked && !(method && is_undefined_or_null(first))) [[likely]] {
       value self = method ? first : second;
       value next = method ? entry_next_class(third) : third;
-      if (m.locals == 0 && argc + 2 == m.code[1] + m.code[2]) [[likely]]
+      if (exact) [[likely]]
         enter_marked<true>(vm, m, callee, self, next, args, ip_offset);
       else
         enter_adapted(vm, m, callee, self, next, args, ip_offset);
@@ -332,12 +342,12 @@ inline void repeated_call::leave_entry() {
 value repeated_call::operator()(value fn, int argc, const value* argv) {
   value ns = vm_.global_scope().ns;
   return run_entered(vm_, node_, saved_, fn, ns, ns, argv_span{argc, argv}, false, node_.saved_ip_offset,
-                     [this] { leave_entry(); });
+                     [this] { leave_entry(); }, &known_);
 }
 
 value repeated_call::call_this(value self, value fn, int argc, const value* argv) {
   return run_entered(vm_, node_, saved_, self, fn, self, argv_span{argc, argv}, true, node_.saved_ip_offset,
-                     [this] { leave_entry(); });
+                     [this] { leave_entry(); }, &known_);
 }
 
 function_less::function_less(VM& vm, value fn) : vm_(vm), holder_(&vm, fn) {}
