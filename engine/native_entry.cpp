@@ -142,6 +142,8 @@ template <bool exact, class Source>
   push_call_frame(vm, fill_undefined_above_frame(sp, locals), &native_entry_frame_kind, callee, ip_offset, caller_count,
                   named + 2 + locals);
   vm.sp = vm.fp;
+  // A callee's code is never absent: its marks are read without that test.
+  if (!m.code) __builtin_unreachable();
   vm.code_start = m.code;
   vm.ip = call_start(m.code, locals);
   hand_entered_cache(vm);
