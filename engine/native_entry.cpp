@@ -311,8 +311,18 @@ repeated_call::repeated_call(VM& vm)
 
 void repeated_call::note_caller() {
   VM& vm = vm_;
-  caller_ = {vm.sp, vm.fp, vm.global_scope_rec.ns, vm.current_ns, vm.environment, vm.current_code, vm.code_start,
-             vm.code_start ? vm.code_start + node_.saved_ip_offset : nullptr};
+  // Only an environment still on the stack can be moved to the heap by a
+  // call (a closure made over it); any other is given back as it is.
+  value environment = live_environment(vm.environment);
+  caller_ = {vm.sp,
+             vm.fp,
+             vm.global_scope_rec.ns,
+             vm.current_ns,
+             environment,
+             vm.current_code,
+             vm.code_start,
+             vm.code_start ? vm.code_start + node_.saved_ip_offset : nullptr,
+             is_stack_environment(environment)};
   // Without any frame below, a collection between calls would scan none:
   // the count noted then matches no count of scans, and every call leaves
   // by the frame's fields.
@@ -334,7 +344,7 @@ inline void repeated_call::leave_entry() {
   vm.fp = caller_.fp;
   vm.global_scope_rec.ns = caller_.root_ns;
   vm.current_ns = caller_.ns;
-  vm.environment = live_environment(caller_.environment);
+  vm.environment = caller_.environment_may_move ? live_environment(caller_.environment) : caller_.environment;
   vm.current_code = caller_.code;
   vm.code_start = caller_.code_start;
   vm.ip = caller_.ip;

@@ -103,6 +103,7 @@ class repeated_call {
     value code;
     const uint8_t* code_start;
     const uint8_t* ip;
+    bool environment_may_move;  // a stack environment, which a closure may move
   };
   void note_caller();
   void leave_entry();
