@@ -756,11 +756,12 @@ L_TYPEOF:
   DISPATCH();
 
 // A method found by name is called as CALL calls its callee; a Function
-// found is not tested again.
+// found is not tested again, nor is any other callee (a native, mostly)
+// tested for being one.
 L_SEND:
   switch (resolve_plain_method(sp + *ip)) {
     case plain_method::function: goto L_CALL_function;
-    case plain_method::callable: goto L_CALL;
+    case plain_method::callable: ++ip; goto L_CALL_setup;
     case plain_method::none: break;
   }
   {

@@ -142,6 +142,8 @@ template <bool exact, class Source>
   push_call_frame(vm, fill_undefined_above_frame(sp, locals), &native_entry_frame_kind, callee, ip_offset, caller_count,
                   named + 2 + locals);
   vm.sp = vm.fp;
+  // A callee's code is never absent: its marks are read without that test.
+  if (!m.code) __builtin_unreachable();
   vm.code_start = m.code;
   vm.ip = call_start(m.code, locals);
   hand_entered_cache(vm);
@@ -199,7 +201,8 @@ template <class Source>
 template <class Source, class Leave>
 [[gnu::always_inline]] inline value run_entered(VM& vm, try_scope& node, const argument_area& saved, value first,
                                                 value second, value third, const Source& args, bool method,
-                                                uint32_t ip_offset, Leave leave) {
+                                                uint32_t ip_offset, Leave leave,
+                                                known_marked_callee* known = nullptr) {
   try {
     bool done = false;
     // A method's callee (second) is called as a function is when it is a
@@ -208,11 +211,20 @@ template <class Source, class Leave>
     value callee = method ? second : first;
     marked_callee m;
     int argc = args.count();
-    if (!reads_may_collect<Source> && marked_entry(callee, m) && !(method && is_undefined_or_null(first)) &&
-        argc + 2 >= m.code[1]) [[likely]] {
+    bool marked, exact;
+    if (known && known->callee == callee && known->stamp == vm.global_stamp && known->argc == argc) [[likely]] {
+      m = {known->code, known->locals};
+      marked = true;
+      exact = known->exact;
+    } else {
+      marked = !reads_may_collect<Source> && marked_entry(callee, m) && argc + 2 >= m.code[1];
+      exact = marked && m.locals == 0 && argc + 2 == m.code[1] + m.code[2];
+      if (known && marked) *known = {callee, vm.global_stamp, m.code, m.locals, argc, exact};
+    }
+    if (marked && !(method && is_undefined_or_null(first))) [[likely]] {
       value self = method ? first : second;
       value next = method ? entry_next_class(third) : third;
-      if (m.locals == 0 && argc + 2 == m.code[1] + m.code[2]) [[likely]]
+      if (exact) [[likely]]
         enter_marked<true>(vm, m, callee, self, next, args, ip_offset);
       else
         enter_adapted(vm, m, callee, self, next, args, ip_offset);
@@ -299,8 +311,18 @@ repeated_call::repeated_call(VM& vm)
 
 void repeated_call::note_caller() {
   VM& vm = vm_;
-  caller_ = {vm.sp, vm.fp, vm.global_scope_rec.ns, vm.current_ns, vm.environment, vm.current_code, vm.code_start,
-             vm.code_start ? vm.code_start + node_.saved_ip_offset : nullptr};
+  // Only an environment still on the stack can be moved to the heap by a
+  // call (a closure made over it); any other is given back as it is.
+  value environment = live_environment(vm.environment);
+  caller_ = {vm.sp,
+             vm.fp,
+             vm.global_scope_rec.ns,
+             vm.current_ns,
+             environment,
+             vm.current_code,
+             vm.code_start,
+             vm.code_start ? vm.code_start + node_.saved_ip_offset : nullptr,
+             is_stack_environment(environment)};
   // Without any frame below, a collection between calls would scan none:
   // the count noted then matches no count of scans, and every call leaves
   // by the frame's fields.
@@ -322,7 +344,7 @@ inline void repeated_call::leave_entry() {
   vm.fp = caller_.fp;
   vm.global_scope_rec.ns = caller_.root_ns;
   vm.current_ns = caller_.ns;
-  vm.environment = live_environment(caller_.environment);
+  vm.environment = caller_.environment_may_move ? live_environment(caller_.environment) : caller_.environment;
   vm.current_code = caller_.code;
   vm.code_start = caller_.code_start;
   vm.ip = caller_.ip;
@@ -332,12 +354,12 @@ inline void repeated_call::leave_entry() {
 value repeated_call::operator()(value fn, int argc, const value* argv) {
   value ns = vm_.global_scope().ns;
   return run_entered(vm_, node_, saved_, fn, ns, ns, argv_span{argc, argv}, false, node_.saved_ip_offset,
-                     [this] { leave_entry(); });
+                     [this] { leave_entry(); }, &known_);
 }
 
 value repeated_call::call_this(value self, value fn, int argc, const value* argv) {
   return run_entered(vm_, node_, saved_, self, fn, self, argv_span{argc, argv}, true, node_.saved_ip_offset,
-                     [this] { leave_entry(); });
+                     [this] { leave_entry(); }, &known_);
 }
 
 function_less::function_less(VM& vm, value fn) : vm_(vm), holder_(&vm, fn) {}

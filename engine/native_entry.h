@@ -70,6 +70,19 @@ struct argument_area {
 // that state and is thrown on, as from call_function. That state is noted
 // too, and put back after each call without reading the callee's frame
 // while no collection has run.
+// The entry of the script function a repeated call made last, as read
+// from its closure and code: it holds while the call is of that callee with
+// as many arguments and no collection or deletion has run since
+// (VM::global_stamp), as none moved the code it points into.
+struct known_marked_callee {
+  value callee{};
+  uint64_t stamp = 0;
+  const uint8_t* code = nullptr;
+  int locals = 0;
+  int argc = -1;
+  bool exact = false;  // given exactly the arguments it names, no cells past them
+};
+
 class repeated_call {
  public:
   explicit repeated_call(VM& vm);
@@ -90,6 +103,7 @@ class repeated_call {
     value code;
     const uint8_t* code_start;
     const uint8_t* ip;
+    bool environment_may_move;  // a stack environment, which a closure may move
   };
   void note_caller();
   void leave_entry();
@@ -103,6 +117,7 @@ class repeated_call {
   // count no scan.
   uint64_t scans_;
   caller_state caller_;
+  known_marked_callee known_;
 };
 
 }  // namespace nlv
