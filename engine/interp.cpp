@@ -1172,9 +1172,14 @@ L_STACK_RVAL:
   DISPATCH();
 #define F_EQUAL(fallback, next, want)                      \
   {                                                        \
-    int f_q = ops::quick_equal(l, r);                      \
-    if (f_q < 0) goto fallback;                            \
-    bool f_r = f_q > 0;                                    \
+    bool f_r;                                              \
+    if (int_at(rp) && F_LEFT_IS_INT) {                     \
+      f_r = l == r;                                        \
+    } else {                                               \
+      int f_q = ops::quick_equal(l, r);                    \
+      if (f_q < 0) goto fallback;                          \
+      f_r = f_q > 0;                                       \
+    }                                                      \
     acc = truth_of(f_r == (want));                         \
     BRANCH_AT(next, f_r == (want));                        \
   }                                                        \
@@ -1187,7 +1192,7 @@ L_STACK_RVAL:
 
 // The Integer results: & and | of two Integers keep their common tag, so
 // their values are combined whole, with no tag made again.
-#define F_OP_ADD(fb, n, t) F_ARITH(fb, n, t, int_value(int_add(a, b)), true, a + b)
+#define F_OP_ADD(fb, n, t) F_ARITH(fb, n, t, int_sum_value(l, r), true, a + b)
 #define F_OP_SUB(fb, n, t) F_ARITH(fb, n, t, int_value(int_sub(a, b)), true, a - b)
 #define F_OP_MUL(fb, n, t) F_ARITH(fb, n, t, int_value(int_mul(a, b)), true, a * b)
 #define F_OP_BAND(fb, n, t) F_INT(fb, n, t, value{l.bits & r.bits})
