@@ -1170,6 +1170,8 @@ L_STACK_RVAL:
     BRANCH_AT(next, f_r);                          \
   }                                                \
   DISPATCH();
+// Two Integers are equal exactly when their words are: told before
+// quick_equal, whose many cases keep the operands in memory.
 #define F_EQUAL(fallback, next, want)                      \
   {                                                        \
     bool f_r;                                              \
