@@ -1170,18 +1170,11 @@ L_STACK_RVAL:
     BRANCH_AT(next, f_r);                          \
   }                                                \
   DISPATCH();
-// Two Integers are equal exactly when their words are: told before
-// quick_equal, whose many cases keep the operands in memory.
 #define F_EQUAL(fallback, next, want)                      \
   {                                                        \
-    bool f_r;                                              \
-    if (int_at(rp) && F_LEFT_IS_INT) {                     \
-      f_r = l == r;                                        \
-    } else {                                               \
-      int f_q = ops::quick_equal(l, r);                    \
-      if (f_q < 0) goto fallback;                          \
-      f_r = f_q > 0;                                       \
-    }                                                      \
+    int f_q = ops::quick_equal(l, r);                      \
+    if (f_q < 0) goto fallback;                            \
+    bool f_r = f_q > 0;                                    \
     acc = truth_of(f_r == (want));                         \
     BRANCH_AT(next, f_r == (want));                        \
   }                                                        \
