@@ -1193,7 +1193,7 @@ L_STACK_RVAL:
 
 // The Integer results: & and | of two Integers keep their common tag, so
 // their values are combined whole, with no tag made again.
-#define F_OP_ADD(fb, n, t) F_ARITH(fb, n, t, int_value(int_add(a, b)), true, a + b)
+#define F_OP_ADD(fb, n, t) F_ARITH(fb, n, t, int_sum_value(l, r), true, a + b)
 #define F_OP_SUB(fb, n, t) F_ARITH(fb, n, t, int_value(int_sub(a, b)), true, a - b)
 #define F_OP_MUL(fb, n, t) F_ARITH(fb, n, t, int_value(int_mul(a, b)), true, a * b)
 #define F_OP_BAND(fb, n, t) F_INT(fb, n, t, value{l.bits & r.bits})
