@@ -203,6 +203,19 @@ inline void reset_chain_end(VM& vm) {
 // itself, so a walk that starts at it stops there). The walk is three
 // instructions a record: a load of the link, a compare of the key in memory
 // and a branch.
+// The same walk from the object itself, whose members field lies where a
+// record keeps its next link, with no record tried first: searches that
+// must tell the chain end by its address (writes) pay less so.
+static_assert(offsetof(object_object, members) ==
+              sizeof(structure_object) + sizeof(value) * member_next_field);
+inline value walk_to_key(VM& vm, const object_object* o, value key) {
+  vm.chain_end.key = key;
+  const value* at = reinterpret_cast<const value*>(o);
+  constexpr int key_word = 1, next_word = 1 + member_next_field;
+  do at = reinterpret_cast<const value*>(uintptr_t(at[next_word].bits));
+  while (at[key_word] != key);
+  return heap_value(at);
+}
 inline value search_chain(VM& vm, const object_object* o, value key) {
   const value* at = reinterpret_cast<const value*>(uintptr_t(o->members.bits));
   constexpr int key_word = 1, next_word = 1 + member_next_field;
