@@ -213,7 +213,7 @@ inline bool write_plain_member(VM& vm, value obj, value key, value v) {
     value record = find_in_symbol_table(o->members, key);
     return value_is_set(record) && store_unless_accessor(record, v);
   }
-  value record = walk_to_key(vm, o, key);
+  value record = search_chain(vm, o, key);
   // (The value is tested here, not before the search: a write that adds
   // a member needs no test of it.)
   return record != chain_end_of(vm) && store_unless_accessor(record, v);

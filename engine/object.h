@@ -196,26 +196,13 @@ inline void reset_chain_end(VM& vm) {
   vm.chain_end.next = chain_end_of(vm);
 }
 // The first record of the object's chain (its members in chain state) whose
-// key has the key's bits, or the chain end when there is none. The chain end
-// is given the key, and the walk starts at the object itself, whose members
-// field lies where a record keeps its next link: three instructions a
-// record (a load of the link, a compare of the key in memory and a branch).
-// Writes, which tell the chain end by its address, search so.
-static_assert(offsetof(object_object, members) ==
-              sizeof(structure_object) + sizeof(value) * member_next_field);
-inline value walk_to_key(VM& vm, const object_object* o, value key) {
-  vm.chain_end.key = key;
-  const value* at = reinterpret_cast<const value*>(o);
-  constexpr int key_word = 1, next_word = 1 + member_next_field;
-  do at = reinterpret_cast<const value*>(uintptr_t(at[next_word].bits));
-  while (at[key_word] != key);
-  return heap_value(at);
-}
-// The same search with the first record tried before the chain end is given
-// the key: most reads find their member there. The chain end's key is then
-// a stale one, which may match (its value is always the zero value, which
-// tells it from most members, and its next link leads to itself, so a walk
-// that starts at it stops there).
+// key has the key's bits, or the chain end when there is none. The first
+// record is tried before the chain end is given the key: most reads find
+// their member there. The chain end's key is then a stale one, which may
+// match (its value is always the zero value, and its next link leads to
+// itself, so a walk that starts at it stops there). The walk is three
+// instructions a record: a load of the link, a compare of the key in memory
+// and a branch.
 inline value search_chain(VM& vm, const object_object* o, value key) {
   const value* at = reinterpret_cast<const value*>(uintptr_t(o->members.bits));
   constexpr int key_word = 1, next_word = 1 + member_next_field;
