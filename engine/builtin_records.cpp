@@ -110,7 +110,7 @@ value VM::make_native_object(const dispatch* record) {
   auto* o = object_at<cobject_object>(obj);
   o->record = record;
   o->cls = undefined_value;
-  o->members = undefined_value;
+  o->members = chain_end_of(*this);
   o->next_native = current_space->native_list;
   current_space->native_list = obj;
   return obj;

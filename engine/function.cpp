@@ -19,14 +19,14 @@ namespace nlv {
 
 namespace {
 
-value fill_closure(value made, const dispatch* record, uint32_t entry, value code,
+value fill_closure(VM& vm, value made, const dispatch* record, uint32_t entry, value code,
                    value environment, value root_ns, value ns) {
   auto* f = object_at<function_object>(made);
   f->record = record;
   f->flags = entry;
   f->member_count = 0;
   f->cls = undefined_value;
-  f->members = undefined_value;
+  f->members = chain_end_of(vm);
   f->code = code;
   f->captured = environment;
   f->root_namespace = root_ns;
@@ -48,7 +48,7 @@ value fill_closure(value made, const dispatch* record, uint32_t entry, value cod
   root_ns = vm.pop();
   environment = vm.pop();
   code = vm.pop();
-  return fill_closure(made, record, entry, code, environment, root_ns, ns);
+  return fill_closure(vm, made, record, entry, code, environment, root_ns, ns);
 }
 
 // Most closures are made where the space has room: then nothing can move
@@ -58,7 +58,7 @@ inline value make_closure(VM& vm, const dispatch* record, value code, value envi
   uint32_t entry = closure_entry_flags(code);
   value made = try_allocate_unfilled(vm, sizeof(function_object));
   if (value_is_set(made)) [[likely]]
-    return fill_closure(made, record, entry, code, environment, root_ns, ns);
+    return fill_closure(vm, made, record, entry, code, environment, root_ns, ns);
   return make_closure_collecting(vm, record, entry, code, environment, root_ns, ns);
 }
 

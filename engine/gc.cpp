@@ -311,6 +311,8 @@ void VM::collect_garbage() {
   current_space->free = current_space->start;
   current_space->native_list = value{};
 
+  // Links to the chain end are left as they are (engine/object.h).
+  reset_chain_end(*this);
   move_roots();
   on_collect_begin();
   scan_new_space();

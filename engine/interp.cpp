@@ -1485,7 +1485,7 @@ L_EREF_BR_RETURN: F_VAR_THEN(vm.code_start + word_operand(ip + 2) + 1, L_RETURN)
 // DUP2; GETP: the object and key stay on the stack, acc gets the member.
 L_DUP2_GETP: {
   value v;
-  if (size_t(sp - vm.stack_base) < 2 || !ops::quick_get_property(*sp, acc, &v)) goto L_DUP2;
+  if (size_t(sp - vm.stack_base) < 2 || !ops::quick_get_property(vm, *sp, acc, &v)) goto L_DUP2;
   *--sp = acc;
   acc = v;
   ++ip;
@@ -1669,8 +1669,8 @@ L_VV_VREF_ADD: F_VV_VREF_ADD
     value obj = *cell, key = code_slots(vm)[k], v;                                          \
     store_apart(sp[-1], obj);                                                                \
     store_apart(sp[-2], key);                                                                \
-    if (!read_member_for_update(vm.global_stamp, obj, key, &v) &&              \
-        !ops::quick_get_property(obj, key, &v))                                             \
+    if (!read_member_for_update(vm, obj, key, &v) &&                                          \
+        !ops::quick_get_property(vm, obj, key, &v))                                          \
       goto L_EREF;                                                                           \
     sp -= 2;                                                                                 \
     acc = v;                                                                                 \

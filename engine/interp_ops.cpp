@@ -128,7 +128,7 @@ void delete_variable(VM& vm, uint32_t lit) {
 }
 
 void get_property(VM& vm) {
-  if (quick_get_property(vm.sp[0], acc(vm), &acc(vm))) {
+  if (quick_get_property(vm, vm.sp[0], acc(vm), &acc(vm))) {
     vm.drop(1);
     return;
   }
@@ -140,7 +140,7 @@ void get_property(VM& vm) {
 }
 
 void set_property(VM& vm) {
-  if (quick_set_property(vm.sp[1], vm.sp[0], acc(vm))) {
+  if (quick_set_property(vm, vm.sp[1], vm.sp[0], acc(vm))) {
     vm.drop(2);
     return;
   }
@@ -324,7 +324,7 @@ inline value quick_new_object(VM& vm, value cls) {
   value made = try_allocate_unfilled(vm, sizeof(object_object));
   if (!value_is_set(made)) [[unlikely]]
     return made;
-  return fill_new_object(made, cls);
+  return fill_new_object(vm, made, cls);
 }
 
 // The new Object twice (the value of the expression and the constructor's

@@ -45,9 +45,9 @@ inline bool quick_set_variable(VM& vm, uint32_t lit, value v) {
 }
 
 // GETP: an object read by the object rules whose member is a plain one.
-inline bool quick_get_property(value obj, value key, value* out) {
+inline bool quick_get_property(VM& vm, value obj, value key, value* out) {
   return is_heap_ref(obj) && record_of(obj)->get_property == object_get_property &&
-         read_plain_member(obj, key, out);
+         read_plain_member(vm, obj, key, out);
 }
 
 // GETP of a key that the Array or String class answers with its built-in
@@ -84,20 +84,20 @@ inline bool quick_length(VM& vm, value obj, value key, value* out) {
 // and the compiler keeps neither in memory for a later test.
 inline bool quick_get_member(VM& vm, value obj, value key, value* out) {
   if (!is_heap_ref(obj)) return false;
-  if (record_of(obj)->get_property == object_get_property) return read_plain_member(obj, key, out);
+  if (record_of(obj)->get_property == object_get_property) return read_plain_member(vm, obj, key, out);
   return quick_length(vm, obj, key, out);
 }
 
 // SETP: an object written by the object or class rules that holds the key
 // as a plain, non-constant own member.
-inline bool quick_set_property(value obj, value key, value v) {
-  return is_heap_ref(obj) && writes_by_object_rules(record_of(obj)) && write_plain_member(obj, key, v);
+inline bool quick_set_property(VM& vm, value obj, value key, value v) {
+  return is_heap_ref(obj) && writes_by_object_rules(record_of(obj)) && write_plain_member(vm, obj, key, v);
 }
 
 // SETP that may end a member update: through the update's noted record while
 // the note holds (engine/member_access.h), else as quick_set_property.
 inline bool quick_set_noted(VM& vm, value obj, value key, value v) {
-  return write_noted_member(vm.global_stamp, obj, key, v) || quick_set_property(obj, key, v);
+  return write_noted_member(vm.global_stamp, obj, key, v) || quick_set_property(vm, obj, key, v);
 }
 
 // The live vector of an Array (also of one that has outgrown its cells

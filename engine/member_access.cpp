@@ -221,7 +221,7 @@ bool write_plain_member_with_care(value obj, value key, value v) {
 }
 
 bool object_get_property(VM& vm, value* objp, value key, value* out) {
-  if (read_plain_member(*objp, key, out)) return true;
+  if (read_plain_member(vm, *objp, key, out)) return true;
   return get_property_by_rules(vm, *objp, key, out);
 }
 

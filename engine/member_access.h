@@ -163,7 +163,7 @@ bool write_plain_member_with_care(value obj, value key, value v);
 // changed, in every other case; the full rules then apply. A table with no
 // odd member is searched inline too, by the key's bucket: objects of many
 // fields are read as often as small ones.
-inline bool read_plain_member(value obj, value key, value* out) {
+inline bool read_plain_member(VM& vm, value obj, value key, value* out) {
   const object_object* o = object_of(obj);
   value found;
   if (o->flags & object_searched_with_care) [[unlikely]] {
@@ -176,13 +176,15 @@ inline bool read_plain_member(value obj, value key, value* out) {
       found = read_plain_member_above(o, key);
     }
   } else {
-    value record = o->members;
     value wanted = in_register(key);
-    for (int32_t n = o->member_count; n > 0; --n, record = member_next(record)) {
-      if (member_key(record) != wanted) continue;
-      *out = member_value(record);
+    value record = search_chain(vm, o, wanted);
+    // (The chain end's value is the zero value, which a member seldom
+    // holds: one test of the value read anyway tells most found members.)
+    if (value v = member_value(record); value_is_set(v)) [[likely]] {
+      *out = v;
       return true;
     }
+    if (record != chain_end_of(vm)) return false;
     found = read_plain_member_above(o, wanted);
   }
   if (!value_is_set(found)) return false;
@@ -203,7 +205,7 @@ inline bool writes_by_object_rules(const dispatch* d) {
 // the object (which has the object layout) holds as a plain, non-constant
 // own member; in its chain or, as for reads, in a table with no odd member.
 // An accessor value takes the full rules, which note it in the object.
-inline bool write_plain_member(value obj, value key, value v) {
+inline bool write_plain_member(VM& vm, value obj, value key, value v) {
   const object_object* o = object_of(obj);
   if (o->flags & object_searched_with_care) [[unlikely]] {
     if (member_flags_again(o) & object_odd_members)
@@ -211,14 +213,10 @@ inline bool write_plain_member(value obj, value key, value v) {
     value record = find_in_symbol_table(o->members, key);
     return value_is_set(record) && store_unless_accessor(record, v);
   }
-  value record = o->members;
-  for (int32_t n = o->member_count; n > 0; --n, record = member_next(record)) {
-    if (member_key(record) != key) continue;
-    // (The value is tested here, not before the search: a write that adds
-    // a member needs no test of it.)
-    return store_unless_accessor(record, v);
-  }
-  return false;
+  value record = search_chain(vm, o, key);
+  // (The value is tested here, not before the search: a write that adds
+  // a member needs no test of it.)
+  return record != chain_end_of(vm) && store_unless_accessor(record, v);
 }
 
 // The own member record that read_plain_member reads the key's value from when
@@ -229,7 +227,7 @@ inline bool write_plain_member(value obj, value key, value v) {
 // object's member of that key until the object loses it, which bumps the VM's
 // global_stamp, as a collection, which moves records, does too. (Answered as a
 // test, not as the zero value, so that the caller branches once on it.)
-inline bool find_plain_own_member(value obj, value key, value* found) {
+inline bool find_plain_own_member(VM& vm, value obj, value key, value* found) {
   const object_object* o = object_of(obj);
   value record = o->members;
   if (o->flags & object_searched_with_care) [[unlikely]] {
@@ -237,10 +235,8 @@ inline bool find_plain_own_member(value obj, value key, value* found) {
     record = find_in_symbol_table(record, key);
     if (!value_is_set(record)) return false;
   } else {
-    for (int32_t n = o->member_count;; --n, record = member_next(record)) {
-      if (n <= 0) return false;
-      if (member_key(record) == key) break;
-    }
+    record = search_chain(vm, o, key);
+    if (record == chain_end_of(vm)) return false;
   }
   *found = record;
   return true;
@@ -262,15 +258,15 @@ inline void note_member_update(value obj, value key, value record, uint64_t stam
 
 // Reads the member for an update and notes its record; false, with nothing
 // changed, when the read is not that common case.
-inline bool read_member_for_update(uint64_t stamp, value obj, value key, value* out) {
+inline bool read_member_for_update(VM& vm, value obj, value key, value* out) {
   if (!is_heap_ref(obj)) return false;
   const dispatch* d = record_of(obj);
   if (!writes_by_object_rules(d) || (d != &object_dispatch && d->get_property != object_get_property))
     return false;
   value record;
-  if (!find_plain_own_member(obj, key, &record)) return false;
+  if (!find_plain_own_member(vm, obj, key, &record)) return false;
   *out = member_value(record);
-  note_member_update(obj, key, record, stamp);
+  note_member_update(obj, key, record, vm.global_stamp);
   return true;
 }
 

@@ -24,14 +24,14 @@ inline int32_t table_size(value table) { return object_at<tuple_object>(table)->
 
 // The first record of a chain that answers the key.
 inline value find_in_chain(value record, value key) {
-  for (; is_heap_ref(record); record = member_next(record))
+  for (; is_member_record(record); record = member_next(record))
     if (member_key_matches(member_key(record), key)) return record;
   return value{};
 }
 
 // The cell that holds the first record answering the key, or null.
 value* find_link(value* cell, value key) {
-  for (; is_heap_ref(*cell); cell = &member_fields(*cell)[member_next_field])
+  for (; is_member_record(*cell); cell = &member_fields(*cell)[member_next_field])
     if (member_key_matches(member_key(*cell), key)) return cell;
   return nullptr;
 }
@@ -40,7 +40,7 @@ value* find_link(value* cell, value key) {
 // (mask + 1 buckets), in chain order. Growing splits bucket i of the old
 // table into buckets i and i + old size, as the hash's next bit says.
 void rehash_chain(value record, value* buckets, uint32_t mask) {
-  while (is_heap_ref(record)) {
+  while (is_member_record(record)) {
     value next = member_next(record);
     link_in_front(&buckets[member_hash(member_key(record)) & mask], record);
     record = next;
@@ -85,7 +85,7 @@ value equal_number_twin(value key) {
 value first_record_from(value table, int32_t bucket) {
   value* buckets = table_buckets(table);
   for (int32_t n = table_size(table); bucket < n; ++bucket)
-    if (is_heap_ref(buckets[bucket])) return buckets[bucket];
+    if (is_member_record(buckets[bucket])) return buckets[bucket];
   return value{};
 }
 
@@ -183,13 +183,13 @@ void mark_link_keys(VM& vm, value obj) {
   object_object* o = object_of(obj);
   o->flags |= object_keys_marked;
   if (!is_member_table(o->members)) {
-    for (value record = o->members; is_heap_ref(record); record = member_next(record))
+    for (value record = o->members; is_member_record(record); record = member_next(record))
       mark_link_key(vm, member_key(record));
     return;
   }
   value* buckets = table_buckets(o->members);
   for (int32_t i = 0, n = table_size(o->members); i < n; ++i)
-    for (value record = buckets[i]; is_heap_ref(record); record = member_next(record))
+    for (value record = buckets[i]; is_member_record(record); record = member_next(record))
       mark_link_key(vm, member_key(record));
 }
 
@@ -258,13 +258,13 @@ value object_next(VM& vm, value* position, value obj, int mode) {
     record = table ? first_record_from(members, 0) : members;
   } else if (is_member_record(*position)) {
     record = member_next(*position);
-    if (!is_heap_ref(record) && table) {
+    if (!is_member_record(record) && table) {
       uint32_t mask = uint32_t(table_size(members) - 1);
       int32_t after = int32_t(member_hash(member_key(*position)) & mask) + 1;
       record = first_record_from(members, after);
     }
   }
-  if (!is_heap_ref(record)) {
+  if (!is_member_record(record)) {
     *position = undefined_value;
     if (mode == 2) vm.set_result_register(1, nothing_value);
     return nothing_value;
@@ -288,7 +288,7 @@ value allocate_class(VM& vm, const dispatch* record, value base, value name) {
   c->name = vm.pop();
   c->cls = vm.pop();
   c->flags = class_linked_bit(c->cls);
-  c->members = undefined_value;
+  c->members = chain_end_of(vm);
   c->catch_all = undefined_value;
   c->enclosing = value_is_set(vm.current_ns) ? vm.current_ns : undefined_value;
   return heap_value(c);
@@ -297,7 +297,7 @@ value allocate_class(VM& vm, const dispatch* record, value base, value name) {
 // Copies the chain at stack cell 0 into the copy (stack cell 1), into its
 // chain (bucket -1) or into one bucket of its table.
 void copy_chain(VM& vm, int32_t bucket) {
-  while (is_heap_ref(vm.stack_cell(0))) {
+  while (is_member_record(vm.stack_cell(0))) {
     value from = vm.stack_cell(0);
     // The copy is a plain Object: the key filter (member_key_may_be_own)
     // depends on this note.
@@ -321,7 +321,7 @@ value make_object(VM& vm, value cls) {
     made = vm.allocate(sizeof(object_object));
     cls = vm.pop();
   }
-  return fill_new_object(made, cls);
+  return fill_new_object(vm, made, cls);
 }
 
 value make_class(VM& vm, value base, value name) {

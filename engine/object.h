@@ -36,8 +36,9 @@ constexpr int32_t member_constant = 1;
 // A bit of an object's flags word: its members are a hash table. Set where a
 // table is put in the members field; a table never turns back into a chain.
 // While it is clear the members field holds a chain of exactly member_count
-// records, so a symbol lookup walks it by count, without a type or tag test
-// per record.
+// records that ends in the VM's chain end (chain_end_of), so a symbol lookup
+// walks it by count, or to the key it has put in the chain end, without a
+// type or tag test per record.
 constexpr uint32_t object_member_table = 1u << 0;
 
 // A bit of an object's flags word: the object holds, or once held, a member
@@ -166,6 +167,52 @@ inline value* member_fields(value record) {
 inline value member_key(value record) { return member_fields(record)[member_key_field]; }
 inline value member_value(value record) { return member_fields(record)[member_value_field]; }
 inline value member_next(value record) { return member_fields(record)[member_next_field]; }
+
+// ---- the end of member chains ----------------------------------------------
+//
+// An object's chain (and an empty object's members field) ends in its VM's
+// chain end (VM::chain_end), a record with the fields of a member record
+// outside the heap; a table's buckets end in undefined. A search for a key
+// by its bits stores the key in the chain end's key field and walks until a
+// key matches (search_chain): the walk needs no count and no test of the link.
+// Its value is always the zero value and its next link leads to itself.
+// Before the collector moves anything, reset_chain_end makes it read as a
+// forwarding record to itself (the key field is where a forwarding record
+// keeps its target; no search runs during a collection): the collector,
+// which takes every link it meets to a forwarding record's target, so leaves
+// links to it unchanged and never copies it. Walks that visit every
+// record stop at the first link that is no member record (is_member_record):
+// the chain end, undefined or the zero value.
+static_assert(offsetof(broken_heart_object, forward) == sizeof(structure_object) &&
+              offsetof(VM::member_chain_end, key) == sizeof(structure_object) &&
+              offsetof(VM::member_chain_end, next) ==
+                  sizeof(structure_object) + sizeof(value) * member_next_field &&
+              sizeof(VM::member_chain_end) == member_record_size);
+inline value chain_end_of(VM& vm) { return heap_value(&vm.chain_end); }
+inline void reset_chain_end(VM& vm) {
+  vm.chain_end.record = &broken_heart_dispatch;
+  vm.chain_end.key = chain_end_of(vm);
+  vm.chain_end.value_cell = value{};
+  vm.chain_end.next = chain_end_of(vm);
+}
+// The first record of the object's chain (its members in chain state) whose
+// key has the key's bits, or the chain end when there is none. The first
+// record is tried before the chain end is given the key: most reads find
+// their member there. The chain end's key is then a stale one, which may
+// match (its value is always the zero value, and its next link leads to
+// itself, so a walk that starts at it stops there). The walk is three
+// instructions a record: a load of the link, a compare of the key in memory
+// and a branch.
+inline value search_chain(VM& vm, const object_object* o, value key) {
+  const value* at = reinterpret_cast<const value*>(uintptr_t(o->members.bits));
+  constexpr int key_word = 1, next_word = 1 + member_next_field;
+  if (at[key_word] != key) [[unlikely]] {
+    vm.chain_end.key = key;
+    do at = reinterpret_cast<const value*>(uintptr_t(at[next_word].bits));
+    while (at[key_word] != key);
+  }
+  return heap_value(at);
+}
 inline bool member_is_constant(value record) {
   return heap_record(record) == &constant_property_tuple_dispatch;
 }
@@ -459,20 +506,20 @@ bool prove_chain_leaves_write(VM& vm, value obj, value key);
 bool chain_reaches_no_native(VM& vm, value cls);
 // Fills the fields of a new Object of the class, without members. `made` is
 // a heap reference to fresh bytes: its bits are the address itself.
-inline value fill_new_object(value made, value cls) {
+inline value fill_new_object(VM& vm, value made, value cls) {
   auto* o = reinterpret_cast<object_object*>(uintptr_t(made.bits));
   o->record = &object_dispatch;
   o->flags = class_linked_bit(cls);
   o->member_count = 0;
   o->cls = cls;
-  o->members = undefined_value;
+  o->members = chain_end_of(vm);
   return made;
 }
 // A new Object of the class, without members, when the space has room
 // without collecting; the zero value otherwise.
 inline value try_make_object(VM& vm, value cls) {
   value made = try_allocate_unfilled(vm, sizeof(object_object));
-  return value_is_set(made) ? fill_new_object(made, cls) : made;
+  return value_is_set(made) ? fill_new_object(vm, made, cls) : made;
 }
 
 // Every proof made so far stops holding.

@@ -80,7 +80,7 @@ struct object_object {
   uint32_t flags;
   int32_t member_count;
   value cls;        // class or prototype
-  value members;    // undefined, a PropertyTuple chain or a HashTable
+  value members;    // a PropertyTuple chain (VM::chain_end when empty) or a HashTable
 };
 static_assert(sizeof(object_object) == 32);
 

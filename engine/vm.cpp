@@ -6,6 +6,7 @@
 
 #include "engine/builtin_classes.h"
 #include "engine/global_cache.h"
+#include "engine/object.h"
 #include "engine/objects.h"
 #include "engine/stream.h"
 
@@ -22,7 +23,7 @@ value make_global_object(VM& vm) {
   auto* o = object_at<object_object>(obj);
   o->record = &object_dispatch;
   o->cls = undefined_value;
-  o->members = undefined_value;
+  o->members = chain_end_of(vm);
   return obj;
 }
 
@@ -58,6 +59,7 @@ VM::VM(uint32_t permissions, size_t heap_size, size_t increment, size_t stack_ce
     global_cache.reset(new (std::nothrow) global_cache_entry[global_cache_size]());
     if (!global_cache) throw not_enough_memory_error{global_cache_size * sizeof(global_cache_entry)};
 
+    reset_chain_end(*this);
     value global = make_global_object(*this);
     link_scope(*this, root_scope_rec, global, undefined_value);
     link_scope(*this, global_scope_rec, global, global);

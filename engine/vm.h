@@ -371,6 +371,21 @@ class VM : public loader, public vm_state {
   static constexpr uint32_t chain_stamp_limit = 1u << 24;
   uint32_t chain_stamp = 1;
 
+  // ---- the end of member chains (engine/object.h, chain_end_of) ----
+  // The record every member chain of this VM's objects ends in (a table's
+  // buckets end in undefined). Laid out as a member record whose key field
+  // a search fills with the key it wants, so that its walk stops without a
+  // count; between searches, and always while the collector runs, it reads
+  // as a forwarding record to itself, so a collection leaves every link to
+  // it as it is. Only this VM writes it: objects never pass between VMs.
+  struct member_chain_end {
+    const dispatch* record;
+    value key;
+    value value_cell;
+    value next;
+  };
+  member_chain_end chain_end{};
+
   // Native methods of the String and Array classes found by sends
   // (engine/class_natives.h).
   class_native_cache class_natives;

@@ -68,7 +68,7 @@ TEST_F(functions, ClosuresKeepTheirFourValuesAcrossTheAllocation) {
   EXPECT_EQ(o->root_namespace, vm->global_scope().ns);
   EXPECT_EQ(o->current_namespace, ns.get());
   EXPECT_EQ(o->cls, undefined_value);
-  EXPECT_EQ(o->members, undefined_value);
+  EXPECT_EQ(o->members, chain_end_of(*vm));
   vm->collect_garbage();
   EXPECT_EQ(function_of(f)->code, code.get());
   EXPECT_EQ(function_of(f)->captured, env.get());

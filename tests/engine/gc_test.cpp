@@ -464,7 +464,7 @@ TEST_F(gc_test, an_object_and_its_member_records_move_with_every_field) {
     EXPECT_EQ(member_key(record), m.key);
     record = member_next(record);
   }
-  EXPECT_EQ(record, undefined_value);
+  EXPECT_EQ(record, chain_end_of(*vm));
   record = object_of(obj)->members;
   value ref = member_value(record);
   EXPECT_TRUE(is_object_ref(ref));

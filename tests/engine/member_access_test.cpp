@@ -131,7 +131,7 @@ TEST_F(member_access, QuickPathsLeaveOddMembersToTheFullRules) {
   EXPECT_TRUE(object_define_member(*vm, obj, sym("k"), int_value(1)));
   ref copy = hold(clone_object(*vm, obj));
   for (ref o : {obj, copy}) {
-    EXPECT_FALSE(write_plain_member(o, sym("k"), int_value(2)));
+    EXPECT_FALSE(write_plain_member(*vm, o, sym("k"), int_value(2)));
     EXPECT_EQ(raised([&] { object_set_property(*vm, o, sym("k"), int_value(2)); }), error_read_only);
     EXPECT_EQ(get(o, sym("k")), int_value(1));
   }

@@ -1,5 +1,6 @@
 // Member storage: chains, tables, growth, deletion, enumeration, copies, and
 // the making of classes and namespaces.
+#include <functional>
 #include <string>
 
 #include "engine/bytes.h"
@@ -61,6 +62,94 @@ TEST_F(member_storage, SymbolSearchFindsEveryPositionOfEveryChainLength) {
     }
     EXPECT_FALSE(value_is_set(find_symbol_member(obj, key(length)))) << length;
     EXPECT_FALSE(value_is_set(find_symbol_member(obj, key(8)))) << length;
+  }
+}
+
+// The quick searches (engine/member_access.h) walk a chain to the VM's chain
+// end, which every kind of object starts its chain with: every position of
+// every length, a key held nowhere, in the object and in its copy, and after
+// a collection that follows a search (which leaves its key in the chain end),
+// then after deletions at both ends of the chain.
+TEST_F(member_storage, QuickSearchesStopAtTheChainEndOfEveryObjectKind) {
+  const std::function<value()> makers[] = {
+      [&] { return make_object(*vm, undefined_value); },
+      [&] { return make_class(*vm, undefined_value, sym("C")); },
+      [&] { return make_namespace(*vm, undefined_value, sym("N")); },
+      [&] { return vm->make_native_object(&cobject_dispatch); },
+  };
+  auto last_link = [](value obj) {
+    value link = object_of(obj)->members;
+    while (is_member_record(link)) link = member_next(link);
+    return link;
+  };
+  auto expect_found = [&](value obj, int i, const char* where) {
+    value out, record;
+    ASSERT_TRUE(read_plain_member(*vm, obj, key(i), &out)) << where << " " << i;
+    EXPECT_EQ(out, int_value(i)) << where << " " << i;
+    ASSERT_TRUE(write_plain_member(*vm, obj, key(i), int_value(100 + i))) << where << " " << i;
+    ASSERT_TRUE(find_plain_own_member(*vm, obj, key(i), &record)) << where << " " << i;
+    EXPECT_EQ(member_value(record), int_value(100 + i)) << where << " " << i;
+    ASSERT_TRUE(write_plain_member(*vm, obj, key(i), int_value(i)));
+  };
+  auto expect_missing = [&](value obj, int i, const char* where) {
+    value out = int_value(-1), record;
+    EXPECT_FALSE(read_plain_member(*vm, obj, key(i), &out)) << where << " " << i;
+    EXPECT_FALSE(write_plain_member(*vm, obj, key(i), int_value(1))) << where << " " << i;
+    EXPECT_FALSE(find_plain_own_member(*vm, obj, key(i), &record)) << where << " " << i;
+    EXPECT_EQ(out, int_value(-1));
+  };
+  for (const auto& make : makers) {
+    for (int length = 0; length <= member_chain_limit; ++length) {
+      ref obj = hold(make());
+      add_numbered(obj, 0, length);
+      ref copy = hold(clone_object(*vm, obj));
+      for (ref o : {obj, copy}) {
+        expect_missing(o, length, "before");
+        vm->collect_garbage();
+        EXPECT_EQ(last_link(o), chain_end_of(*vm));
+        for (int i = 0; i < length; ++i) expect_found(o, i, "moved");
+        expect_missing(o, length, "moved");
+        expect_missing(o, 9, "moved");
+        if (length < 3) continue;
+        EXPECT_TRUE(object_delete_property(*vm, o, key(0)));
+        EXPECT_TRUE(object_delete_property(*vm, o, key(length - 1)));
+        EXPECT_EQ(object_member_count(o), length - 2);
+        EXPECT_EQ(last_link(o), chain_end_of(*vm));
+        for (int i = 1; i < length - 1; ++i) expect_found(o, i, "deleted");
+        expect_missing(o, 0, "deleted");
+        expect_missing(o, length - 1, "deleted");
+      }
+    }
+    // Grown into a table, whose buckets end in undefined: the chain end
+    // is left behind, in no bucket.
+    ref obj = hold(make());
+    add_numbered(obj, 0, 2 * member_chain_limit + 1);
+    ASSERT_TRUE(in_table_state(obj));
+    auto* table = object_at<tuple_object>(object_of(obj)->members);
+    for (int32_t b = 0; b < table->count; ++b) {
+      value link = tuple_items(table)[b];
+      while (is_member_record(link)) link = member_next(link);
+      EXPECT_EQ(link, undefined_value) << b;
+    }
+    expect_numbered(obj, 2 * member_chain_limit + 1);
+  }
+}
+
+// A member that holds the zero value (which the chain end holds too) is
+// found as the object's own member: its class's member of the key is never
+// read in its place.
+TEST_F(member_storage, AnOwnMemberHoldingTheZeroValueHidesTheClassMember) {
+  ref cls = new_class(undefined_value, "C");
+  add(cls, key(1), int_value(7));
+  for (int length : {1, 2, 5}) {
+    ref obj = new_object(cls);
+    add(obj, key(1), value{});
+    add_numbered(obj, 2, length - 1);
+    value out = int_value(-1);
+    EXPECT_FALSE(read_plain_member(*vm, obj, key(1), &out) && out == int_value(7)) << length;
+    value found = int_value(-1);
+    EXPECT_TRUE(get_property(*vm, obj, key(1), &found));
+    EXPECT_EQ(found, value{}) << length;
   }
 }
 
