@@ -10,7 +10,7 @@ namespace qvtest {
 
 namespace {
 
-class compile_entry : public compile_fixture {
+class CompileEntry : public CompileFixture {
  protected:
   nlv::value function_text(const std::string& source, std::vector<tool::wstring> names) {
     attach(source);
@@ -34,7 +34,7 @@ class compile_entry : public compile_fixture {
   }
 };
 
-TEST_F(compile_entry, an_input_without_tokens_gives_no_function) {
+TEST_F(CompileEntry, AnInputWithoutTokensGivesNoFunction) {
   for (const char* source : {"", "  // comment\n /* more */ \n"}) {
     EXPECT_FALSE(nlv::value_is_set(compile(source)));
     EXPECT_FALSE(nlv::value_is_set(function_text(source, {})));
@@ -42,7 +42,7 @@ TEST_F(compile_entry, an_input_without_tokens_gives_no_function) {
   }
 }
 
-TEST_F(compile_entry, a_module_is_a_function_ending_with_nothing) {
+TEST_F(CompileEntry, AModuleIsAFunctionEndingWithNothing) {
   EXPECT_EQ(names("x = 1;"), "AFRAME LIT GSET NOTHING RETURN");
   nlv::value f = compile("x = 1;");
   auto* fn = nlv::object_at<nlv::function_object>(f);
@@ -51,20 +51,20 @@ TEST_F(compile_entry, a_module_is_a_function_ending_with_nothing) {
   EXPECT_EQ(nlv::tuple_get(fn->code, nlv::code_function_name), nlv::undefined_value);
 }
 
-TEST_F(compile_entry, a_template_writes_its_text_around_the_code) {
+TEST_F(CompileEntry, ATemplateWritesItsTextAroundTheCode) {
   std::string l = listing("x = 1; %>text<% y = 2;");
   EXPECT_NE(l.find("LIT 7 \"text\"\n12 OUTPUT\n"), std::string::npos) << l;
   compile("<% x = 1; %>", true);
   EXPECT_EQ(nlv::opcode_names(*vm, code_of(result.get())).rfind("AFRAME LIT GSET", 0), 0u);
 }
 
-TEST_F(compile_entry, template_mode_compiles_text_before_the_first_code) {
+TEST_F(CompileEntry, TemplateModeCompilesTextBeforeTheFirstCode) {
   nlv::value f = compile("Hello <% = 2; %>\r\n world\\t<% x; %>", true);
   std::string l = nlv::disassemble(*vm, code_of(f));
   EXPECT_NE(l.find("LIT 5 \"Hello \"\n6 OUTPUT\n7 LIT 6 2\n10 OUTPUT\n11 LIT 7 \" world\t\"\n14 OUTPUT"), std::string::npos) << l;
 }
 
-TEST_F(compile_entry, a_function_text_declares_its_arguments_and_answers_the_last_value) {
+TEST_F(CompileEntry, AFunctionTextDeclaresItsArgumentsAndAnswersTheLastValue) {
   nlv::value f = function_text("a * 2", {tool::wstring(u"a")});
   nlv::value code = code_of(f);
   EXPECT_EQ(nlv::opcode_names(*vm, code), "AFRAME EREF PUSH LIT MUL RETURN");
@@ -72,7 +72,7 @@ TEST_F(compile_entry, a_function_text_declares_its_arguments_and_answers_the_las
   EXPECT_EQ(function_text("var a = 5; a * 2", {}) != nlv::value{}, true);
 }
 
-TEST_F(compile_entry, data_texts_hold_values_only) {
+TEST_F(CompileEntry, DataTextsHoldValuesOnly) {
   EXPECT_EQ(nlv::opcode_names(*vm, code_of(data("[1, 2, 3]"))), "AFRAME LIT PUSH LIT PUSH LIT PUSH LIT NEWVECTOR RETURN");
   std::string l = nlv::disassemble(*vm, code_of(data("{a: name, \"b\": [-1, 2.5, #s, null, true]}")));
   EXPECT_NE(l.find("#name"), std::string::npos) << l;
@@ -84,7 +84,7 @@ TEST_F(compile_entry, data_texts_hold_values_only) {
   EXPECT_EQ(data_error("[1];"), "");
 }
 
-TEST_F(compile_entry, data_texts_make_no_line_records) {
+TEST_F(CompileEntry, DataTextsMakeNoLineRecords) {
   nlv::value code = code_of(data("[1,\n2]"));
   EXPECT_EQ(nlv::tuple_get(code, nlv::code_line_table), nlv::undefined_value);
 }
@@ -96,7 +96,7 @@ std::string many_literals(int count) {
   return list + "]";
 }
 
-TEST_F(compile_entry, every_compile_error_names_its_input_and_line) {
+TEST_F(CompileEntry, EveryCompileErrorNamesItsInputAndLine) {
   // The message and the error's trace after each entry failed: errors other
   // than syntax errors get the place as the first line of their trace.
   auto failure = [&](const std::function<void()>& compile_it) {

@@ -39,7 +39,7 @@ inline std::u16string widen(const std::string& s) {
   return std::u16string(w.c_str(), size_t(w.length()));
 }
 
-class compile_fixture : public ::testing::Test {
+class CompileFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     vm = new nlv::VM(nlv::vm_allow_all, 1 << 20, 1 << 20, 4096);
@@ -163,7 +163,7 @@ inline std::string bad_syntax_text(const syntax_case& c) {
 // each file (a subclass) with the same check, because a fixture's type
 // identity is not shared between files in every build (the sanitizer build
 // gives each file its own).
-class syntax_error : public compile_fixture, public ::testing::WithParamInterface<syntax_case> {
+class SyntaxError : public CompileFixture, public ::testing::WithParamInterface<syntax_case> {
  protected:
   void check() {
     EXPECT_EQ(error_of(GetParam().source), bad_syntax_text(GetParam())) << GetParam().source;
@@ -180,7 +180,7 @@ struct names_case {
 };
 
 // Instruction-name tables, one suite per file as for syntax_error.
-class compiled_names : public compile_fixture, public ::testing::WithParamInterface<names_case> {
+class CompiledNames : public CompileFixture, public ::testing::WithParamInterface<names_case> {
  protected:
   void check() {
     std::string n = all_names(GetParam().source);

@@ -10,7 +10,7 @@ using namespace qvtest;
 
 namespace {
 
-class emitter : public compile_fixture {
+class Emitter : public CompileFixture {
  protected:
   bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
   int count_of(const std::string& text, const std::string& part) {
@@ -20,20 +20,20 @@ class emitter : public compile_fixture {
   }
 };
 
-TEST_F(emitter, blocks_open_a_frame_only_for_declarations) {
+TEST_F(Emitter, BlocksOpenAFrameOnlyForDeclarations) {
   EXPECT_EQ(names("{}"), "AFRAME UNDEFINED NOTHING RETURN");
   EXPECT_EQ(names("{ var x }"), "AFRAME FRAME UNDEFINED UNFRAME NOTHING RETURN");
   EXPECT_EQ(names("{ var x; }"), "AFRAME FRAME UNFRAME NOTHING RETURN");
   EXPECT_TRUE(has(listing("{ var a; var b; var c; }"), "FRAME 3 "));
 }
 
-TEST_F(emitter, each_frame_has_a_literal_of_its_own) {
+TEST_F(Emitter, EachFrameHasALiteralOfItsOwn) {
   std::string l = listing("{ var a; } { var b; }");
   EXPECT_TRUE(has(l, "FRAME 1 5\n"));
   EXPECT_TRUE(has(l, "FRAME 1 6\n"));
 }
 
-TEST_F(emitter, equal_literals_share_a_slot_within_one_function) {
+TEST_F(Emitter, EqualLiteralsShareASlotWithinOneFunction) {
   std::string l = listing("a = \"s\"; b = \"s\"; c = 1.5; d = 1.5; e = #k; f = #k;");
   EXPECT_EQ(count_of(l, "LIT 6 \"s\""), 2);
   EXPECT_EQ(count_of(l, "LIT 9 1.5"), 2);
@@ -42,13 +42,13 @@ TEST_F(emitter, equal_literals_share_a_slot_within_one_function) {
   EXPECT_EQ(count_of(n, "\"s\""), 2);
 }
 
-TEST_F(emitter, integers_and_floats_of_equal_value_are_different_literals) {
+TEST_F(Emitter, IntegersAndFloatsOfEqualValueAreDifferentLiterals) {
   std::string l = listing("a = 2.0; b = 2;");
   EXPECT_TRUE(has(l, "LIT 6 2.0"));
   EXPECT_TRUE(has(l, "LIT 8 2\n"));
 }
 
-TEST_F(emitter, a_nested_functions_literals_stay_in_its_own_code) {
+TEST_F(Emitter, ANestedFunctionsLiteralsStayInItsOwnCode) {
   std::string l = listing("x = \"outer\"; function f() { return \"inner\"; } y = \"after\";");
   size_t nested = l.find("== f");
   ASSERT_NE(nested, std::string::npos);
@@ -62,14 +62,14 @@ struct fold_case {
   friend void PrintTo(const fold_case& c, std::ostream* os) { print_source(c.source, os); }
 };
 
-class folding : public emitter, public ::testing::WithParamInterface<fold_case> {};
+class Folding : public Emitter, public ::testing::WithParamInterface<fold_case> {};
 
-TEST_P(folding, integer_literals_fold_with_wrap_around) {
+TEST_P(Folding, IntegerLiteralsFoldWithWrapAround) {
   EXPECT_TRUE(has(listing(GetParam().source), GetParam().listing_part)) << listing(GetParam().source);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, folding,
+    Cases, Folding,
     ::testing::Values(fold_case{"x = 1 + 2 * 3;", " 7\n6 GSET"}, fold_case{"x = 2 * 3 + 4;", " 10\n6 GSET"},
                       fold_case{"x = 0x7FFFFFFF + 1;", " -2147483648\n6 GSET"},
                       fold_case{"x = 0x80000000 / 0xFFFFFFFF;", " -2147483648\n6 GSET"},
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       fold_case{"x = 1 << 2;", "SHL"}, fold_case{"x = 1 < 2;", "LT"}),
     by_source());
 
-TEST_F(emitter, a_folded_division_by_zero_is_a_compile_error) {
+TEST_F(Emitter, AFoldedDivisionByZeroIsACompileError) {
   EXPECT_EQ(error_of("x = 1 / 0;"), "Division by zero");
   EXPECT_EQ(code, nlv::error_division_by_zero);
   EXPECT_EQ(error_of("x = 1 % (2 - 2);"), "Division by zero");
@@ -94,7 +94,7 @@ std::vector<std::pair<int32_t, int32_t>> line_records(nlv::value code) {
   return out;
 }
 
-TEST_F(emitter, line_records_mark_the_first_code_of_each_line) {
+TEST_F(Emitter, LineRecordsMarkTheFirstCodeOfEachLine) {
   nlv::value code = code_of(compile("x = 1;\n\ny = 2;\n"));
   auto records = line_records(code);
   ASSERT_GE(records.size(), 2u);
@@ -102,7 +102,7 @@ TEST_F(emitter, line_records_mark_the_first_code_of_each_line) {
   EXPECT_NE(std::find(records.begin(), records.end(), std::make_pair(3, 9)), records.end());
 }
 
-TEST_F(emitter, a_function_header_gets_no_line_record) {
+TEST_F(Emitter, AFunctionHeaderGetsNoLineRecord) {
   nlv::value code = code_of(compile("function f() {\n  return 1;\n}"));
   nlv::value inner = nlv::value{};
   for (int32_t i = 5; i < nlv::tuple_count(code); ++i)
@@ -114,7 +114,7 @@ TEST_F(emitter, a_function_header_gets_no_line_record) {
   EXPECT_EQ(records[0].first, 2);
 }
 
-TEST_F(emitter, a_branch_past_the_word_limit_is_refused) {
+TEST_F(Emitter, ABranchPastTheWordLimitIsRefused) {
   std::string big = "if (x) {";
   for (int i = 0; i < 14000; ++i) big += "a = b;";
   big += "}";
@@ -128,20 +128,20 @@ std::string distinct_strings(int n, const char* prefix) {
   return s;
 }
 
-TEST_F(emitter, straight_code_may_pass_the_word_limit) {
+TEST_F(Emitter, StraightCodeMayPassTheWordLimit) {
   std::string big = "x = [";
   for (int i = 0; i < 20000; ++i) big += std::to_string(i) + ",";
   EXPECT_EQ(error_of(big + "];"), "");
 }
 
-TEST_F(emitter, literals_past_the_slot_limit_are_refused) {
+TEST_F(Emitter, LiteralsPastTheSlotLimitAreRefused) {
   std::string big = "x = [";
   for (int i = 0; i < 65600; ++i) big += "\"s" + std::to_string(i) + "\",";
   EXPECT_EQ(error_of(big + "];"), "Too many literals");
   EXPECT_EQ(code, nlv::error_too_many_literals);
 }
 
-TEST_F(emitter, many_literals_compile_with_repeats_sharing_slots) {
+TEST_F(Emitter, ManyLiteralsCompileWithRepeatsSharingSlots) {
   std::string source = distinct_strings(30000, "s") + distinct_strings(30000, "s");
   nlv::value code = code_of(compile(source));
   EXPECT_EQ(nlv::tuple_count(code), 5 + 30000);
@@ -149,7 +149,7 @@ TEST_F(emitter, many_literals_compile_with_repeats_sharing_slots) {
 
 // The enclosing function's literals fill the first list; the nested
 // function grows it; the literals after it must survive collections.
-TEST_F(emitter, literals_of_unfinished_functions_outlive_a_nested_function) {
+TEST_F(Emitter, LiteralsOfUnfinishedFunctionsOutliveANestedFunction) {
   std::string source = distinct_strings(16384, "a") + "function f() { return \"inner\"; }" +
                        distinct_strings(50, "b");
   nlv::value code = code_of(compile(source));

@@ -5,10 +5,10 @@ namespace qvtest {
 
 namespace {
 
-TEST_P(compiled_names, compiles_to) { check(); }
+TEST_P(CompiledNames, CompilesTo) { check(); }
 
 INSTANTIATE_TEST_SUITE_P(
-    operators, compiled_names,
+    Operators, CompiledNames,
     ::testing::Values(
         names_case{"x = a, b;", "GREF GSET GREF NOTHING"},
         names_case{"(a, b) = (b, a);", "RESET_RVAL GREF RESET_RVAL PUSH_RVAL GREF GSET POP_RVAL GSET"},
@@ -55,20 +55,20 @@ INSTANTIATE_TEST_SUITE_P(
         names_case{"$log(\"plain\");", "PUSHSCOPE LIT PUSH CALL"}),
     by_source());
 
-TEST_F(compile_fixture, a_stringizer_call_passes_text_pieces_and_values) {
+TEST_F(CompileFixture, AStringizerCallPassesTextPiecesAndValues) {
   std::string l = listing("$log(x = {x} and y);");
   EXPECT_NE(l.find("\"x = \""), std::string::npos);
   EXPECT_NE(l.find("\" and y\""), std::string::npos);
   EXPECT_NE(l.find("CALL 5"), std::string::npos);
 }
 
-TEST_F(compile_fixture, call_counts_include_callee_and_receiver) {
+TEST_F(CompileFixture, CallCountsIncludeCalleeAndReceiver) {
   EXPECT_NE(listing("f(1, 2);").find("CALL 4"), std::string::npos);
   EXPECT_NE(listing("o.m();").find("SEND 2"), std::string::npos);
   EXPECT_NE(listing("x = /a/;").find("SEND 4"), std::string::npos);
 }
 
-TEST_F(compile_fixture, too_many_arguments_are_a_syntax_error) {
+TEST_F(CompileFixture, TooManyArgumentsAreASyntaxError) {
   std::string args;
   for (int i = 0; i < 254; ++i) args += (i ? ",1" : "1");
   EXPECT_EQ(error_of("f(" + args + ");").find("Bad syntax : Too many arguments"), 0u);
@@ -78,7 +78,7 @@ TEST_F(compile_fixture, too_many_arguments_are_a_syntax_error) {
   EXPECT_NE(listing("f(" + fewer + ");").find("CALL 255"), std::string::npos);
 }
 
-TEST_F(compile_fixture, this_super_reaches_the_outer_functions_this) {
+TEST_F(CompileFixture, ThisSuperReachesTheOuterFunctionsThis) {
   std::string l = listing("function f() { return function() { return this super; }; }");
   EXPECT_NE(l.find("EREF 1 1"), std::string::npos) << l;
 }

@@ -12,12 +12,12 @@ struct run_error_case {
   friend void PrintTo(const run_error_case& c, std::ostream* os) { print_source(c.source, os); }
 };
 
-class declaration_run_error : public compile_fixture, public ::testing::WithParamInterface<run_error_case> {};
+class DeclarationRunError : public CompileFixture, public ::testing::WithParamInterface<run_error_case> {};
 
-TEST_P(declaration_run_error, raises) { EXPECT_EQ(run(GetParam().source), GetParam().result) << GetParam().source; }
+TEST_P(DeclarationRunError, Raises) { EXPECT_EQ(run(GetParam().source), GetParam().result) << GetParam().source; }
 
 INSTANTIATE_TEST_SUITE_P(
-    texts, declaration_run_error,
+    Texts, DeclarationRunError,
     ::testing::Values(
         // Plain parameters are required; missing ones are an error, surplus ones dropped.
         run_error_case{"function f(a, b) {} f(1);", "error: Wrong number of arguments - [method f]:Function"},
@@ -52,11 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         run_error_case{"function @d(f, p) { return f; } @d 1 @d 2 class C { } = typeof C;", "class"}),
     by_source());
 
-class declaration_error : public syntax_error {};
-TEST_P(declaration_error, names_the_fault_and_its_line) { check(); }
+class DeclarationError : public SyntaxError {};
+TEST_P(DeclarationError, NamesTheFaultAndItsLine) { check(); }
 
 INSTANTIATE_TEST_SUITE_P(
-    declarations, declaration_error,
+    Declarations, DeclarationError,
     ::testing::Values(
         syntax_case{"function f x", "Expecting '(' or ':', found '<identifier>'", 1},
         syntax_case{"function 3() {}", "Expecting '<identifier>' or 'this', found '<integer>'", 1},
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         syntax_case{"@d function", "Expecting '(' or ':', found '<eof>'", 1}),
     by_source());
 
-TEST_F(compile_fixture, a_type_without_superclass_warns_and_compiles_as_a_namespace) {
+TEST_F(CompileFixture, ATypeWithoutSuperclassWarnsAndCompilesAsANamespace) {
   nlv::string_stream errors;
   nlv::stream* saved = vm->error;
   vm->error = &errors;

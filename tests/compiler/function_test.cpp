@@ -16,15 +16,15 @@ struct code_case {
   friend void PrintTo(const code_case& c, std::ostream* os) { print_source(c.source, os); }
 };
 
-class declaration_code : public compile_fixture, public ::testing::WithParamInterface<code_case> {};
+class DeclarationCode : public CompileFixture, public ::testing::WithParamInterface<code_case> {};
 
-TEST_P(declaration_code, compiles_to) {
+TEST_P(DeclarationCode, CompilesTo) {
   std::string l = listing(GetParam().source);
   EXPECT_NE(l.find(GetParam().part), std::string::npos) << GetParam().source << "\n" << l;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    declarations, declaration_code,
+    Declarations, DeclarationCode,
     ::testing::Values(
         code_case{"function f(a, b = 5) { return b; }", "== f\n0 AFRAME 3 1\n3 ARGSGE 4\n5 BRT 14\n8 LIT 5 5\n11 ESET 0 4\n14 EREF 0 4\n"},
         code_case{"function g(a, rest..) {}", "== g\n0 AFRAMER 3 0\n"},
@@ -51,12 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
         code_case{"type T : Base { var a = 1; const c = 2; }", "NEWCLASS 0\n"}),
     by_source());
 
-TEST_F(compile_fixture, a_lambda_is_named_after_its_place) {
+TEST_F(CompileFixture, ALambdaIsNamedAfterItsPlace) {
   std::string l = listing("namespace N {\n function f() {\n  return :x: x;\n }\n}");
   EXPECT_NE(l.find("== N.f@3@"), std::string::npos) << l;
 }
 
-TEST_F(compile_fixture, code_objects_carry_parameter_and_function_names) {
+TEST_F(CompileFixture, CodeObjectsCarryParameterAndFunctionNames) {
   nlv::value code = code_of(compile("function f(a, b = 1, c..) {}"));
   nlv::value inner = nlv::tuple_get(code, 5);
   ASSERT_EQ(nlv::value_class_of(inner), &nlv::compiled_code_dispatch);
@@ -68,14 +68,14 @@ TEST_F(compile_fixture, code_objects_carry_parameter_and_function_names) {
   EXPECT_EQ(nlv::tuple_get(code, nlv::code_source_name), nlv::symbol_value_of("test.qv"));
 }
 
-TEST_F(compile_fixture, too_many_parameters_are_a_syntax_error) {
+TEST_F(CompileFixture, TooManyParametersAreASyntaxError) {
   std::string params;
   for (int i = 0; i < 253; ++i) params += (i ? ",p" : "p") + std::to_string(i);
   EXPECT_EQ(error_of("function f(" + params + ") {}"), "");
   EXPECT_EQ(error_of("function f(" + params + ", q) {}").find("Bad syntax : Too many local variables"), 0u);
 }
 
-TEST_F(compile_fixture, line_records_of_declarations) {
+TEST_F(CompileFixture, LineRecordsOfDeclarations) {
   // The member definition of a path carries the line where it began; the
   // code after it goes back to the current line.
   nlv::value code = code_of(compile("function a.b(x)\n{\n}\ny = 1;"));
@@ -100,7 +100,7 @@ class outline : public nlv::NvCompilerCallback {
   std::string log;
 };
 
-TEST_F(compile_fixture, the_outline_callback_sees_named_declarations) {
+TEST_F(CompileFixture, TheOutlineCallbackSeesNamedDeclarations) {
   outline o;
   comp().callback = &o;
   compile("class K {\n function m() {}\n property p(v) {}\n}\nfunction a.b() {}\nx = :: 1;");

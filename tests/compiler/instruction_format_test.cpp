@@ -34,7 +34,7 @@ std::vector<uint8_t> bytecode_of(nlv::value code) {
   return {nlv::bytes_data(b), nlv::bytes_data(b) + nlv::bytes_length(b)};
 }
 
-class instruction_format : public compile_fixture {
+class InstructionFormat : public CompileFixture {
  protected:
   // A CompiledCode of raw bytes with literal slots 5 and 6 set.
   nlv::value code_of_bytes(const std::vector<uint8_t>& bytes) {
@@ -53,7 +53,7 @@ class instruction_format : public compile_fixture {
 // One instruction of each opcode of the table, with operands of its shape
 // (a SWITCH of two cases), in a row: the decoder's sizes and the listing's
 // lines agree, and every operand is listed.
-TEST_F(instruction_format, every_opcode_lists_as_it_decodes) {
+TEST_F(InstructionFormat, EveryOpcodeListsAsItDecodes) {
   std::vector<uint8_t> bytes;
   std::vector<int32_t> starts;
   std::vector<std::string> expected;
@@ -95,7 +95,7 @@ TEST_F(instruction_format, every_opcode_lists_as_it_decodes) {
 
 // A walk refuses code cut inside an instruction or its SWITCH table, bytes
 // that are no instruction, and jumps into an instruction or past the end.
-TEST_F(instruction_format, the_walk_refuses_what_does_not_decode) {
+TEST_F(InstructionFormat, TheWalkRefusesWhatDoesNotDecode) {
   struct walk_case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -119,7 +119,7 @@ TEST_F(instruction_format, the_walk_refuses_what_does_not_decode) {
 
 // Compiled code of every statement and expression form walks cleanly, and
 // the listing shows an instruction at each start the decoder finds.
-TEST_F(instruction_format, compiled_code_lists_at_the_decoded_starts) {
+TEST_F(InstructionFormat, CompiledCodeListsAtTheDecodedStarts) {
   const char* sources[] = {
       "var a = 1, b = [1, 2]; a += b[0] * 2 - 1; a <<= 1; a = a >>> 1 | 3 & ~a ^ -a % 5 / 2;",
       "function f(x, y = 2, r..) { return x < y ? x : y; } f(1); f(1, 2, 3);",

@@ -50,10 +50,10 @@ class source : public nolvek::stream {
   size_t pos_ = 0;
 };
 
-class native_api_run_test : public compile_fixture {
+class NativeApiRunTest : public CompileFixture {
  protected:
   void SetUp() override {
-    compile_fixture::SetUp();
+    CompileFixture::SetUp();
     saved = nlv::loader_service_table();
     nlv::loader_service_table().load_stream = run_module;
     nlv::loader_service_table().eval_text = run_text;
@@ -63,7 +63,7 @@ class native_api_run_test : public compile_fixture {
   void TearDown() override {
     vm->error = nullptr;
     nlv::loader_service_table() = saved;
-    compile_fixture::TearDown();
+    CompileFixture::TearDown();
   }
   const nolvek_native_api* api() { return nolvek::get_native_api(); }
   bool run(const std::string& text, nolvek_value* result = nullptr, nolvek_value ns = 0) {
@@ -84,7 +84,7 @@ class native_api_run_test : public compile_fixture {
   nlv::string_stream errors;
 };
 
-TEST_F(native_api_run_test, a_stream_defines_functions_that_native_code_calls) {
+TEST_F(NativeApiRunTest, AStreamDefinesFunctionsThatNativeCodeCalls) {
   ASSERT_TRUE(run("function twice(x) { return 2 * x; }\n"));
   nolvek_value fn = global("twice");
   EXPECT_TRUE(api()->is_function(fn));
@@ -95,7 +95,7 @@ TEST_F(native_api_run_test, a_stream_defines_functions_that_native_code_calls) {
   EXPECT_EQ(nolvek::run_stream(vm, 0, nullptr, false), api()->undefined_value());
 }
 
-TEST_F(native_api_run_test, a_text_runs_as_a_function_body_in_the_namespace) {
+TEST_F(NativeApiRunTest, ATextRunsAsAFunctionBodyInTheNamespace) {
   value ns = nlv::make_object(*vm, nlv::undefined_value);
   nlv::pinned kept(vm, ns);
   nolvek_value result = 0;
@@ -107,7 +107,7 @@ TEST_F(native_api_run_test, a_text_runs_as_a_function_body_in_the_namespace) {
   EXPECT_EQ(result, api()->int_value(42));
 }
 
-TEST_F(native_api_run_test, a_stream_runs_in_the_given_namespace) {
+TEST_F(NativeApiRunTest, AStreamRunsInTheGivenNamespace) {
   value ns = nlv::make_object(*vm, nlv::undefined_value);
   nlv::pinned kept(vm, ns);
   ASSERT_TRUE(run("var inside = 1;\n", nullptr, kept.get().bits));
@@ -116,7 +116,7 @@ TEST_F(native_api_run_test, a_stream_runs_in_the_given_namespace) {
   EXPECT_EQ(api()->get_current_ns(vm), vm->global_object().bits);
 }
 
-TEST_F(native_api_run_test, errors_are_printed_when_no_handler_takes_them) {
+TEST_F(NativeApiRunTest, ErrorsArePrintedWhenNoHandlerTakesThem) {
   nolvek_value result = 0;
   EXPECT_FALSE(run("var x = ;\n", &result));
   EXPECT_TRUE(nlv::is_error(value{result}));
@@ -127,7 +127,7 @@ TEST_F(native_api_run_test, errors_are_printed_when_no_handler_takes_them) {
   EXPECT_NE(error_text().find("boom"), std::string::npos);
 }
 
-TEST_F(native_api_run_test, errors_go_to_on_error_when_the_script_has_one) {
+TEST_F(NativeApiRunTest, ErrorsGoToOnErrorWhenTheScriptHasOne) {
   ASSERT_TRUE(run("var seen = 0;\nfunction onError(e) { seen = e; }\nfunction boom() { throw 7; }\n"));
   nolvek_value result = 0;
   EXPECT_FALSE(api()->call(vm, 0, global("boom"), nullptr, 0, &result));
@@ -136,7 +136,7 @@ TEST_F(native_api_run_test, errors_go_to_on_error_when_the_script_has_one) {
   EXPECT_EQ(error_text(), "");
 }
 
-TEST_F(native_api_run_test, only_script_functions_are_called) {
+TEST_F(NativeApiRunTest, OnlyScriptFunctionsAreCalled) {
   static nolvek_method_def entry = nolvek::method("m", [](nolvek_vm*) { return nolvek_value{1}; });
   nolvek_value native = api()->native_function_value(vm, &entry);
   nolvek_value result = 5;
@@ -144,7 +144,7 @@ TEST_F(native_api_run_test, only_script_functions_are_called) {
   EXPECT_EQ(result, 5u);
 }
 
-TEST_F(native_api_run_test, a_compiled_file_that_fails_prints_its_result) {
+TEST_F(NativeApiRunTest, ACompiledFileThatFailsPrintsItsResult) {
   compiled_file_result = true;
   EXPECT_TRUE(api()->load_compiled(vm, u"ok.qvc"));
   EXPECT_TRUE(nolvek::load_compiled_file(vm, u"ok.qvc"));

@@ -30,7 +30,7 @@ std::string nested_source(const nesting_case& c, int n) {
   return s + c.tail;
 }
 
-class nesting : public compile_fixture, public ::testing::WithParamInterface<nesting_case> {
+class Nesting : public CompileFixture, public ::testing::WithParamInterface<nesting_case> {
  protected:
   // The syntax error's message, "" when the source compiled; run on the
   // small stack.
@@ -53,16 +53,16 @@ class nesting : public compile_fixture, public ::testing::WithParamInterface<nes
   }
 };
 
-TEST_P(nesting, written_depths_compile) { EXPECT_EQ(error_at_depth(25), ""); }
+TEST_P(Nesting, WrittenDepthsCompile) { EXPECT_EQ(error_at_depth(25), ""); }
 
-TEST_P(nesting, ten_times_the_limit_is_a_syntax_error) {
+TEST_P(Nesting, TenTimesTheLimitIsASyntaxError) {
   std::string error = error_at_depth(10 * nlv::compiler::max_nesting);
   EXPECT_EQ(error.rfind("Bad syntax : Nesting too deep\n\ttest.qv\t", 0), 0u) << error;
   EXPECT_EQ(code, nlv::error_syntax);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    constructs, nesting,
+    Constructs, Nesting,
     ::testing::Values(
         nesting_case{"parentheses", "x = ", "(", "1", ")", ";"},
         nesting_case{"arrays", "x = ", "[", "1", "]", ";"},
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<nesting_case>& info) { return std::string(info.param.name); });
 
 // Nested namespaces under the limit keep their dotted names and members.
-TEST_F(compile_fixture, deep_namespaces_keep_their_names) {
+TEST_F(CompileFixture, DeepNamespacesKeepTheirNames) {
   std::string source, path;
   for (int i = 0; i < 100; ++i) {
     source += "namespace n" + std::to_string(i) + " { ";

@@ -13,12 +13,12 @@ struct run_case {
 
 // Runs of the interpreter: what the scripts write.
 
-class statement_run : public compile_fixture, public ::testing::WithParamInterface<run_case> {};
+class StatementRun : public CompileFixture, public ::testing::WithParamInterface<run_case> {};
 
-TEST_P(statement_run, writes) { EXPECT_EQ(run(GetParam().source), GetParam().output) << GetParam().source; }
+TEST_P(StatementRun, Writes) { EXPECT_EQ(run(GetParam().source), GetParam().output) << GetParam().source; }
 
 INSTANTIATE_TEST_SUITE_P(
-    runs, statement_run,
+    Runs, StatementRun,
     ::testing::Values(
         run_case{"if (1 < 2) = \"y\"; else = \"n\";", "y"},
         run_case{"var s = \"\"; for (var i = 0; i < 3; i++) s += \"i\"; = s;", "iii"},
@@ -43,12 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
     by_source());
 
 
-class declaration_run : public compile_fixture, public ::testing::WithParamInterface<run_case> {};
+class DeclarationRun : public CompileFixture, public ::testing::WithParamInterface<run_case> {};
 
-TEST_P(declaration_run, writes) { EXPECT_EQ(run(GetParam().source), GetParam().output) << GetParam().source; }
+TEST_P(DeclarationRun, Writes) { EXPECT_EQ(run(GetParam().source), GetParam().output) << GetParam().source; }
 
 INSTANTIATE_TEST_SUITE_P(
-    runs, declaration_run,
+    Runs, DeclarationRun,
     ::testing::Values(
         run_case{"function f(a, b = \"five\") { return b; } = f(1); = f(1, \"two\");", "fivetwo"},
         run_case{"function f(a, rest..) { return rest[1] == 3 ? \"two\" : \"other\"; } = f(1, 2, 3);", "two"},

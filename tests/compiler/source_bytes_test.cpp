@@ -25,9 +25,9 @@ struct bytes_case {
   std::string output;
 };
 
-class source_bytes : public compile_fixture, public ::testing::WithParamInterface<bytes_case> {};
+class SourceBytes : public CompileFixture, public ::testing::WithParamInterface<bytes_case> {};
 
-TEST_P(source_bytes, run_as_written) {
+TEST_P(SourceBytes, RunAsWritten) {
   byte_source source(GetParam().source);
   source.set_encoder(nlv::utf8_encoder_instance());
   nlv::string_stream out;
@@ -48,7 +48,7 @@ TEST_P(source_bytes, run_as_written) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    sources, source_bytes,
+    Sources, SourceBytes,
     ::testing::Values(
         bytes_case{"lead_byte_ending_a_comment", "var x = 1; // note \xE2\nx = 2;\n= x;", "2"},
         bytes_case{"two_byte_lead_before_a_quote", "= \"a\xC3\"; = \"b\";", "a?b"},

@@ -8,7 +8,7 @@ using namespace qvtest;
 
 namespace {
 
-class stack_depth : public compile_fixture {
+class StackDepth : public CompileFixture {
  protected:
   // Runs the source on the small stack: what it wrote and the error that
   // ended it; the error stream's text goes to `errors`.
@@ -26,14 +26,14 @@ class stack_depth : public compile_fixture {
   std::string errors;
 };
 
-TEST_F(stack_depth, recursion_through_try_overflows_cleanly) {
+TEST_F(StackDepth, RecursionThroughTryOverflowsCleanly) {
   run_small(
       "function f(n) { try { return f(n + 1); } catch (e) { throw e; } }\n"
       "f(0);\n");
   EXPECT_EQ(errors, "Stack overflow!\n");
 }
 
-TEST_F(stack_depth, recursion_through_finally_overflows_cleanly) {
+TEST_F(StackDepth, RecursionThroughFinallyOverflowsCleanly) {
   run_small(
       "var depth = 0;\n"
       "function f() { try { ++depth; f(); } finally { } }\n"
@@ -41,7 +41,7 @@ TEST_F(stack_depth, recursion_through_finally_overflows_cleanly) {
   EXPECT_EQ(errors, "Stack overflow!\n");
 }
 
-TEST_F(stack_depth, the_overflow_is_caught_like_any_error) {
+TEST_F(StackDepth, TheOverflowIsCaughtLikeAnyError) {
   EXPECT_EQ(run_small(
                 "function f(n) { try { return f(n + 1); } catch (e) { throw e; } }\n"
                 "try { f(0); } catch (e) { = \"caught\"; }\n"),

@@ -5,11 +5,11 @@ namespace qvtest {
 
 namespace {
 
-class statement_names : public compiled_names {};
-TEST_P(statement_names, compiles_to) { check(); }
+class StatementNames : public CompiledNames {};
+TEST_P(StatementNames, CompilesTo) { check(); }
 
 INSTANTIATE_TEST_SUITE_P(
-    statements, statement_names,
+    Statements, StatementNames,
     ::testing::Values(
         names_case{"= 1;", "AFRAME LIT OUTPUT NOTHING RETURN"},
         names_case{"if (a) b; else c;", "GREF BRF GREF BR GREF NOTHING"},
@@ -38,32 +38,32 @@ INSTANTIATE_TEST_SUITE_P(
     by_source());
 
 // The code between a jump and its target releases each construct it leaves.
-TEST_F(compile_fixture, a_labelled_continue_drops_inner_for_in_cells) {
+TEST_F(CompileFixture, ALabelledContinueDropsInnerForInCells) {
   std::string n = all_names("for :outer (x in a) { for (y in b) { continue outer; } }");
   EXPECT_NE(n.find("DROP DROP BR"), std::string::npos) << n;
   std::string plain = all_names("for (x in a) { continue; }");
   EXPECT_EQ(plain.find("GREF DROP DROP BR"), std::string::npos) << plain;
 }
 
-TEST_F(compile_fixture, a_labelled_break_drops_each_for_in_between) {
+TEST_F(CompileFixture, ALabelledBreakDropsEachForInBetween) {
   std::string n = all_names("for :a (x in p) for (y in q) for (z in r) break a;");
   EXPECT_NE(n.find("DROP DROP DROP DROP BR"), std::string::npos) << n;
 }
 
-TEST_F(compile_fixture, break_out_of_a_try_body_pops_its_handler_and_runs_finally) {
+TEST_F(CompileFixture, BreakOutOfATryBodyPopsItsHandlerAndRunsFinally) {
   std::string n = all_names("while (a) { try { break; } finally { b; } }");
   EXPECT_NE(n.find("EH_PUSH EH_POP BC_S_CALL BR"), std::string::npos) << n;
   std::string c = all_names("while (a) { try { x; } catch (e) { continue; } }");
   EXPECT_NE(c.find("ESET EH_POP UNFRAME BC_S_CALL BR"), std::string::npos) << c;
 }
 
-TEST_F(compile_fixture, a_jump_inside_the_try_leaves_its_handler_alone) {
+TEST_F(CompileFixture, AJumpInsideTheTryLeavesItsHandlerAlone) {
   std::string n = all_names("try { while (a) { break; } } catch (e) {}");
   EXPECT_EQ(n.find("BRF BR"), n.find("BRF BR"));
   EXPECT_EQ(n.find("EH_POP BC_S_CALL BR BR"), std::string::npos) << n;
 }
 
-TEST_F(compile_fixture, twenty_nested_loops_compile_and_a_twenty_first_does_not) {
+TEST_F(CompileFixture, TwentyNestedLoopsCompileAndATwentyFirstDoesNot) {
   std::string twenty, more;
   for (int i = 0; i < 20; ++i) twenty += "while (a) ";
   EXPECT_EQ(error_of(twenty + "b;"), "");
@@ -75,13 +75,13 @@ TEST_F(compile_fixture, twenty_nested_loops_compile_and_a_twenty_first_does_not)
 
 namespace {
 
-TEST_F(compile_fixture, assert_records_the_text_of_its_condition) {
+TEST_F(CompileFixture, AssertRecordsTheTextOfItsCondition) {
   EXPECT_NE(listing("assert x;").find("LIT 6 \"x\"\n"), std::string::npos) << listing("assert x;");
   EXPECT_NE(listing("assert x : y;").find("LIT 6 \"x \"\n"), std::string::npos) << listing("assert x : y;");
   EXPECT_NE(listing("assert a == b;\n").find("\"a == b\""), std::string::npos);
 }
 
-TEST_F(compile_fixture, file_and_line_markers_are_literals) {
+TEST_F(CompileFixture, FileAndLineMarkersAreLiterals) {
   std::string l = listing("\n\nx = __LINE__; y = __FILE__;");
   EXPECT_NE(l.find("LIT 6 3\n"), std::string::npos) << l;
   EXPECT_NE(l.find("\"test.qv\""), std::string::npos) << l;

@@ -40,7 +40,7 @@ constexpr char kSeed[] =
     "total += (\"b\" in o) ? o.c : -1;\n"
     "= total;\n";
 
-class swapped_opcode : public compile_fixture {
+class SwappedOpcode : public CompileFixture {
  protected:
   // The bytecode of the code and of each code literal in it, as written.
   void collect(nlv::value code, std::vector<std::string>* out) {
@@ -67,7 +67,7 @@ class swapped_opcode : public compile_fixture {
   }
 };
 
-TEST_F(swapped_opcode, every_swap_ends_in_a_result_or_a_clean_error) {
+TEST_F(SwappedOpcode, EverySwapEndsInAResultOrACleanError) {
   // Pinned: writing, loading and running collect and move the code.
   nlv::pinned code(vm, code_of(compile(kSeed)));
   ASSERT_TRUE(nlv::value_is_set(code.get()));

@@ -5,10 +5,10 @@ namespace qvtest {
 
 namespace {
 
-TEST_P(syntax_error, names_the_fault_and_its_line) { check(); }
+TEST_P(SyntaxError, NamesTheFaultAndItsLine) { check(); }
 
 INSTANTIATE_TEST_SUITE_P(
-    messages, syntax_error,
+    Messages, SyntaxError,
     ::testing::Values(
         syntax_case{"x = ;", "Expecting a primary expression", 1},
         syntax_case{"\n\n3 = x;", "attempt to modify constant", 3},
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         syntax_case{"for (3 in a) x;", "attempt to modify constant", 1}),
     by_source());
 
-TEST_F(compile_fixture, after_a_syntax_error_the_next_compilation_starts_clean) {
+TEST_F(CompileFixture, AfterASyntaxErrorTheNextCompilationStartsClean) {
   EXPECT_NE(error_of("function f() { { var a; x = ; } }"), "");
   nlv::value code = code_of(compile("y = 2;"));
   EXPECT_EQ(nlv::opcode_names(*vm, code), "AFRAME LIT GSET NOTHING RETURN");
@@ -130,7 +130,7 @@ namespace {
 
 // Texts longer than the token text: each kind of token names its own fault
 // on the line where it stands.
-TEST_F(compile_fixture, overlong_tokens_are_syntax_errors_on_their_line) {
+TEST_F(CompileFixture, OverlongTokensAreSyntaxErrorsOnTheirLine) {
   EXPECT_EQ(error_of("x = 1;\nx = /a/" + std::string(255, 'g') + ";"), "");
   EXPECT_EQ(error_of("x = 1;\nx = /a/" + std::string(256, 'g') + ";"),
             "Bad syntax : too many regexp flags\n\ttest.qv\t2");

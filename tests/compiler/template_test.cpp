@@ -12,12 +12,12 @@ struct template_case {
   friend void PrintTo(const template_case& c, std::ostream* os) { print_source(c.source, os); }
 };
 
-class template_run : public compile_fixture, public ::testing::WithParamInterface<template_case> {};
+class TemplateRun : public CompileFixture, public ::testing::WithParamInterface<template_case> {};
 
-TEST_P(template_run, writes) { EXPECT_EQ(run(GetParam().source, true), GetParam().output) << GetParam().source; }
+TEST_P(TemplateRun, Writes) { EXPECT_EQ(run(GetParam().source, true), GetParam().output) << GetParam().source; }
 
 INSTANTIATE_TEST_SUITE_P(
-    sources, template_run,
+    Sources, TemplateRun,
     ::testing::Values(
         template_case{"Hello <% = 1 + 1; %> world", "Hello 2 world"},
         template_case{"Hello <% = 1 + 1; %> world\n", "Hello 2 world\n"},
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Line numbers count the source's own lines only: an error at the end of
 // the input is on the last line.
-TEST_F(compile_fixture, an_error_at_the_end_of_a_template_is_on_its_last_line) {
+TEST_F(CompileFixture, AnErrorAtTheEndOfATemplateIsOnItsLastLine) {
   EXPECT_EQ(run("text\n<% x = \n\n", true), "error: Bad syntax : Expecting a primary expression\n\ttest.qv\t3");
   EXPECT_EQ(run("one\ntwo\n<% = missing; %>\n", true), "one\ntwo\nerror: Variable not found - missing");
 }

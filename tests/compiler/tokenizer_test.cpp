@@ -21,7 +21,7 @@ std::string utf8(const char16_t* units, int n) {
   return std::string(s.c_str(), size_t(s.length()));
 }
 
-class tokenizer_test : public vm_fixture {
+class TokenizerTest : public vm_fixture {
  protected:
   // Starts reading the source; the stream stays alive with the fixture.
   tokenizer& open(const std::u16string& source) {
@@ -68,7 +68,7 @@ class tokenizer_test : public vm_fixture {
 
 using list = std::vector<std::string>;
 
-TEST_F(tokenizer_test, numbers) {
+TEST_F(TokenizerTest, Numbers) {
   struct row {
     const char* source;
     list expected;
@@ -86,7 +86,7 @@ TEST_F(tokenizer_test, numbers) {
   for (const row& r : rows) EXPECT_EQ(tokens(wide(r.source)), r.expected) << r.source;
 }
 
-TEST_F(tokenizer_test, operators_take_the_longest_form) {
+TEST_F(TokenizerTest, OperatorsTakeTheLongestForm) {
   EXPECT_EQ(tokens(u"a <<<= b"), (list{"id:a", "<<<=", "id:b"}));
   EXPECT_EQ(tokens(u"a<<-b"), (list{"id:a", "<<", "-", "id:b"}));
   EXPECT_EQ(tokens(u">>>= >>> >>= >> >= > <<< << <= <"),
@@ -100,7 +100,7 @@ TEST_F(tokenizer_test, operators_take_the_longest_form) {
   EXPECT_EQ(tokens(u"\\ ( ) [ ] { } , ; : ?"), (list{"\\", "(", ")", "[", "]", "{", "}", ",", ";", ":", "?"}));
 }
 
-TEST_F(tokenizer_test, names_keywords_and_symbols) {
+TEST_F(TokenizerTest, NamesKeywordsAndSymbols) {
   EXPECT_EQ(tokens(u"function var typeof __FILE__ debug true undefined $s @d _x9"),
             (list{"function", "var", "typeof", "__FILE__", "debug", "id:true", "id:undefined", "id:$s",
                   "id:@d", "id:_x9"}));
@@ -116,7 +116,7 @@ TEST_F(tokenizer_test, names_keywords_and_symbols) {
 
 // Every keyword is found from its text, and a name one character longer or
 // shorter is a plain name.
-TEST_F(tokenizer_test, keywords_are_their_exact_texts) {
+TEST_F(TokenizerTest, KeywordsAreTheirExactTexts) {
   int keywords = 0;
   for (int code = tok_string; code <= tok_debug; ++code) {
     std::string text = tokenizer::token_name(code);
@@ -132,7 +132,7 @@ TEST_F(tokenizer_test, keywords_are_their_exact_texts) {
             (list{"id:i", "id:n", "id:__FILE", "id:__TRACE_", "id:Debug", "id:If"}));
 }
 
-TEST_F(tokenizer_test, long_number_literals_are_syntax_errors) {
+TEST_F(TokenizerTest, LongNumberLiteralsAreSyntaxErrors) {
   EXPECT_EQ(tokens(std::u16string(255, u'7')), (list{"int:2147483647"}));
   for (std::u16string source : {std::u16string(300, u'7'), u"0x" + std::u16string(300, u'f'),
                                 u"1." + std::u16string(300, u'0'), u"1e" + std::u16string(300, u'0'),
@@ -140,7 +140,7 @@ TEST_F(tokenizer_test, long_number_literals_are_syntax_errors) {
     EXPECT_EQ(scan_error(source).substr(0, 28), "Bad syntax : number too long");
 }
 
-TEST_F(tokenizer_test, strings_and_escapes) {
+TEST_F(TokenizerTest, StringsAndEscapes) {
   struct row {
     std::u16string source;
     std::u16string expected;
@@ -169,13 +169,13 @@ TEST_F(tokenizer_test, strings_and_escapes) {
   EXPECT_EQ(scan_error(u"'ab'").substr(0, 45), "Bad syntax : Expecting a closing single quote");
 }
 
-TEST_F(tokenizer_test, characters_beyond_ascii_stand_only_in_text) {
+TEST_F(TokenizerTest, CharactersBeyondAsciiStandOnlyInText) {
   EXPECT_EQ(scan_error(u"x = \u0105"), "Bad syntax : invalid character\n\ttest.qv\t1");
   EXPECT_EQ(scan_error(u"\u00E9t\u00E9 = 1").substr(0, 30), "Bad syntax : invalid character");
   EXPECT_EQ(tokens(u"// \u0105\n/* \u0107 */ \"\u0105\" %>\u0107"), (list{"str:\u0105", "tpl:\u0107"}));
 }
 
-TEST_F(tokenizer_test, template_text) {
+TEST_F(TokenizerTest, TemplateText) {
   // The text ends where the source ends: a newline is the source's own.
   EXPECT_EQ(tokens(u"%>end"), (list{"tpl:end"}));
   EXPECT_EQ(tokens(u"%>end\n"), (list{"tpl:end\n"}));
@@ -186,7 +186,7 @@ TEST_F(tokenizer_test, template_text) {
   EXPECT_EQ(tokens(u"%>"), (list{"tpl:"}));
 }
 
-TEST_F(tokenizer_test, start_of_input_and_lines) {
+TEST_F(TokenizerTest, StartOfInputAndLines) {
   open(u"\uFEFF#!/usr/bin/x\nfoo");
   EXPECT_EQ(tok.next_token(), tok_identifier);
   EXPECT_EQ(tok.line, 2);
@@ -218,7 +218,7 @@ TEST_F(tokenizer_test, start_of_input_and_lines) {
   EXPECT_EQ(tokens(u"#"), (list{"sym:"}));
 }
 
-TEST_F(tokenizer_test, look_back) {
+TEST_F(TokenizerTest, LookBack) {
   open(u"ab cd");
   EXPECT_EQ(tok.peek_char(), 'a');
   EXPECT_EQ(tok.read_char(), 'a');
@@ -234,7 +234,7 @@ TEST_F(tokenizer_test, look_back) {
   EXPECT_EQ(tok.read_char(), -1);
 }
 
-TEST_F(tokenizer_test, regular_expressions) {
+TEST_F(TokenizerTest, RegularExpressions) {
   open(u"/a\\/b[/]/gim x");
   EXPECT_EQ(tok.next_token(), '/');
   tok.scan_regexp();
@@ -256,7 +256,7 @@ TEST_F(tokenizer_test, regular_expressions) {
   EXPECT_EQ(message.substr(0, 42), "Bad syntax : end of file in literal regexp");
 }
 
-TEST_F(tokenizer_test, stringizer_pieces) {
+TEST_F(TokenizerTest, StringizerPieces) {
   open(u"a (b\r {x}) c\\n) rest");
   int depth = 1;
   EXPECT_EQ(tok.scan_stringizer(depth), '{');
@@ -274,7 +274,7 @@ TEST_F(tokenizer_test, stringizer_pieces) {
   EXPECT_EQ(message.substr(0, 49), "Bad syntax : end of file in stringizer expression");
 }
 
-TEST_F(tokenizer_test, expectations_name_both_tokens) {
+TEST_F(TokenizerTest, ExpectationsNameBothTokens) {
   struct row {
     const char* source;
     std::function<void(tokenizer&)> call;
@@ -299,7 +299,7 @@ TEST_F(tokenizer_test, expectations_name_both_tokens) {
   EXPECT_STREQ(tokenizer::token_name(tok_float), "<float>");
 }
 
-TEST_F(tokenizer_test, warnings_go_to_the_error_stream) {
+TEST_F(TokenizerTest, WarningsGoToTheErrorStream) {
   open(u"\nx");
   tok.next_token();
   tok.warning("unused name");

@@ -152,7 +152,7 @@ const hoist_case hoist_cases[] = {
      2, 1, "1"},
 };
 
-class block_hoist : public interp_test, public ::testing::WithParamInterface<hoist_case> {
+class BlockHoist : public InterpTest, public ::testing::WithParamInterface<hoist_case> {
  protected:
   std::string outcome(const assembler& a) {
     try {
@@ -164,7 +164,7 @@ class block_hoist : public interp_test, public ::testing::WithParamInterface<hoi
   }
 };
 
-TEST_P(block_hoist, moves_only_blocks_whose_frames_nothing_needs) {
+TEST_P(BlockHoist, MovesOnlyBlocksWhoseFramesNothingNeeds) {
   assembler a("AFRAME 2 0\n" + std::string(GetParam().body));
   a.function("f", "AFRAME 2 0\nEREF 1 1\nRETURN");
   define_global("g", function_of(assembler("AFRAME 2 0\nLIT 5\nRETURN")));
@@ -181,7 +181,7 @@ TEST_P(block_hoist, moves_only_blocks_whose_frames_nothing_needs) {
   EXPECT_EQ(vm->sp, sp);
 }
 
-INSTANTIATE_TEST_SUITE_P(table, block_hoist, ::testing::ValuesIn(hoist_cases),
+INSTANTIATE_TEST_SUITE_P(Table, BlockHoist, ::testing::ValuesIn(hoist_cases),
                          [](const auto& info) { return case_name(info.param.name, info.index); });
 
 // Through the compiled-file writer and reader: the file holds the code as
@@ -193,7 +193,7 @@ std::string written(VM& vm, value code) {
   return bytes;
 }
 
-TEST_F(interp_test, hoisted_code_reads_back_and_is_written_as_compiled) {
+TEST_F(InterpTest, HoistedCodeReadsBackAndIsWrittenAsCompiled) {
   assembler a("AFRAME 2 0\n" + std::string(hoist_cases[0].body));
   std::vector<uint8_t> compiled = a.bytes();
   pinned code(vm.get(), a.build(*vm));

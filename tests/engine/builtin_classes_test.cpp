@@ -9,7 +9,7 @@ namespace {
 
 using namespace nlv;
 
-class object_constructor_test : public interp_test {
+class ObjectConstructorTest : public InterpTest {
  protected:
   value constructor_of(value cls) {
     value m;
@@ -28,7 +28,7 @@ class object_constructor_test : public interp_test {
   }
 };
 
-TEST_F(object_constructor_test, object_and_class_share_one_constructor_that_answers_the_receiver) {
+TEST_F(ObjectConstructorTest, ObjectAndClassShareOneConstructorThatAnswersTheReceiver) {
   value ctor = constructor_of(vm->object_class);
   EXPECT_TRUE(is_native_function(ctor));
   EXPECT_EQ(constructor_of(vm->class_class), ctor);
@@ -42,7 +42,7 @@ TEST_F(object_constructor_test, object_and_class_share_one_constructor_that_answ
   EXPECT_EQ(vm->call_with_argv(ns, ctor, 0, nullptr), ns);
 }
 
-TEST_F(object_constructor_test, refuses_arguments_and_receivers_that_are_not_objects) {
+TEST_F(ObjectConstructorTest, RefusesArgumentsAndReceiversThatAreNotObjects) {
   std::string message;
   value one = int_value(1);
   EXPECT_EQ(raised_by(vm->object_class, constructor_of(vm->object_class), 1, &one, &message), 3);

@@ -27,9 +27,9 @@ struct class_slot {
 const class_slot class_slots[] = {QV_BUILTIN_CLASS_SLOTS(QV_TEST_CLASS_SLOT)};
 #undef QV_TEST_CLASS_SLOT
 
-struct builtin_registry : qvtest::vm_test {};
+struct BuiltinRegistry : qvtest::vm_test {};
 
-TEST_F(builtin_registry, every_class_slot_keeps_its_own_class_through_collections) {
+TEST_F(BuiltinRegistry, EveryClassSlotKeepsItsOwnClassThroughCollections) {
   make_vm(1 << 16, 0);
   // A distinct object per slot: a cell whose length is the slot's number.
   for (size_t i = 0; i < std::size(class_slots); ++i)
@@ -46,7 +46,7 @@ TEST_F(builtin_registry, every_class_slot_keeps_its_own_class_through_collection
   }
 }
 
-TEST_F(builtin_registry, the_class_slots_are_the_collectors_root_order_then_the_spare_slot) {
+TEST_F(BuiltinRegistry, TheClassSlotsAreTheCollectorsRootOrderThenTheSpareSlot) {
   std::vector<std::string> names;
   for (const class_slot& s : class_slots) names.push_back(s.name);
   EXPECT_EQ(names, (std::vector<std::string>{"object", "class", "array", "function", "property",
@@ -78,7 +78,7 @@ const char* const step_names[] = {
 #undef QV_TEST_STEP_NAME
 #undef QV_TEST_RECORD_STEP_NAME
 
-TEST_F(builtin_registry, a_new_vm_runs_every_set_up_step_once_in_the_fixed_order) {
+TEST_F(BuiltinRegistry, ANewVmRunsEverySetUpStepOnceInTheFixedOrder) {
   constexpr auto routines = logging_routines(std::make_integer_sequence<int, setup_step_count>());
   std::array<vm_setup_routine, setup_step_count> saved;
   for (int i = 0; i < setup_step_count; ++i) {
@@ -98,7 +98,7 @@ TEST_F(builtin_registry, a_new_vm_runs_every_set_up_step_once_in_the_fixed_order
                      "global_functions", "math", "compiler", "compiler_functions"}));
 }
 
-TEST_F(builtin_registry, typeof_a_date_names_date_and_other_native_objects_their_record) {
+TEST_F(BuiltinRegistry, TypeofADateNamesDateAndOtherNativeObjectsTheirRecord) {
   make_vm(1 << 16, 0);
   dispatch* date = vm->make_runtime_record("Date");
   vm->record(vm_record::date) = date;

@@ -23,7 +23,7 @@ const char* const callee_body =
 const char* const caller_body =
     "AFRAME 2 0\nLIT 100\nPUSH\nGREF #late\nPUSH\nNULL\nPUSH\nNULL\nPUSH\nLIT 2\nPUSH\nCALL 3\nADD\nRETURN";
 
-TEST_F(interp_test, a_closure_made_before_its_code_is_prepared_gets_its_frames_cells) {
+TEST_F(InterpTest, AClosureMadeBeforeItsCodeIsPreparedGetsItsFramesCells) {
   // The CompiledCode with its literals, its bytecode put back as compiled,
   // not yet prepared.
   assembler callee(callee_body);

@@ -41,7 +41,7 @@ std::string call_text(const char* fn, const std::string& args, int count) {
          std::to_string(count + 2) + "\nRETURN";
 }
 
-class call_test : public interp_test {
+class CallTest : public InterpTest {
  protected:
   void define_function(const char* name, const std::string& body) {
     define_global(name, function_of(assembler(body), name));
@@ -49,7 +49,7 @@ class call_test : public interp_test {
   std::string type_text(value v) { return printed(v) + ":" + value_type_name(v); }
 };
 
-TEST_F(call_test, arguments_are_completed_and_surplus_dropped) {
+TEST_F(CallTest, ArgumentsAreCompletedAndSurplusDropped) {
   // function pair(a, b) answers [a, b]
   define_function("pair", "AFRAME 2 2\nEREF 0 3\nPUSH\nEREF 0 4\nPUSH\nLIT 2\nNEWVECTOR\nRETURN");
   value r = run(call_text("pair", "LIT 1\nPUSH\nLIT 2\nPUSH\nLIT 3\nPUSH\n", 3));
@@ -62,7 +62,7 @@ TEST_F(call_test, arguments_are_completed_and_surplus_dropped) {
   EXPECT_EQ(array_get(*vm, r, 1), undefined_value);
 }
 
-TEST_F(call_test, too_few_cells_raise_error_4) {
+TEST_F(CallTest, TooFewCellsRaiseError4) {
   define_function("pair", "AFRAME 2 2\nLIT 1\nRETURN");
   std::string message;
   EXPECT_EQ(raised("GREF #pair\nPUSH\nLIT 1\nPUSH\nCALL 1\nRETURN", &message), error_wrong_arg_count);
@@ -72,7 +72,7 @@ TEST_F(call_test, too_few_cells_raise_error_4) {
   EXPECT_EQ(run(call_text("need", "LIT 1\nPUSH\n", 1)), int_value(1));
 }
 
-TEST_F(call_test, rest_parameter_collects_the_surplus) {
+TEST_F(CallTest, RestParameterCollectsTheSurplus) {
   // function f(a, rest..) answers rest
   define_function("f", "AFRAMER 2 1\nEREF 0 4\nRETURN");
   value r = run(call_text("f", "", 0));
@@ -84,14 +84,14 @@ TEST_F(call_test, rest_parameter_collects_the_surplus) {
   EXPECT_TRUE(is_string(array_get(*vm, r, 1)));
 }
 
-TEST_F(call_test, argsge_sees_the_arguments_passed) {
+TEST_F(CallTest, ArgsgeSeesTheArgumentsPassed) {
   define_function("f", "AFRAME 2 2\nARGSGE 4\nRETURN");
   EXPECT_EQ(run(call_text("f", "LIT 1\nPUSH\n", 1)), false_value);
   EXPECT_EQ(run(call_text("f", "LIT 1\nPUSH\nLIT 2\nPUSH\n", 2)), true_value);
   EXPECT_EQ(run(call_text("f", "LIT 1\nPUSH\nLIT 2\nPUSH\nLIT 3\nPUSH\n", 3)), true_value);
 }
 
-TEST_F(call_test, calling_a_non_function) {
+TEST_F(CallTest, CallingANonFunction) {
   std::string message;
   EXPECT_EQ(raised("LIT 5\nPUSH\nPUSHSCOPE\nCALL 2\nRETURN", &message), error_wrong_type_expected);
   EXPECT_EQ(message, "Wrong type - " + type_text(int_value(5)) + ", expected instance of function");
@@ -102,7 +102,7 @@ TEST_F(call_test, calling_a_non_function) {
 // index: one whose name lies past the code's literals (code made through the
 // engine's own interfaces) is left to its instructions, whose GREF then
 // fails as it does alone. A name inside the literals fuses and answers.
-TEST_F(call_test, a_global_callee_named_past_the_code_is_not_fused) {
+TEST_F(CallTest, AGlobalCalleeNamedPastTheCodeIsNotFused) {
   define_function("one", "AFRAME 2 0\nLIT 1\nRETURN");
   const std::string far = ".byte " + std::to_string(op_GREF) + "\n.byte 99\n.byte 0";
   std::string alone_message;
@@ -143,7 +143,7 @@ TEST_F(call_test, a_global_callee_named_past_the_code_is_not_fused) {
   }
 }
 
-TEST_F(call_test, function_without_code_completes_as_a_call) {
+TEST_F(CallTest, FunctionWithoutCodeCompletesAsACall) {
   define_global("nocode", make_function(*vm, null_value, null_value, null_value, null_value));
   // The marker below the call must be the next cell after it.
   value r = run("LIT 7\nPUSH\nGREF #nocode\nPUSH\nPUSHSCOPE\nLIT 1\nPUSH\nCALL 3\nPUSH\nLIT 2\nNEWVECTOR\nRETURN");
@@ -153,7 +153,7 @@ TEST_F(call_test, function_without_code_completes_as_a_call) {
   EXPECT_EQ(array_get(*vm, r, 1), undefined_value);
 }
 
-TEST_F(call_test, closures_share_variables_with_their_maker) {
+TEST_F(CallTest, ClosuresShareVariablesWithTheirMaker) {
   // function outer(x) { var inner = :{ x = x + 1 }; inner(); inner(); return x }
   assembler outer(
       "AFRAME 2 1\n"
@@ -166,7 +166,7 @@ TEST_F(call_test, closures_share_variables_with_their_maker) {
   EXPECT_EQ(vm->call_with_argv(null_value, fn, 1, &arg), int_value(42));
 }
 
-TEST_F(call_test, closures_of_block_variables_and_writes_by_the_maker) {
+TEST_F(CallTest, ClosuresOfBlockVariablesAndWritesByTheMaker) {
   // { var v = 1; var get = :: v; v = 5; return get() }
   assembler a(
       "AFRAME 2 0\nFRAME 2 undefined\n"
@@ -180,13 +180,13 @@ TEST_F(call_test, closures_of_block_variables_and_writes_by_the_maker) {
   EXPECT_EQ(vm->environment, undefined_value);
 }
 
-TEST_F(call_test, this_function_answers_the_running_callee) {
+TEST_F(CallTest, ThisFunctionAnswersTheRunningCallee) {
   define_function("f", "AFRAME 2 0\nTHIS_FUNCTION\nPUSH\nGREF #f\nEQ_STRONG\nRETURN");
   EXPECT_EQ(run(call_text("f", "", 0)), true_value);
   EXPECT_EQ(run("THIS_FUNCTION\nPUSH\nGREF #f\nEQ_STRONG\nRETURN"), false_value);
 }
 
-class method_test : public call_test {
+class MethodTest : public CallTest {
  protected:
   // A class Point with a method getx answering this.x, and an instance p
   // with x = 5.
@@ -204,16 +204,16 @@ class method_test : public call_test {
   }
 };
 
-TEST_F(method_test, send_finds_the_method_on_the_class) {
+TEST_F(MethodTest, SendFindsTheMethodOnTheClass) {
   EXPECT_EQ(run("GREF #p\nPUSH\nLIT #getx\nPUSH\nGREF #p\nPUSH\nSEND 2\nRETURN"), int_value(5));
 }
 
-TEST_F(method_test, new_object_with_constructor) {
+TEST_F(MethodTest, NewObjectWithConstructor) {
   value r = run("GREF #Point\nNEWOBJECT 1\nLIT 9\nPUSH\nSEND 3\nDROP\nPUSH\nLIT #x\nGETP\nRETURN");
   EXPECT_EQ(r, int_value(9));
 }
 
-TEST_F(method_test, unknown_methods_and_null_receivers_raise_error_9) {
+TEST_F(MethodTest, UnknownMethodsAndNullReceiversRaiseError9) {
   std::string message;
   EXPECT_EQ(raised("NULL\nPUSH\nLIT #foo\nPUSH\nNULL\nPUSH\nSEND 2\nRETURN", &message), error_no_method);
   EXPECT_EQ(message, " (null) has no method - foo");
@@ -233,7 +233,7 @@ TEST_F(method_test, unknown_methods_and_null_receivers_raise_error_9) {
   }
 }
 
-TEST_F(method_test, namespaces_are_called_through_their_this_member) {
+TEST_F(MethodTest, NamespacesAreCalledThroughTheirThisMember) {
   std::string message;
   EXPECT_EQ(raised("UNDEFINED\nPUSH\nLIT #N\nNEWCLASS 0\nPUSH\nPUSHSCOPE\nCALL 2\nRETURN", &message), error_wrong_type_expected);
   EXPECT_NE(message.find("expected instance of this namespace is not callable"), std::string::npos);
@@ -280,7 +280,7 @@ const native_method report_raise_entry{&native_function_dispatch, "reportRaise",
 const native_method exit_entry{&native_function_dispatch, "exit", {.plain = raise_exit}, nullptr};
 const native_method data_entry{&native_function_dispatch, "data", {.with_data = with_data}, &the_data};
 
-class native_test : public call_test {
+class NativeTest : public CallTest {
  protected:
   void SetUp() override {
     define_global("plusOne", native_entry_value(&plus_one_entry));
@@ -291,7 +291,7 @@ class native_test : public call_test {
   }
 };
 
-TEST_F(native_test, natives_read_their_arguments_and_the_stack_is_balanced) {
+TEST_F(NativeTest, NativesReadTheirArgumentsAndTheStackIsBalanced) {
   value r = run("LIT 7\nPUSH\n"
                 "GREF #plusOne\nPUSH\nPUSHSCOPE\nLIT 41\nPUSH\nCALL 3\nPUSH\nLIT 2\nNEWVECTOR\nRETURN");
   ASSERT_EQ(array_size(*vm, r), 2);
@@ -300,14 +300,14 @@ TEST_F(native_test, natives_read_their_arguments_and_the_stack_is_balanced) {
   EXPECT_EQ(run(call_text("data", "", 0)), int_value(77));
 }
 
-TEST_F(native_test, a_native_failure_text_raises_error_32_with_the_first_text) {
+TEST_F(NativeTest, ANativeFailureTextRaisesError32WithTheFirstText) {
   std::string message;
   EXPECT_EQ(raised(call_text("report", "", 0), &message), error_native_text);
   EXPECT_EQ(message, "first");
   EXPECT_TRUE(vm->native_error.is_empty());
 }
 
-TEST_F(native_test, a_text_left_by_a_failed_native_does_not_fail_the_next_call) {
+TEST_F(NativeTest, ATextLeftByAFailedNativeDoesNotFailTheNextCall) {
   std::string message;
   EXPECT_EQ(raised(call_text("reportRaise", "", 0), &message), error_wrong_type);
   EXPECT_EQ(run(call_text("plusOne", "LIT 1\nPUSH\n", 1)), int_value(2));
@@ -316,7 +316,7 @@ TEST_F(native_test, a_text_left_by_a_failed_native_does_not_fail_the_next_call) 
   EXPECT_EQ(run(call_text("plusOne", "LIT 2\nPUSH\n", 1)), int_value(3));
 }
 
-TEST_F(native_test, native_entries_leave_the_vm_as_they_found_it) {
+TEST_F(NativeTest, NativeEntriesLeaveTheVmAsTheyFoundIt) {
   define_function("bad", "AFRAME 2 0\nLIT 1\nPUSH\nPUSH\nPUSH\nLIT 0\nDIV\nRETURN");
   vm_state before = state_of(*vm);
   EXPECT_THROW(vm->call_with_argv(null_value, global("bad"), 0, nullptr), error_event);
@@ -334,7 +334,7 @@ TEST_F(native_test, native_entries_leave_the_vm_as_they_found_it) {
   EXPECT_TRUE(state_of(*vm) == before);
 }
 
-TEST_F(native_test, scope_calls_and_sort_comparators) {
+TEST_F(NativeTest, ScopeCallsAndSortComparators) {
   define_function("minus", "AFRAME 2 2\nEREF 0 3\nPUSH\nEREF 0 4\nSUB\nRETURN");
   EXPECT_EQ(call_function(vm->global_scope(), global("minus"), {int_value(5), int_value(2)}), int_value(3));
   function_less less(*vm, global("minus"));
@@ -348,7 +348,7 @@ TEST_F(native_test, scope_calls_and_sort_comparators) {
 // leaves the VM as the entry found it, an error in one reaches the native
 // and the next call goes on. The callee's frame holds the arguments it
 // names (surplus dropped; missing ones undefined, with the count as passed).
-TEST_F(native_test, repeated_calls_share_one_entry) {
+TEST_F(NativeTest, RepeatedCallsShareOneEntry) {
   define_function("pair", "AFRAME 2 2\nEREF 0 3\nPUSH\nEREF 0 4\nPUSH\nLIT 2\nNEWVECTOR\nRETURN");
   define_function("passed", "AFRAME 2 2\nARGSGE 4\nRETURN");
   define_function("self", "AFRAME 2 0\nEREF 0 1\nRETURN");
@@ -376,7 +376,7 @@ TEST_F(native_test, repeated_calls_share_one_entry) {
   EXPECT_TRUE(state_of(*vm) == before);
 }
 
-TEST_F(method_test, native_method_calls_by_name) {
+TEST_F(MethodTest, NativeMethodCallsByName) {
   value x = vm->call_with_args(global("p"), sym("getx"), global("p"), 0, nullptr);
   EXPECT_EQ(x, int_value(5));
   // The caller pushes receiver, method, lookup object and arguments itself.
@@ -392,7 +392,7 @@ TEST_F(method_test, native_method_calls_by_name) {
 
 // ---- try bodies ------------------------------------------------------------
 
-TEST_F(call_test, try_body_catches_an_error_and_restores_the_stack) {
+TEST_F(CallTest, TryBodyCatchesAnErrorAndRestoresTheStack) {
   define_function("fail", "AFRAME 2 0\nLIT 1\nPUSH\nPUSH\nLIT 0\nDIV\nRETURN");
   // The marker pushed before the try is the cell on top in the handler.
   value r = run(
@@ -409,12 +409,12 @@ TEST_F(call_test, try_body_catches_an_error_and_restores_the_stack) {
   EXPECT_EQ(message_of(e), "Division by zero");
 }
 
-TEST_F(call_test, try_body_without_error_goes_on_after_eh_pop) {
+TEST_F(CallTest, TryBodyWithoutErrorGoesOnAfterEhPop) {
   EXPECT_EQ(run("EH_PUSH @h\nLIT 1\nEH_POP\nINC\nRETURN\nh: LIT 9\nRETURN"), int_value(2));
   EXPECT_EQ(vm->try_chain, nullptr);
 }
 
-TEST_F(call_test, throw_is_caught_by_the_innermost_try) {
+TEST_F(CallTest, ThrowIsCaughtByTheInnermostTry) {
   value r = run(
       "EH_PUSH @outer\n"
       "EH_PUSH @inner\nLIT 42\nTHROW\nEH_POP\n"
@@ -430,7 +430,7 @@ TEST_F(call_test, throw_is_caught_by_the_innermost_try) {
   }
 }
 
-TEST_F(call_test, stack_overflow_is_caught_with_null) {
+TEST_F(CallTest, StackOverflowIsCaughtWithNull) {
   // function down() { return down() }
   define_function("down", "AFRAME 2 0\nTHIS_FUNCTION\nPUSH\nPUSHSCOPE\nCALL 2\nRETURN");
   value* sp = vm->sp;
@@ -443,7 +443,7 @@ TEST_F(call_test, stack_overflow_is_caught_with_null) {
 // global callee's cells among them: whichever run meets the stack's end
 // (the cells taken below the first call decide which), the overflow raises
 // as ever and leaves the stack as it was.
-TEST_F(call_test, a_recursion_overflows_cleanly_wherever_the_stack_ends) {
+TEST_F(CallTest, ARecursionOverflowsCleanlyWhereverTheStackEnds) {
   // function after() { return after() + 1 }, and before() { return 1 +
   // before() }, whose callee is pushed by one run with the PUSH of the 1.
   const char* const names[] = {"after", "before"};
@@ -465,14 +465,14 @@ TEST_F(call_test, a_recursion_overflows_cleanly_wherever_the_stack_ends) {
   EXPECT_EQ(narrow(errors.text()), expected);
 }
 
-TEST_F(call_test, eh_pop_outside_a_try_body_is_refused) {
+TEST_F(CallTest, EhPopOutsideATryBodyIsRefused) {
   value* sp = vm->sp;
   EXPECT_EQ(raised("LIT 1\nPUSH\nEH_POP\nRETURN"), error_bad_opcode);
   EXPECT_EQ(vm->sp, sp);
   EXPECT_EQ(vm->fp, vm->stack_end);
 }
 
-TEST_F(call_test, bc_s_call_runs_a_local_subroutine) {
+TEST_F(CallTest, BcSCallRunsALocalSubroutine) {
   EXPECT_EQ(run("LIT 1\nBC_S_CALL @sub\nINC\nRETURN\nsub: INC\nBC_S_RETURN"), int_value(3));
   EXPECT_EQ(raised("LIT 1\nPUSH\nBC_S_RETURN"), error_bad_opcode);
 }

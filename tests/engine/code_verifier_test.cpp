@@ -25,7 +25,7 @@ struct verify_case {
 
 void PrintTo(const verify_case& c, std::ostream* os) { *os << c.name; }
 
-class code_verifier : public engine_test, public ::testing::WithParamInterface<verify_case> {};
+class CodeVerifier : public engine_test, public ::testing::WithParamInterface<verify_case> {};
 
 const verify_case verify_cases[] = {
     {"plain code", "AFRAME 2 0\nLIT 5\nRETURN", nullptr, true},
@@ -53,7 +53,7 @@ const verify_case verify_cases[] = {
     {"damaged nested code", "AFRAME 2 0\nLIT %f\nCLOSE 0\nRETURN", "LIT 1\nRETURN", false},
 };
 
-TEST_P(code_verifier, loads_only_checked_code) {
+TEST_P(CodeVerifier, LoadsOnlyCheckedCode) {
   assembler a(GetParam().code);
   if (GetParam().nested) a.function("f", GetParam().nested);
   pinned code(vm.get(), a.build(*vm));
@@ -69,7 +69,7 @@ TEST_P(code_verifier, loads_only_checked_code) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(table, code_verifier, ::testing::ValuesIn(verify_cases),
+INSTANTIATE_TEST_SUITE_P(Table, CodeVerifier, ::testing::ValuesIn(verify_cases),
                          [](const auto& info) { return case_name(info.param.name, info.index); });
 
 }  // namespace

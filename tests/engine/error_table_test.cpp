@@ -24,7 +24,7 @@ struct error_row {
 const error_row error_rows[] = {QV_SCRIPT_ERRORS(QV_TEST_ERROR_ROW)};
 #undef QV_TEST_ERROR_ROW
 
-TEST(error_table, every_code_is_unique_and_its_name_and_format_are_its_own) {
+TEST(ErrorTable, EveryCodeIsUniqueAndItsNameAndFormatAreItsOwn) {
   std::set<int> codes;
   std::set<std::string> names;
   for (const error_row& row : error_rows) {
@@ -36,7 +36,7 @@ TEST(error_table, every_code_is_unique_and_its_name_and_format_are_its_own) {
   }
 }
 
-TEST(error_table, a_code_outside_the_table_has_the_unknown_error_format) {
+TEST(ErrorTable, ACodeOutsideTheTableHasTheUnknownErrorFormat) {
   for (int code : {-1, 33, 34, 38, 4101, 8191, 8193})
     EXPECT_STREQ(error_message_format(code), "Unknown error") << code;
 }

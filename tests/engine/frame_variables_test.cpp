@@ -28,7 +28,7 @@ bool proven(const std::string& text, const std::vector<uint8_t>& hoisted = {}, i
 
 struct proof_case { const char* name; const char* code; bool proven; };
 
-TEST(frame_variables, the_frames_along_every_path_bound_each_level_0_index) {
+TEST(FrameVariables, TheFramesAlongEveryPathBoundEachLevel0Index) {
   const proof_case cases[] = {
       {"the_call_frame_counts_required_and_optional", "AFRAME 1 2\nEREF 0 3\nESET 0 1\nRETURN", true},
       {"past_the_call_frame", "AFRAME 1 2\nEREF 0 4\nRETURN", false},
@@ -66,7 +66,7 @@ TEST(frame_variables, the_frames_along_every_path_bound_each_level_0_index) {
 
 // A FRAME and UNFRAME whose block was hoisted into the enclosing frame open
 // and leave nothing.
-TEST(frame_variables, hoisted_blocks_open_no_frame) {
+TEST(FrameVariables, HoistedBlocksOpenNoFrame) {
   const char* code = "AFRAME 3 0\nFRAME 1 undefined\nEREF 0 3\nUNFRAME\nRETURN";
   EXPECT_FALSE(proven(code));
   EXPECT_TRUE(proven(code, {0, fop_BLOCK_CLEAR, 0, fop_BLOCK_SKIP, 0}));
@@ -74,7 +74,7 @@ TEST(frame_variables, hoisted_blocks_open_no_frame) {
 
 // Blocks hoisted into the call's frame: the cells past the arguments that
 // every entry makes count in the frame, wherever the blocks stand.
-TEST(frame_variables, the_call_frame_counts_the_cells_its_entry_makes) {
+TEST(FrameVariables, TheCallFrameCountsTheCellsItsEntryMakes) {
   const std::vector<uint8_t> clear = {0, fop_BLOCK_CLEAR, 0, fop_BLOCK_SKIP, 0};
   const proof_case cases[] = {
       {"the_last_cell", "AFRAME 2 0\nFRAME 2 undefined\nEREF 0 4\nUNFRAME\nRETURN", true},
@@ -94,7 +94,7 @@ TEST(frame_variables, the_call_frame_counts_the_cells_its_entry_makes) {
 // Loaded code carries the proof as a mark; code it refuses still runs with
 // its tests, so a variable outside its frame is a bad opcode, never a read
 // past the frame, and code it accepts reads its variables as before.
-TEST_F(interp_test, loaded_code_is_marked_by_the_proof_and_runs_as_before) {
+TEST_F(InterpTest, LoadedCodeIsMarkedByTheProofAndRunsAsBefore) {
   struct c {
     const char* name;
     const char* body;

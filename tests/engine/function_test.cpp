@@ -39,9 +39,9 @@ native_method failing_method{&native_function_dispatch, "failing", {failing_hand
 native_property data_property{
     &native_property_dispatch, "size", {.with_data = getter_with_data}, {nullptr}, &cookie};
 
-class functions : public object_test {
+class Functions : public object_test {
  protected:
-  functions() {
+  Functions() {
     seen_self = value{};
     seen_data = nullptr;
     plain_calls = 0;
@@ -56,7 +56,7 @@ class functions : public object_test {
   }
 };
 
-TEST_F(functions, ClosuresKeepTheirFourValuesAcrossTheAllocation) {
+TEST_F(Functions, ClosuresKeepTheirFourValuesAcrossTheAllocation) {
   ref code = hold(code_named(sym("f")));
   ref env = hold(make_plain_tuple(*vm, 2));
   ref ns = new_object();
@@ -77,7 +77,7 @@ TEST_F(functions, ClosuresKeepTheirFourValuesAcrossTheAllocation) {
   EXPECT_FALSE(is_function(p));
 }
 
-TEST_F(functions, NewFunctionsHaveNullFields) {
+TEST_F(Functions, NewFunctionsHaveNullFields) {
   ref f = hold(function_dispatch.new_instance(*vm, undefined_value));
   function_object* o = function_of(f);
   EXPECT_EQ(o->code, null_value);
@@ -86,7 +86,7 @@ TEST_F(functions, NewFunctionsHaveNullFields) {
   EXPECT_EQ(o->current_namespace, null_value);
 }
 
-TEST_F(functions, FunctionsCarryOwnMembersThroughItemAccess) {
+TEST_F(Functions, FunctionsCarryOwnMembersThroughItemAccess) {
   ref f = hold(make_function(*vm, undefined_value, undefined_value, undefined_value,
                              undefined_value));
   record_of(f)->set_item(*vm, f, sym("tag"), int_value(4));
@@ -94,7 +94,7 @@ TEST_F(functions, FunctionsCarryOwnMembersThroughItemAccess) {
   EXPECT_EQ(record_of(f)->get_item(*vm, f, sym("other")), undefined_value);
 }
 
-TEST_F(functions, CompiledCodeSlots) {
+TEST_F(Functions, CompiledCodeSlots) {
   ref bytes = hold(make_plain_tuple(*vm, 1));
   ref params = hold(make_plain_tuple(*vm, 2));
   ref code = hold(make_compiled_code(*vm, 7, bytes, int_value(0), params, u"lib/app.qv"));
@@ -110,7 +110,7 @@ TEST_F(functions, CompiledCodeSlots) {
   EXPECT_EQ(function_name_of_code(unnamed), undefined_value);
 }
 
-TEST_F(functions, PrintForms) {
+TEST_F(Functions, PrintForms) {
   ref named = hold(code_named(sym("Shape.area")));
   ref lambda = hold(make_string_from_tool(*vm, u"lambda"));
   ref text_named = hold(code_named(lambda));
@@ -131,7 +131,7 @@ TEST_F(functions, PrintForms) {
   EXPECT_EQ(printed(native_entry_value(&data_property)), "[native-property size]");
 }
 
-TEST_F(functions, NativeHandlersTakeReceiverAndUserDataOnlyWhenTheEntryHasData) {
+TEST_F(Functions, NativeHandlersTakeReceiverAndUserDataOnlyWhenTheEntryHasData) {
   ref obj = new_object();
   EXPECT_EQ(call_native_method(*vm, native_entry_value(&plain_method), obj), int_value(1));
   EXPECT_EQ(plain_calls, 1);
@@ -145,7 +145,7 @@ TEST_F(functions, NativeHandlersTakeReceiverAndUserDataOnlyWhenTheEntryHasData) 
   EXPECT_FALSE(call_native_setter(*vm, native_entry_value(&data_property), obj, out));
 }
 
-TEST_F(functions, ARecordedNativeTextFailsThatCallOnly) {
+TEST_F(Functions, ARecordedNativeTextFailsThatCallOnly) {
   std::string message;
   EXPECT_EQ(raised([&] { call_native_method(*vm, native_entry_value(&failing_method), value{}); },
                    &message),
@@ -154,7 +154,7 @@ TEST_F(functions, ARecordedNativeTextFailsThatCallOnly) {
   EXPECT_EQ(call_native_method(*vm, native_entry_value(&plain_method), value{}), int_value(1));
 }
 
-TEST_F(functions, NativeEntriesStayPutThroughCollections) {
+TEST_F(Functions, NativeEntriesStayPutThroughCollections) {
   ref obj = new_object();
   add(obj, sym("m"), native_entry_value(&plain_method));
   vm->collect_garbage();

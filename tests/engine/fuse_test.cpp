@@ -43,7 +43,7 @@ std::vector<uint8_t> as_compiled(std::vector<uint8_t> bytes) {
   return bytes;
 }
 
-TEST_F(interp_test, loaded_code_is_fused_and_reads_back_as_compiled) {
+TEST_F(InterpTest, LoadedCodeIsFusedAndReadsBackAsCompiled) {
   assembler a(fusible);
   a.function("f", "AFRAME 2 0\nNOTHING\nRETURN");
   std::vector<uint8_t> compiled = a.bytes();
@@ -59,14 +59,14 @@ TEST_F(interp_test, loaded_code_is_fused_and_reads_back_as_compiled) {
   EXPECT_EQ(run(a), int_value(12));
 }
 
-TEST(fused_opcodes, each_stands_for_an_instruction_of_the_set) {
+TEST(FusedOpcodes, EachStandsForAnInstructionOfTheSet) {
   for (int op = fused_first; op < fused_end; ++op) {
     EXPECT_EQ(info_of_opcode(uint8_t(op)).name, nullptr) << op;
     EXPECT_NE(info_of_opcode(original_opcode(uint8_t(op))).name, nullptr) << op;
   }
 }
 
-TEST_F(interp_test, code_that_does_not_decode_cleanly_is_not_fused) {
+TEST_F(InterpTest, CodeThatDoesNotDecodeCleanlyIsNotFused) {
   const char* damaged[] = {
       // an unknown opcode after a fusible run
       "AFRAME 2 0\nLIT 1\nPUSH\nLIT 2\nADD\n.byte 200\nRETURN",
@@ -88,7 +88,7 @@ TEST_F(interp_test, code_that_does_not_decode_cleanly_is_not_fused) {
 // A SWITCH table is operands, whatever its bytes look like: its case
 // literals are slots 6 and 7, the values of PUSH and NOT. Fusing steps over
 // the table as the interpreter does, and each case reaches a fused run.
-TEST_F(interp_test, a_switch_table_decodes_as_the_interpreter_runs_it) {
+TEST_F(InterpTest, ASwitchTableDecodesAsTheInterpreterRunsIt) {
   auto code = [](int selector) {
     return "LIT " + std::to_string(selector) + "\nSWITCH 2 10 @ten 20 @twenty @other\n"
            "ten: PUSH\nLIT 2\nADD\nRETURN\n"
@@ -107,7 +107,7 @@ TEST_F(interp_test, a_switch_table_decodes_as_the_interpreter_runs_it) {
   EXPECT_EQ(run(code(30)), int_value(-1));
 }
 
-TEST_F(interp_test, a_fused_opcode_value_in_compiled_code_is_a_bad_opcode) {
+TEST_F(InterpTest, AFusedOpcodeValueInCompiledCodeIsABadOpcode) {
   std::string message;
   EXPECT_EQ(raised("LIT 1\n.byte " + std::to_string(int(fop_PK_ADD)) + "\nRETURN", &message), 10);
   char expected[32];
@@ -115,7 +115,7 @@ TEST_F(interp_test, a_fused_opcode_value_in_compiled_code_is_a_bad_opcode) {
   EXPECT_EQ(message, expected);
 }
 
-TEST_F(interp_test, a_jump_into_a_fused_run_runs_the_rest_of_it) {
+TEST_F(InterpTest, AJumpIntoAFusedRunRunsTheRestOfIt) {
   // The run EREF; PUSH; LIT; ADD is entered at its PUSH with 40 in acc.
   EXPECT_EQ(run("FRAME 1 undefined\nLIT 1\nESET 0 1\nLIT 40\nBR @mid\n"
                 "EREF 0 1\nmid: PUSH\nLIT 2\nADD\nUNFRAME\nRETURN"),
@@ -126,7 +126,7 @@ TEST_F(interp_test, a_jump_into_a_fused_run_runs_the_rest_of_it) {
             int_value(8 * 9));
 }
 
-TEST_F(interp_test, fused_runs_with_uncommon_operands_run_their_instructions) {
+TEST_F(InterpTest, FusedRunsWithUncommonOperandsRunTheirInstructions) {
   struct c {
     const char* body;
     value expected;
@@ -147,7 +147,7 @@ TEST_F(interp_test, fused_runs_with_uncommon_operands_run_their_instructions) {
 // Fused instructions read only the environment levels the interpreter
 // caches: a run that reads or stores a variable further out stays unfused
 // and runs by its separate instructions, with the same result.
-TEST_F(interp_test, runs_reaching_past_the_cached_levels_stay_unfused) {
+TEST_F(InterpTest, RunsReachingPastTheCachedLevelsStayUnfused) {
   struct c {
     const char* name;
     const char* head;  // the run's first instruction, as written
@@ -200,7 +200,7 @@ TEST_F(interp_test, runs_reaching_past_the_cached_levels_stay_unfused) {
 // Code that reads or writes a variable of an enclosing environment is
 // marked so, which a call's entry uses to cache the captured environment at
 // once; code that touches only its own variables is not.
-TEST_F(interp_test, code_reading_enclosing_environments_is_marked) {
+TEST_F(InterpTest, CodeReadingEnclosingEnvironmentsIsMarked) {
   struct c {
     const char* name;
     const char* body;
@@ -228,7 +228,7 @@ TEST_F(interp_test, code_reading_enclosing_environments_is_marked) {
 // The member-key run of an object literal: PUSH; PUSH; LIT k; PUSH leaves
 // acc twice and then k on the stack, fused or not, also when entered in its
 // middle; a literal index outside the code fails as the separate LIT does.
-TEST_F(interp_test, the_member_key_run_pushes_the_object_twice_and_the_key) {
+TEST_F(InterpTest, TheMemberKeyRunPushesTheObjectTwiceAndTheKey) {
   // 7 + 1, then 5 + 8, then 5 - 13: each stack cell is used once, in order.
   const char* run_body = "LIT 5\nPUSH\nPUSH\nLIT 7\nPUSH\nLIT 1\nADD\nADD\nSUB\nRETURN";
   assembler fused(std::string("AFRAME 2 0\n") + run_body);
@@ -255,7 +255,7 @@ TEST_F(interp_test, the_member_key_run_pushes_the_object_twice_and_the_key) {
 // Calls and returns between fused code and code that could not be fused
 // (here: a stray byte after its last instruction) switch the opcode table
 // with the running code.
-TEST_F(interp_test, calls_between_fused_and_unfused_code_run_each_by_its_own_opcodes) {
+TEST_F(InterpTest, CallsBetweenFusedAndUnfusedCodeRunEachByItsOwnOpcodes) {
   const char* add_two = "AFRAME 3 0\nEREF 0 3\nPUSH\nLIT 2\nADD\nRETURN";
   const char* call_add_two = "LIT %add_two\nCLOSE 0\nPUSH\nPUSHSCOPE\nLIT 1\nPUSH\nCALL 3\nPUSH\nLIT 10\nMUL\nRETURN";
   // an unfused caller of a fused function, and the other way round
@@ -280,7 +280,7 @@ TEST_F(interp_test, calls_between_fused_and_unfused_code_run_each_by_its_own_opc
 // the separate instructions do (code with a stray byte after it is not
 // fused) for values of every kind, alone and with the branch after it: a
 // taken branch leaves the comparison's Boolean, an untaken one goes on.
-TEST_F(interp_test, comparisons_with_null_or_undefined_answer_as_their_instructions) {
+TEST_F(InterpTest, ComparisonsWithNullOrUndefinedAnswerAsTheirInstructions) {
   struct operand {
     const char* load;  // leaves the value in acc
     int empty;         // its equality with null: 1, 0, or -1 for the general rules
@@ -322,7 +322,7 @@ TEST_F(interp_test, comparisons_with_null_or_undefined_answer_as_their_instructi
 // a way on that reads the test's truth value (RETURN, the BRF of `&&`) keeps
 // the step and the test apart. Fused or not, the loop sums its counter into
 // variable 2, or answers the truth it reads.
-TEST_F(interp_test, loop_steps_fused_with_their_tests_only_where_no_one_reads_the_truth) {
+TEST_F(InterpTest, LoopStepsFusedWithTheirTestsOnlyWhereNoOneReadsTheTruth) {
   struct c {
     const char* name;
     const char* step;  // on variable 1, which starts at 0
@@ -397,7 +397,7 @@ TEST_F(interp_test, loop_steps_fused_with_their_tests_only_where_no_one_reads_th
 // stack holds the receiver, the name and the receiver again (read back by
 // subtractions, which see their order), acc the name, fused or not; with
 // a literal index outside the code the run fails as its LIT does.
-TEST_F(interp_test, a_method_receiver_run_pushes_receiver_name_and_receiver) {
+TEST_F(InterpTest, AMethodReceiverRunPushesReceiverNameAndReceiver) {
   const char* pops = "SUB\nSUB\nSUB\n";
   struct c {
     const char* name;
@@ -428,7 +428,7 @@ TEST_F(interp_test, a_method_receiver_run_pushes_receiver_name_and_receiver) {
 // Runs with variable 1 set by `variable`, then `run`, in a block: the
 // loaded code holds `head`, and answers as the same code unfused (a stray
 // byte after it keeps it so) does, which is `expected` (nullptr: an error).
-class fused_runs : public interp_test {
+class FusedRuns : public InterpTest {
  protected:
   void expect_fused_as_instructions(const char* variable, const std::string& run_text, uint8_t head,
                                     const char* expected) {
@@ -452,7 +452,7 @@ class fused_runs : public interp_test {
 // (code with a stray byte after it is not), each answers or fails as its
 // instructions do, also for receivers and keys the quick read leaves to the
 // full rules.
-TEST_F(fused_runs, member_reads_pushed_or_stored_answer_as_their_instructions) {
+TEST_F(FusedRuns, MemberReadsPushedOrStoredAnswerAsTheirInstructions) {
   // An object whose member k is 5 in variable 2 (and 0 in acc).
   const std::string object = "UNDEFINED\nPUSH\nLIT #P\nNEWCLASS 1\nNEWOBJECT 0\nESET 0 2\n"
                              "EREF 0 2\nPUSH\nLIT #k\nPUSH\nLIT 5\nSETP\nLIT 0\n";
@@ -504,7 +504,7 @@ TEST_F(fused_runs, member_reads_pushed_or_stored_answer_as_their_instructions) {
 // answers or fails as its instructions do; a PUSH before a plain literal
 // load keeps its look. (Inside a member update's run, which is read past
 // it: tests/scripts/member_update_operands.qv.)
-TEST_F(fused_runs, pushes_that_load_nothing_answer_as_their_instructions) {
+TEST_F(FusedRuns, PushesThatLoadNothingAnswerAsTheirInstructions) {
   struct c {
     const char* name;
     std::string run;  // variable 1 holds 3
@@ -534,7 +534,7 @@ TEST_F(fused_runs, pushes_that_load_nothing_answer_as_their_instructions) {
 // added to the cell below: fused (code with a stray byte after it is not),
 // each answers or fails as its instructions do, and the item sum takes its
 // cell off the stack (the SUB after it reads the next).
-TEST_F(fused_runs, literal_left_runs_and_item_sums_answer_as_their_instructions) {
+TEST_F(FusedRuns, LiteralLeftRunsAndItemSumsAnswerAsTheirInstructions) {
   // The array [7, 9] in variable 2, its item at variable 1 added to 40.
   const std::string item_sum = "LIT 100\nPUSH\nLIT 40\nPUSH\nLIT 7\nPUSH\nLIT 9\nPUSH\nLIT 2\nNEWVECTOR\n"
                                "ESET 0 2\nEREF 0 2\nPUSH\nEREF 0 1\nVREF\nADD\nSUB";
@@ -578,7 +578,7 @@ TEST_F(fused_runs, literal_left_runs_and_item_sums_answer_as_their_instructions)
 // separate instructions do (code with a stray byte after it is not fused),
 // whatever the variable holds; the callee sees the same `this` and
 // `!next`, and a variable the cache does not count fails as its EREF does.
-TEST_F(interp_test, a_variable_callee_run_pushes_the_callee_and_its_scope) {
+TEST_F(InterpTest, AVariableCalleeRunPushesTheCalleeAndItsScope) {
   const char* call = "PUSH\nPUSHSCOPE\nLIT 1\nPUSH\nCALL 3\n";
   struct c {
     const char* name;
@@ -620,7 +620,7 @@ TEST_F(interp_test, a_variable_callee_run_pushes_the_callee_and_its_scope) {
   }
 }
 
-TEST_F(interp_test, comparisons_with_a_global_answer_as_their_instructions) {
+TEST_F(InterpTest, ComparisonsWithAGlobalAnswerAsTheirInstructions) {
   struct c {
     const char* global;  // defines g, or nothing for a missing global
     const char* left;    // leaves the left operand in acc
@@ -673,7 +673,7 @@ TEST_F(interp_test, comparisons_with_a_global_answer_as_their_instructions) {
 // interfaces; the check of compiled files refuses such code) must be left to
 // its instructions, whose LIT then fails as it does alone. `?K` stands for
 // LIT 99 in code with a handful of literals.
-TEST_F(interp_test, runs_with_a_literal_past_the_code_are_not_fused) {
+TEST_F(InterpTest, RunsWithALiteralPastTheCodeAreNotFused) {
   const char* const far = ".byte 25\n.byte 99\n.byte 0";
   const char* const runs[] = {
       "LIT 1\nPUSH\n?K\nADD\nRETURN",                                             // PK_
@@ -728,7 +728,7 @@ TEST_F(interp_test, runs_with_a_literal_past_the_code_are_not_fused) {
 // Bytes fused for code with more literals, given to code with fewer, are
 // not run with the runs fused for the first: that code gets its own copy,
 // fused for its literals, and the same bytes keep running the first code.
-TEST_F(interp_test, bytes_fused_for_more_literals_are_copied_for_fewer) {
+TEST_F(InterpTest, BytesFusedForMoreLiteralsAreCopiedForFewer) {
   assembler a("AFRAME 2 0\nLIT 1\nPUSH\nLIT 2\nADD\nRETURN");
   pinned first(vm.get(), a.build(*vm));
   pinned bytes(vm.get(), tuple_get(first.get(), code_bytecode));

@@ -20,7 +20,7 @@ using namespace nlv;
 
 namespace {
 
-struct gc_test : qvtest::vm_test {
+struct GcTest : qvtest::vm_test {
   void SetUp() override {
     qvtest::vm_test::SetUp();
     make_vm(1 << 16, 1 << 16);
@@ -133,7 +133,7 @@ const root_case root_cases[] = {
     {"run-time record class value", keep_as_record_class},
 };
 
-TEST_F(gc_test, every_root_kind_moves_its_object_and_what_it_holds) {
+TEST_F(GcTest, EveryRootKindMovesItsObjectAndWhatItHolds) {
   for (const root_case& c : root_cases) {
     SCOPED_TRACE(c.name);
     value child = make_cell(*vm, 2);
@@ -156,7 +156,7 @@ TEST_F(gc_test, every_root_kind_moves_its_object_and_what_it_holds) {
   }
 }
 
-TEST_F(gc_test, the_global_object_moves_with_both_scope_records) {
+TEST_F(GcTest, TheGlobalObjectMovesWithBothScopeRecords) {
   value global = vm->global_object();
   vm->collect_garbage();
   EXPECT_NE(vm->global_object(), global);
@@ -165,7 +165,7 @@ TEST_F(gc_test, the_global_object_moves_with_both_scope_records) {
   EXPECT_TRUE(is_object(vm->global_object()));
 }
 
-TEST_F(gc_test, an_object_reached_from_two_roots_ends_at_one_copy) {
+TEST_F(GcTest, AnObjectReachedFromTwoRootsEndsAtOneCopy) {
   value v = make_cell(*vm, 1);
   pinned holder(vm, v);
   vm->push(v);
@@ -178,7 +178,7 @@ TEST_F(gc_test, an_object_reached_from_two_roots_ends_at_one_copy) {
   vm->drop(1);
 }
 
-TEST_F(gc_test, unreachable_objects_are_left_behind) {
+TEST_F(GcTest, UnreachableObjectsAreLeftBehind) {
   value kept = make_cell(*vm, 1);
   vm->push(kept);
   vm->collect_garbage();
@@ -191,7 +191,7 @@ TEST_F(gc_test, unreachable_objects_are_left_behind) {
   vm->drop(1);
 }
 
-TEST_F(gc_test, an_object_reference_keeps_its_sub_index) {
+TEST_F(GcTest, AnObjectReferenceKeepsItsSubIndex) {
   value cell = make_cell(*vm, 1);
   value ref = object_ref_value(ptr_of(cell), 9);
   vm->push(ref);
@@ -202,12 +202,12 @@ TEST_F(gc_test, an_object_reference_keeps_its_sub_index) {
   EXPECT_EQ(ptr_of(moved), ptr_of(object_at<broken_heart_object>(cell)->forward));
 }
 
-TEST_F(gc_test, immediates_and_static_entries_are_never_moved) {
+TEST_F(GcTest, ImmediatesAndStaticEntriesAreNeverMoved) {
   const value values[] = {int_value(-5), float_value(2.5), true_value, nothing_value, value{}};
   for (value v : values) EXPECT_EQ(gc_move(*vm, v), v);
 }
 
-TEST_F(gc_test, unpinning_forgets_the_holder) {
+TEST_F(GcTest, UnpinningForgetsTheHolder) {
   pinned holder(vm, make_cell(*vm, 1));
   value before = holder.get();
   holder.unpin();
@@ -220,7 +220,7 @@ TEST_F(gc_test, unpinning_forgets_the_holder) {
   EXPECT_EQ(holder.next, &vm->pinned_ring);
 }
 
-TEST_F(gc_test, protectors_nest) {
+TEST_F(GcTest, ProtectorsNest) {
   value a = make_cell(*vm, 1);
   {
     protect1 outer(*vm, &a);
@@ -242,7 +242,7 @@ value* probe_frame_scan(VM& vm, value* frame) {
 }
 const frame_kind probe_frame = {nullptr, probe_frame_scan};
 
-TEST_F(gc_test, the_stack_walk_hands_each_frame_to_its_kind) {
+TEST_F(GcTest, TheStackWalkHandsEachFrameToItsKind) {
   vm->push(make_cell(*vm, 1));                       // plain cell, outside any frame
   value* outer_cell = vm->sp;
   value framed = make_cell(*vm, 2);
@@ -270,7 +270,7 @@ struct order_probe : gc_callback {
   int id;
 };
 
-TEST_F(gc_test, callbacks_run_last_added_first_until_removed) {
+TEST_F(GcTest, CallbacksRunLastAddedFirstUntilRemoved) {
   std::vector<int> log;
   order_probe first(vm, log, 1);
   {
@@ -290,7 +290,7 @@ struct follower : gc_callback {
   value held;
 };
 
-TEST_F(gc_test, a_callback_sees_the_moved_copy) {
+TEST_F(GcTest, ACallbackSeesTheMovedCopy) {
   value v = make_cell(*vm, 1);
   vm->push(v);
   follower f(vm, v);
@@ -298,7 +298,7 @@ TEST_F(gc_test, a_callback_sees_the_moved_copy) {
   EXPECT_EQ(f.held, vm->pop());
 }
 
-TEST_F(gc_test, verbose_collections_report_on_the_error_stream) {
+TEST_F(GcTest, VerboseCollectionsReportOnTheErrorStream) {
   string_stream log;
   vm->error = &log;
   vm->collect_garbage();
@@ -315,7 +315,7 @@ TEST_F(gc_test, verbose_collections_report_on_the_error_stream) {
   vm->error = nullptr;
 }
 
-TEST_F(gc_test, a_vector_protector_follows_its_values) {
+TEST_F(GcTest, AVectorProtectorFollowsItsValues) {
   tool::array<value> kept;
   vm->push(make_cell(*vm, 1));
   kept.push_or_throw(vm->stack_top());
@@ -329,10 +329,10 @@ TEST_F(gc_test, a_vector_protector_follows_its_values) {
   vm->drop(1);
 }
 
-struct native_fixture : gc_test {
+struct NativeFixture : GcTest {
   dispatch* record = nullptr;
   void SetUp() override {
-    gc_test::SetUp();
+    GcTest::SetUp();
     record = vm->make_runtime_record("Probe");
     record->data_size = 8;
     record->finalizer = qvtest::record_finaliser;
@@ -349,7 +349,7 @@ struct native_fixture : gc_test {
 
 // Which objects die in which collection depends on when collections run
 // (every allocation in the stress build), so the calls are compared as sets.
-TEST_F(native_fixture, only_dead_native_objects_with_data_are_finalised_once) {
+TEST_F(NativeFixture, OnlyDeadNativeObjectsWithDataAreFinalisedOnce) {
   make(1);
   vm->push(make(2));
   make(0);  // a cleared data word is never finalised
@@ -374,7 +374,7 @@ struct finalised_count_probe : gc_callback {
   size_t seen = 99;
 };
 
-TEST_F(native_fixture, finalisers_run_after_the_callbacks) {
+TEST_F(NativeFixture, FinalisersRunAfterTheCallbacks) {
   make(7);
   finalised_count_probe probe(vm);
   vm->collect_garbage();
@@ -382,7 +382,7 @@ TEST_F(native_fixture, finalisers_run_after_the_callbacks) {
   EXPECT_EQ(qvtest::finalised().size(), 1u);
 }
 
-TEST_F(native_fixture, the_vm_finalises_what_is_still_alive_when_it_ends) {
+TEST_F(NativeFixture, TheVmFinalisesWhatIsStillAliveWhenItEnds) {
   vm->push(make(4));
   vm->collect_garbage();
   delete vm;
@@ -393,7 +393,7 @@ TEST_F(native_fixture, the_vm_finalises_what_is_still_alive_when_it_ends) {
 // A finaliser that allocates finds no collection to run.
 void allocating_finaliser(VM& vm, value) { qvtest::make_cell(vm, 1000); }
 
-TEST_F(native_fixture, a_finaliser_that_allocates_cannot_disturb_the_collection) {
+TEST_F(NativeFixture, AFinaliserThatAllocatesCannotDisturbTheCollection) {
   record->finalizer = allocating_finaliser;
   for (int i = 0; i < 50; ++i) make(1);
   value kept = make_cell(*vm, 4);
@@ -403,7 +403,7 @@ TEST_F(native_fixture, a_finaliser_that_allocates_cannot_disturb_the_collection)
   vm->drop(1);
 }
 
-TEST_F(gc_test, the_instruction_pointer_keeps_its_offset_in_moved_code) {
+TEST_F(GcTest, TheInstructionPointerKeepsItsOffsetInMovedCode) {
   value bytes = vm->allocate(bytes_footprint(16));
   object_at<bytes_object>(bytes)->record = &bytes_dispatch;
   object_at<bytes_object>(bytes)->length = 16;
@@ -430,7 +430,7 @@ TEST_F(gc_test, the_instruction_pointer_keeps_its_offset_in_moved_code) {
 // Plain objects and both kinds of member records are copied and scanned by
 // the collector itself, not through their records: every field must come
 // across, the chain order and each record's kind (a constant stays one).
-TEST_F(gc_test, an_object_and_its_member_records_move_with_every_field) {
+TEST_F(GcTest, AnObjectAndItsMemberRecordsMoveWithEveryField) {
   value cls = make_object(*vm, undefined_value);
   protect1 keep_cls(*vm, &cls);
   value obj = make_object(*vm, cls);
@@ -478,7 +478,7 @@ TEST_F(gc_test, an_object_and_its_member_records_move_with_every_field) {
 
 // Arrays are scanned by the collector itself too: every element up to the
 // last ends in the new space, immediates and sub-indexes unchanged.
-TEST_F(gc_test, an_array_moves_every_element) {
+TEST_F(GcTest, AnArrayMovesEveryElement) {
   value array = make_array(*vm, 4);
   protect1 keep(*vm, &array);
   array_set(*vm, array, 0, int_value(7));
@@ -507,7 +507,7 @@ TEST_F(gc_test, an_array_moves_every_element) {
 // object already in the new space the second time: it must stay where it is,
 // for each kind the collector copies in its own way and for one copied
 // through its record.
-TEST_F(gc_test, a_root_visited_twice_keeps_one_copy_of_each_kind) {
+TEST_F(GcTest, ARootVisitedTwiceKeepsOneCopyOfEachKind) {
   struct kind_case {
     const char* name;
     value (*make)(VM& vm);
@@ -553,7 +553,7 @@ TEST_F(gc_test, a_root_visited_twice_keeps_one_copy_of_each_kind) {
 // and a nested Array: after the collection every unit, element and cell is
 // in place, each String is one copy, and the live bytes are exactly what
 // the objects take.
-TEST_F(gc_test, strings_and_arrays_met_in_fields_move_whole_between_other_kinds) {
+TEST_F(GcTest, StringsAndArraysMetInFieldsMoveWholeBetweenOtherKinds) {
   constexpr int32_t longest = 30;
   constexpr int32_t per_length = 4;  // the String, a cell, an Object, the String again
   vm->collect_garbage();
@@ -609,7 +609,7 @@ TEST_F(gc_test, strings_and_arrays_met_in_fields_move_whole_between_other_kinds)
   EXPECT_EQ(vm->current_space->used() - live_before, expected_used);
 }
 
-TEST_F(gc_test, a_list_built_across_many_collections_stays_whole) {
+TEST_F(GcTest, AListBuiltAcrossManyCollectionsStaysWhole) {
   value head = undefined_value;
   protect1 guard(*vm, &head);
   for (int i = 0; i < 5000; ++i) {

@@ -18,7 +18,7 @@ using namespace nlv;
 
 namespace {
 
-struct heap_alloc_test : qvtest::vm_test {
+struct HeapAllocTest : qvtest::vm_test {
   // The bytes of the object `make` answers when the free part of the space
   // holds `fill` everywhere.
   std::string made_over(uint8_t fill, const std::function<value()>& make) {
@@ -32,7 +32,7 @@ struct heap_alloc_test : qvtest::vm_test {
   }
 };
 
-TEST_F(heap_alloc_test, objects_made_over_garbage_equal_those_made_over_zeroes) {
+TEST_F(HeapAllocTest, ObjectsMadeOverGarbageEqualThoseMadeOverZeroes) {
 #if QV_GC_STRESS
   GTEST_SKIP() << "every allocation collects first and answers zeroed memory in the other space";
 #endif

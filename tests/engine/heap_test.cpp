@@ -12,7 +12,7 @@ using namespace nlv;
 
 namespace {
 
-struct heap_test : qvtest::vm_test {
+struct HeapTest : qvtest::vm_test {
   // Fills the heap with live cells of n values each until `stop` says so.
   template <class Stop>
   int fill_live(int n, Stop stop) {
@@ -42,7 +42,7 @@ int error_code_of(F f) {
   return -1;
 }
 
-TEST_F(heap_test, counted_blocks_keep_the_counters) {
+TEST_F(HeapTest, CountedBlocksKeepTheCounters) {
   make_vm(4096, 0);
   size_t bytes = vm->counted_bytes, blocks = vm->counted_blocks;
   void* a = vm->alloc_block(100);
@@ -54,7 +54,7 @@ TEST_F(heap_test, counted_blocks_keep_the_counters) {
   EXPECT_EQ(vm->counted_blocks, blocks);
 }
 
-TEST_F(heap_test, allocation_answers_zeroed_aligned_memory_in_the_current_space) {
+TEST_F(HeapTest, AllocationAnswersZeroedAlignedMemoryInTheCurrentSpace) {
   make_vm(4096, 0);
   std::memset(vm->current_space->free, 0xAB, vm->current_space->left());
   std::memset(vm->other_space->start, 0xAB, vm->other_space->size());
@@ -67,7 +67,7 @@ TEST_F(heap_test, allocation_answers_zeroed_aligned_memory_in_the_current_space)
 
 // Without growth, an object that fits after the collection is answered even
 // though less than a quarter of the live size stays free.
-TEST_F(heap_test, without_growth_an_allocation_that_fits_is_answered) {
+TEST_F(HeapTest, WithoutGrowthAnAllocationThatFitsIsAnswered) {
   make_vm(4096, 0);
   // Live data of about 90% of the space.
   fill_live(50, [&] { return vm->current_space->used() > 3600; });
@@ -77,7 +77,7 @@ TEST_F(heap_test, without_growth_an_allocation_that_fits_is_answered) {
   EXPECT_EQ(vm->current_space->size(), before);
 }
 
-TEST_F(heap_test, without_growth_a_full_heap_raises_insufficient_memory) {
+TEST_F(HeapTest, WithoutGrowthAFullHeapRaisesInsufficientMemory) {
   make_vm(4096, 0);
   int code = error_code_of([&] {
     for (;;) vm->push(make_cell(*vm, 30));
@@ -89,7 +89,7 @@ TEST_F(heap_test, without_growth_a_full_heap_raises_insufficient_memory) {
   EXPECT_NO_THROW(make_cell(*vm, 30));
 }
 
-TEST_F(heap_test, a_request_larger_than_a_space_grows_both_spaces) {
+TEST_F(HeapTest, ARequestLargerThanASpaceGrowsBothSpaces) {
   make_vm(4096, 1024);
   value kept = make_cell(*vm, 10);
   vm->push(kept);
@@ -105,7 +105,7 @@ TEST_F(heap_test, a_request_larger_than_a_space_grows_both_spaces) {
 // Live data of 6688 bytes in 8192 leaves 1504 free after a collection, less
 // than a quarter of the live size: the request of 816 bytes would fit, but
 // the heap grows instead of collecting again soon.
-TEST_F(heap_test, a_tight_heap_grows_even_when_the_object_fits) {
+TEST_F(HeapTest, ATightHeapGrowsEvenWhenTheObjectFits) {
 #if QV_GC_STRESS
   GTEST_SKIP() << "every allocation collects, so the garbage never makes the heap tight";
 #endif
@@ -120,7 +120,7 @@ TEST_F(heap_test, a_tight_heap_grows_even_when_the_object_fits) {
   vm->sp = vm->stack_end;
 }
 
-TEST_F(heap_test, the_heap_only_grows_and_keeps_a_quarter_free_after_growing) {
+TEST_F(HeapTest, TheHeapOnlyGrowsAndKeepsAQuarterFreeAfterGrowing) {
   make_vm(4096, 1024);
   size_t size = vm->current_space->size();
   for (int i = 0; i < 400; ++i) {
@@ -140,7 +140,7 @@ TEST_F(heap_test, the_heap_only_grows_and_keeps_a_quarter_free_after_growing) {
 // Once a growth shows the heap still growing, each later growth copies the
 // live data once, straight into the larger spaces: the first growth alone
 // collects in place first. The cells stay intact through every move.
-TEST_F(heap_test, a_heap_that_keeps_growing_copies_its_data_once_per_growth) {
+TEST_F(HeapTest, AHeapThatKeepsGrowingCopiesItsDataOncePerGrowth) {
 #if QV_GC_STRESS
   GTEST_SKIP() << "every allocation collects";
 #endif
@@ -164,7 +164,7 @@ TEST_F(heap_test, a_heap_that_keeps_growing_copies_its_data_once_per_growth) {
 
 // A heap that grew and then stopped keeping what it makes settles: after at
 // most one more growth, the garbage is collected in place.
-TEST_F(heap_test, a_heap_whose_data_stops_growing_stops_growing) {
+TEST_F(HeapTest, AHeapWhoseDataStopsGrowingStopsGrowing) {
   make_vm(4096, 1024, 4096);
   size_t start = vm->current_space->size();
   fill_live(20, [&] { return vm->current_space->size() >= 4 * start; });
@@ -185,10 +185,10 @@ void* limited_malloc(size_t size) {
   return std::malloc(size);
 }
 
-struct failing_system : heap_test {
+struct FailingSystem : HeapTest {
   void TearDown() override {
     block_allocator() = std::malloc;
-    heap_test::TearDown();
+    HeapTest::TearDown();
   }
   void fail_after(int n) {
     allocations_left = n;
@@ -198,7 +198,7 @@ struct failing_system : heap_test {
 
 // The collection before growth may move objects; growth itself changes
 // nothing when it cannot make both spaces.
-TEST_F(failing_system, growth_that_cannot_make_both_spaces_changes_nothing) {
+TEST_F(FailingSystem, GrowthThatCannotMakeBothSpacesChangesNothing) {
   make_vm(4096, 4096);
   vm->push(make_cell(*vm, 10));
   for (int allowed : {0, 1}) {
@@ -222,7 +222,7 @@ TEST_F(failing_system, growth_that_cannot_make_both_spaces_changes_nothing) {
 // A heap still growing whose system has no room for larger spaces collects
 // in place instead: what fits after the collection is answered, and the
 // heap keeps its size and its cells.
-TEST_F(failing_system, a_growing_heap_the_system_cannot_enlarge_collects_in_place) {
+TEST_F(FailingSystem, AGrowingHeapTheSystemCannotEnlargeCollectsInPlace) {
 #if QV_GC_STRESS
   GTEST_SKIP() << "every allocation collects";
 #endif
@@ -242,7 +242,7 @@ TEST_F(failing_system, a_growing_heap_the_system_cannot_enlarge_collects_in_plac
   vm->sp = vm->stack_end;
 }
 
-TEST_F(failing_system, a_vm_without_memory_for_its_spaces_is_not_made) {
+TEST_F(FailingSystem, AVmWithoutMemoryForItsSpacesIsNotMade) {
   for (int allowed : {0, 1, 2}) {
     SCOPED_TRACE(allowed);
     fail_after(allowed);
@@ -257,7 +257,7 @@ TEST_F(failing_system, a_vm_without_memory_for_its_spaces_is_not_made) {
 
 // The stress build collects at every allocation, so only the calls of
 // maybe_collect themselves are counted.
-TEST_F(heap_test, maybe_collect_answers_whether_it_collected) {
+TEST_F(HeapTest, MaybeCollectAnswersWhetherItCollected) {
   make_vm(3000, 0);
   fill_live(10, [&] { return vm->current_space->used() >= 2000; });
   collection_counter counter(vm);

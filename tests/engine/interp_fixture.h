@@ -26,13 +26,13 @@ inline std::string narrow(const tool::wstring& w) {
   return std::string(bytes.head() ? bytes.head() : "", size_t(bytes.size()));
 }
 
-class interp_test : public ::testing::Test {
+class InterpTest : public ::testing::Test {
  protected:
-  interp_test() : vm(std::make_unique<nlv::VM>(nlv::vm_allow_all, 256 * 1024, 256 * 1024, 16384)) {
+  InterpTest() : vm(std::make_unique<nlv::VM>(nlv::vm_allow_all, 256 * 1024, 256 * 1024, 16384)) {
     vm->output = &out;
     vm->error = &errors;
   }
-  ~interp_test() override {
+  ~InterpTest() override {
     vm->output = nullptr;
     vm->error = nullptr;
   }

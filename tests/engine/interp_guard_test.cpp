@@ -19,7 +19,7 @@ class exhausted_stream final : public stream {
   bool is_output() override { return true; }
 };
 
-TEST_F(interp_test, output_that_runs_out_of_memory_is_the_out_of_memory_error) {
+TEST_F(InterpTest, OutputThatRunsOutOfMemoryIsTheOutOfMemoryError) {
   exhausted_stream full;
   vm->output = &full;
   std::string message;
@@ -44,7 +44,7 @@ TEST_F(interp_test, output_that_runs_out_of_memory_is_the_out_of_memory_error) {
 // An array literal, a concatenation that prints it and the output of the
 // text, with the 1st, 2nd, ... counted allocation failing until a run meets
 // no failure: each run answers the text or raises the out-of-memory error.
-TEST_F(interp_test, every_failing_allocation_of_literals_concatenation_and_output_is_the_error) {
+TEST_F(InterpTest, EveryFailingAllocationOfLiteralsConcatenationAndOutputIsTheError) {
   value fn = function_of(assembler(
       "AFRAME 2 0\nLIT \"n=\"\nPUSH\nLIT 1\nPUSH\nLIT \"b\"\nPUSH\nLIT 2\nNEWVECTOR\nADD\nOUTPUT\nRETURN"));
   protect1 keep(*vm, &fn);  // the collector moves it between runs

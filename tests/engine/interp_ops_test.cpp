@@ -14,7 +14,7 @@ using namespace nlv;
 // A global Property gp (reads answer 7, writes go to `stored`), a constant
 // global k, a class B with a constant c and the Property p, a class K
 // derived from B, and an instance o of K with the own member x = 1.
-class quick_paths : public interp_test {
+class QuickPaths : public InterpTest {
  protected:
   void SetUp() override {
     define_global("stored", undefined_value);
@@ -38,7 +38,7 @@ class quick_paths : public interp_test {
   }
 };
 
-TEST_F(quick_paths, GlobalsThatAreConstantsOrPropertiesTakeTheFullRules) {
+TEST_F(QuickPaths, GlobalsThatAreConstantsOrPropertiesTakeTheFullRules) {
   EXPECT_EQ(run("GREF #gp\nRETURN"), int_value(7));
   EXPECT_EQ(run("LIT 11\nGSET #gp\nGREF #gp\nRETURN"), int_value(7));
   EXPECT_EQ(global("stored"), int_value(11));
@@ -48,7 +48,7 @@ TEST_F(quick_paths, GlobalsThatAreConstantsOrPropertiesTakeTheFullRules) {
   EXPECT_EQ(run("GREF #k\nRETURN"), int_value(3));
 }
 
-TEST_F(quick_paths, GlobalsOfATableStateNamespace) {
+TEST_F(QuickPaths, GlobalsOfATableStateNamespace) {
   // Enough globals to put the namespace in table state, then more to grow it.
   for (int i = 0; i < 40; ++i) define_global(("v" + std::to_string(i)).c_str(), int_value(i));
   for (int i = 0; i < 40; ++i) {
@@ -61,7 +61,7 @@ TEST_F(quick_paths, GlobalsOfATableStateNamespace) {
   EXPECT_EQ(run("GREF #gp\nRETURN"), int_value(7));
 }
 
-TEST_F(quick_paths, MembersFoundAlongTheClassChain) {
+TEST_F(QuickPaths, MembersFoundAlongTheClassChain) {
   EXPECT_EQ(get("x"), int_value(1));
   EXPECT_EQ(get("c"), int_value(5));
   EXPECT_EQ(get("p"), int_value(7));
@@ -77,7 +77,7 @@ TEST_F(quick_paths, MembersFoundAlongTheClassChain) {
   EXPECT_EQ(get("x"), int_value(2));
 }
 
-TEST_F(quick_paths, OwnConstantsAndPropertiesOfAnObject) {
+TEST_F(QuickPaths, OwnConstantsAndPropertiesOfAnObject) {
   object_define_member(*vm, global("o"), sym("oc"), int_value(8));
   std::string message;
   EXPECT_EQ(set("oc", 9, &message), 16);
@@ -92,7 +92,7 @@ TEST_F(quick_paths, OwnConstantsAndPropertiesOfAnObject) {
   EXPECT_EQ(get("op"), int_value(17));
 }
 
-TEST_F(quick_paths, ADeletedOwnMemberUncoversTheClassMember) {
+TEST_F(QuickPaths, ADeletedOwnMemberUncoversTheClassMember) {
   run("GREF #B\nPUSH\nLIT #shared\nPUSH\nLIT 1\nSETP\nRETURN");
   EXPECT_EQ(set("shared", 2), -1);
   EXPECT_EQ(get("shared"), int_value(2));
@@ -105,7 +105,7 @@ TEST_F(quick_paths, ADeletedOwnMemberUncoversTheClassMember) {
             int_value(3));
 }
 
-TEST_F(quick_paths, MembersOfATableStateObject) {
+TEST_F(QuickPaths, MembersOfATableStateObject) {
   for (int i = 0; i < 40; ++i) EXPECT_EQ(set(("m" + std::to_string(i)).c_str(), i), -1);
   for (int i = 0; i < 40; ++i) EXPECT_EQ(set(("m" + std::to_string(i)).c_str(), i + 50), -1);
   for (int i = 0; i < 40; ++i) EXPECT_EQ(get(("m" + std::to_string(i)).c_str()), int_value(i + 50));
@@ -113,7 +113,7 @@ TEST_F(quick_paths, MembersOfATableStateObject) {
   EXPECT_EQ(get("x"), int_value(1));
 }
 
-TEST_F(interp_test, ItemsOfAnArrayThatOutgrewItsCells) {
+TEST_F(InterpTest, ItemsOfAnArrayThatOutgrewItsCells) {
   // a = [] then a[5] = 1 moves the cells; `a` still names the first vector.
   run("LIT 0\nNEWVECTOR\nGSETNEW #a\nGREF #a\nPUSH\nLIT 5\nPUSH\nLIT 1\nVSET\nRETURN");
   EXPECT_EQ(run("GREF #a\nPUSH\nLIT 5\nVREF\nRETURN"), int_value(1));

@@ -15,7 +15,7 @@ struct binary_case {
   value left, right, expected;
 };
 
-class arithmetic_test : public interp_test {
+class ArithmeticTest : public InterpTest {
  protected:
   value binary(const char* op, value l, value r) {
     vm->check_stack(2);
@@ -36,7 +36,7 @@ class arithmetic_test : public interp_test {
   }
 };
 
-TEST_F(arithmetic_test, integer_operations_wrap_around_in_32_bits) {
+TEST_F(ArithmeticTest, IntegerOperationsWrapAroundIn32Bits) {
   const binary_case cases[] = {
       {"ADD", int_value(INT_MAX), int_value(1), int_value(INT_MIN)},
       {"SUB", int_value(INT_MIN), int_value(1), int_value(INT_MAX)},
@@ -64,7 +64,7 @@ TEST_F(arithmetic_test, integer_operations_wrap_around_in_32_bits) {
   }
 }
 
-TEST_F(arithmetic_test, errors_of_binary_operations) {
+TEST_F(ArithmeticTest, ErrorsOfBinaryOperations) {
   std::string message;
   EXPECT_EQ(raised("LIT 1\nPUSH\nLIT 0\nDIV\nRETURN", &message), error_division_by_zero);
   EXPECT_EQ(message, "Division by zero");
@@ -81,7 +81,7 @@ TEST_F(arithmetic_test, errors_of_binary_operations) {
   EXPECT_EQ(raised("LIT \"a\"\nNEG\nRETURN"), error_wrong_type);
 }
 
-TEST_F(interp_test, unary_operations) {
+TEST_F(InterpTest, UnaryOperations) {
   EXPECT_EQ(run("LIT 5\nNEG\nRETURN"), int_value(-5));
   EXPECT_EQ(run("LIT 2147483647\nINC\nRETURN"), int_value(INT_MIN));
   EXPECT_EQ(run("LIT -2147483648\nDEC\nRETURN"), int_value(INT_MAX));
@@ -91,7 +91,7 @@ TEST_F(interp_test, unary_operations) {
   EXPECT_EQ(run("LIT 1.5\nNEG\nRETURN"), float_value(-1.5));
 }
 
-TEST_F(interp_test, string_concatenation_converts_the_other_operand) {
+TEST_F(InterpTest, StringConcatenationConvertsTheOtherOperand) {
   std::string one = printed(int_value(1));
   value r = run("LIT 1\nPUSH\nLIT \"ab\"\nADD\nRETURN");
   ASSERT_TRUE(is_string(r));
@@ -102,7 +102,7 @@ TEST_F(interp_test, string_concatenation_converts_the_other_operand) {
   EXPECT_EQ(narrow(text_of(run("LIT \"\"\nPUSH\nLIT \"\"\nADD\nRETURN"))), "");
 }
 
-TEST_F(interp_test, comparisons) {
+TEST_F(InterpTest, Comparisons) {
   struct cmp {
     const char* body;
     bool expected;
@@ -119,7 +119,7 @@ TEST_F(interp_test, comparisons) {
     EXPECT_EQ(run(std::string(c.body) + "\nRETURN"), bool_value(c.expected)) << c.body;
 }
 
-TEST_F(interp_test, branches_and_truth) {
+TEST_F(InterpTest, BranchesAndTruth) {
   // A loop summing 1..10.
   const char* loop =
       "FRAME 2 undefined\n"
@@ -137,7 +137,7 @@ TEST_F(interp_test, branches_and_truth) {
   EXPECT_EQ(run("NOTHING\nBRUNDEF @d\nLIT 1\nRETURN\nd: LIT 2\nRETURN"), int_value(2));
 }
 
-TEST_F(interp_test, bad_opcodes_raise_error_10) {
+TEST_F(InterpTest, BadOpcodesRaiseError10) {
   std::string message;
   EXPECT_EQ(raised("LIT 1\n.byte 74\nRETURN", &message), error_bad_opcode);
   EXPECT_EQ(message, "Bad opcode - 4a");

@@ -11,7 +11,7 @@ using namespace nlv;
 
 std::string text(VM&, value v) { return narrow(text_of(v)); }
 
-TEST_F(interp_test, global_variables) {
+TEST_F(InterpTest, GlobalVariables) {
   EXPECT_EQ(run("LIT 5\nGSETNEW #x\nLIT 6\nGSET #x\nGREF #x\nRETURN"), int_value(6));
   std::string message;
   EXPECT_EQ(run("LIT 2\nGSETNEW #x\nGREF #x\nRETURN"), int_value(2));
@@ -27,14 +27,14 @@ TEST_F(interp_test, global_variables) {
   EXPECT_EQ(run("NOTHING\nGSETNEW #n\nGREF #n\nRETURN"), undefined_value);
 }
 
-TEST_F(interp_test, environment_operands_outside_the_chain_are_refused) {
+TEST_F(InterpTest, EnvironmentOperandsOutsideTheChainAreRefused) {
   EXPECT_EQ(raised("EREF 1 1\nRETURN"), error_bad_opcode);
   EXPECT_EQ(raised("EREF 0 3\nRETURN"), error_bad_opcode);
   EXPECT_EQ(raised("LIT 1\nESET 0 0\nRETURN"), error_bad_opcode);
   EXPECT_EQ(run("EREF 0 1\nRETURN"), vm->global_scope().ns);
 }
 
-TEST_F(interp_test, stack_shuffles) {
+TEST_F(InterpTest, StackShuffles) {
   // ROTATE 3 turns x, y, z (z on top) into z, x, y.
   value r = run("LIT 1\nPUSH\nLIT 2\nPUSH\nLIT 3\nPUSH\nROTATE 3\nLIT 3\nNEWVECTOR\nRETURN");
   ASSERT_EQ(array_size(*vm, r), 3);
@@ -49,7 +49,7 @@ TEST_F(interp_test, stack_shuffles) {
   EXPECT_EQ(raised("LIT 1\nPUSH\nROTATE 5\nRETURN"), error_bad_opcode);
 }
 
-TEST_F(interp_test, new_vector) {
+TEST_F(InterpTest, NewVector) {
   value r = run("LIT 9\nPUSH\nLIT 0\nNEWVECTOR\nDROP\nRETURN");
   EXPECT_EQ(r, int_value(9));
   std::string message;
@@ -60,7 +60,7 @@ TEST_F(interp_test, new_vector) {
   EXPECT_EQ(r, int_value(5));
 }
 
-TEST_F(interp_test, switch_matches_by_switch_equality) {
+TEST_F(InterpTest, SwitchMatchesBySwitchEquality) {
   const char* table = "SWITCH 3 1.0 @float \"s\" @text #sym @symbol @none\n"
                       "float: LIT 1\nRETURN\ntext: LIT 2\nRETURN\nsymbol: LIT 3\nRETURN\nnone: LIT 0\nRETURN";
   EXPECT_EQ(run(std::string("LIT 1\n") + table), int_value(0));
@@ -72,7 +72,7 @@ TEST_F(interp_test, switch_matches_by_switch_equality) {
   EXPECT_EQ(run(std::string("LIT 2\n") + ints), int_value(0));
 }
 
-TEST_F(interp_test, result_registers) {
+TEST_F(InterpTest, ResultRegisters) {
   // (2, 1) as results compared with the cells 2 (deepest) and 1 (top).
   const char* results = "LIT 1\nPUSH_RVAL\nLIT 2\n";
   EXPECT_EQ(run(std::string("LIT 2\nPUSH\nLIT 1\nPUSH\n") + results + "EQ_M 2\nRETURN"), true_value);
@@ -97,7 +97,7 @@ TEST_F(interp_test, result_registers) {
   EXPECT_EQ(raised("LIT 1\n" + overflow + "RETURN"), error_too_many_args);
 }
 
-TEST_F(interp_test, assert) {
+TEST_F(InterpTest, Assert) {
   EXPECT_EQ(run("T\nPUSH\nLIT \"x\"\nPUSH\nNOTHING\nASSERT\nLIT 1\nRETURN"), int_value(1));
   std::string message;
   EXPECT_EQ(raised("F\nPUSH\nLIT #cond\nPUSH\nNOTHING\nASSERT\nRETURN", &message), error_assertion);
@@ -106,7 +106,7 @@ TEST_F(interp_test, assert) {
   EXPECT_EQ(message, "Assertion failed on cond when why");
 }
 
-TEST_F(interp_test, ranges_and_string_cuts) {
+TEST_F(InterpTest, RangesAndStringCuts) {
   EXPECT_EQ(text(*vm, run("LIT \"hello\"\nPUSH\nLIT 1\nPUSH\nLIT 3\nGETRANGE\nRETURN")), "el");
   EXPECT_EQ(text(*vm, run("LIT \"hello\"\nPUSH\nUNDEFINED\nPUSH\nUNDEFINED\nGETRANGE\nRETURN")), "hello");
   value r = run("LIT 1\nPUSH\nLIT 2\nPUSH\nLIT 3\nPUSH\nLIT 3\nNEWVECTOR\nPUSH\nLIT 1\nPUSH\nNULL\nGETRANGE\nRETURN");
@@ -133,7 +133,7 @@ TEST_F(interp_test, ranges_and_string_cuts) {
   EXPECT_NE(message.find("expected instance of string or char code"), std::string::npos);
 }
 
-TEST_F(interp_test, typeof) {
+TEST_F(InterpTest, Typeof) {
   struct t {
     const char* body;
     value expected;
@@ -148,7 +148,7 @@ TEST_F(interp_test, typeof) {
   for (auto& c : cases) EXPECT_EQ(run(std::string(c.body) + "\nTYPEOF\nRETURN"), c.expected) << c.body;
 }
 
-TEST_F(interp_test, namespaces_registers) {
+TEST_F(InterpTest, NamespacesRegisters) {
   EXPECT_EQ(run("NS\nRETURN"), vm->global_scope().ns);
   EXPECT_EQ(run("ROOT_NS\nRETURN"), vm->global_scope().ns);
   value r = run("UNDEFINED\nPUSH\nLIT #N\nNEWCLASS 0\nPUSH_NS\nLIT 3\nGSETNS #inside\nNS\nPUSH\n"
@@ -159,7 +159,7 @@ TEST_F(interp_test, namespaces_registers) {
   EXPECT_FALSE(value_is_set(global("inside")));
 }
 
-class object_ops_test : public interp_test {
+class ObjectOpsTest : public InterpTest {
  protected:
   // class K { property p { get 7; set stored = v }; catch-all answers the key }
   // and an instance o with o.x = 1.
@@ -177,7 +177,7 @@ class object_ops_test : public interp_test {
   }
 };
 
-TEST_F(object_ops_test, members_properties_and_catch_all) {
+TEST_F(ObjectOpsTest, MembersPropertiesAndCatchAll) {
   EXPECT_EQ(run("GREF #o\nPUSH\nLIT #x\nGETP\nRETURN"), int_value(1));
   EXPECT_EQ(run("GREF #o\nPUSH\nLIT #p\nGETP\nRETURN"), int_value(7));
   run("GREF #o\nPUSH\nLIT #p\nPUSH\nLIT 11\nSETP\nRETURN");
@@ -186,7 +186,7 @@ TEST_F(object_ops_test, members_properties_and_catch_all) {
   EXPECT_EQ(run("GREF #o\nPUSH\nLIT #x\nVREF\nRETURN"), int_value(1));
 }
 
-TEST_F(object_ops_test, membership_instance_and_deletion) {
+TEST_F(ObjectOpsTest, MembershipInstanceAndDeletion) {
   EXPECT_EQ(run("LIT #x\nPUSH\nGREF #o\nIN\nRETURN"), true_value);
   // The catch-all answers every other key; a plain instance has none.
   EXPECT_EQ(run("LIT #y\nPUSH\nGREF #o\nIN\nRETURN"), true_value);
@@ -200,7 +200,7 @@ TEST_F(object_ops_test, membership_instance_and_deletion) {
   EXPECT_EQ(run("LIT 3\nPUSH\nLIT #x\nDELP\nRETURN"), false_value);
 }
 
-TEST_F(object_ops_test, own_members_and_prototype) {
+TEST_F(ObjectOpsTest, OwnMembersAndPrototype) {
   run("GREF #o\nPUSH\nLIT #own\nPUSH\nLIT 4\nSETPM\nRETURN");
   EXPECT_EQ(run("GREF #o\nPUSH\nLIT #own\nGETP\nRETURN"), int_value(4));
   run("GREF #o\nPUSH\nLIT #prototype\nPUSH\nUNDEFINED\nSETPM\nRETURN");
@@ -212,7 +212,7 @@ TEST_F(object_ops_test, own_members_and_prototype) {
   EXPECT_NE(message.find("expected instance of instance of Object class"), std::string::npos);
 }
 
-TEST_F(interp_test, enumeration) {
+TEST_F(InterpTest, Enumeration) {
   EXPECT_EQ(run("NULL\nPUSH\nNOTHING\nPUSH\nNEXT 1\nRETURN"), nothing_value);
   std::string message;
   EXPECT_EQ(raised("LIT 1.5\nPUSH\nNOTHING\nPUSH\nNEXT 1\nRETURN", &message), error_not_supported);
@@ -223,7 +223,7 @@ TEST_F(interp_test, enumeration) {
   EXPECT_EQ(r, sym("end"));
 }
 
-TEST_F(interp_test, output_and_services) {
+TEST_F(InterpTest, OutputAndServices) {
   run("LIT \"hi \"\nOUTPUT\nLIT #sym\nOUTPUT\nRETURN");
   EXPECT_EQ(output(), "hi sym");
   std::string message;

@@ -12,11 +12,11 @@ namespace qvtest {
 namespace {
 
 using namespace nlv;
-using length_records = interp_test;
+using LengthRecords = InterpTest;
 
 native_property builtin_length{&native_property_dispatch, "length", {array_length_getter}, {nullptr}, nullptr};
 
-TEST_F(length_records, ArrayLengthFollowsAValuePutIntoTheClassRecord) {
+TEST_F(LengthRecords, ArrayLengthFollowsAValuePutIntoTheClassRecord) {
   vm->array_class = make_class(*vm, undefined_value, sym("Array"));
   ASSERT_TRUE(object_define_member(*vm, vm->array_class, sym("length"), native_entry_value(&builtin_length)));
   define_global("a", make_array(*vm, 3));

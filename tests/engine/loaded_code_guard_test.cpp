@@ -23,7 +23,7 @@ struct guard_case {
 
 void PrintTo(const guard_case& c, std::ostream* os) { *os << c.name; }
 
-class loaded_code_guard : public interp_test, public ::testing::WithParamInterface<guard_case> {
+class LoadedCodeGuard : public InterpTest, public ::testing::WithParamInterface<guard_case> {
  protected:
   std::string outcome(nlv::value fn) {
     try {
@@ -89,7 +89,7 @@ const guard_case guard_cases[] = {
      "caught: Bad opcode - 24", false},
 };
 
-TEST_P(loaded_code_guard, runs_damaged_code_to_a_clean_error) {
+TEST_P(LoadedCodeGuard, RunsDamagedCodeToACleanError) {
   assembler a("AFRAME 2 0\n" + std::string(GetParam().body));
   nlv::value* sp = vm->sp;
   EXPECT_EQ(run_loaded(a), GetParam().expected);
@@ -98,7 +98,7 @@ TEST_P(loaded_code_guard, runs_damaged_code_to_a_clean_error) {
   if (GetParam().well_formed) EXPECT_EQ(outcome(function_of(a, "main")), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(table, loaded_code_guard, ::testing::ValuesIn(guard_cases),
+INSTANTIATE_TEST_SUITE_P(Table, LoadedCodeGuard, ::testing::ValuesIn(guard_cases),
                          [](const auto& info) { return case_name(info.param.name, info.index); });
 
 }  // namespace

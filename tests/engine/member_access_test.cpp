@@ -35,9 +35,9 @@ native_property read_only{&native_property_dispatch, "ro", {get_native}, {nullpt
 native_property write_only{&native_property_dispatch, "wo", {nullptr}, {set_native}, nullptr};
 native_property failing{&native_property_dispatch, "bad", {get_failing}, {nullptr}, nullptr};
 
-class member_access : public object_test {
+class MemberAccess : public object_test {
  protected:
-  member_access() {
+  MemberAccess() {
     last_receiver = last_written = value{};
     stored_native = int_value(42);
   }
@@ -49,7 +49,7 @@ class member_access : public object_test {
   }
 };
 
-TEST_F(member_access, ConstantsRefuseWritesAndDefinitionsRefuseDuplicates) {
+TEST_F(MemberAccess, ConstantsRefuseWritesAndDefinitionsRefuseDuplicates) {
   ref obj = new_object();
   EXPECT_TRUE(object_define_member(*vm, obj, sym("k"), int_value(1)));
   std::string message;
@@ -63,7 +63,7 @@ TEST_F(member_access, ConstantsRefuseWritesAndDefinitionsRefuseDuplicates) {
   EXPECT_EQ(get(obj, sym("k")), int_value(9));
 }
 
-TEST_F(member_access, PrototypeReadsAndSetsTheClass) {
+TEST_F(MemberAccess, PrototypeReadsAndSetsTheClass) {
   ref cls = new_class(undefined_value, "C");
   ref obj = new_object(cls);
   EXPECT_EQ(get(obj, sym("prototype")), cls.get());
@@ -86,7 +86,7 @@ TEST_F(member_access, PrototypeReadsAndSetsTheClass) {
 // case stores such a member in an object whose class holds the searched key
 // bit for bit (as 1 and as the String `text`), and checks that the read
 // still follows the full rules.
-TEST_F(member_access, QuickPathsLeaveOddMembersToTheFullRules) {
+TEST_F(MemberAccess, QuickPathsLeaveOddMembersToTheFullRules) {
   enum key_kind { integer, one_point_zero, text, same_text, prototype };
   struct odd_case {
     const char* name;
@@ -137,7 +137,7 @@ TEST_F(member_access, QuickPathsLeaveOddMembersToTheFullRules) {
   }
 }
 
-TEST_F(member_access, WritesOfInheritedMembers) {
+TEST_F(MemberAccess, WritesOfInheritedMembers) {
   ref base = new_class(undefined_value, "Base");
   add(base, sym("plain"), int_value(1));
   add(base, sym("fixed"), int_value(2), member_constant);
@@ -150,7 +150,7 @@ TEST_F(member_access, WritesOfInheritedMembers) {
   EXPECT_EQ(get(obj, sym("fixed")), int_value(2));
 }
 
-TEST_F(member_access, InheritedNativePropertiesSeeTheObjectAsReceiver) {
+TEST_F(MemberAccess, InheritedNativePropertiesSeeTheObjectAsReceiver) {
   ref base = new_class(undefined_value, "Base");
   add(base, sym("rw"), native_entry_value(&read_write));
   ref mid = new_class(base, "Mid");
@@ -163,7 +163,7 @@ TEST_F(member_access, InheritedNativePropertiesSeeTheObjectAsReceiver) {
   EXPECT_EQ(object_member_count(obj), 0);
 }
 
-TEST_F(member_access, NativePropertiesWithoutAccessorsRaise) {
+TEST_F(MemberAccess, NativePropertiesWithoutAccessorsRaise) {
   ref obj = new_object();
   add(obj, sym("ro"), native_entry_value(&read_only));
   add(obj, sym("wo"), native_entry_value(&write_only));
@@ -174,7 +174,7 @@ TEST_F(member_access, NativePropertiesWithoutAccessorsRaise) {
   EXPECT_EQ(message, "Attempt to set a read-only property ro");
 }
 
-TEST_F(member_access, ANativeFailureTextBecomesErrorThirtyTwoOnce) {
+TEST_F(MemberAccess, ANativeFailureTextBecomesErrorThirtyTwoOnce) {
   ref obj = new_object();
   add(obj, sym("bad"), native_entry_value(&failing));
   add(obj, sym("rw"), native_entry_value(&read_write));
@@ -185,7 +185,7 @@ TEST_F(member_access, ANativeFailureTextBecomesErrorThirtyTwoOnce) {
   EXPECT_EQ(get(obj, sym("rw")), int_value(42));
 }
 
-TEST_F(member_access, PropertiesAreCalledWithTheReceiver) {
+TEST_F(MemberAccess, PropertiesAreCalledWithTheReceiver) {
   ref prop = new_property();
   ref base = new_class(undefined_value, "Base");
   add(base, sym("p"), prop, member_constant);
@@ -204,7 +204,7 @@ TEST_F(member_access, PropertiesAreCalledWithTheReceiver) {
   EXPECT_EQ(object_member_count(obj), 0);
 }
 
-TEST_F(member_access, CatchAllAnswersUnknownMembers) {
+TEST_F(MemberAccess, CatchAllAnswersUnknownMembers) {
   ref cls = new_class(undefined_value, "Dyn");
   ref catch_all = new_property();
   class_set_property(*vm, cls, undefined_value, catch_all);
@@ -230,7 +230,7 @@ TEST_F(member_access, CatchAllAnswersUnknownMembers) {
   EXPECT_EQ(stored(obj, sym("other")), int_value(5));
 }
 
-TEST_F(member_access, IndexReadsSeeOwnStoredValuesOnly) {
+TEST_F(MemberAccess, IndexReadsSeeOwnStoredValuesOnly) {
   ref cls = new_class(undefined_value, "C");
   add(cls, sym("inherited"), int_value(1));
   ref obj = new_object(cls);
@@ -243,7 +243,7 @@ TEST_F(member_access, IndexReadsSeeOwnStoredValuesOnly) {
   EXPECT_EQ(last_written, int_value(6));
 }
 
-TEST_F(member_access, ClassDefinitionsTakeAnUnnamedPropertyAsCatchAll) {
+TEST_F(MemberAccess, ClassDefinitionsTakeAnUnnamedPropertyAsCatchAll) {
   ref cls = new_class(undefined_value, "C");
   ref prop = new_property();
   EXPECT_TRUE(class_define_member(*vm, cls, undefined_value, prop));
@@ -255,7 +255,7 @@ TEST_F(member_access, ClassDefinitionsTakeAnUnnamedPropertyAsCatchAll) {
   EXPECT_EQ(stored(obj, undefined_value), prop.get());
 }
 
-TEST_F(member_access, ValuesThatAreNotObjectsUseTheirClassOwnMembers) {
+TEST_F(MemberAccess, ValuesThatAreNotObjectsUseTheirClassOwnMembers) {
   ref string_class = new_class(undefined_value, "String");
   ref base = new_class(undefined_value, "Base");
   add(base, sym("far"), int_value(1));
@@ -275,7 +275,7 @@ TEST_F(member_access, ValuesThatAreNotObjectsUseTheirClassOwnMembers) {
   EXPECT_EQ(last_written, int_value(2));
 }
 
-TEST_F(member_access, InstanceOfWalksTheClassChain) {
+TEST_F(MemberAccess, InstanceOfWalksTheClassChain) {
   ref a = new_class(undefined_value, "A");
   ref b = new_class(a, "B");
   ref other = new_class(undefined_value, "Other");
@@ -290,7 +290,7 @@ TEST_F(member_access, InstanceOfWalksTheClassChain) {
   EXPECT_EQ(message.substr(0, 13), "Wrong type - ");
 }
 
-TEST_F(member_access, InstanceOfATypeObjectFollowsNativeBases) {
+TEST_F(MemberAccess, InstanceOfATypeObjectFollowsNativeBases) {
   dispatch* date = vm->make_runtime_record("Date");
   dispatch* my_date = vm->make_runtime_record("MyDate");
   my_date->native_base = date;
@@ -309,7 +309,7 @@ TEST_F(member_access, InstanceOfATypeObjectFollowsNativeBases) {
   EXPECT_FALSE(instance_of(vm.get(), plain, date_type));
 }
 
-TEST_F(member_access, ALoopingClassChainEndsTheLookup) {
+TEST_F(MemberAccess, ALoopingClassChainEndsTheLookup) {
   ref a = new_class(undefined_value, "A");
   ref b = new_class(a, "B");
   object_set_property(*vm, a, sym("prototype"), b);
@@ -323,7 +323,7 @@ TEST_F(member_access, ALoopingClassChainEndsTheLookup) {
   EXPECT_EQ(stored(obj, sym("missing")), int_value(1));
 }
 
-TEST_F(member_access, MembershipInternsKeysThatAreNotSymbols) {
+TEST_F(MemberAccess, MembershipInternsKeysThatAreNotSymbols) {
   ref obj = new_object();
   add(obj, sym("name"), int_value(1));
   add(obj, sym("12"), int_value(2));
@@ -339,7 +339,7 @@ TEST_F(member_access, MembershipInternsKeysThatAreNotSymbols) {
 // only while it does: wherever the field is filled or written, the bit
 // follows the value, survives a collection, and the walks that trust it
 // read through it (a class member) or stop where it is clear.
-TEST_F(member_access, ClassLinkBitFollowsTheClassField) {
+TEST_F(MemberAccess, ClassLinkBitFollowsTheClassField) {
   ref base = new_class(undefined_value, "Base");
   add(base, sym("shared"), int_value(7));
   ref plain = new_object(base);

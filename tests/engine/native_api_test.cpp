@@ -25,7 +25,7 @@ namespace {
 const nolvek_native_api* api() { return nolvek::get_native_api(); }
 constexpr nolvek_value raw(value v) { return v.bits; }
 
-class native_api_test : public engine_test {
+class NativeApiTest : public engine_test {
  protected:
   value global(const char* name) {
     value out{};
@@ -41,7 +41,7 @@ class native_api_test : public engine_test {
   }
 };
 
-TEST_F(native_api_test, the_table_has_every_slot_at_one_address) {
+TEST_F(NativeApiTest, TheTableHasEverySlotAtOneAddress) {
   EXPECT_EQ(api(), nolvek::get_native_api());
   const void* const* slots = reinterpret_cast<const void* const*>(api());
   for (int i = 0; i < NOLVEK_API_SLOTS; ++i) EXPECT_NE(slots[i], nullptr) << "slot " << i;
@@ -50,7 +50,7 @@ TEST_F(native_api_test, the_table_has_every_slot_at_one_address) {
   EXPECT_EQ(reinterpret_cast<const void*>(api()->create_vm), reinterpret_cast<const void*>(&nolvek::create_vm));
 }
 
-TEST_F(native_api_test, vms_are_made_released_and_carry_a_host_pointer) {
+TEST_F(NativeApiTest, VmsAreMadeReleasedAndCarryAHostPointer) {
   nolvek_vm* other = api()->create_vm(15, 256 * 1024, 64 * 1024);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->stack_end - other->stack_base, 0x8000);
@@ -65,7 +65,7 @@ TEST_F(native_api_test, vms_are_made_released_and_carry_a_host_pointer) {
   api()->destroy_vm(other);
 }
 
-TEST_F(native_api_test, the_current_namespace_follows_a_guard) {
+TEST_F(NativeApiTest, TheCurrentNamespaceFollowsAGuard) {
   EXPECT_EQ(api()->get_current_ns(h()), raw(vm->global_object()));
   value ns = make_object(*vm, undefined_value);
   vm->push(ns);
@@ -79,7 +79,7 @@ TEST_F(native_api_test, the_current_namespace_follows_a_guard) {
 
 // One row per value, one column per type test (slots 8 to 25 without 17
 // and 23, which take a second argument or a VM).
-TEST_F(native_api_test, type_tests_answer_for_their_kind_only) {
+TEST_F(NativeApiTest, TypeTestsAnswerForTheirKindOnly) {
   struct row {
     const char* name;
     value v;
@@ -130,7 +130,7 @@ TEST_F(native_api_test, type_tests_answer_for_their_kind_only) {
   vm->drop(6);
 }
 
-TEST_F(native_api_test, instance_of_matches_native_classes_by_record) {
+TEST_F(NativeApiTest, InstanceOfMatchesNativeClassesByRecord) {
   dispatch* base = make_native_class(*vm, nullptr, "Base", nullptr, nullptr, nullptr, 8);
   dispatch* derived = make_native_class(*vm, base, "Derived", nullptr, nullptr, nullptr, 8);
   value obj = vm->make_native_object(derived);
@@ -140,7 +140,7 @@ TEST_F(native_api_test, instance_of_matches_native_classes_by_record) {
   EXPECT_FALSE(api()->is_instance_of(raw(int_value(1)), raw(int_value(2))));
 }
 
-TEST_F(native_api_test, readers_take_their_kind_only) {
+TEST_F(NativeApiTest, ReadersTakeTheirKindOnly) {
   int i = 0;
   double d = 0;
   bool b = false;
@@ -172,7 +172,7 @@ TEST_F(native_api_test, readers_take_their_kind_only) {
   EXPECT_FALSE(api()->get_bytes(raw(sym("bytes")), &data, &length));
 }
 
-TEST_F(native_api_test, makers_build_values) {
+TEST_F(NativeApiTest, MakersBuildValues) {
   EXPECT_EQ(api()->nothing_value(), raw(nothing_value));
   EXPECT_EQ(api()->undefined_value(), raw(undefined_value));
   EXPECT_EQ(api()->null_value(), raw(null_value));
@@ -238,7 +238,7 @@ nolvek_class_def api_class(const char* name, nolvek_value base = 0) {
                           base};
 }
 
-TEST_F(native_api_test, a_class_definition_installs_members_hooks_and_constants) {
+TEST_F(NativeApiTest, AClassDefinitionInstallsMembersHooksAndConstants) {
   calls().clear();
   nolvek_class_def def = api_class("Widget");
   value cls{api()->define_class(h(), &def, 0)};
@@ -276,7 +276,7 @@ nolvek_value failing_get_item(nolvek_vm*, nolvek_value, nolvek_value) { throw st
 void failing_set_item(nolvek_vm*, nolvek_value, nolvek_value, nolvek_value) { throw std::bad_alloc(); }
 nolvek_value failing_iterator(nolvek_vm*, nolvek_value*, nolvek_value, int) { throw std::bad_alloc(); }
 
-TEST_F(native_api_test, memory_running_out_in_a_hook_is_the_out_of_memory_error) {
+TEST_F(NativeApiTest, MemoryRunningOutInAHookIsTheOutOfMemoryError) {
   nolvek_class_def def = api_class("Failing");
   def.get_item = failing_get_item;
   def.set_item = failing_set_item;
@@ -297,7 +297,7 @@ TEST_F(native_api_test, memory_running_out_in_a_hook_is_the_out_of_memory_error)
 // define is the out-of-memory error, never a library that loads without
 // it: with the 1st, 2nd, ... counted allocation failing until a definition
 // meets none.
-TEST_F(native_api_test, a_class_definition_out_of_memory_raises_the_error) {
+TEST_F(NativeApiTest, AClassDefinitionOutOfMemoryRaisesTheError) {
   nolvek_class_def def = api_class("Scarce");
   for (long long n = 1;; ++n) {
     tool::arm_allocation_failure_at(n);
@@ -321,7 +321,7 @@ TEST_F(native_api_test, a_class_definition_out_of_memory_raises_the_error) {
   }
 }
 
-TEST_F(native_api_test, a_class_goes_into_the_given_namespace_with_its_base) {
+TEST_F(NativeApiTest, AClassGoesIntoTheGivenNamespaceWithItsBase) {
   nolvek_class_def base_def = api_class("Base");
   value base{api()->define_class(h(), &base_def, 0)};
   vm->push(base);
@@ -337,7 +337,7 @@ TEST_F(native_api_test, a_class_goes_into_the_given_namespace_with_its_base) {
   vm->drop(2);
 }
 
-TEST_F(native_api_test, create_object_by_class_kind) {
+TEST_F(NativeApiTest, CreateObjectByClassKind) {
   value plain{api()->create_object(h(), 0)};
   EXPECT_TRUE(is_object(plain));
   EXPECT_EQ(object_class(plain), vm->object_class);
@@ -360,7 +360,7 @@ TEST_F(native_api_test, create_object_by_class_kind) {
   vm->drop(2);
 }
 
-TEST_F(native_api_test, instance_data_is_kept_only_by_native_instances) {
+TEST_F(NativeApiTest, InstanceDataIsKeptOnlyByNativeInstances) {
   value type = global("CMethod");
   const void* before = api()->get_instance_data(raw(type));
   api()->set_instance_data(raw(type), reinterpret_cast<void*>(1));  // a Type keeps its record
@@ -378,7 +378,7 @@ bool collect_pairs(nolvek_vm* vm, nolvek_value key, nolvek_value v, void* tag) {
   return out->size() < 8;
 }
 
-TEST_F(native_api_test, properties_are_visited_in_storage_order_until_false) {
+TEST_F(NativeApiTest, PropertiesAreVisitedInStorageOrderUntilFalse) {
   value obj = make_object(*vm, undefined_value);
   vm->push(obj);
   for (const char* k : {"a", "b", "c"}) api()->set_prop(h(), raw(vm->stack_top()), raw(sym(k)), raw(int_value(1)));
@@ -390,7 +390,7 @@ TEST_F(native_api_test, properties_are_visited_in_storage_order_until_false) {
   vm->drop(1);
 }
 
-TEST_F(native_api_test, arrays_by_index_within_their_length) {
+TEST_F(NativeApiTest, ArraysByIndexWithinTheirLength) {
   value arr{api()->create_array(h(), 2)};
   EXPECT_EQ(api()->get_elem(h(), raw(arr), 0), raw(undefined_value));
   EXPECT_TRUE(api()->set_elem(h(), raw(arr), 1, raw(int_value(9))));
@@ -407,7 +407,7 @@ TEST_F(native_api_test, arrays_by_index_within_their_length) {
   EXPECT_EQ(api()->get_length(h(), raw(make_bytes(*vm, "ab", 2))), 2u);
 }
 
-TEST_F(native_api_test, enumeration_steps_through_keys_and_values) {
+TEST_F(NativeApiTest, EnumerationStepsThroughKeysAndValues) {
   value obj = make_object(*vm, undefined_value);
   vm->push(obj);
   api()->set_prop(h(), raw(vm->stack_top()), raw(sym("k")), raw(int_value(4)));
@@ -430,7 +430,7 @@ TEST_F(native_api_test, enumeration_steps_through_keys_and_values) {
   vm->drop(1);
 }
 
-TEST_F(native_api_test, a_native_call_reads_its_arguments_and_reports_its_first_error) {
+TEST_F(NativeApiTest, ANativeCallReadsItsArgumentsAndReportsItsFirstError) {
   std::string message;
   value r;
   int code = raised([&] {
@@ -448,7 +448,7 @@ TEST_F(native_api_test, a_native_call_reads_its_arguments_and_reports_its_first_
   EXPECT_EQ(message, "first");
 }
 
-TEST_F(native_api_test, extra_results_stored_last_first_are_all_kept) {
+TEST_F(NativeApiTest, ExtraResultsStoredLastFirstAreAllKept) {
   call_as_native(*vm, null_value, {}, [&](VM& v) {
     EXPECT_FALSE(api()->set_nth_retval(&v, 256, raw(int_value(1))));
     EXPECT_FALSE(api()->set_nth_retval(&v, -1, raw(int_value(1))));
@@ -461,7 +461,7 @@ TEST_F(native_api_test, extra_results_stored_last_first_are_all_kept) {
   EXPECT_EQ(vm->registers[2], int_value(1));
 }
 
-TEST_F(native_api_test, dotted_paths_resolve_or_answer_false) {
+TEST_F(NativeApiTest, DottedPathsResolveOrAnswerFalse) {
   value obj = make_object(*vm, undefined_value);
   vm->push(obj);
   api()->set_prop(h(), raw(vm->stack_top()), raw(sym("inner")), raw(int_value(6)));
@@ -474,7 +474,7 @@ TEST_F(native_api_test, dotted_paths_resolve_or_answer_false) {
   EXPECT_FALSE(api()->get_value_by_path(h(), nullptr, "outer"));
 }
 
-TEST_F(native_api_test, pinned_values_survive_and_follow_collections) {
+TEST_F(NativeApiTest, PinnedValuesSurviveAndFollowCollections) {
   nolvek_pvalue holder{};
   api()->pin(h(), &holder);
   api()->pin(h(), &holder);  // a second pin stays linked once
@@ -488,7 +488,7 @@ TEST_F(native_api_test, pinned_values_survive_and_follow_collections) {
   EXPECT_EQ(ring_count(&holder), 0);
 }
 
-TEST_F(native_api_test, entries_become_values_with_their_records) {
+TEST_F(NativeApiTest, EntriesBecomeValuesWithTheirRecords) {
   nolvek_method_def m = nolvek::method("m", api_method);
   nolvek_prop_def p = nolvek::property("p", api_getter);
   value mv{api()->native_function_value(h(), &m)};
@@ -500,7 +500,7 @@ TEST_F(native_api_test, entries_become_values_with_their_records) {
 
 void mark(nolvek_vm*, void* prm) { *static_cast<int*>(prm) += 1; }
 
-TEST_F(native_api_test, callbacks_run_only_on_the_vms_thread) {
+TEST_F(NativeApiTest, CallbacksRunOnlyOnTheVmsThread) {
   int runs = 0;
   ASSERT_EQ(VM::current(), vm.get());
   EXPECT_TRUE(api()->run_in_vm_thread(h(), mark, &runs));
@@ -512,7 +512,7 @@ TEST_F(native_api_test, callbacks_run_only_on_the_vms_thread) {
   EXPECT_EQ(runs, 1);
 }
 
-TEST_F(native_api_test, collections_on_request_finalise_dead_instances) {
+TEST_F(NativeApiTest, CollectionsOnRequestFinaliseDeadInstances) {
   calls().clear();
   nolvek_class_def def = api_class("Doomed");
   value cls{api()->define_class(h(), &def, 0)};
@@ -522,7 +522,7 @@ TEST_F(native_api_test, collections_on_request_finalise_dead_instances) {
   EXPECT_EQ(calls(), std::vector<std::string>{"final 3"});
 }
 
-TEST_F(native_api_test, the_digest_list_is_kept_as_given) {
+TEST_F(NativeApiTest, TheDigestListIsKeptAsGiven) {
   tool::dictionary<tool::string, tool::string> digests;
   auto* list = reinterpret_cast<const nolvek_digest_list*>(&digests);
   EXPECT_EQ(api()->set_file_digests(h(), list), h());
@@ -544,7 +544,7 @@ class capture : public nolvek::stream {
   int closes = 0;
 };
 
-TEST_F(native_api_test, standard_streams_become_the_native_streams) {
+TEST_F(NativeApiTest, StandardStreamsBecomeTheNativeStreams) {
   capture out, err, in;
   vm->error = nullptr;
   api()->set_std_streams(h(), in.record(), out.record(), nullptr);
@@ -565,7 +565,7 @@ TEST_F(native_api_test, standard_streams_become_the_native_streams) {
 }
 
 // Without the loading services, the runners report instead of throwing.
-TEST_F(native_api_test, runners_report_errors_and_answer_false) {
+TEST_F(NativeApiTest, RunnersReportErrorsAndAnswerFalse) {
   capture source;
   nolvek_value result = 0;
   EXPECT_FALSE(api()->eval_stream(h(), 0, source.record(), false, &result));

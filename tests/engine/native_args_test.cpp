@@ -85,7 +85,7 @@ const read_case cases[] = {
     {"missing_after_a_good_one", {{a_string}}, read_string_then_integer, "", 4},
 };
 
-class native_args_test : public engine_test, public ::testing::WithParamInterface<read_case> {
+class NativeArgsTest : public engine_test, public ::testing::WithParamInterface<read_case> {
  protected:
   value make(const arg& a) {
     switch (a.kind) {
@@ -102,7 +102,7 @@ class native_args_test : public engine_test, public ::testing::WithParamInterfac
   }
 };
 
-TEST_P(native_args_test, reads_or_refuses) {
+TEST_P(NativeArgsTest, ReadsOrRefuses) {
   const read_case& c = GetParam();
   std::vector<value> args;
   for (const arg& a : c.args) {
@@ -128,12 +128,12 @@ TEST_P(native_args_test, reads_or_refuses) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(readers, native_args_test, ::testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(Readers, NativeArgsTest, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The receiver readers and instance(), against a native class and a class
 // derived from it.
-class receiver_read_test : public engine_test {
+class ReceiverReadTest : public engine_test {
  protected:
   void SetUp() override {
     base = make_native_class(*vm, nullptr, "Shape", nullptr, nullptr, nullptr, 8);
@@ -168,12 +168,12 @@ std::string self_as(native_args& a, const dispatch* record) { return a.self_as(r
 std::string instance(native_args& a, const dispatch* record) { return a.instance(0, record) == a[0] ? "ok" : "wrong"; }
 std::string self_native(native_args& a, const dispatch* record) { return fmt("%p", a.self_native(record)); }
 
-TEST_F(receiver_read_test, string_receiver_gives_units_and_length) {
+TEST_F(ReceiverReadTest, StringReceiverGivesUnitsAndLength) {
   EXPECT_EQ(with(make_string(*vm, u"abc", 3), self_string), "abc");
   EXPECT_EQ(with(int_value(1), self_string).rfind("error 5 ", 0), 0u);
 }
 
-TEST_F(receiver_read_test, typed_value_accepts_class_and_derived_and_names_the_class) {
+TEST_F(ReceiverReadTest, TypedValueAcceptsClassAndDerivedAndNamesTheClass) {
   for (auto read : {self_as, instance}) {
     EXPECT_EQ(with(vm->make_native_object(base), read), "ok");
     EXPECT_EQ(with(vm->make_native_object(derived), read), "ok");
@@ -183,7 +183,7 @@ TEST_F(receiver_read_test, typed_value_accepts_class_and_derived_and_names_the_c
   }
 }
 
-TEST_F(receiver_read_test, native_word_is_read_only_from_the_class) {
+TEST_F(ReceiverReadTest, NativeWordIsReadOnlyFromTheClass) {
   void* word = reinterpret_cast<void*>(uintptr_t(0x1230));
   EXPECT_EQ(with(vm->make_native_object_with(derived, word), self_native), fmt("%p", word));
   EXPECT_EQ(with(vm->make_native_object_with(other, word), self_native).rfind("error 6 ", 0), 0u);

@@ -38,7 +38,7 @@ constant_entry shape_constants[] = {
     {},
 };
 
-class native_class_test : public engine_test {
+class NativeClassTest : public engine_test {
  protected:
   void SetUp() override {
     shape = define_native_class(vm->global_scope(), nullptr, "Shape", shape_methods, shape_props,
@@ -65,7 +65,7 @@ class native_class_test : public engine_test {
   dispatch* circle;
 };
 
-TEST_F(native_class_test, type_objects_print_and_stand_for_their_records) {
+TEST_F(NativeClassTest, TypeObjectsPrintAndStandForTheirRecords) {
   EXPECT_EQ(printed(global("CMethod")), "[type NativeFunction]");
   EXPECT_EQ(printed(global("CObject")), "[type CObject]");
   EXPECT_EQ(printed(global("Type")), "[type Type]");
@@ -77,7 +77,7 @@ TEST_F(native_class_test, type_objects_print_and_stand_for_their_records) {
   EXPECT_EQ(raised([&] { define_type_object(vm->root_scope(), "Shape", circle); }), 30);
 }
 
-TEST_F(native_class_test, instances_read_members_through_their_records) {
+TEST_F(NativeClassTest, InstancesReadMembersThroughTheirRecords) {
   value c = instance(circle, 5);
   vm->push(c);
   EXPECT_EQ(get(c, "radius"), int_value(5));             // native property of the base
@@ -91,7 +91,7 @@ TEST_F(native_class_test, instances_read_members_through_their_records) {
   vm->drop(1);
 }
 
-TEST_F(native_class_test, writes_go_to_setters_or_become_own_members) {
+TEST_F(NativeClassTest, WritesGoToSettersOrBecomeOwnMembers) {
   value c = instance(circle, 5);
   vm->push(c);
   set(vm->stack_top(), "area", int_value(1));    // the setter takes it
@@ -108,7 +108,7 @@ TEST_F(native_class_test, writes_go_to_setters_or_become_own_members) {
   vm->drop(1);
 }
 
-TEST_F(native_class_test, new_on_the_class_makes_an_instance_with_no_data) {
+TEST_F(NativeClassTest, NewOnTheClassMakesAnInstanceWithNoData) {
   value cls = global("Circle");
   value obj = record_of(cls)->new_instance(*vm, cls);
   EXPECT_EQ(record_of(obj), circle);
@@ -117,7 +117,7 @@ TEST_F(native_class_test, new_on_the_class_makes_an_instance_with_no_data) {
   EXPECT_FALSE(instance_of(vm.get(), obj, global("CMethod")));
 }
 
-TEST_F(native_class_test, defining_a_name_twice_raises_30) {
+TEST_F(NativeClassTest, DefiningANameTwiceRaises30) {
   EXPECT_EQ(raised([&] { define_native_class(vm->global_scope(), nullptr, "Shape", nullptr, nullptr, nullptr); }),
             30);
   value cls = global("Shape");
@@ -134,7 +134,7 @@ void note_finalised(VM&, value obj) {
   finalised().push_back(reinterpret_cast<uintptr_t>(native_data_word(obj)));
 }
 
-TEST_F(native_class_test, dead_instances_are_finalised_once_after_a_collection) {
+TEST_F(NativeClassTest, DeadInstancesAreFinalisedOnceAfterACollection) {
   finalised().clear();
   shape->finalizer = note_finalised;
   instance(shape, 11);
@@ -159,7 +159,7 @@ std::vector<move_log>& moves() {
 }
 void note_move(void* word, value moved) { moves().push_back({word, moved}); }
 
-TEST_F(native_class_test, a_move_notification_hears_each_move_with_the_same_word) {
+TEST_F(NativeClassTest, AMoveNotificationHearsEachMoveWithTheSameWord) {
   moves().clear();
   shape->gc_move = note_move;
   shape->copy = native_object_gc_move;
@@ -173,7 +173,7 @@ TEST_F(native_class_test, a_move_notification_hears_each_move_with_the_same_word
   vm->drop(1);
 }
 
-TEST_F(native_class_test, methods_installed_on_the_class_are_found_by_instances) {
+TEST_F(NativeClassTest, MethodsInstalledOnTheClassAreFoundByInstances) {
   value c = instance(circle, 1);
   value m = get(c, "twice");
   EXPECT_TRUE(is_native_function(m));
@@ -182,10 +182,10 @@ TEST_F(native_class_test, methods_installed_on_the_class_are_found_by_instances)
 
 // A script class over Circle (a Class whose base is Circle's `Type`
 // object), as NEWCLASS makes it, with a method of its own.
-class derived_class_test : public native_class_test {
+class DerivedClassTest : public NativeClassTest {
  protected:
   void SetUp() override {
-    native_class_test::SetUp();
+    NativeClassTest::SetUp();
     ring_ = std::make_unique<pinned>(vm.get(), make_class(*vm, global("Circle"), sym("Ring")));
     band_ = std::make_unique<pinned>(vm.get(), make_class(*vm, ring(), sym("Band")));
     define_member(band(), "twice", int_value(7));      // overrides the native method
@@ -204,7 +204,7 @@ class derived_class_test : public native_class_test {
   value make(value cls) { return record_of(cls)->new_instance(*vm, cls); }
 };
 
-TEST_F(derived_class_test, new_makes_a_native_instance_whose_class_is_the_script_class) {
+TEST_F(DerivedClassTest, NewMakesANativeInstanceWhoseClassIsTheScriptClass) {
   value obj = make(band());
   ASSERT_EQ(record_of(obj), circle);
   EXPECT_EQ(object_class(obj), band());
@@ -220,7 +220,7 @@ TEST_F(derived_class_test, new_makes_a_native_instance_whose_class_is_the_script
   vm->drop(1);
 }
 
-TEST_F(derived_class_test, members_come_from_the_script_classes_before_the_native_ones) {
+TEST_F(DerivedClassTest, MembersComeFromTheScriptClassesBeforeTheNativeOnes) {
   vm->push(make(band()));
   set_native_data_word(vm->stack_top(), reinterpret_cast<void*>(5));
   EXPECT_EQ(get(vm->stack_top(), "twice"), int_value(7));     // the script override
@@ -237,7 +237,7 @@ TEST_F(derived_class_test, members_come_from_the_script_classes_before_the_nativ
   vm->drop(1);
 }
 
-TEST_F(derived_class_test, the_class_reaches_the_native_members_too) {
+TEST_F(DerivedClassTest, TheClassReachesTheNativeMembersToo) {
   // A static call on the script class (Board.subclass, Bitmap factories)
   // looks the name up on the class.
   EXPECT_EQ(native_method_of(get(ring(), "twice")), &shape_methods[0]);
@@ -245,7 +245,7 @@ TEST_F(derived_class_test, the_class_reaches_the_native_members_too) {
   EXPECT_EQ(get(band(), "twice"), int_value(7));
 }
 
-TEST_F(derived_class_test, derived_instances_are_finalised_once) {
+TEST_F(DerivedClassTest, DerivedInstancesAreFinalisedOnce) {
   finalised().clear();
   circle->finalizer = note_finalised;
   value obj = make(band());
@@ -261,7 +261,7 @@ TEST_F(derived_class_test, derived_instances_are_finalised_once) {
   EXPECT_EQ(finalised(), (std::vector<uintptr_t>{31, 32}));
 }
 
-TEST_F(derived_class_test, classes_without_a_native_base_still_make_plain_objects) {
+TEST_F(DerivedClassTest, ClassesWithoutANativeBaseStillMakePlainObjects) {
   value plain = make_class(*vm, undefined_value, sym("Plain"));
   vm->push(plain);
   value obj = make(vm->stack_top());
@@ -286,7 +286,7 @@ const native_method globals[] = {
     {},
 };
 
-TEST_F(native_class_test, script_classes_and_global_functions_are_bound_in_the_scope) {
+TEST_F(NativeClassTest, ScriptClassesAndGlobalFunctionsAreBoundInTheScope) {
   value cls = define_script_class(vm->root_scope(), "Plain", shape_methods, nullptr);
   EXPECT_TRUE(is_class(cls));
   EXPECT_EQ(global("Plain"), cls);

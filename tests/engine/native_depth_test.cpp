@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t small_stack = 256 * 1024;
 
-class native_depth : public interp_test {
+class NativeDepth : public InterpTest {
  protected:
   // Runs the assembled body on the small stack: the code of the error that
   // ended it (-1 when none) and what it returned.
@@ -35,7 +35,7 @@ class native_depth : public interp_test {
 
 // Ten thousand try blocks, each opened inside the one before, whose
 // handlers pass every error on.
-TEST_F(native_depth, ten_thousand_nested_try_blocks_overflow_cleanly) {
+TEST_F(NativeDepth, TenThousandNestedTryBlocksOverflowCleanly) {
   std::string body = "AFRAME 2 0\n";
   for (int i = 0; i < 10000; ++i) body += "EH_PUSH @h\n";
   body += "LIT 1\nRETURN\nh: THROW\n";
@@ -47,7 +47,7 @@ TEST_F(native_depth, ten_thousand_nested_try_blocks_overflow_cleanly) {
 }
 
 // Just under the bound every body runs and ends normally.
-TEST_F(native_depth, try_blocks_under_the_bound_run) {
+TEST_F(NativeDepth, TryBlocksUnderTheBoundRun) {
   std::string body = "AFRAME 2 0\n";
   int open = nlv::max_native_depth - 2;  // the native entry of the run takes one level
   for (int i = 0; i < open; ++i) body += "EH_PUSH @h\n";
@@ -62,7 +62,7 @@ TEST_F(native_depth, try_blocks_under_the_bound_run) {
 
 // A caught overflow leaves the interpreter usable: the same VM runs code
 // with try blocks again.
-TEST_F(native_depth, a_caught_overflow_leaves_the_vm_usable) {
+TEST_F(NativeDepth, ACaughtOverflowLeavesTheVmUsable) {
   std::string body = "AFRAME 2 0\nEH_PUSH @caught\n";
   for (int i = 0; i < 1000; ++i) body += "EH_PUSH @h\n";
   body += "LIT 1\nRETURN\nh: THROW\ncaught: LIT 5\nRETURN\n";

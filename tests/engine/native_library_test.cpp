@@ -26,23 +26,23 @@ const file_case file_cases[] = {
     {"upper_case_extension_gets_so", u"lib.DLL", u"lib.DLL.so"},
 };
 
-class library_file_test : public ::testing::TestWithParam<file_case> {};
+class LibraryFileTest : public ::testing::TestWithParam<file_case> {};
 
-TEST_P(library_file_test, maps_the_name) {
+TEST_P(LibraryFileTest, MapsTheName) {
   EXPECT_EQ(native_library_file(tool::wstring(GetParam().path)), tool::wstring(GetParam().file));
 }
 
-INSTANTIATE_TEST_SUITE_P(names, library_file_test, ::testing::ValuesIn(file_cases),
+INSTANTIATE_TEST_SUITE_P(Names, LibraryFileTest, ::testing::ValuesIn(file_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(library_name_test, only_plain_file_names_are_accepted) {
+TEST(LibraryNameTest, OnlyPlainFileNamesAreAccepted) {
   EXPECT_TRUE(is_plain_library_name(tool::wstring(u"sample")));
   EXPECT_TRUE(is_plain_library_name(tool::wstring(u"sample.dll")));
   for (const char16_t* bad : {u"", u"../sample", u"dir/sample", u"dir\\sample", u"/abs", u".."})
     EXPECT_FALSE(is_plain_library_name(tool::wstring(bad))) << narrow(tool::wstring(bad));
 }
 
-class native_library_test : public engine_test {
+class NativeLibraryTest : public engine_test {
  protected:
   tool::wstring beside_program(const char16_t* name) {
     tool::wstring path;
@@ -56,7 +56,7 @@ class native_library_test : public engine_test {
   }
 };
 
-TEST_F(native_library_test, the_sample_plugin_defines_its_class) {
+TEST_F(NativeLibraryTest, TheSamplePluginDefinesItsClass) {
   ASSERT_TRUE(load_native_library(*vm, beside_program(u"nolvek_sample")));
   value cls = global("Counter");
   EXPECT_EQ(printed(cls), "[type Counter]");
@@ -64,14 +64,14 @@ TEST_F(native_library_test, the_sample_plugin_defines_its_class) {
   EXPECT_EQ(record_of(obj)->name, std::string("Counter"));
 }
 
-TEST_F(native_library_test, broken_or_missing_libraries_do_not_load) {
+TEST_F(NativeLibraryTest, BrokenOrMissingLibrariesDoNotLoad) {
   EXPECT_FALSE(load_native_library(*vm, beside_program(u"nolvek_missing")));
   EXPECT_FALSE(load_native_library(*vm, beside_program(u"nolvek_garbage")));
   EXPECT_FALSE(load_native_library(*vm, beside_program(u"nolvek_no_entry.dll")));
   EXPECT_FALSE(value_is_set(global("Counter")));
 }
 
-TEST_F(native_library_test, include_loads_once_and_reports_bad_names_with_their_path) {
+TEST_F(NativeLibraryTest, IncludeLoadsOnceAndReportsBadNamesWithTheirPath) {
   EXPECT_TRUE(include_native_library(vm->global_scope(), make_string(*vm, u"nolvek_sample.dll", 17)));
   EXPECT_EQ(global("nolvek_sample.dll"), true_value);
   EXPECT_FALSE(include_native_library(vm->global_scope(), make_string(*vm, u"nolvek_sample.dll", 17)));

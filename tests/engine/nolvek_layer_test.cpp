@@ -16,7 +16,7 @@ namespace {
 
 constexpr nolvek_value raw(value v) { return v.bits; }
 
-class nolvek_layer_test : public engine_test {
+class NolvekLayerTest : public engine_test {
  protected:
   nolvek_vm* h() { return vm.get(); }
   int ring_count(const nolvek_pvalue* holder) {
@@ -41,7 +41,7 @@ class nolvek_layer_test : public engine_test {
   }
 };
 
-TEST_F(nolvek_layer_test, conversions_answer_the_default_for_other_kinds) {
+TEST_F(NolvekLayerTest, ConversionsAnswerTheDefaultForOtherKinds) {
   EXPECT_EQ(nolvek::value_to_int(raw(float_value(2.5)), 7), 7);
   EXPECT_EQ(nolvek::value_to_int(raw(int_value(3)), 7), 3);
   EXPECT_EQ(nolvek::value_to_float(raw(int_value(2)), 0.5), 2.0);
@@ -61,7 +61,7 @@ TEST_F(nolvek_layer_test, conversions_answer_the_default_for_other_kinds) {
   EXPECT_EQ(nolvek::call_function(h(), 0, raw(int_value(1)), nullptr, 0), raw(undefined_value));
 }
 
-TEST_F(nolvek_layer_test, typed_reads_name_the_parameter_and_the_kind) {
+TEST_F(NolvekLayerTest, TypedReadsNameTheParameterAndTheKind) {
   value arg = int_value(5);
   EXPECT_EQ(read_error({arg}, [](kit::call& c) {
               EXPECT_EQ(c.integer(0), 5);
@@ -74,7 +74,7 @@ TEST_F(nolvek_layer_test, typed_reads_name_the_parameter_and_the_kind) {
   EXPECT_EQ(read_error({true_value}, [](kit::call& c) { c.number(0); }), "parameter 0, expecting float");
 }
 
-TEST_F(nolvek_layer_test, reads_convert) {
+TEST_F(NolvekLayerTest, ReadsConvert) {
   value text = make_string(*vm, u"abc", 3);
   vm->push(text);
   call_as_native(*vm, int_value(1), {int_value(2), vm->stack_top(), true_value, int_value(4)}, [&](VM& v) {
@@ -91,7 +91,7 @@ TEST_F(nolvek_layer_test, reads_convert) {
   vm->drop(1);
 }
 
-TEST_F(nolvek_layer_test, pinned_holders_attach_once_and_detach) {
+TEST_F(NolvekLayerTest, PinnedHoldersAttachOnceAndDetach) {
   {
     nolvek::pinned p(h());
     p.attach(h());
@@ -110,7 +110,7 @@ TEST_F(nolvek_layer_test, pinned_holders_attach_once_and_detach) {
   alone->dispose();
 }
 
-TEST_F(nolvek_layer_test, entry_builders_and_terminators) {
+TEST_F(NolvekLayerTest, EntryBuildersAndTerminators) {
   nolvek_method_def end = nolvek::end_methods();
   EXPECT_EQ(end.name, nullptr);
   EXPECT_EQ(end.handler.plain, nullptr);
@@ -124,14 +124,14 @@ TEST_F(nolvek_layer_test, entry_builders_and_terminators) {
   EXPECT_EQ(nolvek::end_properties().setter.plain, nullptr);
 }
 
-TEST_F(nolvek_layer_test, a_missing_file_reads_as_empty_and_keeps_its_name) {
+TEST_F(NolvekLayerTest, AMissingFileReadsAsEmptyAndKeepsItsName) {
   nolvek::file_istream missing(tool::wstring(u"/nonexistent/dir/file.txt"));
   EXPECT_EQ(missing.read(), -1);
   EXPECT_EQ(tool::wstring(missing.name()), tool::wstring(u"/nonexistent/dir/file.txt"));
   missing.close();
 }
 
-TEST_F(nolvek_layer_test, a_file_stream_reads_bytes_through_the_engine) {
+TEST_F(NolvekLayerTest, AFileStreamReadsBytesThroughTheEngine) {
   std::string path = ::testing::TempDir() + "nolvek_stream.txt";
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);

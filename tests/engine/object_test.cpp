@@ -13,7 +13,7 @@ namespace qvtest {
 using namespace nlv;
 namespace {
 
-class member_storage : public object_test {
+class MemberStorage : public object_test {
  protected:
   value key(int i) { return sym(("m" + std::to_string(i)).c_str()); }
   void add_numbered(ref obj, int first, int count) {
@@ -24,7 +24,7 @@ class member_storage : public object_test {
   }
 };
 
-TEST_F(member_storage, NinthMemberTurnsTheChainIntoATableOfEightBuckets) {
+TEST_F(MemberStorage, NinthMemberTurnsTheChainIntoATableOfEightBuckets) {
   ref obj = new_object();
   add_numbered(obj, 0, 8);
   EXPECT_FALSE(in_table_state(obj));
@@ -47,7 +47,7 @@ TEST_F(member_storage, NinthMemberTurnsTheChainIntoATableOfEightBuckets) {
 // The symbol search of a chain starts by its length: every length a chain
 // can have, every position in it, and keys it does not hold (one that
 // another object holds, and one past its last member).
-TEST_F(member_storage, SymbolSearchFindsEveryPositionOfEveryChainLength) {
+TEST_F(MemberStorage, SymbolSearchFindsEveryPositionOfEveryChainLength) {
   ref other = new_object();
   add_numbered(other, 0, 9);
   for (int length = 0; length <= member_chain_limit; ++length) {
@@ -70,7 +70,7 @@ TEST_F(member_storage, SymbolSearchFindsEveryPositionOfEveryChainLength) {
 // every length, a key held nowhere, in the object and in its copy, and after
 // a collection that follows a search (which leaves its key in the chain end),
 // then after deletions at both ends of the chain.
-TEST_F(member_storage, QuickSearchesStopAtTheChainEndOfEveryObjectKind) {
+TEST_F(MemberStorage, QuickSearchesStopAtTheChainEndOfEveryObjectKind) {
   const std::function<value()> makers[] = {
       [&] { return make_object(*vm, undefined_value); },
       [&] { return make_class(*vm, undefined_value, sym("C")); },
@@ -138,7 +138,7 @@ TEST_F(member_storage, QuickSearchesStopAtTheChainEndOfEveryObjectKind) {
 // A member that holds the zero value (which the chain end holds too) is
 // found as the object's own member: its class's member of the key is never
 // read in its place.
-TEST_F(member_storage, AnOwnMemberHoldingTheZeroValueHidesTheClassMember) {
+TEST_F(MemberStorage, AnOwnMemberHoldingTheZeroValueHidesTheClassMember) {
   ref cls = new_class(undefined_value, "C");
   add(cls, key(1), int_value(7));
   for (int length : {1, 2, 5}) {
@@ -153,7 +153,7 @@ TEST_F(member_storage, AnOwnMemberHoldingTheZeroValueHidesTheClassMember) {
   }
 }
 
-TEST_F(member_storage, TableDoublesOnceItHoldsTwoMembersPerBucket) {
+TEST_F(MemberStorage, TableDoublesOnceItHoldsTwoMembersPerBucket) {
   ref obj = new_object();
   add_numbered(obj, 0, 16);
   EXPECT_EQ(bucket_count(obj), 8);
@@ -168,7 +168,7 @@ TEST_F(member_storage, TableDoublesOnceItHoldsTwoMembersPerBucket) {
   EXPECT_EQ(keys_of(obj).size(), 33u);
 }
 
-TEST_F(member_storage, TableKeepsDoublingPastSixtyFourThousandBuckets) {
+TEST_F(MemberStorage, TableKeepsDoublingPastSixtyFourThousandBuckets) {
 #if QV_GC_STRESS
   GTEST_SKIP() << "a collection per member is too slow for this many members";
 #endif
@@ -183,7 +183,7 @@ TEST_F(member_storage, TableKeepsDoublingPastSixtyFourThousandBuckets) {
   expect_numbered(obj, n);
 }
 
-TEST_F(member_storage, DeletingEveryMemberLeavesAnEmptyTable) {
+TEST_F(MemberStorage, DeletingEveryMemberLeavesAnEmptyTable) {
   ref obj = new_object();
   add_numbered(obj, 0, 12);
   for (int i = 0; i < 12; ++i) EXPECT_TRUE(object_delete_property(*vm, obj, key(i)));
@@ -193,7 +193,7 @@ TEST_F(member_storage, DeletingEveryMemberLeavesAnEmptyTable) {
   EXPECT_TRUE(keys_of(obj).empty());
 }
 
-TEST_F(member_storage, DeletingFromAChainKeepsTheOtherMembers) {
+TEST_F(MemberStorage, DeletingFromAChainKeepsTheOtherMembers) {
   ref obj = new_object();
   add_numbered(obj, 0, 5);
   EXPECT_TRUE(object_delete_property(*vm, obj, key(2)));
@@ -202,7 +202,7 @@ TEST_F(member_storage, DeletingFromAChainKeepsTheOtherMembers) {
   for (int i : {0, 1, 3, 4}) EXPECT_EQ(stored(obj, key(i)), int_value(i));
 }
 
-TEST_F(member_storage, DeletingAConstantRaisesAndKeepsIt) {
+TEST_F(MemberStorage, DeletingAConstantRaisesAndKeepsIt) {
   for (int members : {3, 12}) {
     ref obj = new_object();
     add_numbered(obj, 1, members - 1);
@@ -219,7 +219,7 @@ TEST_F(member_storage, DeletingAConstantRaisesAndKeepsIt) {
 // and both answer the integer: a delete takes one record, and a constant
 // among them is refused before anything is unlinked. (The integer goes in
 // first: a search for it finds the float.)
-TEST_F(member_storage, TableDeleteOfANumberRemovesExactlyOneRecord) {
+TEST_F(MemberStorage, TableDeleteOfANumberRemovesExactlyOneRecord) {
   ref obj = new_object();
   add_numbered(obj, 0, 10);
   add(obj, int_value(1), sym("int"));
@@ -242,7 +242,7 @@ TEST_F(member_storage, TableDeleteOfANumberRemovesExactlyOneRecord) {
 
 // In a chain and in a table, where a float and an integer of equal value
 // hash to different buckets.
-TEST_F(member_storage, KeysMatchByIdentityNumberValueAndStringText) {
+TEST_F(MemberStorage, KeysMatchByIdentityNumberValueAndStringText) {
   for (int others : {0, 10}) {
     SCOPED_TRACE(others);
     ref obj = new_object();
@@ -262,7 +262,7 @@ TEST_F(member_storage, KeysMatchByIdentityNumberValueAndStringText) {
   }
 }
 
-TEST_F(member_storage, ObjectKeysAreFoundAfterTheCollectorMovesThem) {
+TEST_F(MemberStorage, ObjectKeysAreFoundAfterTheCollectorMovesThem) {
   ref obj = new_object();
   ref keys = hold(make_plain_tuple(*vm, 20));
   for (int i = 0; i < 20; ++i) {
@@ -280,7 +280,7 @@ TEST_F(member_storage, ObjectKeysAreFoundAfterTheCollectorMovesThem) {
   EXPECT_EQ(keys_of(obj).size(), 19u);
 }
 
-TEST_F(member_storage, BytesKeysAreFoundAfterTheirContentsChange) {
+TEST_F(MemberStorage, BytesKeysAreFoundAfterTheirContentsChange) {
   ref obj = new_object();
   add_numbered(obj, 0, 10);
   ref bytes = hold(make_bytes_filled(*vm, 1, 16));
@@ -291,7 +291,7 @@ TEST_F(member_storage, BytesKeysAreFoundAfterTheirContentsChange) {
   EXPECT_FALSE(value_is_set(find_property(*vm, obj, same_bytes)));
 }
 
-TEST_F(member_storage, EnumerationYieldsAChainNewestFirstAndACloneOldestFirst) {
+TEST_F(MemberStorage, EnumerationYieldsAChainNewestFirstAndACloneOldestFirst) {
   ref obj = new_object();
   add_numbered(obj, 0, 4);
   EXPECT_EQ(keys_of(obj), (std::vector<value>{key(3), key(2), key(1), key(0)}));
@@ -301,7 +301,7 @@ TEST_F(member_storage, EnumerationYieldsAChainNewestFirstAndACloneOldestFirst) {
   EXPECT_EQ(stored(copy, key(2)), int_value(2));
 }
 
-TEST_F(member_storage, CloneOfATableKeepsSizeCountFlagsAndClass) {
+TEST_F(MemberStorage, CloneOfATableKeepsSizeCountFlagsAndClass) {
   ref cls = new_class(undefined_value, "C");
   ref obj = new_object(cls);
   add_numbered(obj, 0, 20);
@@ -316,7 +316,7 @@ TEST_F(member_storage, CloneOfATableKeepsSizeCountFlagsAndClass) {
   EXPECT_EQ(stored(obj, key(0)), int_value(0));
 }
 
-TEST_F(member_storage, EnumerationInValueModePutsTheKeyInRegisterOne) {
+TEST_F(MemberStorage, EnumerationInValueModePutsTheKeyInRegisterOne) {
   ref obj = new_object();
   add(obj, sym("a"), int_value(1));
   value position = nothing_value;
@@ -330,7 +330,7 @@ TEST_F(member_storage, EnumerationInValueModePutsTheKeyInRegisterOne) {
 
 // A constant member differs from a plain one only by its record's kind:
 // enumeration, the collector and copies treat both alike and keep the kind.
-TEST_F(member_storage, ConstantMembersAreEnumeratedMovedAndCopiedAsConstants) {
+TEST_F(MemberStorage, ConstantMembersAreEnumeratedMovedAndCopiedAsConstants) {
   ref obj = new_object();
   add(obj, sym("plain"), int_value(1));
   add(obj, sym("fixed"), int_value(2), member_constant);
@@ -347,13 +347,13 @@ TEST_F(member_storage, ConstantMembersAreEnumeratedMovedAndCopiedAsConstants) {
             error_read_only);
 }
 
-TEST_F(member_storage, NothingIsStoredAsUndefined) {
+TEST_F(MemberStorage, NothingIsStoredAsUndefined) {
   ref obj = new_object();
   add(obj, sym("a"), nothing_value);
   EXPECT_EQ(stored(obj, sym("a")), undefined_value);
 }
 
-TEST_F(member_storage, NewClassTakesTheGlobalNamespaceForAnUndefinedBase) {
+TEST_F(MemberStorage, NewClassTakesTheGlobalNamespaceForAnUndefinedBase) {
   ref ns = hold(new_class_or_namespace(*vm, undefined_value, sym("N"), false));
   EXPECT_TRUE(is_namespace(ns));
   EXPECT_EQ(object_class(ns), vm->global_scope().ns);
@@ -369,7 +369,7 @@ TEST_F(member_storage, NewClassTakesTheGlobalNamespaceForAnUndefinedBase) {
   EXPECT_EQ(object_member_count(cls), 0);
 }
 
-TEST_F(member_storage, ClassNameIsTheNameOfAClassOnly) {
+TEST_F(MemberStorage, ClassNameIsTheNameOfAClassOnly) {
   ref cls = new_class(undefined_value, "Point");
   EXPECT_EQ(narrow(class_name_of(new_object(cls))), "Point");
   ref ns = hold(make_namespace(*vm, undefined_value, sym("N")));
@@ -378,7 +378,7 @@ TEST_F(member_storage, ClassNameIsTheNameOfAClassOnly) {
   EXPECT_EQ(narrow(class_name_of(int_value(3))), "");
 }
 
-TEST_F(member_storage, ObjectsClassesAndNamespacesUseTheirHooks) {
+TEST_F(MemberStorage, ObjectsClassesAndNamespacesUseTheirHooks) {
   ref cls = new_class(undefined_value, "C");
   ref obj = hold(record_of(cls)->new_instance(*vm, cls));
   EXPECT_TRUE(is_object(obj));

@@ -12,7 +12,7 @@ using namespace nlv;
 
 namespace {
 
-struct enumerator_test : qvtest::vm_test {
+struct EnumeratorTest : qvtest::vm_test {
   void SetUp() override {
     qvtest::vm_test::SetUp();
     make_vm(1 << 16, 1 << 16);
@@ -60,26 +60,26 @@ struct enumerator_test : qvtest::vm_test {
   }
 };
 
-TEST_F(enumerator_test, an_object_without_members_yields_nothing) {
+TEST_F(EnumeratorTest, AnObjectWithoutMembersYieldsNothing) {
   property_enumerator e(*vm, object_with(undefined_value));
   value key, v;
   EXPECT_FALSE(e.next(key, v));
 }
 
-TEST_F(enumerator_test, a_chain_is_walked_from_its_head_and_then_again) {
+TEST_F(EnumeratorTest, AChainIsWalkedFromItsHeadAndThenAgain) {
   value chain = member(1, member(2, member(3, undefined_value)));
   property_enumerator e(*vm, object_with(chain));
   EXPECT_EQ(walk(e), "1,2,3,");
   EXPECT_EQ(walk(e), "1,2,3,");
 }
 
-TEST_F(enumerator_test, constant_members_are_walked_like_plain_ones) {
+TEST_F(EnumeratorTest, ConstantMembersAreWalkedLikePlainOnes) {
   value chain = member(1, member(2, member(3, undefined_value), member_constant), member_constant);
   property_enumerator e(*vm, object_with(chain));
   EXPECT_EQ(walk(e), "1,2,3,");
 }
 
-TEST_F(enumerator_test, a_table_is_walked_bucket_by_bucket_skipping_empty_ones) {
+TEST_F(EnumeratorTest, ATableIsWalkedBucketByBucketSkippingEmptyOnes) {
   value t = table(5);
   vm->push(t);
   value chain = member(4, member(5, undefined_value));

@@ -8,9 +8,9 @@ namespace qvtest {
 using namespace nlv;
 namespace {
 
-class names : public object_test {
+class Names : public object_test {
  protected:
-  ~names() override { vm->current_ns = undefined_value; }
+  ~Names() override { vm->current_ns = undefined_value; }
 
   value global() { return vm->global_scope().ns; }
   // The value read for the name, or the zero value when not found.
@@ -33,7 +33,7 @@ class names : public object_test {
   ref ns{}, cls{};
 };
 
-TEST_F(names, ReadsFollowTheClassThenItsEnclosingNamespace) {
+TEST_F(Names, ReadsFollowTheClassThenItsEnclosingNamespace) {
   enter_class_in_namespace();
   add(cls, sym("inClass"), int_value(1));
   add(ns, sym("inNamespace"), int_value(2));
@@ -44,7 +44,7 @@ TEST_F(names, ReadsFollowTheClassThenItsEnclosingNamespace) {
   EXPECT_FALSE(value_is_set(read("nowhere")));
 }
 
-TEST_F(names, WritesInsideAClassDoNotReachTheEnclosingNamespace) {
+TEST_F(Names, WritesInsideAClassDoNotReachTheEnclosingNamespace) {
   enter_class_in_namespace();
   add(ns, sym("x"), int_value(1));
   std::string message;
@@ -56,7 +56,7 @@ TEST_F(names, WritesInsideAClassDoNotReachTheEnclosingNamespace) {
   EXPECT_FALSE(value_is_set(find_property(*vm, cls, sym("x"))));
 }
 
-TEST_F(names, WritesFollowClassLinksFromTheCurrentNamespace) {
+TEST_F(Names, WritesFollowClassLinksFromTheCurrentNamespace) {
   ref base = new_class(undefined_value, "Base");
   add(base, sym("counter"), int_value(0));
   ref obj = new_object(base);
@@ -67,7 +67,7 @@ TEST_F(names, WritesFollowClassLinksFromTheCurrentNamespace) {
   EXPECT_EQ(raised([&] { set_variable(*vm, sym("fixed"), int_value(2), false); }), error_read_only);
 }
 
-TEST_F(names, GlobalPropertiesAreCalledOnReadsButNotOnChainLookups) {
+TEST_F(Names, GlobalPropertiesAreCalledOnReadsButNotOnChainLookups) {
   ref prop = new_property();
   add(global(), sym("g"), prop);
   on_call = [](const script_call&) { return int_value(11); };
@@ -80,7 +80,7 @@ TEST_F(names, GlobalPropertiesAreCalledOnReadsButNotOnChainLookups) {
   EXPECT_EQ(calls.back().args, std::vector<value>{int_value(3)});
 }
 
-TEST_F(names, DefinitionsAndCreatingWrites) {
+TEST_F(Names, DefinitionsAndCreatingWrites) {
   define_variable(*vm, sym("v"), int_value(1));
   EXPECT_EQ(read("v"), int_value(1));
   std::string message;
@@ -93,7 +93,7 @@ TEST_F(names, DefinitionsAndCreatingWrites) {
             error_already_defined);
 }
 
-TEST_F(names, ConstantsAndMethodsGoThroughTheDefineHook) {
+TEST_F(Names, ConstantsAndMethodsGoThroughTheDefineHook) {
   define_in_namespace(*vm, sym("K"), int_value(4));
   EXPECT_TRUE(member_is_constant(find_property(*vm, global(), sym("K"))));
   EXPECT_EQ(raised([&] { set_variable(*vm, sym("K"), int_value(5), false); }), error_read_only);
@@ -103,7 +103,7 @@ TEST_F(names, ConstantsAndMethodsGoThroughTheDefineHook) {
   EXPECT_EQ(message, "Internal error");
 }
 
-TEST_F(names, AnUnnamedPropertyDefinedInAClassBecomesItsCatchAll) {
+TEST_F(Names, AnUnnamedPropertyDefinedInAClassBecomesItsCatchAll) {
   ref c = new_class(undefined_value, "C");
   ref prop = new_property();
   vm->current_ns = c;
@@ -112,7 +112,7 @@ TEST_F(names, AnUnnamedPropertyDefinedInAClassBecomesItsCatchAll) {
   EXPECT_EQ(object_member_count(c), 0);
 }
 
-TEST_F(names, DeletesTakeTheFirstNamespaceThatHasTheName) {
+TEST_F(Names, DeletesTakeTheFirstNamespaceThatHasTheName) {
   ref base = new_class(undefined_value, "Base");
   add(base, sym("x"), int_value(1));
   add(global(), sym("x"), int_value(2));
@@ -126,7 +126,7 @@ TEST_F(names, DeletesTakeTheFirstNamespaceThatHasTheName) {
   EXPECT_TRUE(delete_variable(*vm, sym("never")));
 }
 
-TEST_F(names, DottedPaths) {
+TEST_F(Names, DottedPaths) {
   ref a = new_object();
   ref b = new_object();
   add(b, sym("c"), int_value(3));
@@ -142,7 +142,7 @@ TEST_F(names, DottedPaths) {
     EXPECT_EQ(get_value_by_path(*vm, missing), undefined_value) << missing;
 }
 
-TEST_F(names, ANamespaceGuardPutsItsNamespaceFirst) {
+TEST_F(Names, ANamespaceGuardPutsItsNamespaceFirst) {
   ref n = hold(make_namespace(*vm, undefined_value, sym("N")));
   add(n, sym("x"), int_value(1));
   add(global(), sym("x"), int_value(2));
@@ -160,7 +160,7 @@ TEST_F(names, ANamespaceGuardPutsItsNamespaceFirst) {
   EXPECT_EQ(read("x"), int_value(2));
 }
 
-TEST_F(names, ChainLookupsSearchAClassScopeAndItsBases) {
+TEST_F(Names, ChainLookupsSearchAClassScopeAndItsBases) {
   ref base = new_class(undefined_value, "Base");
   add(base, sym("inherited"), int_value(5));
   ref c = hold(make_class(*vm, base, sym("C")));

@@ -20,7 +20,7 @@
 namespace qvtest {
 namespace {
 
-class stored_format : public engine_test {
+class StoredFormat : public engine_test {
  protected:
   // The whole stream the value stores as; false when it cannot be stored.
   bool store(value v, std::string* bytes) {
@@ -92,47 +92,47 @@ bool same(VM& vm, value a, value b) {
 
 struct kind_case {
   const char* name;
-  std::function<value(stored_format&)> make;
+  std::function<value(StoredFormat&)> make;
 };
 
 void PrintTo(const kind_case& c, std::ostream* os) { *os << c.name; }
 
-class stored_kinds : public stored_format, public ::testing::WithParamInterface<kind_case> {
+class StoredKinds : public StoredFormat, public ::testing::WithParamInterface<kind_case> {
  public:
-  using stored_format::array_of;
-  using stored_format::set_member;
-  using stored_format::str;
+  using StoredFormat::array_of;
+  using StoredFormat::set_member;
+  using StoredFormat::str;
   VM& machine() { return *vm; }
 };
 
 const kind_case kind_cases[] = {
-    {"undefined", [](stored_format&) { return undefined_value; }},
-    {"null", [](stored_format&) { return null_value; }},
-    {"true", [](stored_format&) { return true_value; }},
-    {"false", [](stored_format&) { return false_value; }},
-    {"nothing", [](stored_format&) { return nothing_value; }},
-    {"symbol", [](stored_format&) { return symbol_value_of("alpha"); }},
-    {"empty symbol", [](stored_format&) { return symbol_value_of(""); }},
-    {"integer min", [](stored_format&) { return int_value(INT32_MIN); }},
-    {"integer max", [](stored_format&) { return int_value(INT32_MAX); }},
-    {"float", [](stored_format&) { return float_value(-1.5e300); }},
-    {"float infinity", [](stored_format&) { return float_value(1.0 / 0.0); }},
-    {"empty string", [](stored_format& t) { return static_cast<stored_kinds&>(t).str(u""); }},
-    {"string beyond the BMP", [](stored_format& t) { return static_cast<stored_kinds&>(t).str(u"a\u00e9\u20ac\U0001F600"); }},
-    {"bytes", [](stored_format& t) {
+    {"undefined", [](StoredFormat&) { return undefined_value; }},
+    {"null", [](StoredFormat&) { return null_value; }},
+    {"true", [](StoredFormat&) { return true_value; }},
+    {"false", [](StoredFormat&) { return false_value; }},
+    {"nothing", [](StoredFormat&) { return nothing_value; }},
+    {"symbol", [](StoredFormat&) { return symbol_value_of("alpha"); }},
+    {"empty symbol", [](StoredFormat&) { return symbol_value_of(""); }},
+    {"integer min", [](StoredFormat&) { return int_value(INT32_MIN); }},
+    {"integer max", [](StoredFormat&) { return int_value(INT32_MAX); }},
+    {"float", [](StoredFormat&) { return float_value(-1.5e300); }},
+    {"float infinity", [](StoredFormat&) { return float_value(1.0 / 0.0); }},
+    {"empty string", [](StoredFormat& t) { return static_cast<StoredKinds&>(t).str(u""); }},
+    {"string beyond the BMP", [](StoredFormat& t) { return static_cast<StoredKinds&>(t).str(u"a\u00e9\u20ac\U0001F600"); }},
+    {"bytes", [](StoredFormat& t) {
        const uint8_t data[] = {0, 1, 0x80, 0xFF};
-       return make_bytes(static_cast<stored_kinds&>(t).machine(), data, 4);
+       return make_bytes(static_cast<StoredKinds&>(t).machine(), data, 4);
      }},
-    {"empty bytes", [](stored_format& t) { return make_bytes(static_cast<stored_kinds&>(t).machine(), nullptr, 0); }},
-    {"nested arrays", [](stored_format& t) {
-       auto& k = static_cast<stored_kinds&>(t);
+    {"empty bytes", [](StoredFormat& t) { return make_bytes(static_cast<StoredKinds&>(t).machine(), nullptr, 0); }},
+    {"nested arrays", [](StoredFormat& t) {
+       auto& k = static_cast<StoredKinds&>(t);
        pinned x(&k.machine(), k.str(u"x"));
        pinned inner(&k.machine(), k.array_of({int_value(2), x.get()}));
        pinned empty(&k.machine(), k.array_of({}));
        return k.array_of({int_value(1), inner.get(), empty.get()});
      }},
-    {"object with every key kind", [](stored_format& t) {
-       auto& k = static_cast<stored_kinds&>(t);
+    {"object with every key kind", [](StoredFormat& t) {
+       auto& k = static_cast<StoredKinds&>(t);
        pinned obj(&k.machine(), make_object(k.machine(), undefined_value));
        k.set_member(obj.get(), symbol_value_of("a"), int_value(1));
        pinned key(&k.machine(), k.str(u"text key"));
@@ -141,36 +141,36 @@ const kind_case kind_cases[] = {
        k.set_member(obj.get(), int_value(7), float_value(0.25));
        return obj.get();
      }},
-    {"object with many members", [](stored_format& t) {
-       auto& k = static_cast<stored_kinds&>(t);
+    {"object with many members", [](StoredFormat& t) {
+       auto& k = static_cast<StoredKinds&>(t);
        pinned obj(&k.machine(), make_object(k.machine(), undefined_value));
        for (int i = 0; i < 40; ++i) k.set_member(obj.get(), int_value(i * 3), int_value(i));
        return obj.get();
      }},
 };
 
-TEST_P(stored_kinds, reads_back_equal) {
+TEST_P(StoredKinds, ReadsBackEqual) {
   pinned v(vm.get(), GetParam().make(*this));
   pinned back(vm.get(), round_trip(v.get()));
   EXPECT_TRUE(same(*vm, v.get(), back.get())) << printed(back.get());
 }
 
-INSTANTIATE_TEST_SUITE_P(every_kind, stored_kinds, ::testing::ValuesIn(kind_cases),
+INSTANTIATE_TEST_SUITE_P(EveryKind, StoredKinds, ::testing::ValuesIn(kind_cases),
                          [](const auto& info) { return case_name(info.param.name, info.index); });
 
-TEST_F(stored_format, integer_five_is_exactly_these_bytes) {
+TEST_F(StoredFormat, IntegerFiveIsExactlyTheseBytes) {
   std::string bytes;
   ASSERT_TRUE(store(int_value(5), &bytes));
   EXPECT_EQ(bytes, std::string("qvf\x02\x00\x00\x01\x00\x00\x00\x00\x00\x0A\x00\x00\x00\x05", 17));
 }
 
-TEST_F(stored_format, a_string_beyond_the_bmp_is_two_units_of_three_bytes) {
+TEST_F(StoredFormat, AStringBeyondTheBmpIsTwoUnitsOfThreeBytes) {
   std::string bytes;
   ASSERT_TRUE(store(str(u"\U0001F600"), &bytes));
   EXPECT_EQ(bytes.substr(12), std::string("\x09\x00\x00\x00\x02\xED\xA0\xBD\xED\xB8\x80", 11));
 }
 
-TEST_F(stored_format, self_containing_array_is_written_once_and_reads_back_cyclic) {
+TEST_F(StoredFormat, SelfContainingArrayIsWrittenOnceAndReadsBackCyclic) {
   pinned a(vm.get(), make_array(*vm, 2));
   array_set(*vm, a.get(), 0, int_value(1));
   array_set(*vm, a.get(), 1, a.get());
@@ -182,7 +182,7 @@ TEST_F(stored_format, self_containing_array_is_written_once_and_reads_back_cycli
   EXPECT_EQ(array_get(*vm, back, 1), back);
 }
 
-TEST_F(stored_format, shared_object_reads_back_shared) {
+TEST_F(StoredFormat, SharedObjectReadsBackShared) {
   pinned shared(vm.get(), make_object(*vm, undefined_value));
   set_member(shared.get(), symbol_value_of("n"), int_value(1));
   pinned outer(vm.get(), make_object(*vm, undefined_value));
@@ -194,7 +194,7 @@ TEST_F(stored_format, shared_object_reads_back_shared) {
   EXPECT_EQ(a, member(back.get(), symbol_value_of("b")));
 }
 
-TEST_F(stored_format, nothing_inside_an_array_reads_back_undefined) {
+TEST_F(StoredFormat, NothingInsideAnArrayReadsBackUndefined) {
   // The element store keeps nothing out of arrays; a stream may still hold it.
   std::string bytes = std::string("qvf\x02\0\0\x01\0", 8) + std::string("\0\0\0\x01\0\0\0\x07", 8) + "nothing" +
                       std::string("\x06\0\0\0\x01\x08\0\0\0\0", 10);
@@ -204,7 +204,7 @@ TEST_F(stored_format, nothing_inside_an_array_reads_back_undefined) {
   EXPECT_EQ(round_trip(nothing_value), nothing_value);
 }
 
-TEST_F(stored_format, class_is_stored_as_a_plain_object_of_its_own_members) {
+TEST_F(StoredFormat, ClassIsStoredAsAPlainObjectOfItsOwnMembers) {
   pinned cls(vm.get(), make_class(*vm, undefined_value, symbol_value_of("K")));
   set_member(cls.get(), symbol_value_of("x"), int_value(3));
   pinned back(vm.get(), round_trip(cls.get()));
@@ -213,7 +213,7 @@ TEST_F(stored_format, class_is_stored_as_a_plain_object_of_its_own_members) {
   EXPECT_EQ(member(back.get(), symbol_value_of("x")), int_value(3));
 }
 
-TEST_F(stored_format, values_that_cannot_be_stored_make_the_write_false) {
+TEST_F(StoredFormat, ValuesThatCannotBeStoredMakeTheWriteFalse) {
   pinned obj(vm.get(), make_object(*vm, undefined_value));
   pinned code(vm.get(), make_tuple(*vm, &compiled_code_dispatch, code_first_literal));
   pinned fn(vm.get(), make_function(*vm, code.get(), undefined_value, undefined_value, undefined_value));
@@ -237,7 +237,7 @@ struct damaged_case {
 
 void PrintTo(const damaged_case& c, std::ostream* os) { *os << c.name; }
 
-class stored_damage : public stored_format, public ::testing::WithParamInterface<damaged_case> {};
+class StoredDamage : public StoredFormat, public ::testing::WithParamInterface<damaged_case> {};
 
 const std::string no_symbols("\0\0\0\0", 4);
 
@@ -261,7 +261,7 @@ const damaged_case damaged_cases[] = {
     {"nesting beyond the limit", no_symbols, ""},
 };
 
-TEST_P(stored_damage, reads_false_without_raising) {
+TEST_P(StoredDamage, ReadsFalseWithoutRaising) {
   std::string bytes = std::string("qvf\x02\0\0\x01\0", 8) + GetParam().symbols + GetParam().body;
   if (std::string(GetParam().name) == "nesting beyond the limit") {
     bytes = std::string("qvf\x02\0\0\x01\0", 8) + no_symbols;
@@ -272,10 +272,10 @@ TEST_P(stored_damage, reads_false_without_raising) {
   EXPECT_EQ(out, int_value(42));
 }
 
-INSTANTIATE_TEST_SUITE_P(table, stored_damage, ::testing::ValuesIn(damaged_cases),
+INSTANTIATE_TEST_SUITE_P(Table, StoredDamage, ::testing::ValuesIn(damaged_cases),
                          [](const auto& info) { return case_name(info.param.name, info.index); });
 
-TEST_F(stored_format, every_truncation_of_a_good_stream_reads_false) {
+TEST_F(StoredFormat, EveryTruncationOfAGoodStreamReadsFalse) {
   pinned obj(vm.get(), make_object(*vm, undefined_value));
   pinned two(vm.get(), str(u"two\u00e9"));
   pinned list(vm.get(), array_of({int_value(1), two.get(), float_value(3.5)}));
@@ -291,7 +291,7 @@ TEST_F(stored_format, every_truncation_of_a_good_stream_reads_false) {
   }
 }
 
-TEST_F(stored_format, wrong_headers_raise_their_errors) {
+TEST_F(StoredFormat, WrongHeadersRaiseTheirErrors) {
   std::string message;
   value out;
   EXPECT_EQ(raised([&] { fetch("var x = 1;", &out); }, &message), error_bad_bytecode);
@@ -302,7 +302,7 @@ TEST_F(stored_format, wrong_headers_raise_their_errors) {
   EXPECT_EQ(raised([&] { fetch("qvf\x02", &out); }), error_bad_version);
 }
 
-TEST_F(stored_format, code_header_check_without_raising_leaves_the_stream_open) {
+TEST_F(StoredFormat, CodeHeaderCheckWithoutRaisingLeavesTheStreamOpen) {
   memory_i_stream source("var x = 1;", u"x.qv");
   EXPECT_FALSE(check_code_header(*vm, source, false));
   source.rewind();
@@ -334,7 +334,7 @@ bool fake_ticks(VM&, value v, int64_t* ticks) {
   return true;
 }
 
-TEST_F(stored_format, dates_go_through_the_hooks_of_the_date_class) {
+TEST_F(StoredFormat, DatesGoThroughTheHooksOfTheDateClass) {
   stored_date_maker() = fake_maker;
   stored_date_reader() = fake_ticks;
   pinned date(vm.get(), fake_date(*vm, -1234567890123));

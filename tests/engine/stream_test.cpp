@@ -55,7 +55,7 @@ std::vector<int> all_chars(stream& s) {
 
 using chars = std::vector<int>;
 
-TEST(encoders, write_and_read_each_form) {
+TEST(Encoders, WriteAndReadEachForm) {
   byte_stream raw;
   EXPECT_TRUE(raw.put(0x141));  // keeps the low 8 bits
   EXPECT_EQ(raw.bytes, "\x41");
@@ -77,7 +77,7 @@ TEST(encoders, write_and_read_each_form) {
   EXPECT_STREQ(u16.get_encoder()->name(), "raw");
 }
 
-TEST(encoders, attaching_drops_a_byte_order_mark_or_rewinds) {
+TEST(Encoders, AttachingDropsAByteOrderMarkOrRewinds) {
   byte_stream with_mark("\xEF\xBB\xBFok");
   with_mark.set_encoder(utf8_encoder_instance());
   EXPECT_EQ(all_chars(with_mark), (chars{'o', 'k'}));
@@ -92,7 +92,7 @@ TEST(encoders, attaching_drops_a_byte_order_mark_or_rewinds) {
   EXPECT_EQ(all_chars(wide_mark), (chars{'o'}));
 }
 
-TEST(encoders, a_time_out_stays_a_time_out_at_any_byte) {
+TEST(Encoders, ATimeOutStaysATimeOutAtAnyByte) {
   struct row {
     const char* name;
     encoder* e;
@@ -115,7 +115,7 @@ TEST(encoders, a_time_out_stays_a_time_out_at_any_byte) {
   }
 }
 
-TEST(string_streams, hold_utf8_behind_a_byte_order_mark) {
+TEST(StringStreams, HoldUtf8BehindAByteOrderMark) {
   string_stream empty(u"", 0);
   EXPECT_EQ(all_chars(empty), (chars{0xFEFF}));
   EXPECT_EQ(empty.text().length(), 0);
@@ -141,7 +141,7 @@ TEST(string_streams, hold_utf8_behind_a_byte_order_mark) {
   EXPECT_EQ(all_chars(with_nul), (chars{0xFEFF, 'a'}));
 }
 
-TEST(string_streams, read_only_wide_text) {
+TEST(StringStreams, ReadOnlyWideText) {
   string_i_stream s(u"a\U0001F600", 3, u"name");
   EXPECT_TRUE(s.is_input());
   EXPECT_FALSE(s.is_output());
@@ -149,7 +149,7 @@ TEST(string_streams, read_only_wide_text) {
   EXPECT_EQ(std::u16string(s.name()), u"name");
 }
 
-TEST(stream_readers, count_lines_and_ends) {
+TEST(StreamReaders, CountLinesAndEnds) {
   tool::array<tool::byte> got;
   string_i_stream one(u"abc", 3);
   EXPECT_TRUE(one.read(got, 0));
@@ -177,7 +177,7 @@ TEST(stream_readers, count_lines_and_ends) {
   EXPECT_STREQ(buf, "");
 }
 
-TEST(stream_writers, join_surrogates_and_stop_at_a_refusal) {
+TEST(StreamWriters, JoinSurrogatesAndStopAtARefusal) {
   byte_stream u8;
   u8.set_encoder(utf8_encoder_instance());
   std::u16string text = u"\U0001F600\xD800z";
@@ -198,7 +198,7 @@ TEST(stream_writers, join_surrogates_and_stop_at_a_refusal) {
   EXPECT_EQ(std::u16string(out.text().c_str()), u"x=42;");
 }
 
-TEST(indirect_streams, follow_the_cell) {
+TEST(IndirectStreams, FollowTheCell) {
   string_stream first, second;
   stream* cell = &first;
   stream* target_of_null = nullptr;
@@ -224,7 +224,7 @@ TEST(indirect_streams, follow_the_cell) {
   EXPECT_EQ(std::u16string(second.text().c_str()), u"bc");
 }
 
-TEST(folder_listing, collects_every_entry_with_forward_slashes) {
+TEST(FolderListing, CollectsEveryEntryWithForwardSlashes) {
   std::string dir = ::testing::TempDir() + "stream_folder_list";
   mkdir(dir.c_str(), 0700);
   mkdir((dir + "/sub").c_str(), 0700);
@@ -239,7 +239,7 @@ TEST(folder_listing, collects_every_entry_with_forward_slashes) {
   EXPECT_EQ(items[3].flags & tool::filesystem::directory, tool::filesystem::directory);
 }
 
-class stream_vm_test : public vm_fixture {
+class StreamVmTest : public vm_fixture {
  protected:
   std::u16string path(const char* name) {
     std::string p = ::testing::TempDir() + name;
@@ -255,7 +255,7 @@ class stream_vm_test : public vm_fixture {
   }
 };
 
-TEST_F(stream_vm_test, files_open_by_mode_letters) {
+TEST_F(StreamVmTest, FilesOpenByModeLetters) {
   std::u16string p = path("stream_modes.txt");
   stream* w = open_file_stream(*vm, p.c_str(), u"wb+");
   ASSERT_NE(w, nullptr);
@@ -287,7 +287,7 @@ TEST_F(stream_vm_test, files_open_by_mode_letters) {
   EXPECT_EQ(file_bytes(p), std::string("A\0", 2));
 }
 
-TEST_F(stream_vm_test, file_opens_need_the_permission_and_the_file) {
+TEST_F(StreamVmTest, FileOpensNeedThePermissionAndTheFile) {
   std::u16string p = path("stream_exists.txt");
   open_file_stream(*vm, p.c_str(), u"w")->close_and_release();
   EXPECT_EQ(open_file_stream(*vm, path("no/such/file").c_str(), u"r"), nullptr);
@@ -296,7 +296,7 @@ TEST_F(stream_vm_test, file_opens_need_the_permission_and_the_file) {
   EXPECT_EQ(open_file_stream(*vm, p.c_str(), u"w"), nullptr);
 }
 
-TEST_F(stream_vm_test, values_print_through_the_stream) {
+TEST_F(StreamVmTest, ValuesPrintThroughTheStream) {
   value inner = make_array(*vm, 2);
   array_set(*vm, inner, 0, sym("c"));
   array_set(*vm, inner, 1, sym("d"));
@@ -322,7 +322,7 @@ std::u16string wide_address(const qvtest::loopback_server& server) {
   return std::u16string(text.begin(), text.end());
 }
 
-TEST_F(stream_vm_test, sockets_read_bytes_and_report_time_outs) {
+TEST_F(StreamVmTest, SocketsReadBytesAndReportTimeOuts) {
   qvtest::loopback_server server;
   stream* s = open_socket_stream(*vm, wide_address(server).c_str(), 1, 1);
   ASSERT_NE(s, nullptr);
@@ -343,7 +343,7 @@ TEST_F(stream_vm_test, sockets_read_bytes_and_report_time_outs) {
   EXPECT_TRUE(s->close_and_release());
 }
 
-TEST_F(stream_vm_test, socket_opens_need_the_permission_and_a_listener) {
+TEST_F(StreamVmTest, SocketOpensNeedThePermissionAndAListener) {
   qvtest::loopback_server stopped;
   stopped.stop();
   std::u16string address = wide_address(stopped);

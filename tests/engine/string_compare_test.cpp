@@ -15,7 +15,7 @@ namespace {
 
 using namespace nlv;
 
-struct string_compare : vm_test {
+struct StringCompare : vm_test {
   void SetUp() override {
     vm_test::SetUp();
     make_vm(1 << 16, 1 << 16);
@@ -34,14 +34,14 @@ struct string_compare : vm_test {
   }
 };
 
-TEST_F(string_compare, equal_texts_of_every_short_length_and_longer) {
+TEST_F(StringCompare, EqualTextsOfEveryShortLengthAndLonger) {
   for (int n = 0; n <= 40; ++n) {
     std::vector<char16_t> u = units_of(n);
     EXPECT_TRUE(same(u, n, u, n)) << n;
   }
 }
 
-TEST_F(string_compare, a_difference_at_any_unit_or_byte_is_seen) {
+TEST_F(StringCompare, ADifferenceAtAnyUnitOrByteIsSeen) {
   const char16_t flips[] = {0x0001, 0x0100, 0x8000};
   for (int n = 1; n <= 40; ++n) {
     std::vector<char16_t> u = units_of(n);
@@ -55,7 +55,7 @@ TEST_F(string_compare, a_difference_at_any_unit_or_byte_is_seen) {
   }
 }
 
-TEST_F(string_compare, a_prefix_is_not_the_whole) {
+TEST_F(StringCompare, APrefixIsNotTheWhole) {
   for (int n = 0; n <= 20; ++n) {
     std::vector<char16_t> u = units_of(n + 1);
     EXPECT_FALSE(same(u, n, u, n + 1)) << n;

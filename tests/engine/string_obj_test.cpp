@@ -11,7 +11,7 @@ namespace qvtest {
 using namespace nlv;
 namespace {
 
-class strings : public object_test {
+class Strings : public object_test {
  protected:
   std::u16string units(value s) {
     return std::u16string(string_chars(s), size_t(string_length(s)));
@@ -19,7 +19,7 @@ class strings : public object_test {
   ref hello() { return hold(make_string_from_tool(*vm, u"hello")); }
 };
 
-TEST_F(strings, UnitsAreCopiedOrZeroAndAlwaysTerminated) {
+TEST_F(Strings, UnitsAreCopiedOrZeroAndAlwaysTerminated) {
   ref zeros = hold(make_string(*vm, nullptr, 5));
   EXPECT_EQ(units(zeros), std::u16string(5, u'\0'));
   EXPECT_EQ(string_chars(zeros)[5], 0);
@@ -34,7 +34,7 @@ TEST_F(strings, UnitsAreCopiedOrZeroAndAlwaysTerminated) {
 
 // Strings are made in bytes a collection left behind: whatever those held,
 // every unit is the maker's, and the terminator and the padding are zero.
-TEST_F(strings, NewStringsOverUsedBytesKeepTheirTerminatorAndPaddingZero) {
+TEST_F(Strings, NewStringsOverUsedBytesKeepTheirTerminatorAndPaddingZero) {
   ref source = hello();
   for (int32_t n = 0; n <= 9; ++n) {
     SCOPED_TRACE(n);
@@ -66,7 +66,7 @@ TEST_F(strings, NewStringsOverUsedBytesKeepTheirTerminatorAndPaddingZero) {
 // A String asked for without units is all zero units, at every length whose
 // fill is written in its own way and past them, over bytes a collection
 // left behind.
-TEST_F(strings, StringsMadeWithoutUnitsAreZeroAtEveryLength) {
+TEST_F(Strings, StringsMadeWithoutUnitsAreZeroAtEveryLength) {
   for (int32_t n = 0; n <= 40; ++n) {
     SCOPED_TRACE(n);
     space* s = vm->current_space;
@@ -80,7 +80,7 @@ TEST_F(strings, StringsMadeWithoutUnitsAreZeroAtEveryLength) {
   }
 }
 
-TEST_F(strings, RangesCountNegativePositionsFromTheEnd) {
+TEST_F(Strings, RangesCountNegativePositionsFromTheEnd) {
   ref s = hello();
   struct {
     int start, end;
@@ -100,7 +100,7 @@ TEST_F(strings, RangesCountNegativePositionsFromTheEnd) {
   }
 }
 
-TEST_F(strings, SubstringsAndCopiesSurviveTheCollectionTheyTrigger) {
+TEST_F(Strings, SubstringsAndCopiesSurviveTheCollectionTheyTrigger) {
   ref s = hello();
   ref sub = hold(make_substring(*vm, s, 1, 3));
   EXPECT_EQ(units(sub), u"ell");
@@ -110,7 +110,7 @@ TEST_F(strings, SubstringsAndCopiesSurviveTheCollectionTheyTrigger) {
   EXPECT_EQ(units(s), u"hello");
 }
 
-TEST_F(strings, TextFromOtherEncodings) {
+TEST_F(Strings, TextFromOtherEncodings) {
   ref from_utf8 = hold(make_string_from_utf8(*vm, "a\xC3\xA9\xF0\x9F\x98\x80", 7));
   EXPECT_EQ(units(from_utf8), u"a\u00E9\U0001F600");
   ref from_mbcs = hold(make_string_from_mbcs(*vm, "caf\xC3\xA9"));
@@ -119,11 +119,11 @@ TEST_F(strings, TextFromOtherEncodings) {
   EXPECT_EQ(units(from_wcs), u"wide");
 }
 
-TEST_F(strings, PrintsBetweenQuotesWithoutEscapes) {
+TEST_F(Strings, PrintsBetweenQuotesWithoutEscapes) {
   EXPECT_EQ(printed(hold(make_string_from_tool(*vm, u"say \"hi\"\n"))), "\"say \"hi\"\n\"");
 }
 
-TEST_F(strings, EqualTextsHashAlike) {
+TEST_F(Strings, EqualTextsHashAlike) {
   ref a = hello();
   ref b = hello();
   EXPECT_NE(a.get(), b.get());
@@ -131,7 +131,7 @@ TEST_F(strings, EqualTextsHashAlike) {
   EXPECT_EQ(value_hash(a), string_hash(a));
 }
 
-TEST_F(strings, FindLastMatchesMayRunPastTheRange) {
+TEST_F(Strings, FindLastMatchesMayRunPastTheRange) {
   const char16_t text[] = u"abcabcab";
   struct {
     int start, length;

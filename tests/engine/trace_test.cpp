@@ -8,7 +8,7 @@ namespace {
 
 using namespace nlv;
 
-class trace_test : public interp_test {
+class TraceTest : public InterpTest {
  protected:
   void define_function(const char* name, const std::string& body) {
     define_global(name, function_of(assembler(body), name));
@@ -17,7 +17,7 @@ class trace_test : public interp_test {
   value entry(value trace, int i, int k) { return array_get(*vm, array_get(*vm, trace, i), k); }
 };
 
-TEST_F(trace_test, line_of_offset) {
+TEST_F(TraceTest, LineOfOffset) {
   value code = assembler(".line 7\nAFRAME 2 0\nLIT 1\nLIT 2\n.line 9\nLIT 3\nRETURN").build(*vm);
   // Records (7, 0) and (9, 9).
   EXPECT_EQ(line_of_offset(code, 0), 7);
@@ -32,7 +32,7 @@ TEST_F(trace_test, line_of_offset) {
   EXPECT_EQ(line_of_offset(assembler("AFRAME 2 0\nRETURN").build(*vm), 3), 0);
 }
 
-TEST_F(trace_test, error_trace_lists_every_script_call) {
+TEST_F(TraceTest, ErrorTraceListsEveryScriptCall) {
   define_function("h", "AFRAME 2 0\n.line 30\nLIT 1\nPUSH\nLIT 0\nDIV\nRETURN");
   define_function("g", "AFRAME 2 0\n.line 20\n" + call("h") + "RETURN");
   define_function("f", "AFRAME 2 0\n.line 10\n" + call("g") + "RETURN");
@@ -41,7 +41,7 @@ TEST_F(trace_test, error_trace_lists_every_script_call) {
             "\tat h\ttest\t30\n\tat g\ttest\t20\n\tat f\ttest\t10\n\tat main\ttest\t1\n");
 }
 
-TEST_F(trace_test, a_frame_reports_the_line_of_its_call_not_of_its_return_point) {
+TEST_F(TraceTest, AFrameReportsTheLineOfItsCallNotOfItsReturnPoint) {
   define_function("h", "AFRAME 2 0\n.line 30\nLIT 1\nPUSH\nLIT 0\nDIV\nRETURN");
   define_function("g", "AFRAME 2 0\n.line 20\n" + call("h") + ".line 21\nNOTHING\n.line 22\nRETURN");
   EXPECT_EQ(raised(assembler("AFRAME 2 0\n.line 1\n" + call("g") + ".line 2\nNOTHING\n.line 3\nRETURN")), error_division_by_zero);
@@ -51,7 +51,7 @@ TEST_F(trace_test, a_frame_reports_the_line_of_its_call_not_of_its_return_point)
   EXPECT_EQ(entry(t, 1, 0), int_value(5));
 }
 
-TEST_F(trace_test, trace_forms_without_lines_and_with_the_file_as_name) {
+TEST_F(TraceTest, TraceFormsWithoutLinesAndWithTheFileAsName) {
   define_function("h", "AFRAME 2 0\nLIT 1\nPUSH\nLIT 0\nDIV\nRETURN");
   define_function("test", "AFRAME 2 0\n.line 5\n" + call("h") + "RETURN");
   define_function("g", "AFRAME 2 0\n" + call("test") + "RETURN");
@@ -59,7 +59,7 @@ TEST_F(trace_test, trace_forms_without_lines_and_with_the_file_as_name) {
   EXPECT_EQ(trace_of(vm->registers[0]), "\tat h\n\tat\ttest\t5\n\tat g\n\tat main\n");
 }
 
-TEST_F(trace_test, running_code_without_name_shows_the_source_being_run) {
+TEST_F(TraceTest, RunningCodeWithoutNameShowsTheSourceBeingRun) {
   vm->source_name = u"app.qv";
   value code = assembler("AFRAME 2 0\nLIT 1\nPUSH\nLIT 0\nDIV\nRETURN").build(*vm);
   value fn = make_function(*vm, code, undefined_value, vm->global_scope_rec.ns, vm->current_namespace());
@@ -67,7 +67,7 @@ TEST_F(trace_test, running_code_without_name_shows_the_source_being_run) {
   EXPECT_EQ(trace_of(vm->registers[0]), "\tat app.qv\n");
 }
 
-TEST_F(trace_test, trace_array) {
+TEST_F(TraceTest, TraceArray) {
   define_function("f", "AFRAME 2 0\n.line 10\nTRACE\nRETURN");
   value t = run(assembler("AFRAME 2 0\n.line 1\n" + call("f") + "RETURN"));
   ASSERT_EQ(array_size(*vm, t), 2);
@@ -83,7 +83,7 @@ TEST_F(trace_test, trace_array) {
   EXPECT_EQ(entry(t, 1, 2), sym("test"));
 }
 
-TEST_F(trace_test, trace_array_stops_at_256_entries) {
+TEST_F(TraceTest, TraceArrayStopsAt256Entries) {
   // function r(n) { return n ? r(n - 1) : __TRACE__ }
   define_function("r",
                   "AFRAME 2 1\nEREF 0 3\nBRF @base\nTHIS_FUNCTION\nPUSH\nPUSHSCOPE\nEREF 0 3\nDEC\nPUSH\n"
@@ -96,7 +96,7 @@ TEST_F(trace_test, trace_array_stops_at_256_entries) {
   EXPECT_EQ(array_size(*vm, t), 4);
 }
 
-TEST_F(trace_test, debug_writes_the_stack_trace_and_the_namespaces) {
+TEST_F(TraceTest, DebugWritesTheStackTraceAndTheNamespaces) {
   define_function("f", "AFRAME 2 0\n.line 3\nDEBUG 1\nDEBUG 7\nRETURN");
   run(assembler("AFRAME 2 0\n.line 1\n" + call("f") + "RETURN"));
   EXPECT_EQ(output(), "\ndebug stacktrace:\n\tat f\ttest\t3\n\tat main\ttest\t1\n");

@@ -21,7 +21,7 @@ namespace {
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-TEST(value_encoding, tag_words_and_payloads) {
+TEST(ValueEncoding, TagWordsAndPayloads) {
   EXPECT_EQ(int_value(-2).bits, 0x40000000FFFFFFFEull);
   EXPECT_EQ(symbol_value(7).bits, 0x2000000000000007ull);
   EXPECT_EQ(undefined_value.bits, 0x2000000000000002ull);
@@ -34,7 +34,7 @@ TEST(value_encoding, tag_words_and_payloads) {
   EXPECT_TRUE(is_float(value{0xFFFFFFFF00000000ull}));
 }
 
-TEST(value_encoding, a_float_loses_only_its_lowest_mantissa_bit) {
+TEST(ValueEncoding, AFloatLosesOnlyItsLowestMantissaBit) {
   const double exact[] = {1.0, 0.5, -2.0, 0.0, -0.0, infinity, -infinity, 1e300, -3.25};
   for (double d : exact) {
     value v = float_value(d);
@@ -46,7 +46,7 @@ TEST(value_encoding, a_float_loses_only_its_lowest_mantissa_bit) {
   EXPECT_TRUE(std::isnan(float_of(float_value(nan_value))));
 }
 
-TEST(value_encoding, kind_tests_answer_by_the_tag_word_alone) {
+TEST(ValueEncoding, KindTestsAnswerByTheTagWordAlone) {
   struct row {
     value v;
     bool heap, object_ref, symbol, integer, floating, set;
@@ -79,7 +79,7 @@ TEST(value_encoding, kind_tests_answer_by_the_tag_word_alone) {
   EXPECT_FALSE(is_string(value{}));
 }
 
-TEST(value_encoding, makers_for_flags_and_stores) {
+TEST(ValueEncoding, MakersForFlagsAndStores) {
   EXPECT_EQ(bool_value(1), true_value);
   EXPECT_EQ(bool_value(0x100), false_value);  // only the low byte counts
   EXPECT_EQ(bool_value(-1), true_value);
@@ -91,7 +91,7 @@ TEST(value_encoding, makers_for_flags_and_stores) {
   EXPECT_FALSE(is_bool(null_value));
 }
 
-TEST(value_encoding, immediates_have_their_records) {
+TEST(ValueEncoding, ImmediatesHaveTheirRecords) {
   EXPECT_EQ(value_class_of(int_value(3)), &integer_dispatch);
   EXPECT_EQ(value_class_of(float_value(3)), &float_dispatch);
   EXPECT_EQ(value_class_of(true_value), &symbol_dispatch);
@@ -104,7 +104,7 @@ TEST(value_encoding, immediates_have_their_records) {
   EXPECT_EQ(value_class_of(object_ref_value(&fake, 2)), nullptr);
 }
 
-TEST(value_hash, integers_floats_and_symbols) {
+TEST(ValueHash, IntegersFloatsAndSymbols) {
   struct row {
     uint32_t x, hash;
   };
@@ -119,7 +119,7 @@ TEST(value_hash, integers_floats_and_symbols) {
   EXPECT_EQ(symbol_of_name("valueOf"), symbol_value(sym_valueOf));
 }
 
-TEST(float_to_int, truncates_and_saturates) {
+TEST(FloatToInt, TruncatesAndSaturates) {
   EXPECT_EQ(float_to_int(3.9), 3);
   EXPECT_EQ(float_to_int(-3.9), -3);
   EXPECT_EQ(float_to_int(-2147483648.0), INT32_MIN);
@@ -129,7 +129,7 @@ TEST(float_to_int, truncates_and_saturates) {
   EXPECT_EQ(float_to_int(-infinity, 0), 0);
 }
 
-TEST(number_text, trailing_zeros_go_down_to_one_digit) {
+TEST(NumberText, TrailingZerosGoDownToOneDigit) {
   struct row {
     double d;
     const char* text;
@@ -145,11 +145,11 @@ TEST(number_text, trailing_zeros_go_down_to_one_digit) {
 
 // Values made for a test are pinned, so the tables below stay valid while
 // later values are made (every allocation collects in the stress build).
-struct value_rules : qvtest::vm_test {
+struct ValueRules : qvtest::vm_test {
   std::deque<pinned> kept;
 
   struct held {
-    value_rules* owner;
+    ValueRules* owner;
     size_t index;
     operator value() const { return owner->kept[index].get(); }
   };
@@ -194,7 +194,7 @@ struct value_rules : qvtest::vm_test {
   }
 };
 
-TEST_F(value_rules, truth) {
+TEST_F(ValueRules, Truth) {
   const held falsy[] = {h(false_value), h(undefined_value), h(null_value), h(nothing_value),
                         h(int_value(0)), h(float_value(0.0)), h(float_value(-0.0)), text(u"")};
   for (value v : falsy) EXPECT_FALSE(vm->to_bool(v)) << v.bits;
@@ -203,7 +203,7 @@ TEST_F(value_rules, truth) {
   for (value v : truthy) EXPECT_TRUE(vm->to_bool(v)) << v.bits;
 }
 
-TEST_F(value_rules, strict_equality) {
+TEST_F(ValueRules, StrictEquality) {
   EXPECT_FALSE(same_value_or_string(int_value(1), float_value(1.0)));
   EXPECT_FALSE(same_value_or_string(float_value(0.0), float_value(-0.0)));
   EXPECT_TRUE(same_value_or_string(float_value(nan_value), float_value(nan_value)));
@@ -216,7 +216,7 @@ TEST_F(value_rules, strict_equality) {
   EXPECT_FALSE(same_value_or_string(ab, abc));
 }
 
-TEST_F(value_rules, loose_equality) {
+TEST_F(ValueRules, LooseEquality) {
   struct row {
     held a, b;
     bool equal;
@@ -243,7 +243,7 @@ TEST_F(value_rules, loose_equality) {
   }
 }
 
-TEST_F(value_rules, ordering) {
+TEST_F(ValueRules, Ordering) {
   EXPECT_EQ(compare(float_value(1.0), float_value(1.0000000000000004)), 0);
   EXPECT_EQ(compare(float_value(1.0), float_value(1.001)), -1);
   EXPECT_EQ(compare(float_value(nan_value), int_value(3)), 0);
@@ -269,7 +269,7 @@ TEST_F(value_rules, ordering) {
   }
 }
 
-TEST_F(value_rules, values_without_an_order_raise_or_sort_by_hash) {
+TEST_F(ValueRules, ValuesWithoutAnOrderRaiseOrSortByHash) {
   held a = h(qvtest::make_cell(*vm, 1));
   held b = h(qvtest::make_cell(*vm, 1));
   EXPECT_EQ(error_of_compare(a, b), 5);
@@ -278,7 +278,7 @@ TEST_F(value_rules, values_without_an_order_raise_or_sort_by_hash) {
   EXPECT_EQ(compare(a, a, 1), 0);
 }
 
-TEST_F(value_rules, number_conversions) {
+TEST_F(ValueRules, NumberConversions) {
   struct row {
     const char16_t* text;
     value integer, number;

@@ -19,9 +19,9 @@ using namespace nlv;
 
 namespace {
 
-struct vm_construction : qvtest::vm_test {};
+struct VmConstruction : qvtest::vm_test {};
 
-TEST_F(vm_construction, a_new_vm_is_ready_with_its_scopes_and_registers) {
+TEST_F(VmConstruction, ANewVmIsReadyWithItsScopesAndRegisters) {
   make_vm(1 << 16, 0, 256);
   EXPECT_TRUE(vm->is_ready());
   EXPECT_EQ(vm->scopes, &vm->global_scope());
@@ -47,7 +47,7 @@ TEST_F(vm_construction, a_new_vm_is_ready_with_its_scopes_and_registers) {
   EXPECT_EQ(vm->other_space->size(), size_t(1 << 16));
 }
 
-TEST_F(vm_construction, a_vm_without_the_compiler_permission_has_no_compiler) {
+TEST_F(VmConstruction, AVmWithoutTheCompilerPermissionHasNoCompiler) {
   make_vm(4096, 0);
   EXPECT_EQ(vm->compiler_ptr, nullptr);
   EXPECT_EQ(vm->flags, 0u);
@@ -66,7 +66,7 @@ void log_array(VM&) { setup_log().push_back("array"); }
 void log_error(VM&) { setup_log().push_back("error"); }
 void log_compiler(VM&) { setup_log().push_back("compiler"); }
 
-TEST_F(vm_construction, the_setup_steps_run_in_their_order) {
+TEST_F(VmConstruction, TheSetupStepsRunInTheirOrder) {
   // The entries are process-wide: later tests in this process need the real ones back.
   const vm_setup_step steps[] = {setup_error, setup_array, setup_global_constants, setup_compiler};
   auto saved_entries = std::array{vm_setup_entry(steps[0]), vm_setup_entry(steps[1]),
@@ -86,7 +86,7 @@ TEST_F(vm_construction, the_setup_steps_run_in_their_order) {
   for (size_t i = 0; i < saved_entries.size(); ++i) vm_setup_entry(steps[i]) = saved_entries[i];
 }
 
-TEST_F(vm_construction, the_system_class_stands_in_until_the_services_provide_it) {
+TEST_F(VmConstruction, TheSystemClassStandsInUntilTheServicesProvideIt) {
   make_vm(4096, 0);
   ASSERT_NE(vm->record(vm_record::system), nullptr);
   EXPECT_STREQ(vm->record(vm_record::system)->name, "System");
@@ -94,7 +94,7 @@ TEST_F(vm_construction, the_system_class_stands_in_until_the_services_provide_it
   EXPECT_EQ(vm->runtime_records, vm->record(vm_record::system));
 }
 
-TEST_F(vm_construction, the_global_constants_and_object_classes_are_defined) {
+TEST_F(VmConstruction, TheGlobalConstantsAndObjectClassesAreDefined) {
   make_vm(1 << 16, 0);
   const struct {
     const char* name;
@@ -122,7 +122,7 @@ TEST_F(vm_construction, the_global_constants_and_object_classes_are_defined) {
   EXPECT_EQ(object, vm->object_class);
 }
 
-TEST_F(vm_construction, run_time_records_copy_the_native_object_record) {
+TEST_F(VmConstruction, RunTimeRecordsCopyTheNativeObjectRecord) {
   make_vm(4096, 0);
   dispatch* a = vm->make_runtime_record("Alpha");
   dispatch* b = vm->make_runtime_record("Beta");
@@ -133,7 +133,7 @@ TEST_F(vm_construction, run_time_records_copy_the_native_object_record) {
   EXPECT_EQ(b->next_native, a);
 }
 
-TEST_F(vm_construction, the_first_vm_of_a_thread_is_its_current_one) {
+TEST_F(VmConstruction, TheFirstVmOfAThreadIsItsCurrentOne) {
   make_vm(4096, 0);
   ASSERT_EQ(VM::current(), vm);
   {
@@ -154,7 +154,7 @@ struct counting_task : task {
   int runs = 0;
 };
 
-TEST_F(vm_construction, a_task_runs_only_on_the_vms_own_thread) {
+TEST_F(VmConstruction, ATaskRunsOnlyOnTheVmsOwnThread) {
   make_vm(4096, 0);
   counting_task t;
   EXPECT_TRUE(vm->run_task(t));
@@ -164,7 +164,7 @@ TEST_F(vm_construction, a_task_runs_only_on_the_vms_own_thread) {
   EXPECT_EQ(t.runs, 1);
 }
 
-TEST_F(vm_construction, releasing_the_last_reference_ends_the_vm) {
+TEST_F(VmConstruction, ReleasingTheLastReferenceEndsTheVm) {
   VM* counted = new VM(0, 4096, 0, 64);
   counted->add_ref();
   counted->add_ref();
@@ -173,7 +173,7 @@ TEST_F(vm_construction, releasing_the_last_reference_ends_the_vm) {
   counted->release();  // deleted; the sanitizer build sees any leak
 }
 
-TEST_F(vm_construction, ending_a_vm_empties_the_holders_still_pinned) {
+TEST_F(VmConstruction, EndingAVmEmptiesTheHoldersStillPinned) {
   make_vm(4096, 0);
   pinned holder(vm, make_cell(*vm, 1));
   delete vm;
@@ -182,7 +182,7 @@ TEST_F(vm_construction, ending_a_vm_empties_the_holders_still_pinned) {
   EXPECT_FALSE(value_is_set(holder.get()));
 }
 
-TEST_F(vm_construction, new_vms_share_the_null_stream_until_the_host_sets_theirs) {
+TEST_F(VmConstruction, NewVmsShareTheNullStreamUntilTheHostSetsTheirs) {
   make_vm(4096, 0);
   ASSERT_NE(vm->output, nullptr);
   EXPECT_EQ(vm->input, vm->output);
@@ -202,7 +202,7 @@ struct owned_stream : stream {
   int& deletions;
 };
 
-TEST_F(vm_construction, ending_a_vm_releases_each_standard_stream_once) {
+TEST_F(VmConstruction, EndingAVmReleasesEachStandardStreamOnce) {
   int deletions = 0;
   make_vm(4096, 0);
   vm->input = new owned_stream(deletions);
@@ -212,7 +212,7 @@ TEST_F(vm_construction, ending_a_vm_releases_each_standard_stream_once) {
   EXPECT_EQ(deletions, 2);
 }
 
-struct vm_registers : qvtest::vm_test {
+struct VmRegisters : qvtest::vm_test {
   void SetUp() override {
     qvtest::vm_test::SetUp();
     make_vm(1 << 14, 0, 64);
@@ -221,7 +221,7 @@ struct vm_registers : qvtest::vm_test {
 
 // A register left over from an earlier call must not come back as a root
 // once a higher register raises the count over it.
-TEST_F(vm_registers, raising_the_count_fills_skipped_registers_with_undefined) {
+TEST_F(VmRegisters, RaisingTheCountFillsSkippedRegistersWithUndefined) {
   vm->set_result_register(5, make_cell(*vm, 1));
   vm->register_count = 1;
   vm->collect_garbage();  // register 5 is stale now
@@ -234,7 +234,7 @@ TEST_F(vm_registers, raising_the_count_fills_skipped_registers_with_undefined) {
   EXPECT_EQ(vm->registers[7], int_value(7));
 }
 
-TEST_F(vm_registers, the_stack_checks_raise_stack_overflow) {
+TEST_F(VmRegisters, TheStackChecksRaiseStackOverflow) {
   EXPECT_NO_THROW(vm->check_stack(64));
   int code = 0;
   try {
@@ -257,7 +257,7 @@ TEST_F(vm_registers, the_stack_checks_raise_stack_overflow) {
   EXPECT_EQ(vm->sp, vm->stack_end);
 }
 
-TEST_F(vm_registers, a_namespace_guard_switches_both_namespaces_and_puts_them_back) {
+TEST_F(VmRegisters, ANamespaceGuardSwitchesBothNamespacesAndPutsThemBack) {
   value global = vm->global_object();
   value ns = make_cell(*vm, 1);
   vm->push(ns);

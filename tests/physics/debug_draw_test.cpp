@@ -14,14 +14,14 @@ struct color_case {
 };
 void PrintTo(const color_case& c, std::ostream* os) { qvtest::print_source(c.source, os); }
 
-struct colors : ::testing::TestWithParam<color_case> {};
+struct Colors : ::testing::TestWithParam<color_case> {};
 
-TEST_P(colors, DropTheFractionAndAreOpaque) {
+TEST_P(Colors, DropTheFractionAndAreOpaque) {
   EXPECT_EQ(b2DebugDrawOnSkia::color_of(GetParam().color), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BodyStates, colors,
+    BodyStates, Colors,
     ::testing::Values(color_case{"not active", {0.5f, 0.5f, 0.3f}, SkColorSetARGB(255, 127, 127, 76)},
                       color_case{"static", {0.5f, 0.9f, 0.5f}, SkColorSetARGB(255, 127, 229, 127)},
                       color_case{"kinematic", {0.5f, 0.5f, 0.9f}, SkColorSetARGB(255, 127, 127, 229)},
@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 SkPMColor opaque(unsigned r, unsigned g, unsigned b) { return SkPreMultiplyColor(SkColorSetARGB(255, r, g, b)); }
 
-struct debug_draw : joint_test_world {
+struct DebugDraw : joint_test_world {
   SkBitmap bitmap = blank_bitmap(64, 64);
   SkCanvas canvas{bitmap};
 
@@ -41,7 +41,7 @@ struct debug_draw : joint_test_world {
   }
 };
 
-TEST_F(debug_draw, ABallIsADiscAtItsMappedCentre) {
+TEST_F(DebugDraw, ABallIsADiscAtItsMappedCentre) {
   SkBitmap tall = blank_bitmap(100, 320);
   SkCanvas tall_canvas(tall);
   ball(b2_dynamicBody, {1, 2}, 0.5f);
@@ -54,7 +54,7 @@ TEST_F(debug_draw, ABallIsADiscAtItsMappedCentre) {
   EXPECT_EQ(pixel(tall, 48, 224 + 26), 0xFFFFFFFFu);
 }
 
-TEST_F(debug_draw, AStaticBoxIsAClosedOutline) {
+TEST_F(DebugDraw, AStaticBoxIsAClosedOutline) {
   box(b2_staticBody, {4, 4}, 2);  // pixels 16..48 both ways at scale 8
   draw(8);
   const SkPMColor green = opaque(127, 229, 127);
@@ -65,7 +65,7 @@ TEST_F(debug_draw, AStaticBoxIsAClosedOutline) {
   EXPECT_EQ(pixel(bitmap, 32, 32), 0xFFFFFFFFu);  // outline only
 }
 
-TEST_F(debug_draw, ASleepingBallTurnsGrey) {
+TEST_F(DebugDraw, ASleepingBallTurnsGrey) {
   b2Body* b = ball(b2_dynamicBody, {4, 4}, 1);
   b->SetAwake(false);
   draw(8);
@@ -74,7 +74,7 @@ TEST_F(debug_draw, ASleepingBallTurnsGrey) {
 
 // With joints in the flags a revolute joint draws Box2D's ring around its
 // anchor: a ring, not a disc.
-TEST_F(debug_draw, FlagsThatAddJointsDrawARevoluteJointsRing) {
+TEST_F(DebugDraw, FlagsThatAddJointsDrawARevoluteJointsRing) {
   b2Body* hub = box(b2_staticBody, {4, 4}, 0.05f);
   b2Body* wheel = box(b2_dynamicBody, {4, 4}, 0.05f);
   ASSERT_TRUE(keep(create_revolute_joint(world.get(), hub, wheel, {4, 4}, {}, false)));
@@ -86,7 +86,7 @@ TEST_F(debug_draw, FlagsThatAddJointsDrawARevoluteJointsRing) {
   EXPECT_EQ(pixel(bitmap, 30, 34), 0xFFFFFFFFu);  // inside the ring, off the spoke
 }
 
-TEST_F(debug_draw, TheScaleOfEachDrawingCounts) {
+TEST_F(DebugDraw, TheScaleOfEachDrawingCounts) {
   ball(b2_dynamicBody, {2, 6}, 0.5f);
   draw(8);  // centre (16, 16), radius 4
   EXPECT_EQ(pixel(bitmap, 16 + 6, 16), 0xFFFFFFFFu);
@@ -97,7 +97,7 @@ TEST_F(debug_draw, TheScaleOfEachDrawingCounts) {
   EXPECT_EQ(pixel(bitmap, 32, 0), 0xFFFFFFFFu);
 }
 
-TEST_F(debug_draw, NoCanvasDrawsNothingAndLeavesNothingBehind) {
+TEST_F(DebugDraw, NoCanvasDrawsNothingAndLeavesNothingBehind) {
   ball(b2_dynamicBody, {4, 4}, 1);
   draw(8);
   bitmap.eraseColor(0xFFFFFFFF);
@@ -107,7 +107,7 @@ TEST_F(debug_draw, NoCanvasDrawsNothingAndLeavesNothingBehind) {
   EXPECT_EQ(pixel(bitmap, 32, 32), 0xFFFFFFFFu);
 }
 
-TEST_F(debug_draw, EveryBodyStateMatchesTheGoldenImage) {
+TEST_F(DebugDraw, EveryBodyStateMatchesTheGoldenImage) {
   b2BodyDef ground;
   ground.position = {4, 0.75f};
   b2PolygonShape floor;

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct fixture_change : joint_test_world {
+struct FixtureChange : joint_test_world {
   b2Body* ground = box(b2_staticBody, {0, 0}, 5);
   b2Body* resting = ball(b2_dynamicBody, {-2, 5.5f});
   b2Body* other = ball(b2_dynamicBody, {2, 5.5f});
@@ -25,7 +25,7 @@ struct fixture_change : joint_test_world {
   }
 };
 
-TEST_F(fixture_change, EitherSideReachesItsContacts) {
+TEST_F(FixtureChange, EitherSideReachesItsContacts) {
   b2Contact* c = contact_of(resting);
   b2Contact* untouched = contact_of(other);
   ASSERT_TRUE(c && untouched);

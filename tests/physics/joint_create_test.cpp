@@ -8,9 +8,9 @@
 
 namespace {
 
-using creation = joint_test_world;
+using Creation = joint_test_world;
 
-TEST_F(creation, RevoluteTakesItsMotorAndLimitsFromTheOptions) {
+TEST_F(Creation, RevoluteTakesItsMotorAndLimitsFromTheOptions) {
   b2Body* ground = box(b2_staticBody, {0, 0});
   b2Body* wheel = ball(b2_dynamicBody, {0, 2});
   revolute_options o;
@@ -32,7 +32,7 @@ TEST_F(creation, RevoluteTakesItsMotorAndLimitsFromTheOptions) {
   EXPECT_EQ(world->GetJointCount(), 1);
 }
 
-TEST_F(creation, DistanceIsTheAnchorsDistanceUnlessALengthIsGiven) {
+TEST_F(Creation, DistanceIsTheAnchorsDistanceUnlessALengthIsGiven) {
   b2Body* a = box(b2_dynamicBody, {0, 0});
   b2Body* b = box(b2_dynamicBody, {3, 4});
   b2JointEx* measured = keep(create_distance_joint(world.get(), a, b, {0, 0}, {3, 4}, {}, false));
@@ -49,7 +49,7 @@ TEST_F(creation, DistanceIsTheAnchorsDistanceUnlessALengthIsGiven) {
   EXPECT_FLOAT_EQ(d->GetMaxLength(), 2);
 }
 
-TEST_F(creation, ASpringOpensTheDistanceRangeAndKeepsItsFrequency) {
+TEST_F(Creation, ASpringOpensTheDistanceRangeAndKeepsItsFrequency) {
   b2Body* a = box(b2_staticBody, {0, 0});
   b2Body* b = box(b2_dynamicBody, {0, -3});
   distance_options o;
@@ -68,7 +68,7 @@ TEST_F(creation, ASpringOpensTheDistanceRangeAndKeepsItsFrequency) {
   EXPECT_GT(d->GetCurrentLength(), 3.05f);
 }
 
-TEST_F(creation, PrismaticKeepsTheGivenReferenceAngle) {
+TEST_F(Creation, PrismaticKeepsTheGivenReferenceAngle) {
   b2Body* a = box(b2_staticBody, {0, 0});
   b2BodyDef def;
   def.type = b2_dynamicBody;
@@ -86,7 +86,7 @@ TEST_F(creation, PrismaticKeepsTheGivenReferenceAngle) {
   EXPECT_FLOAT_EQ(p->GetUpperLimit(), 2);
 }
 
-TEST_F(creation, MouseDefaultsAreTheOlderInterfaces) {
+TEST_F(Creation, MouseDefaultsAreTheOlderInterfaces) {
   b2Body* ground = box(b2_staticBody, {0, 0});
   b2Body* b = box(b2_dynamicBody, {0, 3});
   b2JointEx* ex = keep(create_mouse_joint(world.get(), ground, b, {}, false));
@@ -99,7 +99,7 @@ TEST_F(creation, MouseDefaultsAreTheOlderInterfaces) {
   EXPECT_NEAR(ex->as<b2MouseJoint>()->GetStiffness(), b->GetMass() * omega * omega, 1e-2);
 }
 
-TEST_F(creation, PulleyBodiesDoNotCollideUnlessAsked) {
+TEST_F(Creation, PulleyBodiesDoNotCollideUnlessAsked) {
   b2Body* a = box(b2_dynamicBody, {-2, 0});
   b2Body* b = box(b2_dynamicBody, {2, 0});
   b2JointEx* ex = keep(create_pulley_joint(world.get(), a, b, {-2, 5}, {2, 5}, {-2, 0}, {2, 1}, 1.5f, false));
@@ -115,7 +115,7 @@ TEST_F(creation, PulleyBodiesDoNotCollideUnlessAsked) {
   EXPECT_FLOAT_EQ(pulley_length(*ex, 0), 6);
 }
 
-TEST_F(creation, LineJointDrivesItsBodyAlongTheAxis) {
+TEST_F(Creation, LineJointDrivesItsBodyAlongTheAxis) {
   world->SetGravity({0, 0});
   b2Body* ground = box(b2_staticBody, {0, 0});
   b2Body* cart = box(b2_dynamicBody, {0, 2});
@@ -150,7 +150,7 @@ TEST_F(creation, LineJointDrivesItsBodyAlongTheAxis) {
 
 // Between two free bodies the motor pushes both, in opposite directions:
 // the relative speed reaches the motor's, the total momentum stays zero.
-TEST_F(creation, LineJointMotorPushesBothOfTwoFreeBodies) {
+TEST_F(Creation, LineJointMotorPushesBothOfTwoFreeBodies) {
   world->SetGravity({0, 0});
   b2Body* a = box(b2_dynamicBody, {0, 0});
   b2Body* b = box(b2_dynamicBody, {2, 0}, 0.5f * std::sqrt(2.0f));  // twice the mass
@@ -166,7 +166,7 @@ TEST_F(creation, LineJointMotorPushesBothOfTwoFreeBodies) {
   EXPECT_NEAR(a->GetMass() * a->GetLinearVelocity().x + b->GetMass() * b->GetLinearVelocity().x, 0, 0.01);
 }
 
-TEST_F(creation, ALockedWorldMakesARecordWithoutAJoint) {
+TEST_F(Creation, ALockedWorldMakesARecordWithoutAJoint) {
   struct listener : b2ContactListener {
     joint_test_world* t = nullptr;
     b2Body *a = nullptr, *b = nullptr;
@@ -282,9 +282,9 @@ const refusal_case refusal_cases[] = {
      }},
 };
 
-struct refusals : joint_test_world, ::testing::WithParamInterface<refusal_case> {};
+struct Refusals : joint_test_world, ::testing::WithParamInterface<refusal_case> {};
 
-TEST_P(refusals, AreAnsweredWithTheWorldUnchanged) {
+TEST_P(Refusals, AreAnsweredWithTheWorldUnchanged) {
   b2Body* ground = box(b2_staticBody, {0, 0});
   b2Body* a = ball(b2_dynamicBody, {-1, 2});
   b2Body* b = ball(b2_dynamicBody, {1, 2});
@@ -299,6 +299,6 @@ TEST_P(refusals, AreAnsweredWithTheWorldUnchanged) {
   step(2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Joints, refusals, ::testing::ValuesIn(refusal_cases), qvtest::by_source{});
+INSTANTIATE_TEST_SUITE_P(Joints, Refusals, ::testing::ValuesIn(refusal_cases), qvtest::by_source{});
 
 }  // namespace

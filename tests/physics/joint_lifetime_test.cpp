@@ -4,7 +4,7 @@
 
 namespace {
 
-struct lifetime : joint_test_world {
+struct Lifetime : joint_test_world {
   b2Body* ground = nullptr;
   b2Body* left = nullptr;
   b2Body* right = nullptr;
@@ -25,7 +25,7 @@ struct lifetime : joint_test_world {
   }
 };
 
-TEST_F(lifetime, DestroyingAJointDetachesItsRecord) {
+TEST_F(Lifetime, DestroyingAJointDetachesItsRecord) {
   b2Body* a = box(b2_dynamicBody, {0, 0});
   b2Body* b = box(b2_dynamicBody, {2, 0});
   b2JointEx* ex = keep(create_weld_joint(world.get(), a, b, {1, 0}, false));
@@ -38,7 +38,7 @@ TEST_F(lifetime, DestroyingAJointDetachesItsRecord) {
   EXPECT_EQ(world->GetJointCount(), 0);
 }
 
-TEST_F(lifetime, AGearGoesFirstWhenACoupledJointIsDestroyed) {
+TEST_F(Lifetime, AGearGoesFirstWhenACoupledJointIsDestroyed) {
   make_gear_train();
   destroy_joint(hinge1);
   EXPECT_EQ(gear->joint(), nullptr);
@@ -51,7 +51,7 @@ TEST_F(lifetime, AGearGoesFirstWhenACoupledJointIsDestroyed) {
   EXPECT_EQ(world->GetJointCount(), 0);
 }
 
-TEST_F(lifetime, DestroyingTheGearLeavesTheHinges) {
+TEST_F(Lifetime, DestroyingTheGearLeavesTheHinges) {
   make_gear_train();
   destroy_joint(gear);
   EXPECT_EQ(world->GetJointCount(), 2);
@@ -60,7 +60,7 @@ TEST_F(lifetime, DestroyingTheGearLeavesTheHinges) {
   EXPECT_EQ(world->GetJointCount(), 0);
 }
 
-TEST_F(lifetime, AGearGoesWithTheGroundBodyOfItsHinges) {
+TEST_F(Lifetime, AGearGoesWithTheGroundBodyOfItsHinges) {
   make_gear_train();
   // The gear is not attached to the ground, yet it couples the ground's hinges.
   destroy_body_joints(ground);
@@ -70,7 +70,7 @@ TEST_F(lifetime, AGearGoesWithTheGroundBodyOfItsHinges) {
   step(5);
 }
 
-TEST_F(lifetime, AWheelsDestructionTakesTheGearAndItsOwnHinge) {
+TEST_F(Lifetime, AWheelsDestructionTakesTheGearAndItsOwnHinge) {
   make_gear_train();
   destroy_body_joints(left);
   world->DestroyBody(left);
@@ -81,7 +81,7 @@ TEST_F(lifetime, AWheelsDestructionTakesTheGearAndItsOwnHinge) {
   step(5);
 }
 
-TEST_F(lifetime, TheDestructionListenersGoodbyeDetachesARecord) {
+TEST_F(Lifetime, TheDestructionListenersGoodbyeDetachesARecord) {
   struct listener : b2DestructionListener {
     int joints = 0;
     void SayGoodbye(b2Joint* joint) override {
@@ -102,14 +102,14 @@ TEST_F(lifetime, TheDestructionListenersGoodbyeDetachesARecord) {
   world->SetDestructionListener(nullptr);
 }
 
-TEST_F(lifetime, RecordsOutliveTheirWorld) {
+TEST_F(Lifetime, RecordsOutliveTheirWorld) {
   make_gear_train();
   detach_world_joints(world.get());
   world.reset();
   for (b2JointEx* ex : {hinge1, hinge2, gear}) EXPECT_EQ(ex->joint(), nullptr);
 }
 
-TEST_F(lifetime, AJointOutlivesItsDroppedRecordHolder) {
+TEST_F(Lifetime, AJointOutlivesItsDroppedRecordHolder) {
   b2Body* a = box(b2_dynamicBody, {0, 0});
   b2Body* b = box(b2_dynamicBody, {2, 0});
   joint_made made = create_weld_joint(world.get(), a, b, {1, 0}, false);
@@ -121,7 +121,7 @@ TEST_F(lifetime, AJointOutlivesItsDroppedRecordHolder) {
   EXPECT_EQ(world->GetJointCount(), 0);
 }
 
-TEST_F(lifetime, NothingIsDestroyedWhileTheWorldSteps) {
+TEST_F(Lifetime, NothingIsDestroyedWhileTheWorldSteps) {
   struct listener : b2ContactListener {
     b2JointEx* target = nullptr;
     int calls = 0;

@@ -6,7 +6,7 @@
 
 namespace {
 
-struct members : joint_test_world {
+struct Members : joint_test_world {
   b2Body* ground = box(b2_staticBody, {0, 0});
   b2Body* a = ball(b2_dynamicBody, {-1, 2});
   b2Body* b = ball(b2_dynamicBody, {1, 2});
@@ -29,9 +29,9 @@ struct limit_case {
 };
 void PrintTo(const limit_case& c, std::ostream* os) { qvtest::print_source(c.source, os); }
 
-struct limited : members, ::testing::WithParamInterface<limit_case> {};
+struct Limited : Members, ::testing::WithParamInterface<limit_case> {};
 
-TEST_P(limited, SettingOneLimitKeepsTheOther) {
+TEST_P(Limited, SettingOneLimitKeepsTheOther) {
   b2JointEx* ex = make(GetParam().kind);
   ASSERT_EQ(set_joint_limits(*ex, -0.5f, 0.5f), joint_refusal::none);
   EXPECT_FLOAT_EQ(joint_get(*ex, joint_number::lowerLimit), -0.5f);
@@ -44,7 +44,7 @@ TEST_P(limited, SettingOneLimitKeepsTheOther) {
   EXPECT_FLOAT_EQ(joint_get(*ex, joint_number::upperLimit), 1);
 }
 
-TEST_P(limited, LimitsInTheWrongOrderAreRefusedAndKept) {
+TEST_P(Limited, LimitsInTheWrongOrderAreRefusedAndKept) {
   b2JointEx* ex = make(GetParam().kind);
   ASSERT_EQ(set_joint_limits(*ex, -0.5f, 0.5f), joint_refusal::none);
   EXPECT_EQ(set_joint_limits(*ex, 1, -1), joint_refusal::limit_order);
@@ -55,7 +55,7 @@ TEST_P(limited, LimitsInTheWrongOrderAreRefusedAndKept) {
   EXPECT_FLOAT_EQ(joint_get(*ex, joint_number::upperLimit), 0.5f);
 }
 
-TEST_P(limited, FlagsAndMotorSpeedReadBack) {
+TEST_P(Limited, FlagsAndMotorSpeedReadBack) {
   b2JointEx* ex = make(GetParam().kind);
   for (joint_flag flag : {joint_flag::enableLimit, joint_flag::enableMotor}) {
     EXPECT_FALSE(joint_get(*ex, flag));
@@ -68,7 +68,7 @@ TEST_P(limited, FlagsAndMotorSpeedReadBack) {
   EXPECT_FLOAT_EQ(joint_get(*ex, joint_number::motorSpeed), 1.25f);
 }
 
-TEST_P(limited, TheMotorReadsWhatItAppliesNotItsMaximum) {
+TEST_P(Limited, TheMotorReadsWhatItAppliesNotItsMaximum) {
   b2JointEx* ex = make(GetParam().kind);
   EXPECT_EQ(joint_set(*ex, joint_number::motorForce, 2.5f), joint_refusal::none);
   EXPECT_FLOAT_EQ(joint_get(*ex, joint_number::motorForce), 0);  // before the first step
@@ -87,19 +87,19 @@ TEST_P(limited, TheMotorReadsWhatItAppliesNotItsMaximum) {
 
 // A motor's maximum may be nothing at all or a fraction; only a value below
 // zero is refused.
-TEST_P(limited, TheMotorsMaximumStartsAtZero) {
+TEST_P(Limited, TheMotorsMaximumStartsAtZero) {
   b2JointEx* ex = make(GetParam().kind);
   for (float v : {0.0f, 0.5f}) EXPECT_EQ(joint_set(*ex, joint_number::motorForce, v), joint_refusal::none) << v;
   EXPECT_EQ(joint_set(*ex, joint_number::motorForce, -1e-6f), joint_refusal::bad_value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Joints, limited,
+INSTANTIATE_TEST_SUITE_P(Joints, Limited,
                          ::testing::Values(limit_case{"revolute", joint_kind::revolute},
                                            limit_case{"prismatic", joint_kind::prismatic},
                                            limit_case{"line", joint_kind::line}),
                          qvtest::by_source{});
 
-TEST_F(members, GearRatioAndFrictionLimitsReadBackAsSet) {
+TEST_F(Members, GearRatioAndFrictionLimitsReadBackAsSet) {
   b2JointEx* h1 = make(joint_kind::revolute);
   b2JointEx* h2 = keep(create_revolute_joint(world.get(), ground, b, {1, 2}, {}, false));
   b2JointEx* gear = keep(create_gear_joint(world.get(), a, b, h1, h2, 1, false));
@@ -121,7 +121,7 @@ TEST_F(members, GearRatioAndFrictionLimitsReadBackAsSet) {
 
 // Forces and torques are accepted from zero up, a fraction included, and
 // read back; the least value below zero is refused and changes nothing.
-TEST_F(members, ForcesAndTorquesStartAtZero) {
+TEST_F(Members, ForcesAndTorquesStartAtZero) {
   b2JointEx* friction = keep(create_friction_joint(world.get(), a, b, {0, 2}, {}, false));
   b2JointEx* mouse = keep(create_mouse_joint(world.get(), ground, a, {}, false));
   struct member {
@@ -141,7 +141,7 @@ TEST_F(members, ForcesAndTorquesStartAtZero) {
 
 // A dynamic body without density weighs 1 and cannot turn (no rotational
 // inertia): the line motor still drives it along the axis.
-TEST_F(members, TheLineMotorDrivesABodyThatCannotTurn) {
+TEST_F(Members, TheLineMotorDrivesABodyThatCannotTurn) {
   b2BodyDef def;
   def.type = b2_dynamicBody;
   def.position.Set(5, 5);
@@ -163,7 +163,7 @@ TEST_F(members, TheLineMotorDrivesABodyThatCannotTurn) {
 
 // A saturated line motor applies its whole limit each step, also when the
 // limit is exactly one unit of impulse.
-TEST_F(members, ASaturatedLineMotorAppliesItsWholeLimit) {
+TEST_F(Members, ASaturatedLineMotorAppliesItsWholeLimit) {
   translation_options o;
   o.enableMotor = true;
   o.motorSpeed = 100;
@@ -173,7 +173,7 @@ TEST_F(members, ASaturatedLineMotorAppliesItsWholeLimit) {
   EXPECT_NEAR(a->GetLinearVelocity().x, 1 / a->GetMass(), 1e-3);
 }
 
-TEST_F(members, MouseTargetAndSpringReadBack) {
+TEST_F(Members, MouseTargetAndSpringReadBack) {
   b2JointEx* mouse = keep(create_mouse_joint(world.get(), ground, a, {}, false));
   EXPECT_EQ(set_mouse_target(*mouse, {10, 20}), joint_refusal::none);
   EXPECT_EQ(mouse_target(*mouse), b2Vec2(10, 20));
@@ -195,7 +195,7 @@ TEST_F(members, MouseTargetAndSpringReadBack) {
 // A spring is given in frequency and damping ratio, so its stiffness and
 // damping follow the bodies' masses: a body made heavier after the joint is
 // made is pulled by a spring that is stiffer from the next step on.
-TEST_F(members, SpringsFollowAMassChangedAfterTheJointIsMade) {
+TEST_F(Members, SpringsFollowAMassChangedAfterTheJointIsMade) {
   b2JointEx* mouse = keep(create_mouse_joint(world.get(), ground, a, {}, false));
   b2JointEx* spring = keep(create_distance_joint(world.get(), a, b, {-1, 2}, {1, 2}, {}, false));
   joint_set(*mouse, joint_number::frequencyHz, 2);
@@ -211,7 +211,7 @@ TEST_F(members, SpringsFollowAMassChangedAfterTheJointIsMade) {
   EXPECT_GT(spring->as<b2DistanceJoint>()->GetStiffness(), spring_stiffness);
 }
 
-TEST_F(members, ADistanceJointTurnsRigidWhenItsSpringIsOff) {
+TEST_F(Members, ADistanceJointTurnsRigidWhenItsSpringIsOff) {
   b2JointEx* ex = keep(create_distance_joint(world.get(), a, b, {-1, 2}, {1, 2}, {}, false));
   auto* d = ex->as<b2DistanceJoint>();
   joint_set(*ex, joint_number::frequencyHz, 4);

@@ -13,7 +13,7 @@
 namespace {
 
 // Two wheels on hinges to the ground, and a weld between the wheels.
-struct joint_memory : joint_test_world {
+struct JointMemory : joint_test_world {
   b2Body* ground = box(b2_staticBody, {0, 0});
   b2Body* left = ball(b2_dynamicBody, {-1, 3});
   b2Body* right = ball(b2_dynamicBody, {1, 3});
@@ -43,7 +43,7 @@ struct joint_memory : joint_test_world {
   }
 };
 
-TEST_F(joint_memory, AJointWhoseRecordCannotBeMadeIsNotMade) {
+TEST_F(JointMemory, AJointWhoseRecordCannotBeMadeIsNotMade) {
   b2JointEx* rope = made_short_of_memory(
       [&] { return create_distance_joint(world.get(), left, right, {-1, 3}, {1, 3}, {}, false); });
   ASSERT_TRUE(rope && rope->joint());
@@ -52,7 +52,7 @@ TEST_F(joint_memory, AJointWhoseRecordCannotBeMadeIsNotMade) {
   EXPECT_EQ(world->GetJointCount(), 1);
 }
 
-TEST_F(joint_memory, AGearThatCannotBeMadeLeavesNoJointBehind) {
+TEST_F(JointMemory, AGearThatCannotBeMadeLeavesNoJointBehind) {
   b2JointEx* gear =
       made_short_of_memory([&] { return create_gear_joint(world.get(), left, right, hinge1, hinge2, 2, false); });
   ASSERT_TRUE(gear && gear->joint());
@@ -65,7 +65,7 @@ TEST_F(joint_memory, AGearThatCannotBeMadeLeavesNoJointBehind) {
   EXPECT_EQ(world->GetJointCount(), 1);
 }
 
-TEST_F(joint_memory, ABodysJointsGoWithoutAllocating) {
+TEST_F(JointMemory, ABodysJointsGoWithoutAllocating) {
   b2JointEx* gear = keep(create_gear_joint(world.get(), left, right, hinge1, hinge2, 2, false));
   ASSERT_TRUE(gear && gear->joint());
   int runs = qvtest::each_failing_allocation(

@@ -20,7 +20,7 @@ std::string error_text(const win_socket& s, size_t size = 512) {
 
 using socket_ptr = std::unique_ptr<win_socket>;
 
-struct connected : ::testing::Test {
+struct Connected : ::testing::Test {
   void SetUp() override {
     client.reset(openTcpSocket(server.address().c_str(), 1, 1));
     ASSERT_TRUE(client->isOk()) << error_text(*client);
@@ -35,7 +35,7 @@ struct connected : ::testing::Test {
   socket_ptr client;
 };
 
-TEST_F(connected, bytes_travel_both_ways) {
+TEST_F(Connected, BytesTravelBothWays) {
   EXPECT_TRUE(client->write("ping", 4));
   EXPECT_EQ(server.receive(4), "ping");
   EXPECT_EQ(std::string(client->getAddress()), server.address());
@@ -56,7 +56,7 @@ TEST_F(connected, bytes_travel_both_ways) {
   EXPECT_TRUE(client->isOk());
 }
 
-TEST_F(connected, silent_peer_times_out_without_losing_later_bytes) {
+TEST_F(Connected, SilentPeerTimesOutWithoutLosingLaterBytes) {
   EXPECT_EQ(read_one(0), -100);  // 0 bytes read
   EXPECT_TRUE(client->isTimedOut());
   EXPECT_EQ(error_text(*client), "timeout expired");
@@ -64,7 +64,7 @@ TEST_F(connected, silent_peer_times_out_without_losing_later_bytes) {
   EXPECT_EQ(read_one(5), 'x');
 }
 
-TEST_F(connected, closed_peer_breaks_the_connection_after_the_buffered_bytes) {
+TEST_F(Connected, ClosedPeerBreaksTheConnectionAfterTheBufferedBytes) {
   server.send_text("ab");
   server.close_peer();
   EXPECT_EQ(read_one(5), 'a');
@@ -79,7 +79,7 @@ TEST_F(connected, closed_peer_breaks_the_connection_after_the_buffered_bytes) {
   EXPECT_EQ(done, 0u);
 }
 
-TEST_F(connected, writing_to_a_reset_peer_fails_instead_of_killing_the_process) {
+TEST_F(Connected, WritingToAResetPeerFailsInsteadOfKillingTheProcess) {
   server.close_peer(true);
   EXPECT_EQ(read_one(5), -99);
   EXPECT_EQ(error_text(*client), "Connection reset by peer");
@@ -89,7 +89,7 @@ TEST_F(connected, writing_to_a_reset_peer_fails_instead_of_killing_the_process) 
   EXPECT_FALSE(client->isOk());
 }
 
-TEST_F(connected, closed_or_interrupted_socket_refuses_work) {
+TEST_F(Connected, ClosedOrInterruptedSocketRefusesWork) {
   std::thread reader([&] {
     unsigned char c;
     EXPECT_EQ(client->readTimed(&c, 1, 1, -1), -1);
@@ -106,7 +106,7 @@ TEST_F(connected, closed_or_interrupted_socket_refuses_work) {
   EXPECT_FALSE(client->shutdown());
 }
 
-TEST(socket_connect, refused_connection_exceeds_the_attempts) {
+TEST(SocketConnect, RefusedConnectionExceedsTheAttempts) {
   std::string address;
   {
     loopback_server closed_port;
@@ -121,7 +121,7 @@ TEST(socket_connect, refused_connection_exceeds_the_attempts) {
   }
 }
 
-TEST(socket_connect, bad_addresses) {
+TEST(SocketConnect, BadAddresses) {
   loopback_server server;
   std::string long_host(256, 'a');
   for (std::string address :
@@ -136,14 +136,14 @@ TEST(socket_connect, bad_addresses) {
   EXPECT_EQ(error_text(*none), "bad _address");
 }
 
-TEST(socket_connect, host_names_resolve) {
+TEST(SocketConnect, HostNamesResolve) {
   loopback_server server;
   socket_ptr s(openTcpSocket(server.address("localhost").c_str(), 1, 0));
   EXPECT_TRUE(s->isOk()) << error_text(*s);
   EXPECT_EQ(error_text(*s), "ok");
 }
 
-TEST(socket_errors, texts_are_cut_to_the_buffer) {
+TEST(SocketErrors, TextsAreCutToTheBuffer) {
   socket_ptr s(openTcpSocket("nowhere", 1, 0));
   EXPECT_EQ(error_text(*s, 5), "bad ");
   char untouched[2] = {'z', 0};

@@ -19,9 +19,9 @@ namespace {
 
 std::string text_literal(const std::string& path) { return "\"" + path + "\""; }
 
-class bytes_files : public script_fixture {
+class BytesFiles : public script_fixture {
  protected:
-  ~bytes_files() override {
+  ~BytesFiles() override {
     noWarnings = 0;
     setAppRoot(tool::wstring());
   }
@@ -29,7 +29,7 @@ class bytes_files : public script_fixture {
   log_host host;
 };
 
-TEST_F(bytes_files, SaveThenLoadGivesTheSameBytesNamedByTheirPath) {
+TEST_F(BytesFiles, SaveThenLoadGivesTheSameBytesNamedByTheirPath) {
   std::string path = dir.file("b.bin");
   EXPECT_EQ(run("var b = new Bytes(4); b[0] = 1; b[2] = 0xFF; b[3] = 0x0A;"
                 "= b.save(" + text_literal(path) + "); var c = Bytes.load(" + text_literal(path) + "); = c.toHex();"),
@@ -42,7 +42,7 @@ TEST_F(bytes_files, SaveThenLoadGivesTheSameBytesNamedByTheirPath) {
   EXPECT_EQ(run("= new Bytes().save(" + text_literal(path) + "); = Bytes.load(" + text_literal(path) + ").length;"), "true0");
 }
 
-TEST_F(bytes_files, SaveOverAGoodFileReplacesItWhole) {
+TEST_F(BytesFiles, SaveOverAGoodFileReplacesItWhole) {
   dir.write("b.bin", "a longer old content");
   EXPECT_EQ(run("= new Bytes(2).save(" + text_literal(dir.file("b.bin")) + ");"), "true");
   EXPECT_EQ(dir.read("b.bin"), std::string(2, '\0'));
@@ -59,9 +59,9 @@ struct warning_case {
 
 void PrintTo(const warning_case& c, std::ostream* os) { qvtest::print_source(c.source, os); }
 
-class destination_warning : public bytes_files, public ::testing::WithParamInterface<warning_case> {};
+class DestinationWarning : public BytesFiles, public ::testing::WithParamInterface<warning_case> {};
 
-TEST_P(destination_warning, IsLoggedOncePerSaveWithControlCharactersEscaped) {
+TEST_P(DestinationWarning, IsLoggedOncePerSaveWithControlCharactersEscaped) {
   const warning_case& c = GetParam();
   setAppRoot(tool::wstring::from_utf8(dir.path().data(), int(dir.path().size())) + u"/");
   noWarnings = c.no_warnings;
@@ -80,14 +80,14 @@ TEST_P(destination_warning, IsLoggedOncePerSaveWithControlCharactersEscaped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Bytes, destination_warning,
+    Bytes, DestinationWarning,
     ::testing::Values(warning_case{"outside data", "plain.bin", false, false, "plain.bin"},
                       warning_case{"inside data", "plain.bin", true, false, ""},
                       warning_case{"warnings off", "plain.bin", false, true, ""},
                       warning_case{"line feed and tab escaped", "a\nb\tc.bin", false, false, "a\\x0Ab\\x09c.bin"}),
     qvtest::by_source{});
 
-TEST_F(bytes_files, SavesThatCannotWriteAnswerFalseAndLeaveNothing) {
+TEST_F(BytesFiles, SavesThatCannotWriteAnswerFalseAndLeaveNothing) {
   std::filesystem::create_directory(dir.file("folder"));
   const struct {
     const char* what;
@@ -106,7 +106,7 @@ TEST_F(bytes_files, SavesThatCannotWriteAnswerFalseAndLeaveNothing) {
 }
 
 // A file-size limit makes the write stop short, as a full disk would.
-TEST_F(bytes_files, ASaveThatWritesShortKeepsTheOldFile) {
+TEST_F(BytesFiles, ASaveThatWritesShortKeepsTheOldFile) {
   dir.write("b.bin", "good");
   std::string answer;
   {
@@ -118,7 +118,7 @@ TEST_F(bytes_files, ASaveThatWritesShortKeepsTheOldFile) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"b.bin"});
 }
 
-TEST_F(bytes_files, LoadClosesTheFileItRead) {
+TEST_F(BytesFiles, LoadClosesTheFileItRead) {
   dir.write("b.bin", std::string(3000, 'x'));
   int before = open_descriptors();
   EXPECT_EQ(run("= Bytes.load(" + text_literal(dir.file("b.bin")) + ").length;"), "3000");
@@ -127,7 +127,7 @@ TEST_F(bytes_files, LoadClosesTheFileItRead) {
 
 // Each counted allocation of the load fails in turn (the script is compiled
 // before the count starts): whatever the load answers, the file is closed.
-TEST_F(bytes_files, LoadShortOfMemoryLeavesNoFileOpen) {
+TEST_F(BytesFiles, LoadShortOfMemoryLeavesNoFileOpen) {
   dir.write("b.bin", std::string(3000, 'x'));
   std::string script = "Bytes.load(" + text_literal(dir.file("b.bin")) + ");";
   tool::wstring source = tool::wstring::from_utf8(script.data(), int(script.size()));
@@ -150,13 +150,13 @@ TEST_F(bytes_files, LoadShortOfMemoryLeavesNoFileOpen) {
   EXPECT_GT(failures, 0);
 }
 
-class bytes_without_files : public script_fixture {
+class BytesWithoutFiles : public script_fixture {
  protected:
-  bytes_without_files() : script_fixture(nlv::vm_allow_all & ~nlv::vm_allow_files) {}
+  BytesWithoutFiles() : script_fixture(nlv::vm_allow_all & ~nlv::vm_allow_files) {}
   temp_folder dir;
 };
 
-TEST_F(bytes_without_files, SaveIsRefusedAndLoadFindsNothing) {
+TEST_F(BytesWithoutFiles, SaveIsRefusedAndLoadFindsNothing) {
   dir.write("there.bin", "x");
   EXPECT_EQ(run("new Bytes(1).save(" + text_literal(dir.file("b.bin")) + ");"),
             "error 29: operation FILE IO is not available");

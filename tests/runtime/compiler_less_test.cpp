@@ -19,7 +19,7 @@ namespace {
 
 using namespace nlv;
 
-class compiler_less : public ::testing::Test {
+class CompilerLess : public ::testing::Test {
  protected:
   void SetUp() override {
     vm = new VM(vm_allow_files, 1 << 20, 1 << 20, 4096);
@@ -47,7 +47,7 @@ class compiler_less : public ::testing::Test {
   VM* vm = nullptr;
 };
 
-TEST_F(compiler_less, object_eval_raises_not_available_with_compiler) {
+TEST_F(CompilerLess, ObjectEvalRaisesNotAvailableWithCompiler) {
   ASSERT_EQ(vm->compiler_ptr, nullptr);
   value obj = make_object(*vm, vm->object_class);
   vm->push(obj);
@@ -60,7 +60,7 @@ TEST_F(compiler_less, object_eval_raises_not_available_with_compiler) {
   vm->drop(1);
 }
 
-TEST_F(compiler_less, the_function_constructor_raises_not_available_with_compiler) {
+TEST_F(CompilerLess, TheFunctionConstructorRaisesNotAvailableWithCompiler) {
   value ctor = member(vm->function_class, "this");
   ASSERT_TRUE(is_native_function(ctor));
   value body = make_string_from_utf8(*vm, "return 1;", 9);
@@ -69,7 +69,7 @@ TEST_F(compiler_less, the_function_constructor_raises_not_available_with_compile
   EXPECT_EQ(message, "operation COMPILER is not available");
 }
 
-TEST_F(compiler_less, the_compiler_globals_are_not_bound) {
+TEST_F(CompilerLess, TheCompilerGlobalsAreNotBound) {
   value out = undefined_value;
   value root = vm->global_object();
   for (const char* name : {"load", "eval", "parseData", "store", "fetch"})

@@ -38,9 +38,9 @@ using namespace nlv;
 
 // Runs module text through the loader (load_stream), as include and a
 // program's start-up file are run.
-class loading : public qv_runtime_test::script_fixture {
+class Loading : public qv_runtime_test::script_fixture {
  protected:
-  ~loading() override { vm->file_digests = nullptr; }
+  ~Loading() override { vm->file_digests = nullptr; }
 
   // What the module wrote, then " error N: message" when an error ended it.
   std::string run(const std::string& source) {
@@ -75,13 +75,13 @@ class loading : public qv_runtime_test::script_fixture {
 
 // ---- include ----------------------------------------------------------------
 
-TEST_F(loading, include_runs_a_file_once_per_namespace) {
+TEST_F(Loading, IncludeRunsAFileOncePerNamespace) {
   folder.write("lib.qv", "= \"lib ran\\n\"; var fromLib = 5;");
   EXPECT_EQ(run(include("lib.qv") + "= fromLib;"), "lib ran\n5");
   EXPECT_EQ(run(include("lib.qv") + "= \" again\";"), " again");
 }
 
-TEST_F(loading, include_errors) {
+TEST_F(Loading, IncludeErrors) {
   folder.write("main.qv", "= 1;");
   EXPECT_EQ(run(include("Main.qv")), " error 31: Included file 'Main.qv' not found! Simulation mode!");
   EXPECT_EQ(run("include \"nofolder.qv\";"), " error 31: Included file hasn't parent directory!");
@@ -89,7 +89,7 @@ TEST_F(loading, include_errors) {
   EXPECT_EQ(run(include("looper.qv")), "once");
 }
 
-TEST_F(loading, include_takes_the_compiled_form_only_without_a_source) {
+TEST_F(Loading, IncludeTakesTheCompiledFormOnlyWithoutASource) {
   folder.write("x.qv", "= \"from source\";");
   compile("x.qv");
   EXPECT_EQ(run(include("x.qv")), "from source");
@@ -102,7 +102,7 @@ TEST_F(loading, include_takes_the_compiled_form_only_without_a_source) {
 // Definitions, classes and the names their methods read belong to the
 // namespace the include is made in, whether the file is read as source or
 // in its compiled form.
-TEST_F(loading, compiled_include_runs_in_the_including_namespace_as_its_source_does) {
+TEST_F(Loading, CompiledIncludeRunsInTheIncludingNamespaceAsItsSourceDoes) {
   folder.write("defs.qv",
                "var where = \"inside\";"
                "property shown(v) { get return where + \" through its getter\"; }"
@@ -118,7 +118,7 @@ TEST_F(loading, compiled_include_runs_in_the_including_namespace_as_its_source_d
   EXPECT_EQ(run(script("FromCompiled")), expected);
 }
 
-TEST_F(loading, include_of_a_damaged_or_failing_compiled_file_is_an_error) {
+TEST_F(Loading, IncludeOfADamagedOrFailingCompiledFileIsAnError) {
   folder.write("bad.qvc", std::string("qvf\x01\0\0\x01\0\0\0\0\0\x05", 13));
   EXPECT_EQ(run(include("bad.qv")), " error 22: Wrong bytecode format in " + folder.file("bad.qvc"));
   folder.write("throws.qv", "throw \"from compiled\";");
@@ -139,7 +139,7 @@ class declaring_host final : public Host, public Application {
   std::string log;
 };
 
-TEST_F(loading, library_include_warns_when_the_application_does_not_declare_it) {
+TEST_F(Loading, LibraryIncludeWarnsWhenTheApplicationDoesNotDeclareIt) {
   tool::wstring saved_lib = libraryRoot();
   setLibRoot(tool::wide_of(folder.slash()));
   folder.write("mylib/x.qv", "= \"x ran\";");
@@ -152,7 +152,7 @@ TEST_F(loading, library_include_warns_when_the_application_does_not_declare_it) 
 
 // ---- compiled files -----------------------------------------------------------
 
-TEST_F(loading, compiled_file_keeps_functions_classes_and_text) {
+TEST_F(Loading, CompiledFileKeepsFunctionsClassesAndText) {
   folder.write("m.qv",
                "class K { function this(v) { this.v = v; } function twice() { return this.v * 2; } }\n"
                "function outer(a) { return :x: a + x; }\n"
@@ -162,14 +162,14 @@ TEST_F(loading, compiled_file_keeps_functions_classes_and_text) {
   EXPECT_EQ(written(), "42 3 \u00e9\u20ac 2.500000 sym");
 }
 
-TEST_F(loading, compile_file_of_an_empty_source_writes_an_empty_file) {
+TEST_F(Loading, CompileFileOfAnEmptySourceWritesAnEmptyFile) {
   folder.write("empty.qv", "  // nothing\n");
   compile("empty.qv");
   EXPECT_TRUE(folder.exists("empty.qvc"));
   EXPECT_EQ(folder.read("empty.qvc"), "");
 }
 
-TEST_F(loading, compile_file_never_overwrites_its_source_or_a_good_output) {
+TEST_F(Loading, CompileFileNeverOverwritesItsSourceOrAGoodOutput) {
   folder.write("s.qv", "= 1;");
   EXPECT_FALSE(
       compile_file(vm->global_scope(), tool::wide_of(folder.file("s.qv")), tool::wide_of(folder.file("./s.qv")), false));
@@ -185,7 +185,7 @@ TEST_F(loading, compile_file_never_overwrites_its_source_or_a_good_output) {
   EXPECT_EQ(folder.read("bad.qvc"), "good older file");
 }
 
-TEST_F(loading, digest_list_refuses_a_changed_file_under_any_spelling) {
+TEST_F(Loading, DigestListRefusesAChangedFileUnderAnySpelling) {
   folder.write("d.qv", "= \"ran\";");
   compile("d.qv");
   std::string good = file_digest_text(folder.read("d.qvc"));
@@ -206,7 +206,7 @@ TEST_F(loading, digest_list_refuses_a_changed_file_under_any_spelling) {
   EXPECT_EQ(written(), "ran");
 }
 
-TEST_F(loading, script_error_in_a_compiled_file_answers_false_with_the_error_kept) {
+TEST_F(Loading, ScriptErrorInACompiledFileAnswersFalseWithTheErrorKept) {
   folder.write("t.qv", "throw \"kept\";");
   compile("t.qv");
   EXPECT_FALSE(load_compiled_file(vm->global_scope(), tool::wide_of(folder.file("t.qvc")).c_str()));
@@ -236,7 +236,7 @@ void mark_opcodes(value code, const std::string& file, std::vector<bool>& is_opc
 // count or an operand one up or one down, is refused or runs as some other
 // valid program: never a crash. The script has no loops, so no damaged jump
 // can make one.
-TEST_F(loading, every_damaged_compiled_file_is_refused_or_runs_safely) {
+TEST_F(Loading, EveryDamagedCompiledFileIsRefusedOrRunsSafely) {
   folder.write("c.qv",
                "class P { function this(x) { this.x = x; } function value() { return this.x; } }\n"
                "function f(a, b = 2) { var t = [a, b, \"s\"]; return t.length + a; }\n"
@@ -296,7 +296,7 @@ struct script_case {
 
 void PrintTo(const script_case& c, std::ostream* os) { *os << c.name; }
 
-class loading_scripts : public loading, public ::testing::WithParamInterface<script_case> {};
+class LoadingScripts : public Loading, public ::testing::WithParamInterface<script_case> {};
 
 const script_case script_cases[] = {
     {"eval returns the last value", "= eval(\"1 + 2\");", "3"},
@@ -315,7 +315,7 @@ const script_case script_cases[] = {
     {"fetch of a missing file", "= fetch(\"no/such/file\");", "null"},
 };
 
-TEST_P(loading_scripts, behave) {
+TEST_P(LoadingScripts, Behave) {
   std::string got = run(GetParam().source);
   if (GetParam().expected)
     EXPECT_EQ(got, GetParam().expected);
@@ -323,10 +323,10 @@ TEST_P(loading_scripts, behave) {
     EXPECT_EQ(got.rfind(" error 4096: ", 0), 0u) << got;
 }
 
-INSTANTIATE_TEST_SUITE_P(table, loading_scripts, ::testing::ValuesIn(script_cases),
+INSTANTIATE_TEST_SUITE_P(Table, LoadingScripts, ::testing::ValuesIn(script_cases),
                          [](const auto& info) { return case_name(info.param.name, info.index); });
 
-TEST_F(loading, load_with_echo_writes_template_text_and_restores_the_output) {
+TEST_F(Loading, LoadWithEchoWritesTemplateTextAndRestoresTheOutput) {
   folder.write("t.qv", "before <%= 1 + 1 %> after");
   EXPECT_EQ(run("load(\"" + folder.file("t.qv") + "\", true);"), "before 2 after");
   folder.write("fail.qv", "text <% throw \"x\"; %>");
@@ -338,7 +338,7 @@ TEST_F(loading, load_with_echo_writes_template_text_and_restores_the_output) {
   vm->output = saved;
 }
 
-TEST_F(loading, load_closes_its_file_whether_the_script_ends_or_throws) {
+TEST_F(Loading, LoadClosesItsFileWhetherTheScriptEndsOrThrows) {
   folder.write("ends.qv", "= \"ran\";");
   folder.write("throws.qv", "throw \"x\";");
   folder.write("broken.qv", "var = ;");
@@ -351,7 +351,7 @@ TEST_F(loading, load_closes_its_file_whether_the_script_ends_or_throws) {
 
 // ---- store and fetch ------------------------------------------------------------
 
-TEST_F(loading, store_and_fetch_through_a_data_path) {
+TEST_F(Loading, StoreAndFetchThroughADataPath) {
   tool::wstring saved_app = applicationRoot();
   setAppRoot(tool::wide_of(folder.slash()));
   EXPECT_EQ(run("var o = {a: 1, b: [2, 3]}; = store(\"data://s.bin\", o);"
@@ -363,7 +363,7 @@ TEST_F(loading, store_and_fetch_through_a_data_path) {
   setAppRoot(saved_app);
 }
 
-TEST_F(loading, dates_store_and_fetch_as_dates) {
+TEST_F(Loading, DatesStoreAndFetchAsDates) {
   std::string path = folder.file("date.bin");
   EXPECT_EQ(run("= store(\"" + path + "\", [new Date(86400000.0)]); var d = fetch(\"" + path +
                 "\")[0]; = \" \"; = typeof d; = \" \"; = d.valueOf();"),
@@ -373,7 +373,7 @@ TEST_F(loading, dates_store_and_fetch_as_dates) {
   EXPECT_EQ(run("= fetch(\"" + folder.file("far.bin") + "\");"), "null");
 }
 
-TEST_F(loading, streams_serve_store_fetch_eval_and_parse_data) {
+TEST_F(Loading, StreamsServeStoreFetchEvalAndParseData) {
   std::string path = folder.file("s.bin");
   EXPECT_EQ(run("var w = Stream.openFile(\"" + path + "\", \"wb\"); = store(w, [1, \"t\u00e9\", #three]); w.close();"
                 "var r = Stream.openFile(\"" + path + "\", \"rb\"); var b = fetch(r); r.close();"
@@ -381,7 +381,7 @@ TEST_F(loading, streams_serve_store_fetch_eval_and_parse_data) {
             "truet\u00e9three42a");
 }
 
-TEST_F(loading, store_that_fails_keeps_the_old_file) {
+TEST_F(Loading, StoreThatFailsKeepsTheOldFile) {
   std::string path = folder.file("keep.bin");
   EXPECT_EQ(run("= store(\"" + path + "\", 5);"), "true");
   std::string before = folder.read("keep.bin");
@@ -391,7 +391,7 @@ TEST_F(loading, store_that_fails_keeps_the_old_file) {
   EXPECT_EQ(run("= fetch(\"" + path + "\");"), "5");
 }
 
-TEST_F(loading, fetch_of_a_source_or_damaged_file) {
+TEST_F(Loading, FetchOfASourceOrDamagedFile) {
   folder.write("src.qv", "var x = 1;");
   EXPECT_EQ(run("fetch(\"" + folder.file("src.qv") + "\");"), " error 22: Wrong bytecode format in input stream");
   folder.write("cut.bin", std::string("qvf\x02\0\0\x01\0\0\0\0\0\x06\0\0\0\x05", 17));

@@ -13,7 +13,7 @@ namespace qv_runtime_test {
 
 namespace {
 
-using native_method_data = script_fixture;
+using NativeMethodData = script_fixture;
 
 int first_word = 1;
 int second_word = 2;
@@ -48,7 +48,7 @@ nlv::native_method methods[] = {
     {nullptr, nullptr, {nullptr}, nullptr},
 };
 
-TEST_F(native_method_data, EachCallGetsItsThisAndItsDataWord) {
+TEST_F(NativeMethodData, EachCallGetsItsThisAndItsDataWord) {
   nlv::define_global_functions(vm->global_scope(), globals);
   nlv::define_script_class(vm->global_scope(), "Described", methods, nullptr);
   EXPECT_EQ(run(R"(

@@ -15,7 +15,7 @@
 namespace qv_runtime_test {
 namespace {
 
-class stack_room : public script_fixture {};
+class StackRoom : public script_fixture {};
 
 struct below_stack {
   unsigned char bytes[2 * sizeof(nlv::value)];
@@ -27,7 +27,7 @@ below_stack read_below(const nlv::VM& vm) {
   return b;
 }
 
-TEST_F(stack_room, natives_on_a_full_stack_refuse_and_stay_inside_it) {
+TEST_F(StackRoom, NativesOnAFullStackRefuseAndStayInsideIt) {
   // Each body runs in a function of its own; the callbacks push too.
   const char* bodies[] = {
       "return [1, 2, 3].map(function(x) { return x; });",

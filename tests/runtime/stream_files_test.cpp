@@ -57,14 +57,14 @@ class code_point_stream final : public nlv::stream {
   size_t pos_ = 0;
 };
 
-class stream_files : public script_fixture {
+class StreamFiles : public script_fixture {
  protected:
-  ~stream_files() override { noWarnings = 0; }
+  ~StreamFiles() override { noWarnings = 0; }
   temp_folder dir;
   log_host host;
 };
 
-TEST_F(stream_files, WritesAFileAndReadsItsLinesBack) {
+TEST_F(StreamFiles, WritesAFileAndReadsItsLinesBack) {
   std::string path = dir.file("lines.txt");
   EXPECT_EQ(run("var w = Stream.openFile(" + text_literal(path) + ", \"wb\");"
                 "= w.isOutput; = w.isInput; = w.name == " + text_literal(path) + ";"
@@ -80,7 +80,7 @@ TEST_F(stream_files, WritesAFileAndReadsItsLinesBack) {
   EXPECT_EQ(run("= Stream.openFile(" + text_literal(dir.file("missing.txt")) + ", \"r\");"), "null");
 }
 
-TEST_F(stream_files, OpeningForWritingOutsideDataWarnsAndStillOpens) {
+TEST_F(StreamFiles, OpeningForWritingOutsideDataWarnsAndStillOpens) {
   std::string path = dir.file("w.txt");
   std::string line = "Log-W:\t0\tDestination should starts with 'data://'. Destination: '" + path + "'\n";
   EXPECT_EQ(run("= Stream.openFile(" + text_literal(path) + ", \"w\").close();"), "true");
@@ -102,9 +102,9 @@ struct refusal_case {
 
 void PrintTo(const refusal_case& c, std::ostream* os) { qvtest::print_source(c.source, os); }
 
-class refused_writes : public script_fixture, public ::testing::WithParamInterface<refusal_case> {};
+class RefusedWrites : public script_fixture, public ::testing::WithParamInterface<refusal_case> {};
 
-TEST_P(refused_writes, AreAnsweredAsFalse) {
+TEST_P(RefusedWrites, AreAnsweredAsFalse) {
   const refusal_case& c = GetParam();
   refusing_stream target(c.room);
   vm->output = &target;
@@ -115,7 +115,7 @@ TEST_P(refused_writes, AreAnsweredAsFalse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Stream, refused_writes,
+    Stream, RefusedWrites,
     ::testing::Values(refusal_case{"print(\"abc\", \"def\")", 100, "true", "abc def"},
                       refusal_case{"print(\"abc\", \"def\")", 5, "false", "abc d"},
                       refusal_case{"print(\"abc\", \"def\")", 3, "false", "abc"},
@@ -130,14 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
                       refusal_case{"putc(65)", 0, "false", ""}),
     qvtest::by_source{});
 
-TEST_F(stream_files, AFileOpenedForReadingRefusesWrites) {
+TEST_F(StreamFiles, AFileOpenedForReadingRefusesWrites) {
   dir.write("r.txt", "content");
   EXPECT_EQ(run("var s = Stream.openFile(" + text_literal(dir.file("r.txt")) + ", \"r\");"
                 "= s.print(\"x\"); = s.println(); = s.$(\"x\"); = s.$n(); = s.putc(65); = s.readln();"),
             "falsefalsefalsefalsefalsecontent");
 }
 
-TEST_F(stream_files, ATimeOutIsErrorTwentySevenNeverACharacter) {
+TEST_F(StreamFiles, ATimeOutIsErrorTwentySevenNeverACharacter) {
   const struct {
     const char* call;
     std::string text;
@@ -167,7 +167,7 @@ TEST_F(stream_files, ATimeOutIsErrorTwentySevenNeverACharacter) {
 // A stream that gives characters past the Basic Multilingual Plane whole:
 // readln stores each as its surrogate pair, the first and the last such
 // character and one between, within a line and last before the end.
-TEST_F(stream_files, ReadlnStoresCodePointsPastTheBasicPlaneAsSurrogatePairs) {
+TEST_F(StreamFiles, ReadlnStoresCodePointsPastTheBasicPlaneAsSurrogatePairs) {
   code_point_stream in({'a', 0x10000, 0x1F600, 0x10FFFF, 0xFFFF, '\n', 0x10FFFF});
   vm->input = &in;
   EXPECT_EQ(run("function codes(s) { var r = []; for (var i = 0; i < s.length; i++) r.push(s.charCodeAt(i).toString(16));"
@@ -177,7 +177,7 @@ TEST_F(stream_files, ReadlnStoresCodePointsPastTheBasicPlaneAsSurrogatePairs) {
   vm->input = nullptr;
 }
 
-TEST_F(stream_files, StandardObjectsFollowTheSlotsAndCloseOnlyThemselves) {
+TEST_F(StreamFiles, StandardObjectsFollowTheSlotsAndCloseOnlyThemselves) {
   refusing_stream first(100), second(100);
   vm->output = &first;
   run("console.print(1); var kept = console;");
@@ -189,7 +189,7 @@ TEST_F(stream_files, StandardObjectsFollowTheSlotsAndCloseOnlyThemselves) {
   EXPECT_EQ(run("= kept.print(4); = console.print(5); = 6;"), "falsefalse6");
 }
 
-TEST_F(stream_files, ADroppedStreamIsClosedByTheCollector) {
+TEST_F(StreamFiles, ADroppedStreamIsClosedByTheCollector) {
   std::string path = dir.file("dropped.txt");
   run("function write() { Stream.openFile(" + text_literal(path) + ", \"w\").print(\"kept\"); } write();");
   EXPECT_EQ(dir.read("dropped.txt"), "");

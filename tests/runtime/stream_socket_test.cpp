@@ -10,7 +10,7 @@ namespace qv_runtime_test {
 
 namespace {
 
-class stream_socket : public script_fixture {
+class StreamSocket : public script_fixture {
  protected:
   std::string open_call(int timeout) {
     return "Stream.openSocket(\"" + server.address() + "\", " + std::to_string(timeout) + ")";
@@ -18,7 +18,7 @@ class stream_socket : public script_fixture {
   qvtest::loopback_server server;
 };
 
-TEST_F(stream_socket, CarriesLinesBothWays) {
+TEST_F(StreamSocket, CarriesLinesBothWays) {
   EXPECT_EQ(run("var s = " + open_call(1) + "; = s instanceof Stream; = s.println(\"hello\", 2);"), "truetrue");
   ASSERT_GE(server.accept_peer(), 0);
   EXPECT_EQ(server.receive(8), "hello 2\n");
@@ -28,11 +28,11 @@ TEST_F(stream_socket, CarriesLinesBothWays) {
             "first|second|undefined|");
 }
 
-TEST_F(stream_socket, APeerThatSendsNothingTimesOut) {
+TEST_F(StreamSocket, APeerThatSendsNothingTimesOut) {
   EXPECT_EQ(run("var s = " + open_call(1) + "; s.encoding = \"utf8\"; = s.getc();"), "error 27: IO timeout");
 }
 
-TEST_F(stream_socket, ARefusedConnectionIsAnIoError) {
+TEST_F(StreamSocket, ARefusedConnectionIsAnIoError) {
   server.stop();
   std::string answer = run("= " + open_call(0) + ";");
   EXPECT_EQ(answer.rfind("error 26: IO error - ", 0), 0u) << answer;

@@ -8,12 +8,12 @@ namespace qv_runtime_test {
 
 namespace {
 
-class stream_zero_byte : public script_fixture {
+class StreamZeroByte : public script_fixture {
  protected:
   temp_folder dir;
 };
 
-TEST_F(stream_zero_byte, IsReadAsTheCharacterZero) {
+TEST_F(StreamZeroByte, IsReadAsTheCharacterZero) {
   dir.write("zeros.bin", std::string("a\0b\n\0", 5));
   EXPECT_EQ(run("var r = Stream.openFile(\"" + dir.file("zeros.bin") + "\", \"rb\"); var line = r.readln();"
                 "for (var i = 0; i < line.length; i++) { = line.charCodeAt(i); = \" \"; }"

@@ -10,9 +10,9 @@ namespace qv_runtime_test {
 
 namespace {
 
-using string_constructor = script_fixture;
+using StringConstructor = script_fixture;
 
-TEST_F(string_constructor, CalledOnAnEmptyStackAnswersItsStringOnly) {
+TEST_F(StringConstructor, CalledOnAnEmptyStackAnswersItsStringOnly) {
   nlv::value constructor = nlv::undefined_value;
   ASSERT_TRUE(nlv::get_property(*vm, global("String"), nlv::symbol_value_of("this"), &constructor));
   for (int count : {0, 1, 3}) {

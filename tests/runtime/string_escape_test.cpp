@@ -11,14 +11,14 @@ namespace qv_runtime_test {
 
 namespace {
 
-class html_escape : public script_fixture {
+class HtmlEscape : public script_fixture {
  protected:
-  html_escape() { run("var s, e;"); }
+  HtmlEscape() { run("var s, e;"); }
   // Escapes the script value `source` into the globals s and e.
   void escape(const std::string& source) { ASSERT_EQ(run("s = " + source + "; e = s.htmlEscape();"), ""); }
 };
 
-TEST_F(html_escape, TextWithNothingToReplaceIsAnsweredItself) {
+TEST_F(HtmlEscape, TextWithNothingToReplaceIsAnsweredItself) {
   for (const char* text : {"plain text, 1 space", "~ !#$%()*+-./:;=?@[]^_{|}", " "}) {
     SCOPED_TRACE(text);
     escape(std::string("\"") + text + "\"");
@@ -26,7 +26,7 @@ TEST_F(html_escape, TextWithNothingToReplaceIsAnsweredItself) {
   }
 }
 
-TEST_F(html_escape, EachReferenceIsWrittenWhereverItsCharacterStands) {
+TEST_F(HtmlEscape, EachReferenceIsWrittenWhereverItsCharacterStands) {
   const struct {
     const char* source;
     std::string expected;

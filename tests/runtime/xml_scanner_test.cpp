@@ -9,9 +9,9 @@ namespace qv_runtime_test {
 
 namespace {
 
-class xml_scanner : public script_fixture {};
+class XmlScanner : public script_fixture {};
 
-TEST_F(xml_scanner, AnInstanceNeverConstructedAnswersNeutrally) {
+TEST_F(XmlScanner, AnInstanceNeverConstructedAnswersNeutrally) {
   nlv::value blank = vm->make_native_object(vm->record(nlv::vm_record::xml_scanner));
   nlv::scope_set_variable(vm->root_scope(), nlv::symbol_value_of("blank"), blank, true);
   EXPECT_EQ(run("= blank.token(); = \" \"; = blank.token(true) == XMLScanner.ERROR; = \" \"; = blank.stepBack();"
@@ -21,7 +21,7 @@ TEST_F(xml_scanner, AnInstanceNeverConstructedAnswersNeutrally) {
             "1b");
 }
 
-TEST_F(xml_scanner, TheStreamLivesAsLongAsTheScanner) {
+TEST_F(XmlScanner, TheStreamLivesAsLongAsTheScanner) {
   EXPECT_EQ(run("function make() { var s = Stream.openString(\"<a k='v'>text</a>\"); s.encoding = \"utf8\";"
                 "  return new XMLScanner(s); }"
                 "var x = make(); var junk = []; for (var i = 0; i < 2000; i++) junk.push([i]);"
@@ -30,7 +30,7 @@ TEST_F(xml_scanner, TheStreamLivesAsLongAsTheScanner) {
             "1 5v 3v 6text 2 ");
 }
 
-TEST_F(xml_scanner, ConstructingAgainStartsOverOnTheNewStream) {
+TEST_F(XmlScanner, ConstructingAgainStartsOverOnTheNewStream) {
   EXPECT_EQ(run("var x = new XMLScanner(Stream.openString(\"\\n\\n<a>\")); x.token(); x.token(); = x.lineNo;"
                 "x.this(Stream.openString(\"<b>\")); = x.lineNo; x.token(); = x.token(); = x.tag;"),
             "311b");

@@ -49,7 +49,7 @@ struct environment_guard {
   }
 };
 
-struct virtual_paths : ::testing::Test {
+struct VirtualPaths : ::testing::Test {
   void SetUp() override {
     setLibRoot(u"/work/");
     setAppRoot(u"/work/demo/");
@@ -65,7 +65,7 @@ struct virtual_paths : ::testing::Test {
   }
 };
 
-TEST_F(virtual_paths, schemes_resolve_to_their_roots) {
+TEST_F(VirtualPaths, SchemesResolveToTheirRoots) {
   struct row {
     const char16_t* path;
     bool trailing;
@@ -87,13 +87,13 @@ TEST_F(virtual_paths, schemes_resolve_to_their_roots) {
   for (const row& r : rows) EXPECT_EQ(resolved(r.path, r.trailing), r.expected) << r.expected;
 }
 
-TEST_F(virtual_paths, an_unset_application_root_leaves_the_rest) {
+TEST_F(VirtualPaths, AnUnsetApplicationRootLeavesTheRest) {
   setAppRoot(tool::wstring());
   EXPECT_EQ(resolved(u"app://x"), "x");
   EXPECT_EQ(resolved(u"data://x"), "x");
 }
 
-TEST_F(virtual_paths, code_paths_resolve_like_lib_and_warn_through_the_host) {
+TEST_F(VirtualPaths, CodePathsResolveLikeLibAndWarnThroughTheHost) {
   ASSERT_EQ(Host::instance(), nullptr);
   EXPECT_EQ(resolved(u"code://x.qv"), "/work/x.qv");  // no host: no warning
   log_host host;
@@ -106,7 +106,7 @@ TEST_F(virtual_paths, code_paths_resolve_like_lib_and_warn_through_the_host) {
             "'code://x.qv'\n");
 }
 
-TEST(host_stand_in, the_host_is_known_only_while_it_lives) {
+TEST(HostStandIn, TheHostIsKnownOnlyWhileItLives) {
   EXPECT_EQ(Host::instance(), nullptr);
   {
     log_host host;
@@ -115,7 +115,7 @@ TEST(host_stand_in, the_host_is_known_only_while_it_lives) {
   EXPECT_EQ(Host::instance(), nullptr);
 }
 
-TEST(normalize_path, an_empty_path_with_a_trailing_separator_is_the_root) {
+TEST(NormalizePath, AnEmptyPathWithATrailingSeparatorIsTheRoot) {
   tool::wstring p;
   normalizePath(p, true);
   EXPECT_EQ(tool::utf8_of(p), "/");
@@ -124,14 +124,14 @@ TEST(normalize_path, an_empty_path_with_a_trailing_separator_is_the_root) {
   EXPECT_EQ(tool::utf8_of(q), "a/b/");
 }
 
-TEST(tick_count, never_goes_back) {
+TEST(TickCount, NeverGoesBack) {
   uint64_t a = tickCount();
   uint64_t b = tickCount();
   EXPECT_LE(a, b);
   EXPECT_GT(a, 0u);
 }
 
-TEST(split_path, splits_folder_name_and_extension) {
+TEST(SplitPath, SplitsFolderNameAndExtension) {
   struct row {
     const char16_t* path;
     const char* folder;
@@ -155,7 +155,7 @@ TEST(split_path, splits_folder_name_and_extension) {
   }
 }
 
-TEST(module_path, names_files_beside_the_program) {
+TEST(ModulePath, NamesFilesBesideTheProgram) {
   char exe[4096];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   ASSERT_GT(n, 0);
@@ -169,7 +169,7 @@ TEST(module_path, names_files_beside_the_program) {
   EXPECT_EQ(tool::utf8_of(moduleFolder(nullptr)), folder);
 }
 
-TEST(special_folders, follow_the_home_and_xdg_folders) {
+TEST(SpecialFolders, FollowTheHomeAndXdgFolders) {
   scratch_folder scratch;
   const std::string& home = scratch.path();
   environment_guard env;
@@ -193,7 +193,7 @@ TEST(special_folders, follow_the_home_and_xdg_folders) {
   EXPECT_EQ(tool::utf8_of(specialFolderPath(folderUserDocuments)), home + "/Docs");
 }
 
-TEST(execute_and_wait, runs_without_a_shell_in_the_given_folder) {
+TEST(ExecuteAndWait, RunsWithoutAShellInTheGivenFolder) {
   scratch_folder scratch;
   const std::string& folder = scratch.path();
   // Quotes keep the blank inside one name; ";" is no command separator.
@@ -206,7 +206,7 @@ TEST(execute_and_wait, runs_without_a_shell_in_the_given_folder) {
   EXPECT_FALSE(executeAndWait(u"touch", u"x", u"/no/such/folder"));
 }
 
-TEST(locale_names, come_from_the_environment) {
+TEST(LocaleNames, ComeFromTheEnvironment) {
   environment_guard env;
   env.set("LC_ALL", "de_AT.UTF-8@euro");
   tool::string language, country;

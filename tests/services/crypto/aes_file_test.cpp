@@ -73,9 +73,9 @@ const size_case sizes[] = {{"empty", 0},        {"one_byte", 1},        {"block_
                            {"one_block", 16},   {"block_and_one", 17},  {"chunk", 65536},
                            {"chunk_and_5", 65541}, {"three_chunks_less_3", 3 * 65536 - 3}};
 
-class aes_sizes : public in_folder, public ::testing::WithParamInterface<size_case> {};
+class AesSizes : public in_folder, public ::testing::WithParamInterface<size_case> {};
 
-TEST_P(aes_sizes, encrypts_to_the_format_and_decrypts_to_the_source) {
+TEST_P(AesSizes, EncryptsToTheFormatAndDecryptsToTheSource) {
   std::string content = pattern_bytes(GetParam().size);
   folder.write("plain", content);
   ASSERT_EQ(aes_encrypt_file(folder.file("plain"), folder.file("sealed"), "secret key"), aes_status::ok);
@@ -90,12 +90,12 @@ TEST_P(aes_sizes, encrypts_to_the_format_and_decrypts_to_the_source) {
   EXPECT_EQ(folder.names().size(), 3u) << "a working file was left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(sizes, aes_sizes, ::testing::ValuesIn(sizes),
+INSTANTIATE_TEST_SUITE_P(Sizes, AesSizes, ::testing::ValuesIn(sizes),
                          [](const auto& info) { return std::string(info.param.label); });
 
-using aes_file = in_folder;
+using AesFile = in_folder;
 
-TEST_F(aes_file, the_same_file_at_the_same_place_gives_the_same_bytes_and_another_place_changes_them) {
+TEST_F(AesFile, TheSameFileAtTheSamePlaceGivesTheSameBytesAndAnotherPlaceChangesThem) {
   folder.write("a", "some text to seal");
   folder.write("b", "some text to seal");
   ASSERT_EQ(aes_encrypt_file(folder.file("a"), folder.file("a1"), "k"), aes_status::ok);
@@ -106,7 +106,7 @@ TEST_F(aes_file, the_same_file_at_the_same_place_gives_the_same_bytes_and_anothe
   for (size_t i = 0; i < a.size(); i += 16) EXPECT_NE(a.substr(i, 16), b.substr(i, 16)) << "block at " << i;
 }
 
-TEST_F(aes_file, an_empty_key_is_a_key) {
+TEST_F(AesFile, AnEmptyKeyIsAKey) {
   folder.write("plain", "x");
   ASSERT_EQ(aes_encrypt_file(folder.file("plain"), folder.file("sealed"), ""), aes_status::ok);
   EXPECT_EQ(aes_decrypt_file(folder.file("sealed"), folder.file("opened"), "x"), aes_status::wrong_mac);
@@ -114,7 +114,7 @@ TEST_F(aes_file, an_empty_key_is_a_key) {
   EXPECT_EQ(folder.read("opened"), "x");
 }
 
-TEST_F(aes_file, encrypts_in_place) {
+TEST_F(AesFile, EncryptsInPlace) {
   folder.write("f", "replace me with my own cipher text");
   ASSERT_EQ(aes_encrypt_file(folder.file("f"), folder.file("f"), "k"), aes_status::ok);
   ASSERT_EQ(aes_decrypt_file(folder.file("f"), folder.file("f"), "k"), aes_status::ok);
@@ -144,9 +144,9 @@ const damage_case damages[] = {
     {"empty", [](std::string& s) { s.clear(); }, "k", aes_status::invalid_input},
 };
 
-class aes_damage : public in_folder, public ::testing::WithParamInterface<damage_case> {};
+class AesDamage : public in_folder, public ::testing::WithParamInterface<damage_case> {};
 
-TEST_P(aes_damage, is_refused_and_leaves_no_plain_text) {
+TEST_P(AesDamage, IsRefusedAndLeavesNoPlainText) {
   folder.write("plain", pattern_bytes(1000));
   ASSERT_EQ(aes_encrypt_file(folder.file("plain"), folder.file("sealed"), "k"), aes_status::ok);
   std::string sealed = folder.read("sealed");
@@ -161,10 +161,10 @@ TEST_P(aes_damage, is_refused_and_leaves_no_plain_text) {
   EXPECT_EQ(folder.names().size(), 3u) << "a working file was left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(hostile, aes_damage, ::testing::ValuesIn(damages),
+INSTANTIATE_TEST_SUITE_P(Hostile, AesDamage, ::testing::ValuesIn(damages),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(aes_file, files_that_cannot_be_used_get_their_answers) {
+TEST_F(AesFile, FilesThatCannotBeUsedGetTheirAnswers) {
   folder.write("plain", "x");
   EXPECT_EQ(aes_encrypt_file(folder.file("missing"), folder.file("out"), "k"), aes_status::cannot_open_input);
   EXPECT_EQ(aes_decrypt_file(folder.file("missing"), folder.file("out"), "k"), aes_status::cannot_open_input);
@@ -182,7 +182,7 @@ TEST_F(aes_file, files_that_cannot_be_used_get_their_answers) {
 // A result the disk cannot hold, whether a write fails on the way or the
 // last bytes fail as the file is closed, is answered as such and leaves
 // the destination as it was, with no working file beside it.
-TEST_F(aes_file, a_result_onto_a_full_disk_is_not_written) {
+TEST_F(AesFile, AResultOntoAFullDiskIsNotWritten) {
   const struct {
     const char* fails;
     size_t size;
@@ -206,7 +206,7 @@ TEST_F(aes_file, a_result_onto_a_full_disk_is_not_written) {
   }
 }
 
-TEST_F(aes_file, keys_up_to_the_limit_work_and_longer_ones_are_refused) {
+TEST_F(AesFile, KeysUpToTheLimitWorkAndLongerOnesAreRefused) {
   folder.write("plain", "x");
   std::string longest(aes_max_key_bytes, 'k');
   ASSERT_EQ(aes_encrypt_file(folder.file("plain"), folder.file("sealed"), longest), aes_status::ok);

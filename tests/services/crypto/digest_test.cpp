@@ -40,19 +40,19 @@ const vector_case vectors[] = {
      "7707d6ae4e027c70eea2a935c2296f21"},
 };
 
-class digest_vectors : public ::testing::TestWithParam<vector_case> {};
+class DigestVectors : public ::testing::TestWithParam<vector_case> {};
 
-TEST_P(digest_vectors, match_the_published_values) {
+TEST_P(DigestVectors, MatchThePublishedValues) {
   EXPECT_EQ(hex(sha1_of(bytes_of(GetParam().text))), GetParam().sha1);
   EXPECT_EQ(hex(md5_of(bytes_of(GetParam().text))), GetParam().md5);
 }
 
-INSTANTIATE_TEST_SUITE_P(known, digest_vectors, ::testing::ValuesIn(vectors),
+INSTANTIATE_TEST_SUITE_P(Known, DigestVectors, ::testing::ValuesIn(vectors),
                          [](const auto& info) { return std::string(info.param.label); });
 
-using sha1_file = in_folder;
+using Sha1File = in_folder;
 
-TEST_F(sha1_file, equals_the_digest_of_the_content_across_read_chunks) {
+TEST_F(Sha1File, EqualsTheDigestOfTheContentAcrossReadChunks) {
   // Larger than one read, and not a whole number of them.
   std::string content = pattern_bytes((1 << 16) * 2 + 123);
   folder.write("f", content);
@@ -64,7 +64,7 @@ TEST_F(sha1_file, equals_the_digest_of_the_content_across_read_chunks) {
   EXPECT_EQ(hex(d), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
 }
 
-TEST_F(sha1_file, a_folder_or_a_missing_path_is_not_found) {
+TEST_F(Sha1File, AFolderOrAMissingPathIsNotFound) {
   sha1_digest d{};
   d.fill(7);
   EXPECT_EQ(sha1_of_file(folder.path(), d), file_digest_status::not_found);

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(database_memory, a_failing_open_or_query_keeps_no_connection_or_statement) {
+TEST(DatabaseMemory, AFailingOpenOrQueryKeepsNoConnectionOrStatement) {
   qvtest::scratch_folder folder;
   const std::string path = folder.file("memory.db");
   int rows_seen = 0;

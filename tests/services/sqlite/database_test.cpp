@@ -25,7 +25,7 @@ class in_folder : public ::testing::Test {
   qvtest::scratch_folder folder;
 };
 
-class database : public in_folder {
+class Database : public in_folder {
  protected:
   void SetUp() override {
     std::string error;
@@ -52,7 +52,7 @@ class database : public in_folder {
   std::unique_ptr<SqliteDatabase> db;
 };
 
-TEST_F(database, an_insert_is_done_and_a_query_gives_a_dataset_on_its_first_row_or_done) {
+TEST_F(Database, AnInsertIsDoneAndAQueryGivesADatasetOnItsFirstRowOrDone) {
   add_three();
   auto ds = rows("SELECT name FROM t ORDER BY id");
   ASSERT_TRUE(ds);
@@ -92,9 +92,9 @@ const tail_case tails[] = {
     {"text_after_a_zero_byte_is_not_read", "SELECT 1\0; DROP TABLE t"sv, true, 0},
 };
 
-class exec_tails : public database, public ::testing::WithParamInterface<tail_case> {};
+class ExecTails : public Database, public ::testing::WithParamInterface<tail_case> {};
 
-TEST_P(exec_tails, decide_the_result) {
+TEST_P(ExecTails, DecideTheResult) {
   sql_exec_result r = db->exec(GetParam().sql, {});
   if (GetParam().gives_rows) {
     ASSERT_EQ(r.kind, sql_exec_result::rows) << r.code;
@@ -106,10 +106,10 @@ TEST_P(exec_tails, decide_the_result) {
   EXPECT_EQ(run("SELECT * FROM t WHERE 0"), sql_done) << "the table must still be there";
 }
 
-INSTANTIATE_TEST_SUITE_P(texts, exec_tails, ::testing::ValuesIn(tails),
+INSTANTIATE_TEST_SUITE_P(Texts, ExecTails, ::testing::ValuesIn(tails),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(database, parameters_bind_to_the_first_statement_only) {
+TEST_F(Database, ParametersBindToTheFirstStatementOnly) {
   ASSERT_EQ(run("INSERT INTO t(id, name) VALUES (?, ?); INSERT INTO t(id, name) VALUES (10, ?)",
                 {int32_t(1), std::string("first")}),
             sql_done);
@@ -121,7 +121,7 @@ TEST_F(database, parameters_bind_to_the_first_statement_only) {
   EXPECT_TRUE(std::holds_alternative<sql_null>(ds->value(1)));
 }
 
-TEST_F(database, each_kind_of_value_round_trips) {
+TEST_F(Database, EachKindOfValueRoundTrips) {
   std::vector<uint8_t> blob{0, 1, 2, 255};
   ASSERT_EQ(run("INSERT INTO t(id, name, score, data) VALUES (?, ?, ?, ?)",
                 {int32_t(-7), std::string("h\xC3\xA9llo"), 0.25, sql_blob{blob}}),
@@ -142,7 +142,7 @@ TEST_F(database, each_kind_of_value_round_trips) {
 
 // Empty is a value, not a missing one: an empty blob and an empty text are
 // stored as such, of their own types, never as null.
-TEST_F(database, empty_blob_and_text_stay_empty_values_of_their_type) {
+TEST_F(Database, EmptyBlobAndTextStayEmptyValuesOfTheirType) {
   ASSERT_EQ(run("INSERT INTO t(id, name, data) VALUES (1, ?, ?)", {std::string(), sql_blob{}}), sql_done);
   auto ds = rows("SELECT name, data, typeof(name), typeof(data) FROM t");
   EXPECT_EQ(std::get<std::string_view>(ds->value(0)), "");
@@ -152,7 +152,7 @@ TEST_F(database, empty_blob_and_text_stay_empty_values_of_their_type) {
   EXPECT_EQ(std::get<std::string_view>(ds->value(3)), "blob");
 }
 
-TEST_F(database, integers_read_as_32_bits_and_the_row_id_as_its_low_32_bits) {
+TEST_F(Database, IntegersReadAs32BitsAndTheRowIdAsItsLow32Bits) {
   ASSERT_EQ(run("INSERT INTO t(id, name) VALUES (4294967298, 'big')"), sql_done);
   EXPECT_EQ(db->lastInsertedId(), 2);
   auto ds = rows("SELECT id, 1700000000000 FROM t");
@@ -163,7 +163,7 @@ TEST_F(database, integers_read_as_32_bits_and_the_row_id_as_its_low_32_bits) {
   EXPECT_EQ(db->lastInsertedId(), INT32_MIN);
 }
 
-TEST_F(database, an_unbindable_parameter_stops_with_its_number_and_error) {
+TEST_F(Database, AnUnbindableParameterStopsWithItsNumberAndError) {
   sql_exec_result r = db->exec("INSERT INTO t(id, name) VALUES (?, ?)", std::vector<sql_param>{int32_t(1), sql_unbindable{}});
   EXPECT_EQ(r.kind, sql_exec_result::result_code);
   EXPECT_EQ(r.code, sql_error);
@@ -171,7 +171,7 @@ TEST_F(database, an_unbindable_parameter_stops_with_its_number_and_error) {
   EXPECT_EQ(run("SELECT * FROM t"), sql_done) << "nothing was inserted";
 }
 
-TEST_F(database, a_statement_that_does_not_prepare_fails_with_the_message_after_earlier_ones_ran) {
+TEST_F(Database, AStatementThatDoesNotPrepareFailsWithTheMessageAfterEarlierOnesRan) {
   sql_exec_result r = db->exec("INSERT INTO t(name) VALUES ('kept'); SELEKT 1", {});
   EXPECT_EQ(r.kind, sql_exec_result::failed);
   EXPECT_NE(r.error.find("syntax error"), std::string::npos) << r.error;
@@ -179,12 +179,12 @@ TEST_F(database, a_statement_that_does_not_prepare_fails_with_the_message_after_
   EXPECT_EQ(std::get<std::string_view>(ds->value(0)), "kept");
 }
 
-TEST_F(database, a_failing_step_answers_its_code) {
+TEST_F(Database, AFailingStepAnswersItsCode) {
   add_three();
   EXPECT_EQ(run("INSERT INTO t(id) VALUES (1)"), sql_error) << "a duplicate key: the generic error";
 }
 
-TEST_F(database, columns_are_found_by_name_and_named_by_kind) {
+TEST_F(Database, ColumnsAreFoundByNameAndNamedByKind) {
   add_three();
   auto ds = rows("SELECT name AS label, score, score * 2 FROM t ORDER BY id");
   EXPECT_EQ(ds->columnIndex("label"), 0);
@@ -204,7 +204,7 @@ TEST_F(database, columns_are_found_by_name_and_named_by_kind) {
 
 // Columns by index at the ends of the range: the first and the last are
 // read, one before the first and one past the last are absent.
-TEST_F(database, columns_by_index_end_at_the_first_and_the_last) {
+TEST_F(Database, ColumnsByIndexEndAtTheFirstAndTheLast) {
   add_three();
   auto ds = rows("SELECT id, name, score FROM t ORDER BY id");
   ASSERT_TRUE(ds);
@@ -223,7 +223,7 @@ TEST_F(database, columns_by_index_end_at_the_first_and_the_last) {
   EXPECT_EQ(std::get<double>(ds->value(2)), 1.5);
 }
 
-TEST_F(database, close_with_an_open_dataset_answers_busy_and_the_dataset_keeps_working) {
+TEST_F(Database, CloseWithAnOpenDatasetAnswersBusyAndTheDatasetKeepsWorking) {
   add_three();
   auto ds = rows("SELECT name FROM t ORDER BY id");
   EXPECT_EQ(db->close(), sql_busy);
@@ -240,13 +240,13 @@ TEST_F(database, close_with_an_open_dataset_answers_busy_and_the_dataset_keeps_w
   EXPECT_EQ(again->close(), sql_ok);
 }
 
-TEST_F(database, opening_fails_with_the_library_text) {
+TEST_F(Database, OpeningFailsWithTheLibraryText) {
   std::string error;
   EXPECT_FALSE(SqliteDatabase::open(folder.file("no/such/folder/x.db"), error));
   EXPECT_EQ(error, "unable to open database file");
 }
 
-TEST_F(database, a_damaged_file_is_an_error_not_a_crash) {
+TEST_F(Database, ADamagedFileIsAnErrorNotACrash) {
   db->close();
   db.reset();
   folder.write("bad.db", "SQLite format 3" + std::string(1, '\0') + pattern_bytes(4096));
@@ -261,7 +261,7 @@ TEST_F(database, a_damaged_file_is_an_error_not_a_crash) {
   }
 }
 
-TEST(sql_codes, name_the_library_values) {
+TEST(SqlCodes, NameTheLibraryValues) {
   EXPECT_EQ(sql_code_constants.size(), 5u);
   EXPECT_STREQ(sql_code_constants[0].name, "BUSY");
   EXPECT_EQ(sql_code_constants[0].value, 5);

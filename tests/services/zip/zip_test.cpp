@@ -26,7 +26,7 @@ class in_folder : public ::testing::Test {
   qvtest::scratch_folder folder;
 };
 
-class zip_archive : public in_folder {
+class ZipArchive : public in_folder {
  protected:
   void SetUp() override {
     ASSERT_FALSE(folder.path().empty());
@@ -47,7 +47,7 @@ class zip_archive : public in_folder {
   }
 };
 
-TEST_F(zip_archive, round_trips_its_entries_in_order) {
+TEST_F(ZipArchive, RoundTripsItsEntriesInOrder) {
   std::string big = pattern_bytes(200000) + std::string(100000, 'z');
   make_archive({{"one.txt", "first"}, {"big.bin", big}, {"empty", ""}});
   Unzipper u(folder.file("a.zip"));
@@ -79,7 +79,7 @@ TEST_F(zip_archive, round_trips_its_entries_in_order) {
   EXPECT_EQ(u.extractTo(folder.file("out")), extract_status::closed);
 }
 
-TEST_F(zip_archive, entries_are_named_after_the_file_or_with_forward_slashes) {
+TEST_F(ZipArchive, EntriesAreNamedAfterTheFileOrWithForwardSlashes) {
   std::filesystem::create_directory(folder.file("in/sub"));
   folder.write("in/sub/photo.jpg", "jpg");
   {
@@ -103,7 +103,7 @@ TEST_F(zip_archive, entries_are_named_after_the_file_or_with_forward_slashes) {
 }
 
 // Each entry is dated when it is added (in UTC, to the format's two seconds).
-TEST_F(zip_archive, entries_carry_the_time_they_were_added) {
+TEST_F(ZipArchive, EntriesCarryTheTimeTheyWereAdded) {
   make_archive({{"a.txt", "x"}});
   unzFile f = unzOpen64(folder.file("a.zip").c_str());
   ASSERT_NE(f, nullptr);
@@ -126,7 +126,7 @@ TEST_F(zip_archive, entries_carry_the_time_they_were_added) {
 // as a Unix mode without permissions) at version 0, no extra field, no
 // comment, external attributes 0 (the internal ones are the library's
 // text guess), and the UTF-8 flag on a name outside ASCII only.
-TEST_F(zip_archive, entries_are_recorded_with_fixed_settings) {
+TEST_F(ZipArchive, EntriesAreRecordedWithFixedSettings) {
   make_archive({{"plain.txt", "x"}, {"caf\xC3\xA9.txt", "y"}});
   unzFile f = unzOpen64(folder.file("a.zip").c_str());
   ASSERT_NE(f, nullptr);
@@ -145,7 +145,7 @@ TEST_F(zip_archive, entries_are_recorded_with_fixed_settings) {
   unzClose(f);
 }
 
-TEST_F(zip_archive, a_closed_zipper_adds_nothing) {
+TEST_F(ZipArchive, AClosedZipperAddsNothing) {
   folder.write("in/f", "x");
   Zipper nowhere(folder.file("no/such/folder/a.zip"));
   EXPECT_TRUE(nowhere.isClosed());
@@ -169,7 +169,7 @@ uint32_t le32(const std::string& bytes, size_t at) {
 // failed write is reported by the add that wrote the entry or by the close
 // that finished the archive, and only an archive that fits is reported as
 // written (and then reads back whole).
-TEST_F(zip_archive, a_write_onto_a_full_disk_is_never_reported_as_written) {
+TEST_F(ZipArchive, AWriteOntoAFullDiskIsNeverReportedAsWritten) {
   const std::string content = pattern_bytes(20000);
   make_archive({{"e", content}});
   const std::string whole = folder.read("a.zip");
@@ -211,7 +211,7 @@ TEST_F(zip_archive, a_write_onto_a_full_disk_is_never_reported_as_written) {
 
 // Once a write failed the archive is broken, even when later writes work
 // again (space was freed): finishing it still reports the failure.
-TEST_F(zip_archive, an_archive_with_a_failed_entry_does_not_close_as_written) {
+TEST_F(ZipArchive, AnArchiveWithAFailedEntryDoesNotCloseAsWritten) {
   folder.write("in/big", pattern_bytes(20000));
   folder.write("in/small", "small");
   Zipper z(folder.file("a.zip"));
@@ -226,7 +226,7 @@ TEST_F(zip_archive, an_archive_with_a_failed_entry_does_not_close_as_written) {
 
 // The format keeps a name's length in 16 bits: the longest name goes in,
 // one byte more is refused and leaves the archive sound.
-TEST_F(zip_archive, a_name_longer_than_the_format_holds_is_refused_alone) {
+TEST_F(ZipArchive, ANameLongerThanTheFormatHoldsIsRefusedAlone) {
   folder.write("in/f", "x");
   Zipper z(folder.file("a.zip"));
   EXPECT_FALSE(z.addFile(folder.file("in/f"), std::string(0x10000, 'n')));
@@ -239,7 +239,7 @@ TEST_F(zip_archive, a_name_longer_than_the_format_holds_is_refused_alone) {
 
 // An entry the disk cannot hold is never answered as extracted: whether a
 // write fails on the way or the last bytes fail as the file is flushed.
-TEST_F(zip_archive, an_extraction_onto_a_full_disk_is_not_answered_as_extracted) {
+TEST_F(ZipArchive, AnExtractionOntoAFullDiskIsNotAnsweredAsExtracted) {
   for (size_t size : {100, 200000}) {
     SCOPED_TRACE(size);
     make_archive({{"e", pattern_bytes(size)}});
@@ -286,9 +286,9 @@ const name_case names[] = {
     {"only_dots", "./", entry_name_status::folder, {}},
 };
 
-class entry_names : public ::testing::TestWithParam<name_case> {};
+class EntryNames : public ::testing::TestWithParam<name_case> {};
 
-TEST_P(entry_names, are_split_or_refused) {
+TEST_P(EntryNames, AreSplitOrRefused) {
   std::vector<std::string_view> parts;
   EXPECT_EQ(split_entry_name(GetParam().name, parts), GetParam().status);
   if (GetParam().status == entry_name_status::ok) {
@@ -296,10 +296,10 @@ TEST_P(entry_names, are_split_or_refused) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(names, entry_names, ::testing::ValuesIn(names),
+INSTANTIATE_TEST_SUITE_P(Names, EntryNames, ::testing::ValuesIn(names),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(entry_name_limits, a_zero_byte_or_a_name_of_260_bytes_is_refused) {
+TEST(EntryNameLimits, AZeroByteOrANameOf260BytesIsRefused) {
   std::vector<std::string_view> parts;
   using namespace std::literals;
   EXPECT_EQ(split_entry_name("a\0/../../x"sv, parts), entry_name_status::unsafe);
@@ -309,7 +309,7 @@ TEST(entry_name_limits, a_zero_byte_or_a_name_of_260_bytes_is_refused) {
 
 // A name is a view into the reader's buffer: a one-letter name is no drive
 // prefix, whatever byte follows it there.
-TEST(entry_name_limits, a_one_letter_name_is_read_no_further_than_its_end) {
+TEST(EntryNameLimits, AOneLetterNameIsReadNoFurtherThanItsEnd) {
   std::vector<std::string_view> parts;
   std::string_view buffer = "a:x";
   EXPECT_EQ(split_entry_name(buffer.substr(0, 1), parts), entry_name_status::ok);
@@ -318,9 +318,9 @@ TEST(entry_name_limits, a_one_letter_name_is_read_no_further_than_its_end) {
 
 // Archives whose names try to leave the extraction folder: nothing may be
 // written anywhere, and the entry after them still extracts.
-class zip_slip : public zip_archive, public ::testing::WithParamInterface<const char*> {};
+class ZipSlip : public ZipArchive, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(zip_slip, writes_nothing_outside_the_folder) {
+TEST_P(ZipSlip, WritesNothingOutsideTheFolder) {
   std::filesystem::create_directory(folder.file("out/deep"));
   make_archive({{GetParam(), "escaped"}, {"fine.txt", "fine"}});
   Unzipper u(folder.file("a.zip"));
@@ -333,12 +333,12 @@ TEST_P(zip_slip, writes_nothing_outside_the_folder) {
   EXPECT_EQ(files, 1u) << "only the source file holds the text";
 }
 
-INSTANTIATE_TEST_SUITE_P(hostile, zip_slip,
+INSTANTIATE_TEST_SUITE_P(Hostile, ZipSlip,
                          ::testing::Values("../escaped", "../../escaped", "..\\..\\escaped", "/tmp/qv_escaped",
                                            "C:\\escaped", "sub/../../escaped"),
                          [](const auto& info) { return "case_" + std::to_string(info.index); });
 
-TEST_F(zip_archive, links_in_the_folder_are_not_followed) {
+TEST_F(ZipArchive, LinksInTheFolderAreNotFollowed) {
   std::filesystem::create_directory(folder.file("elsewhere"));
   std::filesystem::create_directory_symlink(folder.file("elsewhere"), folder.file("out/link"));
   std::filesystem::create_symlink(folder.file("elsewhere/target"), folder.file("out/file"));
@@ -350,7 +350,7 @@ TEST_F(zip_archive, links_in_the_folder_are_not_followed) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.file("elsewhere")));
 }
 
-TEST_F(zip_archive, an_entry_larger_than_the_limit_is_refused_before_writing) {
+TEST_F(ZipArchive, AnEntryLargerThanTheLimitIsRefusedBeforeWriting) {
   make_archive({{"bomb", std::string(1 << 20, '\0')}});
   Unzipper u(folder.file("a.zip"));
   EXPECT_EQ(u.extractTo(folder.file("out"), 1 << 19), extract_status::too_large);
@@ -361,7 +361,7 @@ TEST_F(zip_archive, an_entry_larger_than_the_limit_is_refused_before_writing) {
 // Offset of the first occurrence of text in the archive's bytes.
 size_t find_in(const std::string& bytes, const std::string& text) { return bytes.find(text); }
 
-TEST_F(zip_archive, an_entry_that_inflates_past_its_declared_size_stops_there) {
+TEST_F(ZipArchive, AnEntryThatInflatesPastItsDeclaredSizeStopsThere) {
   make_archive({{"e", std::string(100000, 'a')}});
   std::string bytes = folder.read("a.zip");
   // Lower the declared size (local header at 22, central record at 24) to 1000.
@@ -378,7 +378,7 @@ TEST_F(zip_archive, an_entry_that_inflates_past_its_declared_size_stops_there) {
   EXPECT_LE(std::filesystem::file_size(folder.file("out/e")), 1000u);
 }
 
-TEST_F(zip_archive, damaged_archives_are_answered_without_a_crash) {
+TEST_F(ZipArchive, DamagedArchivesAreAnsweredWithoutACrash) {
   make_archive({{"a.txt", pattern_bytes(5000)}, {"b.txt", "second"}});
   const std::string good = folder.read("a.zip");
   // Not an archive at all: the reader is closed.
