@@ -191,20 +191,21 @@ uint32_t decide_entry_flags(value code) {
 namespace {
 
 // The set-up of a closure whose code starts with AFRAMER.
-bool call_rest_closure(VM& vm, int argc, const frame_kind* kind, value* callee, int32_t caller_count) {
+bool call_rest_closure(VM& vm, int argc, const frame_kind* kind, value* callee) {
   const uint8_t* code = bytecode_start(function_of(*callee)->code);
   if (vm.maybe_collect(2048)) code = bytecode_start(function_of(*callee)->code);
-  int variables = complete_arguments(vm, argc, callee, code);
+  int32_t count;
+  int variables = complete_arguments(vm, argc, callee, code, count);
   // Building the rest array may have moved the code.
   callee = vm.sp + variables;
   code = bytecode_start(function_of(*callee)->code);
-  enter_call_frame(vm, variables, callee, caller_count, kind, code, call_locals_of(code));
+  enter_call_frame(vm, variables, callee, count, kind, code, call_locals_of(code));
   return false;
 }
 
 }  // namespace
 
-bool call_unmarked_closure(VM& vm, int argc, const frame_kind* kind, value* callee, int32_t caller_count) {
+bool call_unmarked_closure(VM& vm, int argc, const frame_kind* kind, value* callee) {
   function_object* fn = function_of(*callee);
   const uint8_t* code = runnable_bytecode(fn->code);
   // A closure made before its code was prepared takes the marks once it is.
@@ -213,14 +214,20 @@ bool call_unmarked_closure(VM& vm, int argc, const frame_kind* kind, value* call
   if (!code) {
     // Nothing to run: the call still consumes its cells and answers undefined.
     vm.sp = callee + 1;
-    vm.arg_count = caller_count;
     vm.registers[0] = undefined_value;
     return true;
   }
-  if (code[0] == op_AFRAMER) return call_rest_closure(vm, argc, kind, callee, caller_count);
-  int variables = complete_arguments(vm, argc, callee, code);
-  enter_call_frame(vm, variables, vm.sp + variables, caller_count, kind, code, call_locals_of(code));
+  if (code[0] == op_AFRAMER) return call_rest_closure(vm, argc, kind, callee);
+  int32_t count;
+  int variables = complete_arguments(vm, argc, callee, code, count);
+  enter_call_frame(vm, variables, vm.sp + variables, count, kind, code, call_locals_of(code));
   return false;
+}
+
+int32_t arg_count_past_blocks(VM& vm) {
+  for (value* frame = vm.fp; frame < vm.stack_end; frame = enclosing_frame(vm, frame))
+    if (is_call_frame(frame)) return reinterpret_cast<const call_frame*>(frame)->arg_count;
+  return vm.arg_count;
 }
 
 // Every callee that is not a Function or a Property.

@@ -911,7 +911,7 @@ L_BLOCK_LEAVE8: {
 }
 L_ARGSGE: {
   int n = *ip++;
-  acc = truth_of(vm.arg_count >= n);
+  acc = truth_of(running_arg_count(vm) >= n);
   DISPATCH();
 }
 L_PUSHSCOPE:

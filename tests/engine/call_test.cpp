@@ -91,6 +91,33 @@ TEST_F(call_test, argsge_sees_the_arguments_passed) {
   EXPECT_EQ(run(call_text("f", "LIT 1\nPUSH\nLIT 2\nPUSH\nLIT 3\nPUSH\n", 3)), true_value);
 }
 
+// The count ARGSGE reads is the running call's own, kept by its frame:
+// neither a call made before it (given more arguments, or a native) nor a
+// block frame entered inside the call (one that makes a closure keeps its
+// frame) changes it.
+TEST_F(call_test, argsge_counts_the_running_call_alone) {
+  define_function("more", "AFRAME 2 3\nARGSGE 5\nRETURN");
+  const std::string call_more = "GREF #more\nPUSH\nPUSHSCOPE\nLIT 1\nPUSH\nLIT 2\nPUSH\nLIT 3\nPUSH\nCALL 5\n";
+  const std::string block = "FRAME 1 undefined\nLIT %inner\nCLOSE 0\nESET 0 1\n";
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"after_call", "AFRAME 2 2\n" + call_more + "ARGSGE 4\nRETURN"},
+      {"in_block", "AFRAME 2 2\n" + block + "ARGSGE 4\nUNFRAME\nRETURN"},
+      {"call_in_blocks", "AFRAME 2 2\n" + block + block + call_more + "ARGSGE 4\nUNFRAME\nUNFRAME\nRETURN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    assembler code(c.body);
+    code.function("inner", "AFRAME 2 0\nRETURN");
+    define_global(c.name, function_of(code, c.name));
+    EXPECT_EQ(run(call_text(c.name, "LIT 1\nPUSH\n", 1)), false_value);
+    EXPECT_EQ(run(call_text(c.name, "LIT 1\nPUSH\nLIT 2\nPUSH\n", 2)), true_value);
+    EXPECT_EQ(run(call_text(c.name, "LIT 1\nPUSH\nLIT 2\nPUSH\nLIT 3\nPUSH\n", 3)), true_value);
+  }
+}
+
 TEST_F(call_test, calling_a_non_function) {
   std::string message;
   EXPECT_EQ(raised("LIT 5\nPUSH\nPUSHSCOPE\nCALL 2\nRETURN", &message), error_wrong_type_expected);
