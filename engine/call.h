@@ -328,6 +328,15 @@ template <bool has_locals>
   return has_locals ? code + (start_at_first ? 3 : 7) : code + 3;
 }
 
+// A call's argument count, its operand at `ip` (then stepped past), as a
+// register the compiler cannot see through: where CALL's own way and SEND's
+// join, it would otherwise copy the byte aside and widen it again.
+inline uintptr_t call_count_operand(const uint8_t*& ip) {
+  uintptr_t n = *ip++;
+  asm("" : "+r"(n));
+  return n;
+}
+
 // The common call, decided inline for the interpreter, whose stack pointer
 // `sp` is ahead of the VM's: a Function (the callee lying argc cells above
 // `sp`) whose code starts with
