@@ -44,6 +44,14 @@ enum class plain_method : uint8_t {
   function,  // a Function (is_function_callee), as the callee
 };
 
+// The name and receiver of a send that resolve_plain_method may take: a
+// plain member key (object.h; others take the full rules, which its search
+// would get wrong for `prototype` only), and a receiver that is the lookup
+// object itself (the common case) or no undefined or null.
+inline bool plain_send_operands(value receiver, value name, value lookup) {
+  return is_plain_member_key(name) && (receiver == lookup || !is_undefined_or_null(receiver));
+}
+
 // The common method resolution, decided inline: the method is a name that
 // the lookup object, an Object-kind object with the ordinary member rules,
 // or an Object-kind link of its class chain holds as a plain member. Leaves
@@ -54,16 +62,13 @@ enum class plain_method : uint8_t {
 // every other case.
 inline plain_method resolve_plain_method(value* cells) {
   value receiver = cells[0], name = cells[-1], lookup = cells[-2];
-  // The receiver is most often the lookup object itself, which the next
-  // test finds to be an object.
-  // Names other than the plain member keys (object.h) take the full rules,
-  // which this search would get wrong for `prototype` only.
-  if (!is_plain_member_key(name) || (receiver != lookup && is_undefined_or_null(receiver)))
-    return plain_method::none;
+  // The lookup's kind is told first: sends to Strings and Arrays, whose
+  // natives send_keeping_cache finds, then leave at once.
   if (!is_heap_ref(lookup)) return plain_method::none;
-  const dispatch* d = record_of(lookup);
+  const dispatch* d = heap_record(lookup);
   value link = lookup;
   if (d == &object_dispatch) {
+    if (!plain_send_operands(receiver, name, lookup)) return plain_method::none;
     // Method names are seldom own members: when the key tells that the
     // receiver cannot hold it (object.h, member_key_may_be_own), the search
     // starts at its class.
@@ -71,7 +76,8 @@ inline plain_method resolve_plain_method(value* cells) {
       if (!class_link_is_object_kind(heap_object_at<object_object>(lookup))) return plain_method::none;
       link = object_class(lookup);
     }
-  } else if (d->base != &object_dispatch || d->get_property != &object_get_property) {
+  } else if (d->base != &object_dispatch || d->get_property != &object_get_property ||
+             !plain_send_operands(receiver, name, lookup)) {
     return plain_method::none;
   }
   for (int depth = 0; depth < 8; ++depth) {
