@@ -67,12 +67,14 @@ struct native_area {
   if (!vm.native_error.is_empty()) [[unlikely]] drop_native_error(vm);
   return caller;
 }
-// `with_pointer` false leaves the pointer where the native's call set it:
-// for the interpreter's calls, whose script code never reads it (only
-// natives do, and each native call sets it; a native that called in puts
-// its own back when the script code is done, a try its own when it catches).
+// `with_pointer` false leaves the pointer and the count where the native's
+// call set them: for the interpreter's calls, whose script code never reads
+// them (only natives do, and each native call sets them; script code reads
+// its own count from its frame; a native that called in puts its own back
+// when the script code is done, a try its own when it catches).
 inline void leave_native_area(VM& vm, native_area caller, bool with_pointer = true) {
-  if (with_pointer) vm.arg_pointer = caller.pointer;
+  if (!with_pointer) return;
+  vm.arg_pointer = caller.pointer;
   vm.arg_count = caller.count;
 }
 [[gnu::always_inline]] inline void leave_native_area_on_error(VM& vm, native_area caller, bool with_pointer = true) {
@@ -82,8 +84,8 @@ inline void leave_native_area(VM& vm, native_area caller, bool with_pointer = tr
 
 // A native called from script code: the caller's area is held in registers
 // rather than in an object the unwinding reads. `from_interpreter`: called
-// straight from the interpreter's code, whose area's pointer is not put back
-// (leave_native_area), which spares a register held across the native.
+// straight from the interpreter's code, whose area's pointer and count are not put back
+// (leave_native_area), which spares the registers held across the native.
 template <bool from_interpreter = false>
 [[gnu::always_inline]] inline void run_native_call(VM& vm, int argc) {
   native_area caller = enter_native_area(vm, argc);
