@@ -300,12 +300,21 @@ value with_data(VM&, value self, void* data) {
 
 int the_data = 77;
 
+// Calls its first argument, a script function, and answers its own argument
+// count read before and after the call, as before * 100 + after.
+value count_around(VM& vm) {
+  int before = nlv::native_args(vm).argc();
+  call_function(vm.global_scope(), nlv::native_args(vm)[0], {});
+  return int_value(before * 100 + nlv::native_args(vm).argc());
+}
+
 const native_method plus_one_entry{&native_function_dispatch, "plusOne", {.plain = plus_one}, nullptr};
 const native_method report_twice_entry{&native_function_dispatch, "report", {.plain = report_twice}, nullptr};
 const native_method report_raise_entry{&native_function_dispatch, "reportRaise", {.plain = report_then_raise},
                                        nullptr};
 const native_method exit_entry{&native_function_dispatch, "exit", {.plain = raise_exit}, nullptr};
 const native_method data_entry{&native_function_dispatch, "data", {.with_data = with_data}, &the_data};
+const native_method count_around_entry{&native_function_dispatch, "countAround", {.plain = count_around}, nullptr};
 
 class native_test : public call_test {
  protected:
@@ -315,6 +324,7 @@ class native_test : public call_test {
     define_global("reportRaise", native_entry_value(&report_raise_entry));
     define_global("exit", native_entry_value(&exit_entry));
     define_global("data", native_entry_value(&data_entry));
+    define_global("countAround", native_entry_value(&count_around_entry));
   }
 };
 
@@ -325,6 +335,14 @@ TEST_F(native_test, natives_read_their_arguments_and_the_stack_is_balanced) {
   EXPECT_EQ(array_get(*vm, r, 0), int_value(7));
   EXPECT_EQ(array_get(*vm, r, 1), int_value(42));
   EXPECT_EQ(run(call_text("data", "", 0)), int_value(77));
+}
+
+// A native that calls script code keeps its own argument count, though the
+// script code calls natives given other counts.
+TEST_F(native_test, a_native_keeps_its_count_across_the_script_code_it_calls) {
+  define_function("calls_native", "AFRAME 2 0\nGREF #plusOne\nPUSH\nPUSHSCOPE\nLIT 1\nPUSH\nCALL 3\nRETURN");
+  EXPECT_EQ(run("GREF #countAround\nPUSH\nPUSHSCOPE\nGREF #calls_native\nPUSH\nLIT 5\nPUSH\nLIT 6\nPUSH\nCALL 5\nRETURN"),
+            int_value(303));
 }
 
 TEST_F(native_test, a_native_failure_text_raises_error_32_with_the_first_text) {
