@@ -67,12 +67,14 @@ struct native_area {
   if (!vm.native_error.is_empty()) [[unlikely]] drop_native_error(vm);
   return caller;
 }
-// `with_pointer` false leaves the pointer where the native's call set it:
-// for the interpreter's calls, whose script code never reads it (only
-// natives do, and each native call sets it; a native that called in puts
-// its own back when the script code is done, a try its own when it catches).
+// `with_pointer` false leaves the pointer and the count where the native's
+// call set them: for the interpreter's calls, whose script code never reads
+// them (only natives do, and each native call sets them; script code reads
+// its own count from its frame; a native that called in puts its own back
+// when the script code is done, a try its own when it catches).
 inline void leave_native_area(VM& vm, native_area caller, bool with_pointer = true) {
-  if (with_pointer) vm.arg_pointer = caller.pointer;
+  if (!with_pointer) return;
+  vm.arg_pointer = caller.pointer;
   vm.arg_count = caller.count;
 }
 [[gnu::always_inline]] inline void leave_native_area_on_error(VM& vm, native_area caller, bool with_pointer = true) {
@@ -82,8 +84,8 @@ inline void leave_native_area(VM& vm, native_area caller, bool with_pointer = tr
 
 // A native called from script code: the caller's area is held in registers
 // rather than in an object the unwinding reads. `from_interpreter`: called
-// straight from the interpreter's code, whose area's pointer is not put back
-// (leave_native_area), which spares a register held across the native.
+// straight from the interpreter's code, whose area's pointer and count are not put back
+// (leave_native_area), which spares the registers held across the native.
 template <bool from_interpreter = false>
 [[gnu::always_inline]] inline void run_native_call(VM& vm, int argc) {
   native_area caller = enter_native_area(vm, argc);
@@ -191,20 +193,21 @@ uint32_t decide_entry_flags(value code) {
 namespace {
 
 // The set-up of a closure whose code starts with AFRAMER.
-bool call_rest_closure(VM& vm, int argc, const frame_kind* kind, value* callee, int32_t caller_count) {
+bool call_rest_closure(VM& vm, int argc, const frame_kind* kind, value* callee) {
   const uint8_t* code = bytecode_start(function_of(*callee)->code);
   if (vm.maybe_collect(2048)) code = bytecode_start(function_of(*callee)->code);
-  int variables = complete_arguments(vm, argc, callee, code);
+  int32_t count;
+  int variables = complete_arguments(vm, argc, callee, code, count);
   // Building the rest array may have moved the code.
   callee = vm.sp + variables;
   code = bytecode_start(function_of(*callee)->code);
-  enter_call_frame(vm, variables, callee, caller_count, kind, code, call_locals_of(code));
+  enter_call_frame(vm, variables, callee, count, kind, code, call_locals_of(code));
   return false;
 }
 
 }  // namespace
 
-bool call_unmarked_closure(VM& vm, int argc, const frame_kind* kind, value* callee, int32_t caller_count) {
+bool call_unmarked_closure(VM& vm, int argc, const frame_kind* kind, value* callee) {
   function_object* fn = function_of(*callee);
   const uint8_t* code = runnable_bytecode(fn->code);
   // A closure made before its code was prepared takes the marks once it is.
@@ -213,14 +216,20 @@ bool call_unmarked_closure(VM& vm, int argc, const frame_kind* kind, value* call
   if (!code) {
     // Nothing to run: the call still consumes its cells and answers undefined.
     vm.sp = callee + 1;
-    vm.arg_count = caller_count;
     vm.registers[0] = undefined_value;
     return true;
   }
-  if (code[0] == op_AFRAMER) return call_rest_closure(vm, argc, kind, callee, caller_count);
-  int variables = complete_arguments(vm, argc, callee, code);
-  enter_call_frame(vm, variables, vm.sp + variables, caller_count, kind, code, call_locals_of(code));
+  if (code[0] == op_AFRAMER) return call_rest_closure(vm, argc, kind, callee);
+  int32_t count;
+  int variables = complete_arguments(vm, argc, callee, code, count);
+  enter_call_frame(vm, variables, vm.sp + variables, count, kind, code, call_locals_of(code));
   return false;
+}
+
+int32_t arg_count_past_blocks(VM& vm) {
+  for (value* frame = vm.fp; frame < vm.stack_end; frame = enclosing_frame(vm, frame))
+    if (is_call_frame(frame)) return reinterpret_cast<const call_frame*>(frame)->arg_count;
+  return vm.arg_count;
 }
 
 // Every callee that is not a Function or a Property.

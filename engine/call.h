@@ -44,6 +44,14 @@ enum class plain_method : uint8_t {
   function,  // a Function (is_function_callee), as the callee
 };
 
+// The name and receiver of a send that resolve_plain_method may take: a
+// plain member key (object.h; others take the full rules, which its search
+// would get wrong for `prototype` only), and a receiver that is the lookup
+// object itself (the common case) or no undefined or null.
+inline bool plain_send_operands(value receiver, value name, value lookup) {
+  return is_plain_member_key(name) && (receiver == lookup || !is_undefined_or_null(receiver));
+}
+
 // The common method resolution, decided inline: the method is a name that
 // the lookup object, an Object-kind object with the ordinary member rules,
 // or an Object-kind link of its class chain holds as a plain member. Leaves
@@ -54,16 +62,13 @@ enum class plain_method : uint8_t {
 // every other case.
 inline plain_method resolve_plain_method(value* cells) {
   value receiver = cells[0], name = cells[-1], lookup = cells[-2];
-  // The receiver is most often the lookup object itself, which the next
-  // test finds to be an object.
-  // Names other than the plain member keys (object.h) take the full rules,
-  // which this search would get wrong for `prototype` only.
-  if (!is_plain_member_key(name) || (receiver != lookup && is_undefined_or_null(receiver)))
-    return plain_method::none;
+  // The lookup's kind is told first: sends to Strings and Arrays, whose
+  // natives send_keeping_cache finds, then leave at once.
   if (!is_heap_ref(lookup)) return plain_method::none;
-  const dispatch* d = record_of(lookup);
+  const dispatch* d = heap_record(lookup);
   value link = lookup;
   if (d == &object_dispatch) {
+    if (!plain_send_operands(receiver, name, lookup)) return plain_method::none;
     // Method names are seldom own members: when the key tells that the
     // receiver cannot hold it (object.h, member_key_may_be_own), the search
     // starts at its class.
@@ -71,7 +76,8 @@ inline plain_method resolve_plain_method(value* cells) {
       if (!class_link_is_object_kind(heap_object_at<object_object>(lookup))) return plain_method::none;
       link = object_class(lookup);
     }
-  } else if (d->base != &object_dispatch || d->get_property != &object_get_property) {
+  } else if (d->base != &object_dispatch || d->get_property != &object_get_property ||
+             !plain_send_operands(receiver, name, lookup)) {
     return plain_method::none;
   }
   for (int depth = 0; depth < 8; ++depth) {
@@ -134,9 +140,8 @@ inline int32_t bytecode_length(value code) {
 // Gathers the surplus arguments of a rest function into an Array (may
 // collect) and pushes it.
 void push_rest_array(VM& vm, int surplus);
-// The set-up of a closure without the closure_plain_entry mark (call_setup
-// has set the argument registers, the caller's count given).
-bool call_unmarked_closure(VM& vm, int argc, const frame_kind* kind, value* callee, int32_t caller_count);
+// The set-up of a closure without the closure_plain_entry mark.
+bool call_unmarked_closure(VM& vm, int argc, const frame_kind* kind, value* callee);
 // The call set-up of every callee that is not a Function or a Property.
 bool call_other(VM& vm, int argc, const frame_kind* kind, value* callee);
 // call_setup for the interpreter's calls that enter_function_call leaves (a
@@ -184,15 +189,17 @@ inline const uint8_t* running_bytecode(value code) {
 }
 
 // Completes the arguments of a bytecode call after its header; answers the
-// variable count.
-inline int complete_arguments(VM& vm, int argc, value* callee, const uint8_t* header) {
+// variable count, with the count its frame keeps in `count` (surplus
+// arguments dropped make it the total).
+inline int complete_arguments(VM& vm, int argc, value* callee, const uint8_t* header, int32_t& count) {
   bool rest = header[0] == op_AFRAMER;
   int required = header[1];
   int total = required + header[2];
+  count = argc;
   if (argc < required) vm.throw_wrong_arg_count(*callee);
   if (!rest && argc >= total) {
     vm.sp += argc - total;
-    if (argc != total) vm.arg_count = total;
+    count = total;
     return total;
   }
   if (argc < total) {
@@ -209,7 +216,7 @@ inline int complete_arguments(VM& vm, int argc, value* callee, const uint8_t* he
 // and switches to the callee's namespaces and code (the instruction pointer
 // is left to the caller).
 inline void push_call_frame(VM& vm, value* sp, const frame_kind* kind, value callee,
-                            uint32_t ip_offset, int32_t caller_count, int variables) {
+                            uint32_t ip_offset, int32_t arg_count, int variables) {
   auto* fn = heap_object_at<function_object>(callee);
   sp[-1] = undefined_value;
   sp[-2] = fn->captured;
@@ -222,7 +229,7 @@ inline void push_call_frame(VM& vm, value* sp, const frame_kind* kind, value cal
   f->saved_code = vm.current_code;
   f->callee = callee;
   f->saved_ip_offset = ip_offset;
-  f->saved_arg_count = caller_count;
+  f->arg_count = arg_count;
   vm.environment = start_frame_environment(&f->env, variables + 2);
   vm.fp = reinterpret_cast<value*>(f);
   vm.global_scope_rec.ns = fn->root_namespace;
@@ -270,12 +277,12 @@ inline value* fill_undefined_above_frame(value* sp, int n) {
 
 // Enters the frame of the closure in *callee, whose code starts at `code`
 // and has the call_locals_of count `locals`.
-inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t caller_count,
+inline void enter_call_frame(VM& vm, int variables, value* callee, int32_t arg_count,
                              const frame_kind* kind, const uint8_t* code, int locals) {
   vm.check_stack(call_frame_cells + size_t(locals));
   vm.sp = fill_undefined_above_frame(vm.sp, locals);
   uint32_t ip_offset = vm.ip && vm.code_start ? uint32_t(vm.ip - vm.code_start) : 0;
-  push_call_frame(vm, vm.sp, kind, *callee, ip_offset, caller_count, variables + locals);
+  push_call_frame(vm, vm.sp, kind, *callee, ip_offset, arg_count, variables + locals);
   vm.sp = vm.fp;
   vm.code_start = code;
   vm.ip = call_start(code, locals);
@@ -299,20 +306,19 @@ template <bool has_locals>
                                                                bool start_at_first = false) {
   value* callee_cell = sp + argc;
   int total = code[1] + code[2];
-  int32_t caller_count = vm.arg_count;
   // Where the frame goes: below the arguments, which are the stack's top
   // when their count is the callee's.
   value* base = sp;
+  int32_t count = total;
   if (argc == total) [[likely]] {
     if (!stack_room(vm, sp, call_frame_cells + size_t(locals))) return nullptr;
-    vm.arg_count = argc;
   } else {
     int missing = total > argc ? total - argc : 0;
     if (argc < code[1] || size_t(sp - vm.stack_base) < call_frame_cells + size_t(missing + locals))
       return nullptr;
     // Surplus arguments are dropped and the count becomes the total;
     // missing ones are undefined and the count stays what was pushed.
-    vm.arg_count = missing ? argc : total;
+    if (missing) count = argc;
     base = callee_cell - total;
     for (value* cell = sp - 1; cell >= base; --cell) *cell = undefined_value;
   }
@@ -322,10 +328,19 @@ template <bool has_locals>
   // it out of the values held across the checks.
   variables = uint32_t(total + locals);
   push_call_frame(vm, has_locals ? fill_undefined_above_frame(base, locals) : base, &script_frame_kind, callee,
-                  uint32_t(return_ip - vm.code_start), caller_count, total + locals);
+                  uint32_t(return_ip - vm.code_start), count, total + locals);
   sp = vm.fp;
   vm.code_start = code;
   return has_locals ? code + (start_at_first ? 3 : 7) : code + 3;
+}
+
+// A call's argument count, its operand at `ip` (then stepped past), as a
+// register the compiler cannot see through: where CALL's own way and SEND's
+// join, it would otherwise copy the byte aside and widen it again.
+inline uintptr_t call_count_operand(const uint8_t*& ip) {
+  uintptr_t n = *ip++;
+  asm("" : "+r"(n));
+  return n;
 }
 
 // The common call, decided inline for the interpreter, whose stack pointer
@@ -355,15 +370,14 @@ template <bool has_locals>
 
 // The call set-up of a Function or Property callee.
 [[gnu::always_inline]] inline bool call_closure(VM& vm, int argc, const frame_kind* kind, value* callee) {
-  int32_t caller_count = vm.arg_count;
   vm.arg_pointer = callee;
-  vm.arg_count = argc;
   function_object* fn = function_of(*callee);
   if (!(fn->flags & closure_plain_entry)) [[unlikely]]
-    return call_unmarked_closure(vm, argc, kind, callee, caller_count);
+    return call_unmarked_closure(vm, argc, kind, callee);
   const uint8_t* code = running_bytecode(fn->code);
-  int variables = complete_arguments(vm, argc, callee, code);
-  enter_call_frame(vm, variables, vm.sp + variables, caller_count, kind, code, 0);
+  int32_t count;
+  int variables = complete_arguments(vm, argc, callee, code, count);
+  enter_call_frame(vm, variables, vm.sp + variables, count, kind, code, 0);
   return false;
 }
 
@@ -377,6 +391,17 @@ inline bool call_setup(VM& vm, int argc, const frame_kind* kind) {
   if (is_closure(*callee)) [[likely]]
     return call_closure(vm, argc, kind, callee);
   return call_other(vm, argc, kind, callee);
+}
+
+// The argument count of the running call (ARGSGE), which its frame keeps:
+// that of the innermost call frame, past the block frames inside it; outside
+// every call, VM::arg_count.
+int32_t arg_count_past_blocks(VM& vm);
+inline int32_t running_arg_count(VM& vm) {
+  const value* frame = vm.fp;
+  if (is_call_frame(frame)) [[likely]]
+    return reinterpret_cast<const call_frame*>(frame)->arg_count;
+  return arg_count_past_blocks(vm);
 }
 
 // ---- leaving frames ----------------------------------------------------------
@@ -394,7 +419,6 @@ inline void restore_caller(VM& vm, call_frame* f) {
   vm.global_scope_rec.ns = f->saved_root_namespace;
   vm.current_ns = f->saved_namespace;
   vm.environment = live_environment(f->saved_environment);
-  vm.arg_count = f->saved_arg_count;
 }
 
 // The cell after a frame's environment: where the stack pointer goes when
@@ -484,7 +508,6 @@ inline bool is_heap_environment_with_cells(tuple_object* env) {
                      ? heap_object_at<tuple_object>(env)
                      : nullptr;
   }
-  vm.arg_count = f->saved_arg_count;
   vm.current_code = code;
   vm.code_start = start;
   sp = after_frame_environment(&f->env) + 1;

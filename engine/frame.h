@@ -26,7 +26,10 @@ struct call_frame {
   value saved_code;
   value callee;
   uint32_t saved_ip_offset;
-  int32_t saved_arg_count;
+  // The callee's own argument count, as ARGSGE reads it: VM::arg_count is
+  // the count of the innermost native's call only, which script calls
+  // neither set nor put back.
+  int32_t arg_count;
   tuple_object env;  // the header of the call's StackEnvironment
 };
 

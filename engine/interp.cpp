@@ -778,17 +778,17 @@ L_CALL: {
   // values. SEND enters past the test of the callee, with the count still
   // to read.
   // (The callee is held as its bits, which a jump may pass over.)
-  int argc;
+  uintptr_t argc;
   uint64_t callee;
-  argc = *ip++;
+  argc = call_count_operand(ip);
   callee = sp[argc].bits;
   if (!is_function_callee(value{callee})) goto L_CALL_setup;
   if (false) {
   L_CALL_function:
-    argc = *ip++;
+    argc = call_count_operand(ip);
     callee = sp[argc].bits;
   }
-  if (uint32_t variables; const uint8_t* entry = enter_function_call(vm, sp, argc, value{callee}, ip, variables)) {
+  if (uint32_t variables; const uint8_t* entry = enter_function_call(vm, sp, int(argc), value{callee}, ip, variables)) {
     ip = entry;
     cache_entered_call(vm, variables);
     PICK_TABLE();
@@ -911,7 +911,7 @@ L_BLOCK_LEAVE8: {
 }
 L_ARGSGE: {
   int n = *ip++;
-  acc = truth_of(vm.arg_count >= n);
+  acc = truth_of(running_arg_count(vm) >= n);
   DISPATCH();
 }
 L_PUSHSCOPE:

@@ -135,11 +135,9 @@ template <bool exact, class Source>
   }
   sp -= given;
   for (int i = given; i < named; ++i) *--sp = undefined_value;
-  int32_t caller_count = vm.arg_count;
   vm.arg_pointer = callee_cell;
-  vm.arg_count = given + 2;
   // The frame as enter_call_frame makes it, with room for it known.
-  push_call_frame(vm, fill_undefined_above_frame(sp, locals), &native_entry_frame_kind, callee, ip_offset, caller_count,
+  push_call_frame(vm, fill_undefined_above_frame(sp, locals), &native_entry_frame_kind, callee, ip_offset, given + 2,
                   named + 2 + locals);
   vm.sp = vm.fp;
   // A callee's code is never absent: its marks are read without that test.

@@ -91,6 +91,33 @@ TEST_F(CallTest, ArgsgeSeesTheArgumentsPassed) {
   EXPECT_EQ(run(call_text("f", "LIT 1\nPUSH\nLIT 2\nPUSH\nLIT 3\nPUSH\n", 3)), true_value);
 }
 
+// The count ARGSGE reads is the running call's own, kept by its frame:
+// neither a call made before it (given more arguments, or a native) nor a
+// block frame entered inside the call (one that makes a closure keeps its
+// frame) changes it.
+TEST_F(CallTest, ArgsgeCountsTheRunningCallAlone) {
+  define_function("more", "AFRAME 2 3\nARGSGE 5\nRETURN");
+  const std::string call_more = "GREF #more\nPUSH\nPUSHSCOPE\nLIT 1\nPUSH\nLIT 2\nPUSH\nLIT 3\nPUSH\nCALL 5\n";
+  const std::string block = "FRAME 1 undefined\nLIT %inner\nCLOSE 0\nESET 0 1\n";
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"after_call", "AFRAME 2 2\n" + call_more + "ARGSGE 4\nRETURN"},
+      {"in_block", "AFRAME 2 2\n" + block + "ARGSGE 4\nUNFRAME\nRETURN"},
+      {"call_in_blocks", "AFRAME 2 2\n" + block + block + call_more + "ARGSGE 4\nUNFRAME\nUNFRAME\nRETURN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    assembler code(c.body);
+    code.function("inner", "AFRAME 2 0\nRETURN");
+    define_global(c.name, function_of(code, c.name));
+    EXPECT_EQ(run(call_text(c.name, "LIT 1\nPUSH\n", 1)), false_value);
+    EXPECT_EQ(run(call_text(c.name, "LIT 1\nPUSH\nLIT 2\nPUSH\n", 2)), true_value);
+    EXPECT_EQ(run(call_text(c.name, "LIT 1\nPUSH\nLIT 2\nPUSH\nLIT 3\nPUSH\n", 3)), true_value);
+  }
+}
+
 TEST_F(CallTest, CallingANonFunction) {
   std::string message;
   EXPECT_EQ(raised("LIT 5\nPUSH\nPUSHSCOPE\nCALL 2\nRETURN", &message), error_wrong_type_expected);
@@ -273,12 +300,21 @@ value with_data(VM&, value self, void* data) {
 
 int the_data = 77;
 
+// Calls its first argument, a script function, and answers its own argument
+// count read before and after the call, as before * 100 + after.
+value count_around(VM& vm) {
+  int before = nlv::native_args(vm).argc();
+  call_function(vm.global_scope(), nlv::native_args(vm)[0], {});
+  return int_value(before * 100 + nlv::native_args(vm).argc());
+}
+
 const native_method plus_one_entry{&native_function_dispatch, "plusOne", {.plain = plus_one}, nullptr};
 const native_method report_twice_entry{&native_function_dispatch, "report", {.plain = report_twice}, nullptr};
 const native_method report_raise_entry{&native_function_dispatch, "reportRaise", {.plain = report_then_raise},
                                        nullptr};
 const native_method exit_entry{&native_function_dispatch, "exit", {.plain = raise_exit}, nullptr};
 const native_method data_entry{&native_function_dispatch, "data", {.with_data = with_data}, &the_data};
+const native_method count_around_entry{&native_function_dispatch, "countAround", {.plain = count_around}, nullptr};
 
 class NativeTest : public CallTest {
  protected:
@@ -288,6 +324,7 @@ class NativeTest : public CallTest {
     define_global("reportRaise", native_entry_value(&report_raise_entry));
     define_global("exit", native_entry_value(&exit_entry));
     define_global("data", native_entry_value(&data_entry));
+    define_global("countAround", native_entry_value(&count_around_entry));
   }
 };
 
@@ -298,6 +335,14 @@ TEST_F(NativeTest, NativesReadTheirArgumentsAndTheStackIsBalanced) {
   EXPECT_EQ(array_get(*vm, r, 0), int_value(7));
   EXPECT_EQ(array_get(*vm, r, 1), int_value(42));
   EXPECT_EQ(run(call_text("data", "", 0)), int_value(77));
+}
+
+// A native that calls script code keeps its own argument count, though the
+// script code calls natives given other counts.
+TEST_F(NativeTest, ANativeKeepsItsCountAcrossTheScriptCodeItCalls) {
+  define_function("calls_native", "AFRAME 2 0\nGREF #plusOne\nPUSH\nPUSHSCOPE\nLIT 1\nPUSH\nCALL 3\nRETURN");
+  EXPECT_EQ(run("GREF #countAround\nPUSH\nPUSHSCOPE\nGREF #calls_native\nPUSH\nLIT 5\nPUSH\nLIT 6\nPUSH\nCALL 5\nRETURN"),
+            int_value(303));
 }
 
 TEST_F(NativeTest, ANativeFailureTextRaisesError32WithTheFirstText) {
