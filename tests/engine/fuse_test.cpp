@@ -12,6 +12,7 @@
 #include "engine/opcodes.h"
 #include "engine/tuple.h"
 #include "engine/value.h"
+#include "engine/vector.h"
 #include "tests/engine/interp_fixture.h"
 
 namespace qvtest {
@@ -575,6 +576,21 @@ TEST_F(fused_runs, item_writes_of_loaded_values_answer_as_their_instructions) {
     SCOPED_TRACE(k.name);
     expect_fused_as_instructions(k.variable, k.run, fop_PUSH_VSET, k.expected);
   }
+  // A full stack raises at the run's PUSH, before the write: turn n sets
+  // written[n], and the turn that overflows (a turn counts itself after
+  // pushing the array) sets none.
+  define_global("turn", int_value(0));
+  define_global("written", make_array(*vm, 40000));
+  std::string message;
+  EXPECT_EQ(raised("again: GREF #written\nPUSH\nGREF #turn\nINC\nGSET #turn\nPUSH\nT\nVSET\nPUSH\nBR @again",
+                   &message),
+            2)
+      << message;
+  ASSERT_TRUE(is_int(global("turn")));
+  int32_t turns = int_of(global("turn")), set = 0;
+  for (int32_t i = 0; i < 40000; ++i) set += array_get(*vm, global("written"), i) == true_value;
+  EXPECT_GT(turns, 100);
+  EXPECT_EQ(set, turns - 1);
   // A jump to the load or to the VSET runs the rest of the run.
   for (const char* at : {"LIT 1\nPUSH\nBR @load\n", "LIT 1\nPUSH\nT\nBR @store\n"}) {
     SCOPED_TRACE(at);
