@@ -43,7 +43,7 @@ struct original_table {
     of[fop_GSET_BR] = op_GSET;
     of[fop_SETP_BR] = op_SETP;
     of[fop_VSET_BR] = op_VSET;
-    of[fop_PUSH_OVER] = of[fop_PUSH_KEY] = of[fop_PUSH_BARE] = op_PUSH;
+    of[fop_PUSH_OVER] = of[fop_PUSH_KEY] = of[fop_PUSH_BARE] = of[fop_PUSH_VSET] = op_PUSH;
     of[fop_GCALLEE] = op_GREF;
     of[fop_PUSH_CALL] = of[fop_PUSH_SEND] = op_PUSH;
     of[fop_ESET_BR] = op_ESET;
@@ -119,6 +119,10 @@ bool is_method_name(const decoded& d, size_t at) {
 bool is_empty_comparison(const decoded& d, size_t at) {
   return (d.op(at) == op_NULL_ || d.op(at) == op_UNDEFINED) && (d.op(at + 1) == op_EQ || d.op(at + 1) == op_NE);
 }
+
+// The loads of an item write's value that PUSH_VSET takes: those the
+// programs' item writes use (a literal, a variable, true and false).
+bool is_item_value_load(uint8_t op) { return op == op_LIT || op == op_EREF || op == op_T || op == op_F; }
 
 // A loop's test of the variable at `var`: EREF v; PUSH; LIT k | EREF l i;
 // LT | LE | GT | GE; BRT | BRF a, starting at `at`.
@@ -275,6 +279,7 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (d.op(at + 1) == op_GREF && (d.op(at + 2) == op_EQ || d.op(at + 2) == op_NE)) return fop_PUSH_GREF_EQ;
       if (is_empty_comparison(d, at + 1)) return fop_EMPTY_TEST;
       if (is_method_name(d, at + 1)) return fop_PUSH_METHOD;
+      if (is_item_value_load(d.op(at + 1)) && d.op(at + 2) == op_VSET) return fop_PUSH_VSET;
       int k = d.loads_operand(at + 1) ? operation_index(d.op(at + 2)) : -1;
       if (k < 0) return runs_as_plain_load(d, at + 1) ? 0 : fop_PUSH_BARE;
       bool literal = d.op(at + 1) == op_LIT;

@@ -105,6 +105,9 @@ class VM;
 //   VGETP_ESET  EREF v; PUSH; LIT k; GETP; ESET l i  (x = v.k)
 // a method call whose last argument is a variable's value (o.m(v)):
 //   VPUSH_SEND  EREF l i; PUSH; SEND n
+// an item write whose value is loaded after the index's PUSH (a[i] = v,
+// the array below and the index in acc):
+//   PUSH_VSET   PUSH; LIT k | EREF l i | T | F; VSET
 // and PUSH_BARE, a PUSH that heads no run and after which no plain LIT or
 // EREF runs (the next instruction is none or heads a run itself): it
 // pushes without PUSH's look at what follows, which would find nothing.
@@ -128,10 +131,12 @@ class VM;
   X(VUPDATE_GETP, __VA_ARGS__)                                                                  \
   X(VGETP_PUSH, __VA_ARGS__) X(VGETP_ESET, __VA_ARGS__)                                        \
   X(VPUSH_SEND, __VA_ARGS__)                                                                    \
+  X(PUSH_VSET, __VA_ARGS__)                                                                     \
   X(PUSH_BARE, __VA_ARGS__)
 
-// The fused opcodes take the byte values after the instruction set's.
-enum fused_opcode : uint8_t {
+// The fused opcodes take the byte values after the instruction set's (an
+// int enum, so that the end past the last one may be 256).
+enum fused_opcode : int {
   fused_first = opcode_limit + 1,
   fused_before_singles = fused_first - 1,
 #define QV_FUSED_ENUM(id, ...) fop_##id,

@@ -255,7 +255,8 @@ value call_from_member_rules(VM& vm, value self, value fn, value lookup, int arg
   X(VPUSH, __VA_ARGS__) X(ESET_SKIP_BR, __VA_ARGS__) X(VVS_ADD, __VA_ARGS__) X(VVS_SUB, __VA_ARGS__) \
   X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__) X(VPUSH_METHOD, __VA_ARGS__) \
   X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)  \
-  X(VUPDATE_GETP, __VA_ARGS__) X(VGETP_PUSH, __VA_ARGS__) X(VGETP_ESET, __VA_ARGS__)
+  X(VUPDATE_GETP, __VA_ARGS__) X(VGETP_PUSH, __VA_ARGS__) X(VGETP_ESET, __VA_ARGS__)          \
+  X(PUSH_VSET, __VA_ARGS__)
 
 bool VM::run_instructions() {
   // The dispatch tables come from the instruction set and the fused
@@ -284,8 +285,11 @@ bool VM::run_instructions() {
   static void* const labels[256] = {QV_LABELS_256(QV_LABEL)};
   static void* const plain_labels[256] = {QV_LABELS_256(QV_PLAIN_LABEL)};
   // Code from outside the process: the instructions the loaded-code guard
-  // checks go through it first.
-#define QV_GUARDED_LABEL(at) (stack_use_of(at) != stack_use::none ? &&L_guarded : (QV_LABEL(at)))
+  // checks go through it first. An item write's run reads the Array below
+  // before its PUSH, which the guard would check in the name of the PUSH:
+  // there it runs as its instructions, each checked as always.
+#define QV_GUARDED_LABEL(at) \
+  ((at) == fop_PUSH_VSET ? &&L_PUSH : stack_use_of(at) != stack_use::none ? &&L_guarded : (QV_LABEL(at)))
   static void* const guarded_labels[256] = {QV_LABELS_256(QV_GUARDED_LABEL)};
 #undef QV_GUARDED_LABEL
   // Fused code whose level-0 variables are proven (bytecode_frame_mark): the
@@ -1541,6 +1545,41 @@ L_VSET_BR:
   sp += 2;
   JUMP(word_operand(ip));
   DISPATCH();
+// An item write of a value loaded after the index's PUSH (PUSH; LIT k |
+// EREF l i | T | F; VSET), the index kept in acc and the value stored
+// straight into the Array below it: the load's opcode tells its kind and
+// where the VSET lies. Of the four loads the fuse pass takes, one bit tells
+// T and F (the most common: a sieve's flags) from the others, and another
+// tells T from F. A BR after the VSET runs on its own: testing for it cost
+// the writes without one more than it saved.
+static_assert((op_T & 4) && (op_F & 4) && !(op_LIT & 4) && !(op_EREF & 4), "one bit tells T and F");
+static_assert(op_T >> 6 == 0 && op_F >> 6 == 1 && false_value.bits == true_value.bits + 1,
+              "T and F give their values by their opcodes' bit 6");
+#define F_ITEM_STORE(v, next)                                  \
+  if (!ops::quick_set_item_held(*sp, acc, v)) goto L_PUSH;     \
+  acc = v;                                                     \
+  ++sp;                                                        \
+  DISPATCH_AT(next)
+#define F_PUSH_VSET                                            \
+  {                                                            \
+    F_ROOM(L_PUSH);                                            \
+    uint32_t load_ = ip[0];                                    \
+    if (load_ & 4) {                                           \
+      value v{true_value.bits + (load_ >> 6)};                 \
+      F_ITEM_STORE(v, 2)                                       \
+    }                                                          \
+    if (load_ == op_EREF) {                                    \
+      const value* cell;                                       \
+      F_VAR(cell, 1, L_PUSH);                                  \
+      value v = *cell;                                         \
+      F_ITEM_STORE(v, 4)                                       \
+    }                                                          \
+    const value* kp;                                           \
+    F_LIT(kp, 1, L_PUSH);                                      \
+    value v = *kp;                                             \
+    F_ITEM_STORE(v, 4)                                         \
+  }
+L_PUSH_VSET: F_PUSH_VSET
 L_BR_RETURN:
   ip = vm.code_start + word_operand(ip - 1) + 1;
   goto L_RETURN;
@@ -1748,7 +1787,8 @@ L_P_ESET:
   L_##P##VV_VREF_ADD : F_VV_VREF_ADD                                                                    \
   L_##P##VUPDATE_GETP : F_VUPDATE_GETP                                                                  \
   L_##P##VGETP_PUSH : F_VGETP_PUSH                                                                      \
-  L_##P##VGETP_ESET : F_VGETP_ESET
+  L_##P##VGETP_ESET : F_VGETP_ESET                                                                      \
+  L_##P##PUSH_VSET : F_PUSH_VSET
 #if !defined(QV_SANITIZE)
   F_VARIABLE_FORMS(P_)
 #endif
@@ -1781,6 +1821,8 @@ L_O_ESET:
 #undef F_VGETP
 #undef F_VGETP_PUSH
 #undef F_VGETP_ESET
+#undef F_PUSH_VSET
+#undef F_ITEM_STORE
 
 #undef F_METHOD
 #undef F_KV_SHAPE

@@ -197,6 +197,16 @@ inline bool quick_set_item_at(value obj, const value* key, value v) {
   return true;
 }
 inline bool quick_set_item(value obj, value key, value v) { return quick_set_item_at(obj, &key, v); }
+// The same with the key in a register (the index a fused item write keeps
+// in acc), told by one compare (item_index).
+inline bool quick_set_item_held(value obj, value key, value v) {
+  vector_object* a = quick_array(obj);
+  if (!a) return false;
+  uint64_t i = item_index(key);
+  if (i >= uint32_t(a->size) || v == nothing_value) return false;
+  vector_cells(a)[i] = v;
+  return true;
+}
 
 // EQ and NE: 1 or 0 when decided without calls, -1 for the full rules
 // (VM::loose_equal). Besides identity and two Integers, a comparison with

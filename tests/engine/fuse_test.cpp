@@ -12,6 +12,7 @@
 #include "engine/opcodes.h"
 #include "engine/tuple.h"
 #include "engine/value.h"
+#include "engine/vector.h"
 #include "tests/engine/interp_fixture.h"
 
 namespace qvtest {
@@ -528,6 +529,93 @@ TEST_F(FusedRuns, PushesThatLoadNothingAnswerAsTheirInstructions) {
     EXPECT_EQ(std::find(loaded.begin(), loaded.end(), uint8_t(fop_VPUSH)) != loaded.end(), first[5] != 0);
     EXPECT_EQ(run(literal), int_value(7));
   }
+}
+
+// An item write of a literal, a variable, true or false loaded after the
+// index's PUSH (a[i] = v): fused (code with a stray byte after it is not),
+// it answers or fails as its instructions do for indexes inside, at the end,
+// past it, negative and not Integers, receivers that are no Array and a BR
+// after it. The answer, below, written and the array's items joined, shows the value left in acc,
+// the cell below kept and the array after the write.
+TEST_F(fused_runs, item_writes_of_loaded_values_answer_as_their_instructions) {
+  // The array [7, 9] in variable 2 (or `receiver`), its item at variable
+  // 1 set to `load` with 40 below; `after` runs between the write and the
+  // answer.
+  auto write = [](const char* load, const char* after = "", const char* receiver = nullptr) {
+    std::string make = receiver ? std::string(receiver) : "LIT 7\nPUSH\nLIT 9\nPUSH\nLIT 2\nNEWVECTOR";
+    return "LIT 40\nPUSH\n" + make + "\nESET 0 2\nEREF 0 2\nPUSH\nEREF 0 1\nPUSH\n" + load + "\nVSET\n" + after +
+           "PUSH\nEREF 0 2\nPUSH\nLIT 3\nNEWVECTOR";
+  };
+  struct c {
+    const char* name;
+    const char* variable;  // variable 1, the index
+    std::string run;
+    const char* expected;
+  } cases[] = {
+      {"true_inside", "LIT 1", write("T"), "40,true,7,true"},
+      {"false_inside", "LIT 0", write("F"), "40,false,false,9"},
+      {"literal_inside", "LIT 1", write("LIT 5"), "40,5,7,5"},
+      {"string_literal", "LIT 0", write("LIT \"s\""), "40,s,s,9"},
+      {"variable_inside", "LIT 1", write("EREF 0 1"), "40,1,7,1"},
+      {"array_into_itself", "LIT 0", write("EREF 0 2", "LIT 9\n"), "40,9,<recursive reference!>,9"},
+      {"at_the_end", "LIT 2", write("T"), "40,true,7,9,true"},
+      {"past_the_end", "LIT 3", write("LIT 5"), "40,5,7,9,undefined,5"},
+      {"negative", "LIT -1", write("F"), nullptr},
+      {"huge", "LIT 2147483647", write("EREF 0 1"), nullptr},
+      {"float_index", "LIT 1.0", write("T"), nullptr},
+      {"string_index", "LIT \"1\"", write("LIT 5"), nullptr},
+      {"object_receiver", "LIT \"k\"",
+       write("F", "", "UNDEFINED\nPUSH\nLIT #P\nNEWCLASS 1\nNEWOBJECT 0"), "40,false,[object Object]"},
+      {"string_receiver", "LIT 0", write("T", "", "LIT \"ab\""), nullptr},
+      {"br_after", "LIT 0", write("EREF 0 1", "BR @after\nLIT 0\nafter: "), "40,0,0,9"},
+      {"at_a_stack_overflow",
+       "LIT 0", "LIT 7\nPUSH\nLIT 1\nNEWVECTOR\nESET 0 2\nagain: EREF 0 2\nPUSH\nEREF 0 1\nPUSH\nT\nVSET\nPUSH\nBR @again",
+       nullptr},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    expect_fused_as_instructions(k.variable, k.run, fop_PUSH_VSET, k.expected);
+  }
+  // A full stack raises at the run's PUSH, before the write: turn n sets
+  // written[n], and the turn that overflows (a turn counts itself after
+  // pushing the array) sets none.
+  define_global("turn", int_value(0));
+  define_global("written", make_array(*vm, 40000));
+  std::string message;
+  EXPECT_EQ(raised("again: GREF #written\nPUSH\nGREF #turn\nINC\nGSET #turn\nPUSH\nT\nVSET\nPUSH\nBR @again",
+                   &message),
+            2)
+      << message;
+  ASSERT_TRUE(is_int(global("turn")));
+  int32_t turns = int_of(global("turn")), set = 0;
+  for (int32_t i = 0; i < 40000; ++i) set += array_get(*vm, global("written"), i) == true_value;
+  EXPECT_GT(turns, 100);
+  EXPECT_EQ(set, turns - 1);
+  // A jump to the load or to the VSET runs the rest of the run.
+  for (const char* at : {"LIT 1\nPUSH\nBR @load\n", "LIT 1\nPUSH\nT\nBR @store\n"}) {
+    SCOPED_TRACE(at);
+    std::string body = "FRAME 2 undefined\nLIT 7\nPUSH\nLIT 9\nPUSH\nLIT 2\nNEWVECTOR\nESET 0 2\nEREF 0 2\nPUSH\n" +
+                       std::string(at) + "EREF 0 2\nPUSH\nLIT 0\nPUSH\nload: T\nstore: VSET\nEREF 0 2\nUNFRAME\nRETURN";
+    assembler jumped("AFRAME 2 0\n" + body);
+    std::vector<uint8_t> loaded = loaded_bytes(jumped.build(*vm));
+    EXPECT_NE(std::find(loaded.begin(), loaded.end(), uint8_t(fop_PUSH_VSET)), loaded.end());
+    EXPECT_EQ(outcome(jumped), "7,true");
+  }
+  // null and undefined are left to the PUSH; a literal index outside the
+  // code fails as the separate LIT does.
+  for (const char* load : {"NULL", "UNDEFINED"}) {
+    assembler other(std::string("AFRAME 2 0\n") + "FRAME 2 undefined\nLIT 7\nPUSH\nLIT 1\nNEWVECTOR\nESET 0 2\n" +
+                    "EREF 0 2\nPUSH\nLIT 0\nPUSH\n" + load + "\nVSET\nEREF 0 2\nUNFRAME\nRETURN");
+    std::vector<uint8_t> loaded = loaded_bytes(other.build(*vm));
+    EXPECT_EQ(std::find(loaded.begin(), loaded.end(), uint8_t(fop_PUSH_VSET)), loaded.end()) << load;
+    EXPECT_EQ(outcome(other), std::string(load[0] == 'N' ? "null" : "undefined"));
+  }
+  std::string bad_lit = "FRAME 2 undefined\nLIT 7\nPUSH\nLIT 1\nNEWVECTOR\nESET 0 2\nEREF 0 2\nPUSH\nLIT 0\nPUSH\n.byte " +
+                        std::to_string(int(op_LIT)) + "\n.byte 255\n.byte 255\nVSET\nUNFRAME\nRETURN";
+  std::string fused_message, unfused_message;
+  EXPECT_EQ(raised(bad_lit, &fused_message), 10);
+  EXPECT_EQ(raised(bad_lit + "\n.byte 200", &unfused_message), 10);
+  EXPECT_EQ(fused_message, unfused_message);
 }
 
 // A literal on the left of + - * with a variable, and a variable's item

@@ -1,5 +1,5 @@
 // The interpreter's quick item paths (ops::quick_get_item and quick_get_item_at,
-// quick_set_item, quick_get_item_in): they answer only an Integer index inside an Array,
+// quick_set_item and quick_set_item_held, quick_get_item_in): they answer only an Integer index inside an Array,
 // leaving every other key, value and receiver to the full rules untouched,
 // and a variable that holds an outgrown Array's first identity ends holding
 // the live vector.
@@ -61,6 +61,7 @@ TEST_F(VectorQuickItems, OnlyIntegersInsideTheSizeAreAnswered) {
     EXPECT_FALSE(ops::quick_get_item_at(a.get(), &c.key, &out));
     EXPECT_EQ(out, sym("untouched"));
     EXPECT_FALSE(ops::quick_set_item(a.get(), c.key, sym("w")));
+    EXPECT_FALSE(ops::quick_set_item_held(a.get(), c.key, sym("w")));
   }
   for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(array_get(*vm, a.get(), i), int_value(10 * (i + 1)));
 
@@ -71,6 +72,8 @@ TEST_F(VectorQuickItems, OnlyIntegersInsideTheSizeAreAnswered) {
   EXPECT_EQ(out, int_value(30));
   ASSERT_TRUE(ops::quick_set_item(a.get(), int_value(2), sym("w")));
   EXPECT_EQ(array_get(*vm, a.get(), 2), sym("w"));
+  ASSERT_TRUE(ops::quick_set_item_held(a.get(), int_value(0), sym("h")));
+  EXPECT_EQ(array_get(*vm, a.get(), 0), sym("h"));
   const value key = int_value(1);
   ASSERT_TRUE(ops::quick_get_item_at(a.get(), &key, &out));
   EXPECT_EQ(out, int_value(20));
@@ -88,10 +91,12 @@ TEST_F(VectorQuickItems, OtherReceiversAndNothingTakeTheFullRules) {
     const value key = int_value(0);
     EXPECT_FALSE(ops::quick_get_item_at(receiver, &key, &out));
     EXPECT_FALSE(ops::quick_set_item(receiver, int_value(0), sym("w")));
+    EXPECT_FALSE(ops::quick_set_item_held(receiver, int_value(0), sym("w")));
   }
   EXPECT_EQ(out, sym("untouched"));
   // Stored as undefined by the full rules: never kept as it is.
   EXPECT_FALSE(ops::quick_set_item(a.get(), int_value(0), nothing_value));
+  EXPECT_FALSE(ops::quick_set_item_held(a.get(), int_value(0), nothing_value));
   EXPECT_EQ(array_get(*vm, a.get(), 0), int_value(10));
 }
 
@@ -108,6 +113,9 @@ TEST_F(VectorQuickItems, OutgrownArraysAreReadThroughTheirForwarding) {
   ASSERT_TRUE(ops::quick_get_item(a.get(), int_value(39), &out));
   EXPECT_EQ(out, sym("end"));
   ASSERT_TRUE(ops::quick_set_item(a.get(), int_value(1), sym("w")));
+  ASSERT_TRUE(ops::quick_set_item_held(a.get(), int_value(38), sym("held")));
+  EXPECT_EQ(array_get(*vm, a.get(), 38), sym("held"));
+  EXPECT_FALSE(ops::quick_set_item_held(a.get(), int_value(40), sym("held")));
   EXPECT_FALSE(ops::quick_get_item(a.get(), int_value(40), &out));
 
   // A variable's cell is given the live vector; other holders keep theirs
