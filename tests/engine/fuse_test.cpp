@@ -537,7 +537,7 @@ TEST_F(FusedRuns, PushesThatLoadNothingAnswerAsTheirInstructions) {
 // past it, negative and not Integers, receivers that are no Array and a BR
 // after it. The answer, below, written and the array's items joined, shows the value left in acc,
 // the cell below kept and the array after the write.
-TEST_F(fused_runs, item_writes_of_loaded_values_answer_as_their_instructions) {
+TEST_F(FusedRuns, ItemWritesOfLoadedValuesAnswerAsTheirInstructions) {
   // The array [7, 9] in variable 2 (or `receiver`), its item at variable
   // 1 set to `load` with 40 below; `after` runs between the write and the
   // answer.

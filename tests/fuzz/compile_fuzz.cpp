@@ -13,9 +13,9 @@
 
 namespace {
 
-class SourceBytes final : public nlv::stream {
+class source_bytes final : public nlv::stream {
  public:
-  SourceBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  source_bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   int read_byte() override { return pos_ < size_ ? data_[pos_++] : -1; }
   bool is_input() override { return true; }
   const char16_t* name() override { return u"fuzz.qv"; }

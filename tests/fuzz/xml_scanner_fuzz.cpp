@@ -75,7 +75,7 @@ fuzz_vm& the_vm() {
 }
 
 // The names the scan uses, interned once: symbols never move.
-struct Names {
+struct names {
   nlv::value token = nlv::symbol_value_of("token");
   nlv::value step_back = nlv::symbol_value_of("stepBack");
   nlv::value properties[4] = {nlv::symbol_value_of("value"), nlv::symbol_value_of("tag"),
