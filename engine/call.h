@@ -60,7 +60,7 @@ inline bool plain_send_operands(value receiver, value name, value lookup) {
 // call_setup, and tells whether the callee is a Function, which a call
 // then enters without testing it again; none, with nothing changed, in
 // every other case.
-inline plain_method resolve_plain_method(value* cells) {
+inline plain_method resolve_plain_method(VM& vm, value* cells) {
   value receiver = cells[0], name = cells[-1], lookup = cells[-2];
   // The lookup's kind is told first: sends to Strings and Arrays, whose
   // natives send_keeping_cache finds, then leave at once.
@@ -82,7 +82,7 @@ inline plain_method resolve_plain_method(value* cells) {
   }
   for (int depth = 0; depth < 8; ++depth) {
     const object_object* o = heap_object_at<object_object>(link);
-    value record = find_symbol_member(o, name);
+    value record = find_symbol_member(vm, o, name);
     if (value_is_set(record)) {
       value method = member_value(record);
       // A Function, the common method, is no accessor: its record alone

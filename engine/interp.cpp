@@ -763,7 +763,7 @@ L_TYPEOF:
 // found is not tested again, nor is any other callee (a native, mostly)
 // tested for being one.
 L_SEND:
-  switch (resolve_plain_method(sp + *ip)) {
+  switch (resolve_plain_method(vm, sp + *ip)) {
     case plain_method::function: goto L_CALL_function;
     case plain_method::callable: ++ip; goto L_CALL_setup;
     case plain_method::none: break;

@@ -340,6 +340,12 @@ inline value find_symbol_member(const object_object* o, value key) {
   return value{};
 }
 inline value find_symbol_member(value obj, value key) { return find_symbol_member(object_of(obj), key); }
+// find_symbol_member by the walk to the VM's chain end (search_chain).
+inline value find_symbol_member(VM& vm, const object_object* o, value key) {
+  if (has_member_table(o)) [[unlikely]] return find_in_symbol_table(o->members, key);
+  value record = search_chain(vm, o, key);
+  return record == chain_end_of(vm) ? value{} : record;
+}
 
 // The bucket find_property reports for a symbol key: -1 in chain state.
 inline int32_t symbol_member_bucket(value obj, value key) {
