@@ -337,11 +337,7 @@ template <bool has_locals>
 // A call's argument count, its operand at `ip` (then stepped past), as a
 // register the compiler cannot see through: where CALL's own way and SEND's
 // join, it would otherwise copy the byte aside and widen it again.
-inline uintptr_t call_count_operand(const uint8_t*& ip) {
-  uintptr_t n = *ip++;
-  asm("" : "+r"(n));
-  return n;
-}
+inline uintptr_t call_count_operand(const uint8_t*& ip) { return in_register(uintptr_t(*ip++)); }
 
 // The common call, decided inline for the interpreter, whose stack pointer
 // `sp` is ahead of the VM's: a Function (the callee lying argc cells above

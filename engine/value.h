@@ -15,6 +15,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 namespace nlv {
 
@@ -156,10 +157,13 @@ inline value in_register(value v) {
   asm("" : "+r"(v.bits));
   return v;
 }
+// (Also for pointers and integers: a call's count, which the compiler would
+// otherwise copy aside and widen again where two ways join.)
 template <class T>
-inline T* in_register(T* p) {
-  asm("" : "+r"(p));
-  return p;
+  requires std::is_pointer_v<T> || std::is_integral_v<T>
+inline T in_register(T x) {
+  asm("" : "+r"(x));
+  return x;
 }
 // value_class_of for every value that is not a heap reference.
 const dispatch* value_class_of_other(value v);
