@@ -4,6 +4,7 @@
 
 #include "engine/call.h"
 #include "engine/error.h"
+#include "engine/native_guard.h"
 #include "engine/object.h"
 #include "engine/opcodes.h"
 #include "engine/try.h"
@@ -230,8 +231,10 @@ template <class Source, class Leave>
       done = enter_general(vm, first, second, third, args, method);
     }
     // Only a try body ends with EH_POP; met at this level the code is damaged.
+    // The interpreter is entered as VM::execute enters it, under the same
+    // guard, inline: a callback runs a level for every call.
     if (!done) {
-      if (!vm.execute()) vm.throw_bad_opcode(op_EH_POP);
+      if (!guarded(vm, [&vm] { return vm.run_instructions(); })) vm.throw_bad_opcode(op_EH_POP);
       leave();
     }
   } catch (...) {
