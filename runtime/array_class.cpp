@@ -144,10 +144,12 @@ value array_push(VM& vm) {
   native_args a(vm);
   int k = a.argc();
   // The common push, of one value onto an Array with room for it, is stored
-  // in place; every other goes the readers' way, which raises the errors.
-  if (value self = a.self(); k == 1 && is_heap_ref(self) && heap_record(self) == &array_dispatch) {
+  // in place (an Array that outgrew its first vector, in the one it moved
+  // to); every other goes the readers' way, which raises the errors.
+  if (value self = a.self(); k == 1 && is_heap_ref(self)) {
     vector_object* v = heap_object_at<vector_object>(self);
-    if (v->size < v->capacity) {
+    if (v->record != &array_dispatch) v = v->record == &moved_vector_dispatch ? live_vector(self) : nullptr;
+    if (v && v->size < v->capacity) {
       value pushed = a[0];
       vector_cells(v)[v->size++] = nothing_to_undefined(pushed);
       return pushed;
