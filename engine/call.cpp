@@ -424,10 +424,13 @@ namespace {
   return send_by_rules(vm, argc, &script_frame_kind) && marks == run_marks(vm);
 }
 
-// A send that may be to a class native not noted yet (or no longer), out of
-// line for the same reason.
+// Every send of send_keeping_cache that no noted entry answers, out of line
+// for the same reason: the receiver tested first, as send_setup tests it,
+// then a class native not noted yet (or no longer), then the full rules.
 [[gnu::noinline]] bool send_unnoted_keeping_cache(VM& vm, int argc) {
   value* cells = vm.sp + argc;
+  if (is_undefined_or_null(cells[0])) [[unlikely]] raise_no_method_of_nothing(vm, cells);
+  if (!may_send_to_class_native(cells)) return send_other_keeping_cache(vm, argc);
   value method = find_class_native(vm, heap_record(cells[-2]), cells[-1]);
   if (!value_is_set(method)) return send_other_keeping_cache(vm, argc);
   lay_out_class_native(cells, method);
@@ -436,14 +439,26 @@ namespace {
 
 }  // namespace
 
+// An entry is noted only for a symbol sent to a heap object, and an empty
+// one names no type record: a match with the lookup's record alone tells a
+// send that may take it, with no test of the name's kind. The receiver is
+// then tested only when it is not the lookup itself (a heap object), as it
+// nearly always is.
 bool send_keeping_cache(VM& vm, int argc) {
   value* cells = vm.sp + argc;
-  if (is_undefined_or_null(cells[0])) [[unlikely]] raise_no_method_of_nothing(vm, cells);
-  if (!may_send_to_class_native(cells)) return send_other_keeping_cache(vm, argc);
-  const class_native_entry* e = held_class_native(vm, cells);
-  if (!e) return send_unnoted_keeping_cache(vm, argc);
-  lay_out_class_native(cells, e->method);
-  return run_native_keeping_cache(vm, argc);
+  value lookup = cells[-2];
+  if (is_heap_ref(lookup)) [[likely]] {
+    value name = cells[-1];
+    const class_native_entry& e = vm.class_natives.slot(name);
+    if (e.name == name && e.kind == heap_record(lookup) && e.stamp == vm.global_stamp && *e.cell == e.method)
+        [[likely]] {
+      if (cells[0] != lookup && is_undefined_or_null(cells[0])) [[unlikely]]
+        raise_no_method_of_nothing(vm, cells);
+      lay_out_class_native(cells, e.method);
+      return run_native_keeping_cache(vm, argc);
+    }
+  }
+  return send_unnoted_keeping_cache(vm, argc);
 }
 
 bool leave_other_frame(VM& vm, const frame_kind* kind) {

@@ -4,6 +4,7 @@
 
 #include "engine/call.h"
 #include "engine/error.h"
+#include "engine/native_guard.h"
 #include "engine/object.h"
 #include "engine/opcodes.h"
 #include "engine/try.h"
@@ -78,12 +79,14 @@ inline value entry_next_class(value lookup) {
 // level about to start (VM::run_cache_kept) so that it need not rebuild it:
 // the frame's own variables, and those of the environment the callee
 // captured when its code reads enclosing ones (as a script call caches
-// them); the levels past those count none until first used.
-inline void hand_entered_cache(VM& vm) {
+// them); the levels past those count none until first used. `variables`
+// is the count the entry gave the frame, taken as the entry had it rather
+// than read back from the header just written.
+inline void hand_entered_cache(VM& vm, int variables) {
   tuple_object* env = &reinterpret_cast<call_frame*>(vm.fp)->env;
   VM::run_cache& c = vm.run;
-  c.vars[0] = after_frame_environment(env);
-  c.counts[0] = uint32_t(env->count - 2);
+  c.vars[0] = tuple_items(env) + 2 + variables;
+  c.counts[0] = uint32_t(variables);
   if (bytecode_marks(vm.code_start) & bytecode_outer_mark)
     cache_level(c, 1, tuple_items(env)[0]);
   else
@@ -137,14 +140,15 @@ template <bool exact, class Source>
   for (int i = given; i < named; ++i) *--sp = undefined_value;
   vm.arg_pointer = callee_cell;
   // The frame as enter_call_frame makes it, with room for it known.
+  int variables = named + 2 + locals;
   push_call_frame(vm, fill_undefined_above_frame(sp, locals), &native_entry_frame_kind, callee, ip_offset, given + 2,
-                  named + 2 + locals);
+                  variables);
   vm.sp = vm.fp;
   // A callee's code is never absent: its marks are read without that test.
   if (!m.code) __builtin_unreachable();
   vm.code_start = m.code;
   vm.ip = call_start(m.code, locals);
-  hand_entered_cache(vm);
+  hand_entered_cache(vm, variables);
 }
 
 // enter_marked for a callee given other than exactly its parameters, or
@@ -230,8 +234,10 @@ template <class Source, class Leave>
       done = enter_general(vm, first, second, third, args, method);
     }
     // Only a try body ends with EH_POP; met at this level the code is damaged.
+    // The interpreter is entered as VM::execute enters it, under the same
+    // guard, inline: a callback runs a level for every call.
     if (!done) {
-      if (!vm.execute()) vm.throw_bad_opcode(op_EH_POP);
+      if (!guarded(vm, [&vm] { return vm.run_instructions(); })) vm.throw_bad_opcode(op_EH_POP);
       leave();
     }
   } catch (...) {

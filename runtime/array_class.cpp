@@ -143,6 +143,18 @@ int32_t grow_by_arguments(VM& vm, native_args& a) {
 value array_push(VM& vm) {
   native_args a(vm);
   int k = a.argc();
+  // The common push, of one value onto an Array with room for it, is stored
+  // in place (an Array that outgrew its first vector, in the one it moved
+  // to); every other goes the readers' way, which raises the errors.
+  if (value self = a.self(); k == 1 && is_heap_ref(self)) {
+    vector_object* v = heap_object_at<vector_object>(self);
+    if (v->record != &array_dispatch) v = v->record == &moved_vector_dispatch ? live_vector(self) : nullptr;
+    if (v && v->size < v->capacity) {
+      value pushed = a[0];
+      vector_cells(v)[v->size++] = nothing_to_undefined(pushed);
+      return pushed;
+    }
+  }
   int32_t size = grow_by_arguments(vm, a);
   value* cells = cells_of(a.self());
   for (int i = 0; i < k; ++i) cells[size + i] = nothing_to_undefined(a[i]);

@@ -123,7 +123,10 @@ value string_ends_with(VM& vm) {
 // cells; every other call goes through the argument readers, which raise
 // the errors (so the checks and their order are the readers' own). The
 // readers' way is out of line and both end in a tail call, so the direct
-// way saves no registers.
+// way saves no registers. The direct way takes only a String held as a heap
+// reference, told by its record: the kind of an object reference is found
+// by a call, which would give the direct way a frame of its own, so those
+// go the readers' way.
 template <value (*Read)(VM&, value, int32_t)>
 [[gnu::noinline]] value read_unit_checked(VM& vm) {
   native_args a(vm);
@@ -134,8 +137,9 @@ template <value (*Read)(VM&, value, int32_t)>
 template <value (*Read)(VM&, value, int32_t)>
 value read_unit(VM& vm) {
   native_args a(vm);
-  if (a.argc() >= 1 && is_string(a.self()) && is_int(a[0])) [[likely]]
-    return Read(vm, a.self(), int_of(a[0]));
+  value self = a.self();
+  if (a.argc() >= 1 && is_heap_ref(self) && heap_record(self) == &string_dispatch && is_int(a[0])) [[likely]]
+    return Read(vm, self, int_of(a[0]));
   return read_unit_checked<Read>(vm);
 }
 
