@@ -261,7 +261,8 @@ class VM : public loader, public vm_state {
   // memory running out in an operation (a print, a concatenation, a
   // literal, a closure) leaves as the out-of-memory error.
   bool execute();
-  // The dispatch loop itself, entered only through execute().
+  // The dispatch loop itself, entered through execute() or, for a callback
+  // from a native, under the same guard by the native-entry code.
   bool run_instructions();
   // Binary arithmetic by opcode (ADD to USHR) and unary operations (NEG,
   // INC, DEC, BNOT). Raise error_wrong_type or error_division_by_zero; ADD of Strings may collect.
