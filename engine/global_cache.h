@@ -41,29 +41,8 @@
 
 namespace nlv {
 
-// How an entry's holder is reached from its start.
-enum global_link : uint8_t {
-  global_own,         // the start holds the record
-  global_enclosing,   // the start is a class; the holder is where it was made
-  global_via_class,   // the start is another namespace; the holder its class
-};
-
-// One cache line an entry, so that an entry's place is its index shifted.
-struct alignas(64) global_cache_entry {
-  const value* site;      // the literal slot naming the global; null when empty
-  uint64_t stamp;         // the VM's stamp when filled (linked_stamp for a linked entry)
-  value start;            // the namespace the read started in
-  value record;           // the member record found
-  value plain;            // the record's value last answered or stored, never an accessor
-  value holder;           // the namespace holding the record
-  uint64_t write_stamp;   // the stamp for an own record that is no constant, else never one
-  int32_t start_count;    // linked entries: the start's member count when filled
-  global_link link;
-};
-
-constexpr size_t global_cache_size = 256;
-
-static_assert(sizeof(global_cache_entry) == 64);
+// The entries (global_cache_entry) and their count are declared in
+// engine/vm.h, which holds them.
 
 // The entry of a literal slot: its address, less the bits that every slot
 // shares, picks it. A code's slots are neighbours, so they take neighbouring
@@ -73,7 +52,7 @@ static_assert(sizeof(global_cache_entry) == 64);
 inline global_cache_entry& global_cache_slot(VM& vm, const value* site) {
   uintptr_t a = reinterpret_cast<uintptr_t>(site);
   uintptr_t offset = (a & ((global_cache_size - 1) * sizeof(value))) * (64 / sizeof(value));
-  return *reinterpret_cast<global_cache_entry*>(reinterpret_cast<char*>(vm.global_cache.get()) + offset);
+  return *reinterpret_cast<global_cache_entry*>(reinterpret_cast<char*>(vm.global_cache) + offset);
 }
 
 // The stamp a linked entry is filled under: the VM's with the top bit set,

@@ -67,6 +67,16 @@ inline bool loop_test(uint8_t relation, int32_t n, int32_t m) {
 // the VM's current code where they are used: the code is current whenever
 // instructions run, and the calls that switch it then have nothing more to
 // note.
+// The low byte of the bytecode's marks (engine/fuse.h), which holds every
+// mark that picks a dispatch table: read as a byte, it needs no mask.
+inline uint32_t table_marks(const uint8_t* start) {
+  static_assert(std::endian::native == std::endian::little, "the marks' low byte comes first");
+  static_assert((bytecode_fused_mark | bytecode_guarded_mark | bytecode_outer_mark | bytecode_frame_mark) < 256 &&
+                bytecode_call_cells_shift >= 8);
+  if (!start) return 0;
+  return *reinterpret_cast<const uint8_t*>(&reinterpret_cast<const bytes_object*>(start)[-1].reserved);
+}
+
 inline tuple_object* running_code(const VM& vm) { return heap_object_at<tuple_object>(vm.current_code); }
 inline uint32_t slot_count(const VM& vm) { return uint32_t(running_code(vm)->count); }
 inline value* code_slots(const VM& vm) { return tuple_items(running_code(vm)); }
@@ -325,11 +335,14 @@ bool VM::run_instructions() {
 #undef QV_OWN_LABEL
   // By the bytecode's marks (fused 1, guarded 2, outer 4, frame 8): plain,
   // fused, guarded (fused or not), and fused with its frame's variables,
-  // with (13) or without (9) outer ones.
-  static void* const* const tables[16] = {
-      plain_labels, labels, guarded_labels, guarded_labels, plain_labels, labels, guarded_labels, guarded_labels,
-      plain_labels, own_labels, guarded_labels, guarded_labels, plain_labels, proven_labels, guarded_labels,
-      guarded_labels};
+  // with (13) or without (9) outer ones. Picked by the marks' whole low
+  // byte (table_marks), whose upper bits no mark uses: the sixteen repeat
+  // for them rather than being masked off on every pick.
+#define QV_TABLES_16                                                                                                plain_labels, labels, guarded_labels, guarded_labels, plain_labels, labels, guarded_labels, guarded_labels,          plain_labels, own_labels, guarded_labels, guarded_labels, plain_labels, proven_labels, guarded_labels,           guarded_labels
+#define QV_TABLES_64 QV_TABLES_16, QV_TABLES_16, QV_TABLES_16, QV_TABLES_16
+  static void* const* const tables[256] = {QV_TABLES_64, QV_TABLES_64, QV_TABLES_64, QV_TABLES_64};
+#undef QV_TABLES_64
+#undef QV_TABLES_16
 #undef QV_LABEL_CASE
 #undef QV_FUSED_CASE
 #undef QV_FUSED_OPERATION_CASES
@@ -359,7 +372,7 @@ bool VM::run_instructions() {
   // The dispatch table of the running code; picked again whenever the
   // running code may have changed.
   void* const* table;
-#define PICK_TABLE() (table = tables[bytecode_marks(vm.code_start) & 15])
+#define PICK_TABLE() (table = tables[table_marks(vm.code_start)])
   PICK_TABLE();
 
 // The opcode is read before ip moves: read through the moved ip's old

@@ -56,8 +56,6 @@ VM::VM(uint32_t permissions, size_t heap_size, size_t increment, size_t stack_ce
     stack_end = stack_base + cells;
     *stack_end = value{};
     sp = fp = stack_end;
-    global_cache.reset(new (std::nothrow) global_cache_entry[global_cache_size]());
-    if (!global_cache) throw not_enough_memory_error{global_cache_size * sizeof(global_cache_entry)};
 
     reset_chain_end(*this);
     value global = make_global_object(*this);

@@ -25,7 +25,29 @@ namespace nlv {
 class compiler;
 class stream;
 class vargs;
-struct global_cache_entry;
+
+// How a global cache entry's holder is reached from its start.
+enum global_link : uint8_t {
+  global_own,         // the start holds the record
+  global_enclosing,   // the start is a class; the holder is where it was made
+  global_via_class,   // the start is another namespace; the holder its class
+};
+
+// An entry of the cache of global reads (its rules: engine/global_cache.h),
+// one cache line each, so that an entry's place is its index shifted.
+struct alignas(64) global_cache_entry {
+  const value* site;      // the literal slot naming the global; null when empty
+  uint64_t stamp;         // the VM's stamp when filled (linked_stamp for a linked entry)
+  value start;            // the namespace the read started in
+  value record;           // the member record found
+  value plain;            // the record's value last answered or stored, never an accessor
+  value holder;           // the namespace holding the record
+  uint64_t write_stamp;   // the stamp for an own record that is no constant, else never one
+  int32_t start_count;    // linked entries: the start's member count when filled
+  global_link link;
+};
+static_assert(sizeof(global_cache_entry) == 64);
+constexpr size_t global_cache_size = 256;
 
 // Permission flags, the first construction argument.
 enum vm_flags : uint32_t {
@@ -342,8 +364,10 @@ class VM : public loader, public vm_state {
   uint64_t global_stamp = 0;
   // Array's and String's `length` members (engine/length_records.h).
   length_records lengths;
-  // The cache of global reads (engine/global_cache.h).
-  std::unique_ptr<global_cache_entry[]> global_cache;
+  // The cache of global reads (engine/global_cache.h), held in the VM so
+  // that an entry's address is an offset from the VM's, with no pointer to
+  // load first.
+  global_cache_entry global_cache[global_cache_size]{};
   // The name of the source being run, shown by stack traces.
   tool::wstring source_name;
   // The first error text a native recorded during its call.
