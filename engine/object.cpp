@@ -50,9 +50,11 @@ void rehash_chain(value record, value* buckets, uint32_t mask) {
 }
 
 // A member table of n buckets, each empty: ending at once in the VM's chain
-// end, as every chain does (engine/object.h). May collect.
+// end, as every chain does, with its bucket mask noted (engine/object.h).
+// May collect.
 value make_member_table(VM& vm, int32_t n) {
   value table = make_tuple(vm, &hash_table_dispatch, n);
+  object_at<tuple_object>(table)->reserved = n - 1;
   value end = chain_end_of(vm);
   for (value& bucket : std::span(table_buckets(table), size_t(n))) bucket = end;
   return table;

@@ -298,9 +298,13 @@ inline uint32_t class_linked_bit(value link) {
   return is_object_kind_ref(link) ? object_class_linked : 0;
 }
 
+// A member table keeps its bucket mask (its count less one) in the tuple's
+// reserved word, set where the table is made (make_member_table,
+// engine/object.cpp): a symbol's bucket is then one load and one and.
+inline uint32_t member_table_mask(const tuple_object* table) { return uint32_t(table->reserved); }
 // The bucket of a symbol key in a member table: its hash is its number.
 inline value* symbol_bucket(tuple_object* table, value key) {
-  return tuple_items(table) + (symbol_id_of(key) & uint32_t(table->count - 1));
+  return tuple_items(table) + (symbol_id_of(key) & member_table_mask(table));
 }
 
 // The object's flags word read afresh, for the rare branch of a quick path
