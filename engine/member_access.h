@@ -169,7 +169,8 @@ inline bool read_plain_member(VM& vm, value obj, value key, value* out) {
   if (o->flags & object_searched_with_care) [[unlikely]] {
     if (member_flags_again(o) & object_odd_members) {
       found = read_plain_member_from(obj, key);
-    } else if (value record = find_in_symbol_table(o->members, key); value_is_set(record)) {
+    } else if (value record = search_symbol_table(vm, o->members, key);
+               record != chain_end_of(vm)) {
       *out = member_value(record);
       return true;
     } else {
@@ -210,8 +211,8 @@ inline bool write_plain_member(VM& vm, value obj, value key, value v) {
   if (o->flags & object_searched_with_care) [[unlikely]] {
     if (member_flags_again(o) & object_odd_members)
       return write_plain_member_with_care(obj, key, v);
-    value record = find_in_symbol_table(o->members, key);
-    return value_is_set(record) && store_unless_accessor(record, v);
+    value record = search_symbol_table(vm, o->members, key);
+    return record != chain_end_of(vm) && store_unless_accessor(record, v);
   }
   value record = search_chain(vm, o, key);
   // (The value is tested here, not before the search: a write that adds
@@ -232,8 +233,8 @@ inline bool find_plain_own_member(VM& vm, value obj, value key, value* found) {
   value record = o->members;
   if (o->flags & object_searched_with_care) [[unlikely]] {
     if (member_flags_again(o) & object_odd_members) return false;
-    record = find_in_symbol_table(record, key);
-    if (!value_is_set(record)) return false;
+    record = search_symbol_table(vm, record, key);
+    if (record == chain_end_of(vm)) return false;
   } else {
     record = search_chain(vm, o, key);
     if (record == chain_end_of(vm)) return false;

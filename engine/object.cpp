@@ -2,6 +2,8 @@
 // records of an object, in a chain or in a hash table of chains.
 #include "engine/object.h"
 
+#include <span>
+
 #include "engine/error.h"
 #include "engine/heap_alloc.h"
 #include "engine/string_obj.h"
@@ -47,9 +49,20 @@ void rehash_chain(value record, value* buckets, uint32_t mask) {
   }
 }
 
+// A member table of n buckets, each empty: ending at once in the VM's chain
+// end, as every chain does, with its bucket mask noted (engine/object.h).
+// May collect.
+value make_member_table(VM& vm, int32_t n) {
+  value table = make_tuple(vm, &hash_table_dispatch, n);
+  object_at<tuple_object>(table)->reserved = n - 1;
+  value end = chain_end_of(vm);
+  for (value& bucket : std::span(table_buckets(table), size_t(n))) bucket = end;
+  return table;
+}
+
 // Chain to table: the object and the new record are the two top stack cells.
 void convert_to_table(VM& vm) {
-  value table = make_tuple(vm, &hash_table_dispatch, member_table_min_buckets);
+  value table = make_member_table(vm, member_table_min_buckets);
   object_object* o = object_of(vm.stack_cell(1));
   value chain = o->members;
   o->members = table;
@@ -62,7 +75,7 @@ void convert_to_table(VM& vm) {
 int32_t grow_table(VM& vm, uint32_t hash) {
   int32_t size = table_size(object_of(vm.stack_cell(1))->members);
   if (size * 2 > member_table_max_buckets) return int32_t(hash & uint32_t(size - 1));
-  value table = make_tuple(vm, &hash_table_dispatch, size * 2);
+  value table = make_member_table(vm, size * 2);
   object_object* o = object_of(vm.stack_cell(1));
   value* old = table_buckets(o->members);
   for (int32_t i = 0; i < size; ++i) rehash_chain(old[i], table_buckets(table), uint32_t(size * 2 - 1));
@@ -348,7 +361,7 @@ value clone_object(VM& vm, value obj) {
     copy_chain(vm, -1);
   } else {
     int32_t size = table_size(members);
-    value table = make_tuple(vm, &hash_table_dispatch, size);
+    value table = make_member_table(vm, size);
     object_of(vm.stack_cell(1))->members = table;
     object_of(vm.stack_cell(1))->flags |= object_member_table;
     for (int32_t i = 0; i < size; ++i) {

@@ -172,9 +172,10 @@ inline value member_next(value record) { return member_fields(record)[member_nex
 //
 // An object's chain (and an empty object's members field) ends in its VM's
 // chain end (VM::chain_end), a record with the fields of a member record
-// outside the heap; a table's buckets end in undefined. A search for a key
-// by its bits stores the key in the chain end's key field and walks until a
-// key matches (search_chain): the walk needs no count and no test of the link.
+// outside the heap, and so does each bucket of a table (an empty bucket
+// holds the chain end itself). A search for a key by its bits stores the key
+// in the chain end's key field and walks until a key matches (search_chain,
+// search_bucket): the walk needs no count and no test of the link.
 // Its value is always the zero value and its next link leads to itself.
 // Before the collector moves anything, reset_chain_end makes it read as a
 // forwarding record to itself (the key field is where a forwarding record
@@ -182,7 +183,8 @@ inline value member_next(value record) { return member_fields(record)[member_nex
 // which takes every link it meets to a forwarding record's target, so leaves
 // links to it unchanged and never copies it. Walks that visit every
 // record stop at the first link that is no member record (is_member_record):
-// the chain end, undefined or the zero value.
+// the chain end, undefined or the zero value; so do the searches that have
+// no VM at hand to give the chain end their key.
 static_assert(offsetof(broken_heart_object, forward) == sizeof(structure_object) &&
               offsetof(VM::member_chain_end, key) == sizeof(structure_object) &&
               offsetof(VM::member_chain_end, next) ==
@@ -296,9 +298,13 @@ inline uint32_t class_linked_bit(value link) {
   return is_object_kind_ref(link) ? object_class_linked : 0;
 }
 
+// A member table keeps its bucket mask (its count less one) in the tuple's
+// reserved word, set where the table is made (make_member_table,
+// engine/object.cpp): a symbol's bucket is then one load and one and.
+inline uint32_t member_table_mask(const tuple_object* table) { return uint32_t(table->reserved); }
 // The bucket of a symbol key in a member table: its hash is its number.
 inline value* symbol_bucket(tuple_object* table, value key) {
-  return tuple_items(table) + (symbol_id_of(key) & uint32_t(table->count - 1));
+  return tuple_items(table) + (symbol_id_of(key) & member_table_mask(table));
 }
 
 // The object's flags word read afresh, for the rare branch of a quick path
@@ -325,12 +331,29 @@ inline const value* symbol_chain_head(value obj, value key) {
 // The member record of a symbol key, or the zero value: in a member table
 // (find_in_symbol_table) or in any object. A symbol answers only itself
 // (never a number or a String), so the search is one 64-bit comparison per
-// record, and its hash is its number.
+// record, and its hash is its number. Without the VM at hand the walk cannot
+// give the chain end the key: it stops at the first link that is no member
+// record (the chain end reads as a forwarding record).
 inline value find_in_symbol_table(value table, value key) {
-  for (value record = *symbol_bucket(heap_object_at<tuple_object>(table), key); is_heap_ref(record);
-       record = member_next(record))
+  for (value record = *symbol_bucket(heap_object_at<tuple_object>(table), key);
+       is_member_record(record); record = member_next(record))
     if (member_key(record) == key) return record;
   return value{};
+}
+// The first record of the chain from *head whose key has the key's bits, or
+// the chain end when there is none: the walk of search_chain without its
+// first-record try, for a table's bucket (most buckets hold one record or
+// none, and an empty one is the chain end itself).
+inline value search_bucket(VM& vm, const value* head, value key) {
+  constexpr int key_word = 1, next_word = 1 + member_next_field;
+  vm.chain_end.key = key;
+  const value* at = reinterpret_cast<const value*>(uintptr_t(head->bits));
+  while (at[key_word] != key) at = reinterpret_cast<const value*>(uintptr_t(at[next_word].bits));
+  return heap_value(at);
+}
+// find_in_symbol_table by the walk to the VM's chain end.
+inline value search_symbol_table(VM& vm, value table, value key) {
+  return search_bucket(vm, symbol_bucket(heap_object_at<tuple_object>(table), key), key);
 }
 inline value find_symbol_member(const object_object* o, value key) {
   value record = o->members;
@@ -342,8 +365,11 @@ inline value find_symbol_member(const object_object* o, value key) {
 inline value find_symbol_member(value obj, value key) { return find_symbol_member(object_of(obj), key); }
 // find_symbol_member by the walk to the VM's chain end (search_chain).
 inline value find_symbol_member(VM& vm, const object_object* o, value key) {
-  if (has_member_table(o)) [[unlikely]] return find_in_symbol_table(o->members, key);
-  value record = search_chain(vm, o, key);
+  value record;
+  if (has_member_table(o)) [[unlikely]]
+    record = search_symbol_table(vm, o->members, key);
+  else
+    record = search_chain(vm, o, key);
   return record == chain_end_of(vm) ? value{} : record;
 }
 

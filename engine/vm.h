@@ -397,8 +397,8 @@ class VM : public loader, public vm_state {
   uint32_t chain_stamp = 1;
 
   // ---- the end of member chains (engine/object.h, chain_end_of) ----
-  // The record every member chain of this VM's objects ends in (a table's
-  // buckets end in undefined). Laid out as a member record whose key field
+  // The record every member chain of this VM's objects ends in (each
+  // bucket of a table too). Laid out as a member record whose key field
   // a search fills with the key it wants, so that its walk stops without a
   // count; between searches, and always while the collector runs, it reads
   // as a forwarding record to itself, so a collection leaves every link to

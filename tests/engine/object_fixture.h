@@ -105,6 +105,17 @@ class object_test : public ::testing::Test {
     return keys;
   }
 
+  // One maker for each kind of value with the object layout: an Object, a
+  // Class, a Namespace and a native object.
+  std::vector<std::function<value()>> object_kind_makers() {
+    return {
+        [this] { return make_object(*vm, undefined_value); },
+        [this] { return make_class(*vm, undefined_value, sym("C")); },
+        [this] { return make_namespace(*vm, undefined_value, sym("N")); },
+        [this] { return vm->make_native_object(&cobject_dispatch); },
+    };
+  }
+
   bool in_table_state(value obj) { return is_hash_table(object_of(obj)->members); }
   int32_t bucket_count(value obj) {
     return object_at<tuple_object>(object_of(obj)->members)->count;

@@ -71,12 +71,6 @@ TEST_F(MemberStorage, SymbolSearchFindsEveryPositionOfEveryChainLength) {
 // a collection that follows a search (which leaves its key in the chain end),
 // then after deletions at both ends of the chain.
 TEST_F(MemberStorage, QuickSearchesStopAtTheChainEndOfEveryObjectKind) {
-  const std::function<value()> makers[] = {
-      [&] { return make_object(*vm, undefined_value); },
-      [&] { return make_class(*vm, undefined_value, sym("C")); },
-      [&] { return make_namespace(*vm, undefined_value, sym("N")); },
-      [&] { return vm->make_native_object(&cobject_dispatch); },
-  };
   auto last_link = [](value obj) {
     value link = object_of(obj)->members;
     while (is_member_record(link)) link = member_next(link);
@@ -98,7 +92,7 @@ TEST_F(MemberStorage, QuickSearchesStopAtTheChainEndOfEveryObjectKind) {
     EXPECT_FALSE(find_plain_own_member(*vm, obj, key(i), &record)) << where << " " << i;
     EXPECT_EQ(out, int_value(-1));
   };
-  for (const auto& make : makers) {
+  for (const auto& make : object_kind_makers()) {
     for (int length = 0; length <= member_chain_limit; ++length) {
       ref obj = hold(make());
       add_numbered(obj, 0, length);
@@ -120,8 +114,8 @@ TEST_F(MemberStorage, QuickSearchesStopAtTheChainEndOfEveryObjectKind) {
         expect_missing(o, length - 1, "deleted");
       }
     }
-    // Grown into a table, whose buckets end in undefined: the chain end
-    // is left behind, in no bucket.
+    // Grown into a table, whose buckets, empty or not, end in the chain
+    // end as the chain did.
     ref obj = hold(make());
     add_numbered(obj, 0, 2 * member_chain_limit + 1);
     ASSERT_TRUE(in_table_state(obj));
@@ -129,7 +123,7 @@ TEST_F(MemberStorage, QuickSearchesStopAtTheChainEndOfEveryObjectKind) {
     for (int32_t b = 0; b < table->count; ++b) {
       value link = tuple_items(table)[b];
       while (is_member_record(link)) link = member_next(link);
-      EXPECT_EQ(link, undefined_value) << b;
+      EXPECT_EQ(link, chain_end_of(*vm)) << b;
     }
     expect_numbered(obj, 2 * member_chain_limit + 1);
   }
