@@ -459,42 +459,29 @@ bool VM::run_instructions() {
     if (both_float(l, acc)) {                                 \
       bool r = float_order_is(rel, float_of(l), float_of(acc)); \
       ++sp;                                                   \
-      TRUTH_BRANCH_AT(0, r);                                  \
+      BRANCH_AT(0, r);                                  \
     } else if (int_at(sp) && is_int(acc)) {                   \
       bool r = int_of(l) rel int_of(acc);                     \
       ++sp;                                                   \
-      TRUTH_BRANCH_AT(0, r);                                  \
+      BRANCH_AT(0, r);                                  \
     } else if ((int_at(sp) || is_float(l)) && is_number(acc)) { \
       bool r = float_order_is(rel, number_of(l), number_of(acc)); \
       ++sp;                                                   \
-      TRUTH_BRANCH_AT(0, r);                                  \
+      BRANCH_AT(0, r);                                  \
     } else {                                                  \
       int c;                                                  \
       OUT(c = vm.compare(l, acc, 0));                         \
       ++sp;                                                   \
-      TRUTH_BRANCH_AT(0, c rel 0);                            \
+      BRANCH_AT(0, c rel 0);                            \
     }                                                         \
   }
-// BRT and BRF are neighbours: the opcode plus the truth (0 or 1) is BRF's
-// value exactly when the branch is taken, one test where telling the two
-// opcodes apart and then matching the truth took three.
-static_assert(op_BRF == op_BRT + 1, "BRANCH_AT adds the truth to the opcode");
-// The branch `n` bytes on, when there is one, and the dispatch after it.
+// The truth `r` left in acc as its Boolean, and the branch `n` bytes on
+// (when there is one) taken on it. Each truth has its own way, which writes
+// its Boolean as a constant and tests the one opcode that branches on it:
+// a Boolean made from the truth, and the truth added to the opcode, cost
+// several instructions more. (A write of the same Boolean just before is
+// left out by the compiler.)
 #define BRANCH_AT(n, r)                                             \
-  {                                                                 \
-    uint32_t branch_op_ = ip[n];                                    \
-    if (branch_op_ + uint32_t(bool(r)) == op_BRF) {                 \
-      JUMP(word_operand(ip + (n)));                                 \
-      DISPATCH();                                                   \
-    }                                                               \
-    if (branch_op_ - op_BRT <= uint32_t(op_BRF - op_BRT)) DISPATCH_AT((n) + 3); \
-    DISPATCH_AT(n);                                                 \
-  }
-// The truth `r` left in acc, and the branch `n` bytes on taken on it: each
-// truth has its own way, which writes its Boolean as a constant and tests
-// the one opcode that branches on it, where a Boolean made from the truth
-// and the opcode added to it cost several instructions more.
-#define TRUTH_BRANCH_AT(n, r)                                       \
   {                                                                 \
     uint32_t branch_op_ = ip[n];                                    \
     if (r) {                                                        \
@@ -654,12 +641,12 @@ L_GT: COMPARE(>)
     int q = ops::quick_equal(l, acc);                   \
     if (q >= 0) {                                       \
       ++sp;                                             \
-      TRUTH_BRANCH_AT(0, (q > 0) == (want));            \
+      BRANCH_AT(0, (q > 0) == (want));            \
     }                                                   \
     bool r;                                             \
     OUT(r = vm.loose_equal(l, acc));                    \
     ++sp;                                               \
-    TRUTH_BRANCH_AT(0, r == (want));                    \
+    BRANCH_AT(0, r == (want));                    \
   }
 // (L_PUSH_GREF_EQ goes on to L_EQ for either opcode.)
 L_EQ:
@@ -1208,18 +1195,18 @@ L_STACK_RVAL:
   DISPATCH_AT(next)
 #define F_COMPARE(fallback, next, rel)                                 \
   if (both_float(l, r)) {                                              \
-    TRUTH_BRANCH_AT(next, float_order_is(rel, float_of(l), float_of(r))); \
+    BRANCH_AT(next, float_order_is(rel, float_of(l), float_of(r))); \
   } else if (int_at(rp) && F_LEFT_IS_INT) {                            \
-    TRUTH_BRANCH_AT(next, int_of(l) rel int_of(r));                    \
+    BRANCH_AT(next, int_of(l) rel int_of(r));                    \
   } else if ((int_at(rp) || is_float(r)) && is_number(l)) {            \
-    TRUTH_BRANCH_AT(next, float_order_is(rel, number_of(l), number_of(r))); \
+    BRANCH_AT(next, float_order_is(rel, number_of(l), number_of(r))); \
   }                                                                    \
   goto fallback;
 #define F_EQUAL(fallback, next, want)                      \
   {                                                        \
     int f_q = ops::quick_equal(l, r);                      \
     if (f_q < 0) goto fallback;                            \
-    TRUTH_BRANCH_AT(next, (f_q > 0) == (want));            \
+    BRANCH_AT(next, (f_q > 0) == (want));            \
   }
 #define F_QUICK(fallback, next, quick) \
   value v;                                \
@@ -1894,7 +1881,6 @@ L_O_ESET:
 #undef BINARY
 #undef COMPARE
 #undef BRANCH_AT
-#undef TRUTH_BRANCH_AT
 #undef EQUALITY
 #undef DISPATCH_AT
 #undef BINARY_F
