@@ -481,26 +481,24 @@ bool VM::run_instructions() {
 // a Boolean made from the truth, and the truth added to the opcode, cost
 // several instructions more. (A write of the same Boolean just before is
 // left out by the compiler.)
-#define BRANCH_AT(n, r)                                             \
-  {                                                                 \
-    uint32_t branch_op_ = ip[n];                                    \
-    if (r) {                                                        \
-      acc = true_value;                                             \
-      if (branch_op_ == op_BRT) {                                   \
-        JUMP(word_operand(ip + (n)));                               \
-        DISPATCH();                                                 \
-      }                                                             \
-      if (branch_op_ == op_BRF) DISPATCH_AT((n) + 3);               \
-    } else {                                                        \
-      acc = false_value;                                            \
-      if (branch_op_ == op_BRF) {                                   \
-        JUMP(word_operand(ip + (n)));                               \
-        DISPATCH();                                                 \
-      }                                                             \
-      if (branch_op_ == op_BRT) DISPATCH_AT((n) + 3);               \
-    }                                                               \
-    DISPATCH_AT(n);                                                 \
+#define BRANCH_AT(n, r)                                          \
+  {                                                              \
+    uint32_t branch_op_ = ip[n];                                 \
+    if (r) {                                                     \
+      BRANCH_ON_BOOLEAN(n, true_value, op_BRT, op_BRF)           \
+    } else {                                                     \
+      BRANCH_ON_BOOLEAN(n, false_value, op_BRF, op_BRT)          \
+    }                                                            \
+    DISPATCH_AT(n);                                              \
   }
+// One way of BRANCH_AT: `taken` branches on this Boolean, `passed` does not.
+#define BRANCH_ON_BOOLEAN(n, boolean, taken, passed) \
+  acc = boolean;                                     \
+  if (branch_op_ == taken) {                         \
+    JUMP(word_operand(ip + (n)));                    \
+    DISPATCH();                                      \
+  }                                                  \
+  if (branch_op_ == passed) DISPATCH_AT((n) + 3);
 #define UNARY(opc, fast)                   \
   {                                        \
     if (is_int(acc)) {                     \
@@ -1881,6 +1879,7 @@ L_O_ESET:
 #undef BINARY
 #undef COMPARE
 #undef BRANCH_AT
+#undef BRANCH_ON_BOOLEAN
 #undef EQUALITY
 #undef DISPATCH_AT
 #undef BINARY_F

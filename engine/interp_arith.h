@@ -1,5 +1,6 @@
 // Integer rules of the interpreter: 32-bit two's-complement with wrap-around,
-// computed in unsigned arithmetic so that no case is undefined in C++.
+// computed in unsigned arithmetic so that no case is undefined in C++; and
+// + - * / of two Floats done on their stored forms.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,7 @@ inline value int_sum_value(value l, value r) {
 // that the encode of the result (a rotate right through the carry) moves
 // into bit 63: one instruction where a shift and a bit set took two. The
 // operand the shift is done on is given up (stored_float); the other one
-// (held_float, the accumulator) is read where it stays.
+// (held_float, mostly the accumulator) is read where it stays.
 struct stored_float {
   uint64_t bits;
 };
@@ -41,36 +42,30 @@ struct held_float {
   uint64_t bits;
 };
 #if defined(__x86_64__) && defined(__GNUC__)
-#define QV_STORED_FLOAT_OP(op, insn)                                        \
-  inline value operator op(held_float a, stored_float b) {                  \
-    uint64_t x, y = b.bits, result;                                         \
-    double dx, dy;                                                          \
-    asm("lea (%[a],%[a]), %[x]\n\t"                                         \
-        "add %[y], %[y]\n\t"                                                \
-        "movq %[x], %[dx]\n\t"                                              \
-        "movq %[y], %[dy]\n\t" insn " %[dy], %[dx]\n\t"                    \
-        "movq %[dx], %[result]\n\t"                                         \
-        "rcr $1, %[result]"                                                 \
-        : [result] "=r"(result), [x] "=&r"(x), [y] "+r"(y), [dx] "=&x"(dx), \
-          [dy] "=&x"(dy)                                                    \
-        : [a] "r"(a.bits)                                                   \
-        : "cc");                                                            \
-    return value{result};                                                   \
-  }                                                                         \
-  inline value operator op(stored_float a, held_float b) {                  \
-    uint64_t x = a.bits, y, result;                                         \
-    double dx, dy;                                                          \
-    asm("lea (%[b],%[b]), %[y]\n\t"                                         \
-        "add %[x], %[x]\n\t"                                                \
-        "movq %[y], %[dy]\n\t"                                              \
-        "movq %[x], %[dx]\n\t" insn " %[dy], %[dx]\n\t"                    \
-        "movq %[dx], %[result]\n\t"                                         \
-        "rcr $1, %[result]"                                                 \
-        : [result] "=r"(result), [x] "+r"(x), [y] "=&r"(y), [dx] "=&x"(dx), \
-          [dy] "=&x"(dy)                                                    \
-        : [b] "r"(b.bits)                                                   \
-        : "cc");                                                            \
-    return value{result};                                                   \
+// The kept operand decoded into a spare register, the given one in place
+// (setting the carry), the operation from `left` and `right` (the kept and
+// given operands' vector registers, xk and xg, in the script's order), and
+// the result encoded through the carry.
+#define QV_STORED_FLOAT_ASM(insn, left, right, kept_bits, given_bits)              \
+  uint64_t given = given_bits, decoded, result;                                 \
+  double xk, xg;                                                                \
+  asm("lea (%[kept],%[kept]), %[decoded]\n\t"                                    \
+      "add %[given], %[given]\n\t"                                               \
+      "movq %[decoded], %[xk]\n\t"                                               \
+      "movq %[given], %[xg]\n\t" insn " %[" right "], %[" left "]\n\t"           \
+      "movq %[" left "], %[result]\n\t"                                          \
+      "rcr $1, %[result]"                                                        \
+      : [result] "=r"(result), [decoded] "=&r"(decoded), [given] "+r"(given),   \
+        [xk] "=&x"(xk), [xg] "=&x"(xg)                                          \
+      : [kept] "r"(kept_bits)                                                   \
+      : "cc");                                                                  \
+  return value{result};
+#define QV_STORED_FLOAT_OP(op, insn)                                            \
+  inline value operator op(held_float a, stored_float b) {                      \
+    QV_STORED_FLOAT_ASM(insn, "xk", "xg", a.bits, b.bits)                       \
+  }                                                                             \
+  inline value operator op(stored_float a, held_float b) {                      \
+    QV_STORED_FLOAT_ASM(insn, "xg", "xk", b.bits, a.bits)                       \
   }
 #else
 #define QV_STORED_FLOAT_OP(op, insn)                                        \
@@ -86,6 +81,7 @@ QV_STORED_FLOAT_OP(-, "subsd")
 QV_STORED_FLOAT_OP(*, "mulsd")
 QV_STORED_FLOAT_OP(/, "divsd")
 #undef QV_STORED_FLOAT_OP
+#undef QV_STORED_FLOAT_ASM
 // A Float result, whichever way it was computed.
 inline value float_result(value stored) { return stored; }
 inline value float_result(double d) { return float_value(d); }
