@@ -24,6 +24,24 @@ inline int float_order(double a, double b) {
   double d = a - b;
   return d < -float_tolerance ? -1 : d > float_tolerance ? 1 : 0;
 }
+// `float_order(a, b) REL 0` for the relation that holds for the orders
+// below (Less), equal (Equal) and above (Greater): the relations < <= > >=
+// each need one of float_order's two tests, NaN's answer (equal) included.
+template <bool Less, bool Equal, bool Greater>
+inline bool float_order_in(double a, double b) {
+  double d = a - b;
+  if constexpr (Less == Equal && Equal != Greater) {
+    return Greater ? d > float_tolerance : !(d > float_tolerance);
+  } else if constexpr (Greater == Equal && Equal != Less) {
+    return Less ? d < -float_tolerance : !(d < -float_tolerance);
+  } else {
+    int order = float_order(a, b);
+    return order < 0 ? Less : order > 0 ? Greater : Equal;
+  }
+}
+// The same relation written as an operator: `float_order_is(<, a, b)`.
+#define float_order_is(rel, a, b) \
+  ::nlv::float_order_in<(-1 rel 0), (0 rel 0), (1 rel 0)>((a), (b))
 
 // Every float-to-int conversion: truncates toward zero; NaN and values
 // outside the 32-bit range give `fallback`.

@@ -425,7 +425,7 @@ bool VM::run_instructions() {
 #define TRUTH(v, t)                  \
   int t = quick_truth(v);            \
   if (t < 0) OUT(t = vm.to_bool(v));
-#define BINARY(opc, fast_ok, fast) BINARY_F(opc, fast_ok, fast, false, 0)
+#define BINARY(opc, fast_ok, fast) BINARY_F(opc, fast_ok, fast, false, 0.0)
 // Float operands (two Floats read directly, or one Integer and one Float) of
 // + - * / are computed here too; division by zero goes the slow way for its
 // error. The operand below is told an Integer in memory, once for both the
@@ -434,8 +434,13 @@ bool VM::run_instructions() {
   {                                                           \
     value l = *sp;                                            \
     if (float_ok && both_float(l, acc)) {                     \
-      double a = float_of(l), b = float_of(acc);              \
-      BINARY_FLOAT_RESULT(opc, float_op)                      \
+      stored_float a{l.bits};                                 \
+      held_float b{acc.bits};                                 \
+      if (opc != op_DIV || !stored_float_is_zero(acc)) {      \
+        acc = float_result(float_op);                         \
+        ++sp;                                                 \
+        DISPATCH();                                           \
+      }                                                       \
     } else if (int_at(sp) && is_int(acc)) {                   \
       int32_t a = int_of(l), b = int_of(acc);                 \
       if (fast_ok) {                                          \
@@ -459,41 +464,54 @@ bool VM::run_instructions() {
     DISPATCH();                            \
   }
 // A comparison is nearly always followed by its branch, which is taken here
-// on the known truth value.
-#define COMPARE(rel)                                 \
-  {                                                  \
-    value l = *sp;                                   \
-    bool r;                                          \
-    if (both_float(l, acc)) {                        \
-      r = float_order(float_of(l), float_of(acc)) rel 0; \
-    } else if (int_at(sp) && is_int(acc)) {          \
-      r = int_of(l) rel int_of(acc);                 \
+// on the known truth value. Each way the truth is found branches on it
+// straight away, so that it is never made into a Boolean to be tested again.
+#define COMPARE(rel)                                          \
+  {                                                           \
+    value l = *sp;                                            \
+    if (both_float(l, acc)) {                                 \
+      bool r = float_order_is(rel, float_of(l), float_of(acc)); \
+      ++sp;                                                   \
+      BRANCH_AT(0, r);                                  \
+    } else if (int_at(sp) && is_int(acc)) {                   \
+      bool r = int_of(l) rel int_of(acc);                     \
+      ++sp;                                                   \
+      BRANCH_AT(0, r);                                  \
     } else if ((int_at(sp) || is_float(l)) && is_number(acc)) { \
-      r = float_order(number_of(l), number_of(acc)) rel 0; \
-    } else {                                         \
-      int c;                                         \
-      OUT(c = vm.compare(l, acc, 0));                \
-      r = c rel 0;                                   \
-    }                                                \
-    acc = truth_of(r);                               \
-    ++sp;                                            \
-    BRANCH_AT(0, r);                                 \
+      bool r = float_order_is(rel, number_of(l), number_of(acc)); \
+      ++sp;                                                   \
+      BRANCH_AT(0, r);                                  \
+    } else {                                                  \
+      int c;                                                  \
+      OUT(c = vm.compare(l, acc, 0));                         \
+      ++sp;                                                   \
+      BRANCH_AT(0, c rel 0);                            \
+    }                                                         \
   }
-// BRT and BRF are neighbours: the opcode plus the truth (0 or 1) is BRF's
-// value exactly when the branch is taken, one test where telling the two
-// opcodes apart and then matching the truth took three.
-static_assert(op_BRF == op_BRT + 1, "BRANCH_AT adds the truth to the opcode");
-// The branch `n` bytes on, when there is one, and the dispatch after it.
-#define BRANCH_AT(n, r)                                             \
-  {                                                                 \
-    uint32_t branch_op_ = ip[n];                                    \
-    if (branch_op_ + uint32_t(bool(r)) == op_BRF) {                 \
-      JUMP(word_operand(ip + (n)));                                 \
-      DISPATCH();                                                   \
-    }                                                               \
-    if (branch_op_ - op_BRT <= uint32_t(op_BRF - op_BRT)) DISPATCH_AT((n) + 3); \
-    DISPATCH_AT(n);                                                 \
+// The truth `r` left in acc as its Boolean, and the branch `n` bytes on
+// (when there is one) taken on it. Each truth has its own way, which writes
+// its Boolean as a constant and tests the one opcode that branches on it:
+// a Boolean made from the truth, and the truth added to the opcode, cost
+// several instructions more. (A write of the same Boolean just before is
+// left out by the compiler.)
+#define BRANCH_AT(n, r)                                          \
+  {                                                              \
+    uint32_t branch_op_ = ip[n];                                 \
+    if (r) {                                                     \
+      BRANCH_ON_BOOLEAN(n, true_value, op_BRT, op_BRF)           \
+    } else {                                                     \
+      BRANCH_ON_BOOLEAN(n, false_value, op_BRF, op_BRT)          \
+    }                                                            \
+    DISPATCH_AT(n);                                              \
   }
+// One way of BRANCH_AT: `taken` branches on this Boolean, `passed` does not.
+#define BRANCH_ON_BOOLEAN(n, boolean, taken, passed) \
+  acc = boolean;                                     \
+  if (branch_op_ == taken) {                         \
+    JUMP(word_operand(ip + (n)));                    \
+    DISPATCH();                                      \
+  }                                                  \
+  if (branch_op_ == passed) DISPATCH_AT((n) + 3);
 #define UNARY(opc, fast)                   \
   {                                        \
     if (is_int(acc)) {                     \
@@ -627,17 +645,25 @@ L_LT: COMPARE(<)
 L_LE: COMPARE(<=)
 L_GE: COMPARE(>=)
 L_GT: COMPARE(>)
+// == and != apart, each with its truth known where it is found.
+#define EQUALITY(want)                                  \
+  {                                                     \
+    value l = *sp;                                      \
+    int q = ops::quick_equal(l, acc);                   \
+    if (q >= 0) {                                       \
+      ++sp;                                             \
+      BRANCH_AT(0, (q > 0) == (want));            \
+    }                                                   \
+    bool r;                                             \
+    OUT(r = vm.loose_equal(l, acc));                    \
+    ++sp;                                               \
+    BRANCH_AT(0, r == (want));                    \
+  }
+// (L_PUSH_GREF_EQ goes on to L_EQ for either opcode.)
 L_EQ:
-L_NE: {
-  value l = *sp;
-  int q = ops::quick_equal(l, acc);
-  bool r = q > 0;
-  if (q < 0) OUT(r = vm.loose_equal(l, acc));
-  r = r == (ip[-1] == op_EQ);
-  acc = truth_of(r);
-  ++sp;
-  BRANCH_AT(0, r);
-}
+  if (ip[-1] == op_NE) goto L_NE;
+  EQUALITY(true)
+L_NE: EQUALITY(false)
 L_EQ_STRONG:
 L_NE_STRONG: {
   bool r = same_value_or_string(*sp, acc);
@@ -1152,9 +1178,9 @@ L_STACK_RVAL:
 // register the other cases share before the end they jump to.
 #define F_ARITH(fallback, next, tail, int_result, float_ok, float_expr) \
   if (float_ok && both_float(l, r)) {                          \
-    double a = float_of(l), b = float_of(r);                   \
-    (void)a, (void)b;                                          \
-    acc = float_value(float_expr);                             \
+    [[maybe_unused]] held_float a{l.bits};                     \
+    [[maybe_unused]] stored_float b{r.bits};                   \
+    acc = float_result(float_expr);                            \
     tail(next)                                                 \
   } else if (int_at(rp) && F_LEFT_IS_INT) {                   \
     [[maybe_unused]] int32_t a = int_of(l), b = int_of(r);     \
@@ -1178,30 +1204,21 @@ L_STACK_RVAL:
     DISPATCH();                                                 \
   }                                                             \
   DISPATCH_AT(next)
-#define F_COMPARE(fallback, next, rel)             \
-  {                                                \
-    bool f_r;                                      \
-    if (both_float(l, r))                          \
-      f_r = float_order(float_of(l), float_of(r)) rel 0; \
-    else if (int_at(rp) && F_LEFT_IS_INT)          \
-      f_r = int_of(l) rel int_of(r);               \
-    else if ((int_at(rp) || is_float(r)) && is_number(l)) \
-      f_r = float_order(number_of(l), number_of(r)) rel 0; \
-    else                                           \
-      goto fallback;                               \
-    acc = truth_of(f_r);                           \
-    BRANCH_AT(next, f_r);                          \
-  }                                                \
-  DISPATCH();
+#define F_COMPARE(fallback, next, rel)                                 \
+  if (both_float(l, r)) {                                              \
+    BRANCH_AT(next, float_order_is(rel, float_of(l), float_of(r))); \
+  } else if (int_at(rp) && F_LEFT_IS_INT) {                            \
+    BRANCH_AT(next, int_of(l) rel int_of(r));                    \
+  } else if ((int_at(rp) || is_float(r)) && is_number(l)) {            \
+    BRANCH_AT(next, float_order_is(rel, number_of(l), number_of(r))); \
+  }                                                                    \
+  goto fallback;
 #define F_EQUAL(fallback, next, want)                      \
   {                                                        \
     int f_q = ops::quick_equal(l, r);                      \
     if (f_q < 0) goto fallback;                            \
-    bool f_r = f_q > 0;                                    \
-    acc = truth_of(f_r == (want));                         \
-    BRANCH_AT(next, f_r == (want));                        \
-  }                                                        \
-  DISPATCH();
+    BRANCH_AT(next, (f_q > 0) == (want));            \
+  }
 #define F_QUICK(fallback, next, quick) \
   value v;                                \
   if (!(quick)) goto fallback;            \
@@ -1875,6 +1892,8 @@ L_O_ESET:
 #undef BINARY
 #undef COMPARE
 #undef BRANCH_AT
+#undef BRANCH_ON_BOOLEAN
+#undef EQUALITY
 #undef DISPATCH_AT
 #undef BINARY_F
 #undef BINARY_FLOAT_RESULT
