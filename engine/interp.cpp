@@ -256,7 +256,7 @@ value call_from_member_rules(VM& vm, value self, value fn, value lookup, int arg
   X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__) X(VPUSH_METHOD, __VA_ARGS__) \
   X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)  \
   X(VUPDATE_GETP, __VA_ARGS__) X(VGETP_PUSH, __VA_ARGS__) X(VGETP_ESET, __VA_ARGS__)          \
-  X(PUSH_VSET, __VA_ARGS__)
+  X(PUSH_VSET, __VA_ARGS__) X(VPUSH_BARE, __VA_ARGS__)
 
 bool VM::run_instructions() {
   // The dispatch tables come from the instruction set and the fused
@@ -272,7 +272,7 @@ bool VM::run_instructions() {
 #define QV_PLAIN_LABEL(at) QV_OPCODE_TABLE(QV_LABEL_CASE, at) &&L_bad
 #define QV_LABEL(at)                                                                     \
   QV_OPCODE_TABLE(QV_LABEL_CASE, at) QV_FUSED_SINGLES(QV_FUSED_CASE, at)                  \
-  QV_FUSED_OPERATIONS(QV_FUSED_OPERATION_CASES, at) QV_FUSED_ARITHMETIC(QV_FUSED_STORE_CASES, at) \
+  QV_FUSED_OPERATIONS(QV_FUSED_OPERATION_CASES, at) QV_FUSED_STORED(QV_FUSED_STORE_CASES, at) \
   &&L_bad
 #define QV_LABELS_4(L, at) L(at), L(at + 1), L(at + 2), L(at + 3)
 #define QV_LABELS_16(L, at) QV_LABELS_4(L, at), QV_LABELS_4(L, at + 4), QV_LABELS_4(L, at + 8), QV_LABELS_4(L, at + 12)
@@ -311,7 +311,7 @@ bool VM::run_instructions() {
 #else
 #define QV_FORM_LABEL(at, P)                                                                  \
   (at) == op_EREF ? &&L_##P##EREF : (at) == op_ESET ? &&L_##P##ESET : QV_PROVEN_SINGLES(QV_FORM_CASE, at, P) \
-  QV_FUSED_OPERATIONS(QV_FORM_OPERATION_CASES, at, P) QV_FUSED_ARITHMETIC(QV_FORM_STORE_CASES, at, P) QV_LABEL(at)
+  QV_FUSED_OPERATIONS(QV_FORM_OPERATION_CASES, at, P) QV_FUSED_STORED(QV_FORM_STORE_CASES, at, P) QV_LABEL(at)
 #endif
 #define QV_PROVEN_LABEL(at) QV_FORM_LABEL(at, P_)
 #define QV_OWN_LABEL(at) QV_FORM_LABEL(at, O_)
@@ -1261,7 +1261,7 @@ L_STACK_RVAL:
 #define F_STORE_SHAPES(op, P)                                             \
   F_STORE_SHAPE(L_##P##PKS_##op, op, L_PUSH, F_LEFT_ACC, F_LIT, 1, 5, 7) \
   F_STORE_SHAPE(L_##P##PVS_##op, op, L_PUSH, F_LEFT_ACC, F_VAR, 1, 5, 7)
-  QV_FUSED_ARITHMETIC(F_STORE_SHAPES, )
+  QV_FUSED_STORED(F_STORE_SHAPES, )
 // The VV_ forms of + - * with the store of their result.
 #define F_VVS_SHAPES(P)                                                      \
   F_STORE_SHAPE(L_##P##VVS_ADD, ADD, L_EREF, F_LEFT_VAR, F_VAR, 4, 8, 10) \
@@ -1523,6 +1523,19 @@ L_PUSH_OVER:
     DISPATCH_AT(2)              \
   }
 L_VPUSH: F_VPUSH
+// EREF v; PUSH where the PUSH is a PUSH_BARE: both here. Without room for
+// the cell, the EREF runs, then the PUSH fails as it would.
+#define F_VPUSH_BARE            \
+  {                             \
+    const value* cell;          \
+    F_VAR(cell, 0, L_EREF);     \
+    F_ROOM(L_EREF);             \
+    acc = *cell;                \
+    sp[-1] = acc;               \
+    --sp;                       \
+    DISPATCH_AT(3)              \
+  }
+L_VPUSH_BARE: F_VPUSH_BARE
 // A method call's last argument read from a variable, then its PUSH and
 // the SEND, in one dispatch: EREF v; PUSH; SEND n. Proven code runs this
 // form too, which goes on in PUSH_SEND's: more code for it in the loop
@@ -1769,7 +1782,7 @@ L_P_ESET:
 // The fused forms, by prefix.
 #define F_VARIABLE_FORMS(P)                                                                             \
   QV_FUSED_OPERATIONS(F_SHAPES, P)                                                                      \
-  QV_FUSED_ARITHMETIC(F_STORE_SHAPES, P)                                                                \
+  QV_FUSED_STORED(F_STORE_SHAPES, P)                                                                    \
   F_VVS_SHAPES(P)                                                                                       \
   L_##P##MOVE : F_MOVE L_##P##VINC : F_STEP(1, false) L_##P##VDEC : F_STEP(-1, false)                   \
   L_##P##VPOSTINC : F_STEP(1, true) L_##P##VPOSTDEC : F_STEP(-1, true)                                  \
@@ -1779,6 +1792,7 @@ L_P_ESET:
   L_##P##EREF_RETURN : F_VAR_THEN(ip + 3, L_RETURN)                                                     \
   L_##P##EREF_BR_RETURN : F_VAR_THEN(vm.code_start + word_operand(ip + 2) + 1, L_RETURN)                \
   L_##P##VPUSH : F_VPUSH                                                                                \
+  L_##P##VPUSH_BARE : F_VPUSH_BARE                                                                      \
   L_##P##ESET_BR : F_ESET_THEN_BR(2)                                                                    \
   L_##P##ESET_SKIP_BR : F_ESET_THEN_BR(3)                                                               \
   L_##P##VEMPTY_TEST : F_VEMPTY_TEST                                                                    \
@@ -1815,6 +1829,7 @@ L_O_ESET:
 #undef F_ESET_THEN_BR
 #undef F_VEMPTY_TEST
 #undef F_VPUSH
+#undef F_VPUSH_BARE
 #undef F_VPUSH_METHOD
 #undef F_VV_VREF_ADD
 #undef F_VUPDATE_GETP
