@@ -50,6 +50,10 @@ class VM;
 // v-- (STEP_TEST) or ++v or --v (PRESTEP_TEST) goes to
 //   EREF v; PUSH; LIT k | EREF l i; LT | LE | GT | GE; BRT | BRF a,
 // with STEP_LT_LIT for the most common of them, v++ then v < k and BRT,
+// and STEP_LT_LIT_AHEAD for that one where the test (with the BR that
+// leaves the loop) lies right before the step and the BRT goes to the
+// instruction right after its BR, as a `for` loop is laid out: the test and
+// the body are found at known distances,
 // and STEP_MEMBER_TEST (any of the four steps) when it goes to a test of
 // v against a member (`i < a.length`, `i < this.last`):
 //   EREF v; PUSH; EREF l i; PUSH; LIT k; GETP; LT | LE | GT | GE; BRT | BRF a.
@@ -134,7 +138,7 @@ class VM;
   X(VGETP_PUSH, __VA_ARGS__) X(VGETP_ESET, __VA_ARGS__)                                        \
   X(VPUSH_SEND, __VA_ARGS__)                                                                    \
   X(PUSH_VSET, __VA_ARGS__)                                                                     \
-  X(PUSH_BARE, __VA_ARGS__) X(VPUSH_BARE, __VA_ARGS__)
+  X(PUSH_BARE, __VA_ARGS__) X(VPUSH_BARE, __VA_ARGS__) X(STEP_LT_LIT_AHEAD, __VA_ARGS__)
 
 // The fused opcodes take the byte values after the instruction set's (an
 // int enum, so that the end past the last one may be 256).
@@ -165,6 +169,11 @@ enum fused_opcode : int {
   fused_end
 };
 static_assert(fused_end <= 256, "the fused opcodes fit in a byte");
+
+// The byte lengths of STEP_LT_LIT_AHEAD's parts: the test before the step (EREF v;
+// PUSH; LIT k; LT; BRT a; BR b) and the step (EREF v; INC; ESET v; DEC; BR t).
+constexpr int step_lt_test_size = 14;
+constexpr int step_lt_size = 11;
 static_assert(fop_BLOCK_LEAVE8 - fop_BLOCK_LEAVE1 == 7);
 
 // The opcode a byte of loaded bytecode was compiled as (every byte that is

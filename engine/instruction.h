@@ -8,15 +8,27 @@
 // checks: they are for code the walk has accepted (or the compiler wrote).
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/opcodes.h"
 
 namespace nlv {
 
-// A 16-bit operand (little-endian) at `p`.
-inline uint32_t code_word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+// A 16-bit operand (little-endian) at `p`: one load where the machine is
+// little-endian too (put together from its bytes, the compiler did not
+// always see it as one).
+inline uint32_t code_word(const uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint16_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  } else {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+  }
+}
 
 inline void put_code_word(uint8_t* p, uint32_t word) {
   p[0] = uint8_t(word);
