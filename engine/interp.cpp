@@ -1339,7 +1339,7 @@ L_VPOSTDEC: F_STEP(-1, true)
     /* the limit's cell, told an Integer in memory */                       \
     const value* limit = nullptr;                                           \
     if (literal_limit) {                                                    \
-      limit = code_slots(vm) + word_operand(t + 4);                         \
+      limit = code_slots(vm) + code_word_loaded(t + 5);                     \
     } else {                                                                \
       uint32_t level = variable_level(t + 4), index = variable_index(t + 4);\
       if (level < VM::cached_levels && index - 1 < vm.run.counts[level])    \
