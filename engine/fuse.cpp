@@ -22,7 +22,20 @@ constexpr uint8_t fused_operations[] = {
 #undef QV_FUSED_OP
 };
 constexpr int fused_operation_count = int(sizeof fused_operations);
-constexpr int fused_arithmetic_count = fop_PVS_ADD - fop_PKS_ADD;
+// The stored forms are those of the first fused operations.
+constexpr int fused_stored_count = fop_PVS_ADD - fop_PKS_ADD;
+constexpr uint8_t stored_operations[] = {
+#define QV_FUSED_OP(op, ...) op_##op,
+    QV_FUSED_STORED(QV_FUSED_OP)
+#undef QV_FUSED_OP
+};
+static_assert(sizeof stored_operations == fused_stored_count);
+constexpr bool stored_lead_operations() {
+  for (int k = 0; k < fused_stored_count; ++k)
+    if (stored_operations[k] != fused_operations[k]) return false;
+  return true;
+}
+static_assert(stored_lead_operations(), "PKS_ and PVS_ forms exist for the first fused operations");
 
 struct original_table {
   uint8_t of[256];
@@ -30,7 +43,8 @@ struct original_table {
     for (int i = 0; i < 256; ++i) of[i] = uint8_t(i);
     of[fop_VINC] = of[fop_VDEC] = of[fop_VPOSTINC] = of[fop_VPOSTDEC] = op_EREF;
     of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = of[fop_STEP_LT_LIT] = of[fop_STEP_MEMBER_TEST] = op_EREF;
-    of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = of[fop_VPUSH] = op_EREF;
+    of[fop_STEP_LT_LIT_AHEAD] = op_EREF;
+    of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = of[fop_VPUSH] = of[fop_VPUSH_BARE] = op_EREF;
     of[fop_VVS_ADD] = of[fop_VVS_SUB] = of[fop_VVS_MUL] = of[fop_MOVE] = op_EREF;
     of[fop_VEMPTY_TEST] = of[fop_VPUSH_METHOD] = of[fop_VV_VREF_ADD] = op_EREF;
     of[fop_VCALLEE] = of[fop_VUPDATE_GETP] = of[fop_VGETP_PUSH] = of[fop_VGETP_ESET] = of[fop_VPUSH_SEND] = op_EREF;
@@ -55,7 +69,7 @@ struct original_table {
       of[fop_PK_ADD + k] = of[fop_PV_ADD + k] = op_PUSH;
       of[fop_VK_ADD + k] = of[fop_VV_ADD + k] = op_EREF;
     }
-    for (int k = 0; k < fused_arithmetic_count; ++k) of[fop_PKS_ADD + k] = of[fop_PVS_ADD + k] = op_PUSH;
+    for (int k = 0; k < fused_stored_count; ++k) of[fop_PKS_ADD + k] = of[fop_PVS_ADD + k] = op_PUSH;
   }
 };
 
@@ -192,6 +206,14 @@ bool truth_unread(const decoded& d, size_t branch) {
   return sets_acc_first(d, d.target_of(branch)) && sets_acc_first(d, branch + 1);
 }
 
+// Whether the loop test at `test` (EREF v; PUSH; LIT k; LT; BRT a) is
+// followed by a BR and then by the v++ at `step` (EREF v; INC; ESET v; DEC;
+// BR test), and its BRT goes to the instruction right after that step.
+bool test_right_before(const decoded& d, size_t test, size_t step) {
+  return test + 6 == step && d.op(test + 5) == op_BR && d.target_of(test + 4) == step + 5 &&
+         d.starts[step] - d.starts[test] == step_lt_test_size && d.starts[step + 5] - d.starts[step] == step_lt_size;
+}
+
 // EREF v; INC | DEC; ESET v, then (v++ and v--) the opposite step: the fused
 // step, or 0. A BR to the loop's test that follows makes it the loop step,
 // when the test's truth value is read by neither way on: the fused step
@@ -204,7 +226,7 @@ uint8_t step_for(const decoded& d, size_t at) {
   if (d.op(after) == op_BR && is_loop_test(d, d.target_of(after), at) && truth_unread(d, d.target_of(after) + 4)) {
     size_t test = d.target_of(after);
     if (post && step == op_INC && d.op(test + 2) == op_LIT && d.op(test + 3) == op_LT && d.op(test + 4) == op_BRT)
-      return fop_STEP_LT_LIT;
+      return test_right_before(d, test, at) ? fop_STEP_LT_LIT_AHEAD : fop_STEP_LT_LIT;
     return post ? fop_STEP_TEST : fop_PRESTEP_TEST;
   }
   if (d.op(after) == op_BR && is_member_test(d, d.target_of(after), at) && truth_unread(d, d.target_of(after) + 7))
@@ -245,7 +267,7 @@ bool literals_below(const decoded& d, size_t from) {
 bool literals_inside(const decoded& d, size_t at, uint8_t fused) {
   if (!literals_below(d, at)) return false;
   if (fused != fop_STEP_TEST && fused != fop_PRESTEP_TEST && fused != fop_STEP_LT_LIT &&
-      fused != fop_STEP_MEMBER_TEST)
+      fused != fop_STEP_LT_LIT_AHEAD && fused != fop_STEP_MEMBER_TEST)
     return true;
   for (size_t i = at; i < at + 5 && i + 1 < d.starts.size(); ++i)
     if (d.op(i) == op_BR) return literals_below(d, d.target_of(i));
@@ -267,6 +289,11 @@ bool runs_as_plain_load(const decoded& d, size_t at) {
   return !fused || !fusible(d, at, fused);
 }
 
+// Whether the PUSH at `at` runs as PUSH_BARE in the fused code.
+bool pushes_bare(const decoded& d, size_t at) {
+  return d.op(at) == op_PUSH && fused_for(d, at) == fop_PUSH_BARE && fusible(d, at, fop_PUSH_BARE);
+}
+
 // The fused opcode for the run that starts with instruction `at`, or 0.
 uint8_t fused_for(const decoded& d, size_t at) {
   switch (d.op(at)) {
@@ -283,7 +310,7 @@ uint8_t fused_for(const decoded& d, size_t at) {
       int k = d.loads_operand(at + 1) ? operation_index(d.op(at + 2)) : -1;
       if (k < 0) return runs_as_plain_load(d, at + 1) ? 0 : fop_PUSH_BARE;
       bool literal = d.op(at + 1) == op_LIT;
-      if (k < fused_arithmetic_count && d.op(at + 3) == op_ESET)
+      if (k < fused_stored_count && d.op(at + 3) == op_ESET)
         return uint8_t((literal ? fop_PKS_ADD : fop_PVS_ADD) + k);
       return uint8_t((literal ? fop_PK_ADD : fop_PV_ADD) + k);
     }
@@ -299,7 +326,7 @@ uint8_t fused_for(const decoded& d, size_t at) {
       if (is_empty_comparison(d, at + 2)) return fop_VEMPTY_TEST;
       if (is_method_name(d, at + 2)) return fop_VPUSH_METHOD;
       int k = d.loads_operand(at + 2) ? operation_index(d.op(at + 3)) : -1;
-      if (k < 0) return fop_VPUSH;
+      if (k < 0) return pushes_bare(d, at + 1) ? fop_VPUSH_BARE : fop_VPUSH;
       if (d.op(at + 2) == op_EREF && d.op(at + 3) == op_VREF && d.op(at + 4) == op_ADD) return fop_VV_VREF_ADD;
       if (d.op(at + 2) == op_LIT && d.op(at + 3) == op_GETP) {
         if (d.op(at + 4) == op_ESET) return fop_VGETP_ESET;

@@ -32,12 +32,13 @@ class VM;
 #define QV_FUSED_OPERATIONS(X, ...)                                                         \
   QV_FUSED_ARITHMETIC(X, __VA_ARGS__) X(LT, __VA_ARGS__) X(LE, __VA_ARGS__) X(GT, __VA_ARGS__) \
   X(GE, __VA_ARGS__) X(EQ, __VA_ARGS__) X(NE, __VA_ARGS__) X(VREF, __VA_ARGS__) X(GETP, __VA_ARGS__)
-// The arithmetic ones also fuse with a store of their result when the left
-// operand is the accumulator, taking a BR that follows:
+#define QV_FUSED_ARITHMETIC(X, ...) \
+  QV_FUSED_STORED(X, __VA_ARGS__) X(BOR, __VA_ARGS__) X(XOR, __VA_ARGS__) X(SHL, __VA_ARGS__) X(SHR, __VA_ARGS__) X(USHR, __VA_ARGS__)
+// The first arithmetic ones (+ - * &, the ones whose results code stores
+// most) also fuse with a store of their result when the left operand is the
+// accumulator, taking a BR that follows:
 //   PKS_op  PUSH; LIT k; op; ESET l i    PVS_op  PUSH; EREF l i; op; ESET l i
-#define QV_FUSED_ARITHMETIC(X, ...)                                                                 \
-  X(ADD, __VA_ARGS__) X(SUB, __VA_ARGS__) X(MUL, __VA_ARGS__) X(BAND, __VA_ARGS__) X(BOR, __VA_ARGS__) \
-  X(XOR, __VA_ARGS__) X(SHL, __VA_ARGS__) X(SHR, __VA_ARGS__) X(USHR, __VA_ARGS__)
+#define QV_FUSED_STORED(X, ...) X(ADD, __VA_ARGS__) X(SUB, __VA_ARGS__) X(MUL, __VA_ARGS__) X(BAND, __VA_ARGS__)
 
 // The other fused instructions:
 //   VINC      EREF l i; INC; ESET l i          (++v)
@@ -49,6 +50,10 @@ class VM;
 // v-- (STEP_TEST) or ++v or --v (PRESTEP_TEST) goes to
 //   EREF v; PUSH; LIT k | EREF l i; LT | LE | GT | GE; BRT | BRF a,
 // with STEP_LT_LIT for the most common of them, v++ then v < k and BRT,
+// and STEP_LT_LIT_AHEAD for that one where the test (with the BR that
+// leaves the loop) lies right before the step and the BRT goes to the
+// instruction right after its BR, as a `for` loop is laid out: the test and
+// the body are found at known distances,
 // and STEP_MEMBER_TEST (any of the four steps) when it goes to a test of
 // v against a member (`i < a.length`, `i < this.last`):
 //   EREF v; PUSH; EREF l i; PUSH; LIT k; GETP; LT | LE | GT | GE; BRT | BRF a.
@@ -73,7 +78,8 @@ class VM;
 //   PUSH_OVER  PUSH; OVER        (a method's receiver after its name)
 // and of object literals, whose every member starts with its key:
 //   PUSH_KEY   PUSH; PUSH; LIT k; PUSH
-// and VPUSH, EREF l i; PUSH, when no operation follows to fuse with;
+// and VPUSH, EREF l i; PUSH, when no operation follows to fuse with, or
+// VPUSH_BARE when that PUSH is a PUSH_BARE (below), which it then does too;
 // VVS_ADD, VVS_SUB and VVS_MUL, the VV_ form of those operations with the
 // store of its result (EREF l i; PUSH; EREF l i; op; ESET l i); MOVE, EREF
 // l i; ESET l i, taking a BR that follows (after a BLOCK_SKIP too); and the
@@ -132,7 +138,7 @@ class VM;
   X(VGETP_PUSH, __VA_ARGS__) X(VGETP_ESET, __VA_ARGS__)                                        \
   X(VPUSH_SEND, __VA_ARGS__)                                                                    \
   X(PUSH_VSET, __VA_ARGS__)                                                                     \
-  X(PUSH_BARE, __VA_ARGS__)
+  X(PUSH_BARE, __VA_ARGS__) X(VPUSH_BARE, __VA_ARGS__) X(STEP_LT_LIT_AHEAD, __VA_ARGS__)
 
 // The fused opcodes take the byte values after the instruction set's (an
 // int enum, so that the end past the last one may be 256).
@@ -155,14 +161,19 @@ enum fused_opcode : int {
   QV_FUSED_OPERATIONS(QV_FUSED_ENUM)
 #undef QV_FUSED_ENUM
 #define QV_FUSED_ENUM(op, ...) fop_PKS_##op,
-  QV_FUSED_ARITHMETIC(QV_FUSED_ENUM)
+  QV_FUSED_STORED(QV_FUSED_ENUM)
 #undef QV_FUSED_ENUM
 #define QV_FUSED_ENUM(op, ...) fop_PVS_##op,
-  QV_FUSED_ARITHMETIC(QV_FUSED_ENUM)
+  QV_FUSED_STORED(QV_FUSED_ENUM)
 #undef QV_FUSED_ENUM
   fused_end
 };
 static_assert(fused_end <= 256, "the fused opcodes fit in a byte");
+
+// The byte lengths of STEP_LT_LIT_AHEAD's parts: the test before the step (EREF v;
+// PUSH; LIT k; LT; BRT a; BR b) and the step (EREF v; INC; ESET v; DEC; BR t).
+constexpr int step_lt_test_size = 14;
+constexpr int step_lt_size = 11;
 static_assert(fop_BLOCK_LEAVE8 - fop_BLOCK_LEAVE1 == 7);
 
 // The opcode a byte of loaded bytecode was compiled as (every byte that is

@@ -8,7 +8,9 @@
 // checks: they are for code the walk has accepted (or the compiler wrote).
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/opcodes.h"
@@ -17,6 +19,21 @@ namespace nlv {
 
 // A 16-bit operand (little-endian) at `p`.
 inline uint32_t code_word(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+
+// The same read as one load where the machine is little-endian too, for
+// the interpreter's reads that the compiler does not see as one load when
+// put together from the bytes (reads before the running opcode). Only
+// there: made the common read, it changed what the compiler inlines into
+// the interpreter's loop.
+inline uint32_t code_word_loaded(const uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint16_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  } else {
+    return code_word(p);
+  }
+}
 
 inline void put_code_word(uint8_t* p, uint32_t word) {
   p[0] = uint8_t(word);

@@ -266,7 +266,7 @@ value call_from_member_rules(VM& vm, value self, value fn, value lookup, int arg
   X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__) X(VPUSH_METHOD, __VA_ARGS__) \
   X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)  \
   X(VUPDATE_GETP, __VA_ARGS__) X(VGETP_PUSH, __VA_ARGS__) X(VGETP_ESET, __VA_ARGS__)          \
-  X(PUSH_VSET, __VA_ARGS__)
+  X(PUSH_VSET, __VA_ARGS__) X(VPUSH_BARE, __VA_ARGS__) X(STEP_LT_LIT_AHEAD, __VA_ARGS__)
 
 bool VM::run_instructions() {
   // The dispatch tables come from the instruction set and the fused
@@ -282,7 +282,7 @@ bool VM::run_instructions() {
 #define QV_PLAIN_LABEL(at) QV_OPCODE_TABLE(QV_LABEL_CASE, at) &&L_bad
 #define QV_LABEL(at)                                                                     \
   QV_OPCODE_TABLE(QV_LABEL_CASE, at) QV_FUSED_SINGLES(QV_FUSED_CASE, at)                  \
-  QV_FUSED_OPERATIONS(QV_FUSED_OPERATION_CASES, at) QV_FUSED_ARITHMETIC(QV_FUSED_STORE_CASES, at) \
+  QV_FUSED_OPERATIONS(QV_FUSED_OPERATION_CASES, at) QV_FUSED_STORED(QV_FUSED_STORE_CASES, at) \
   &&L_bad
 #define QV_LABELS_4(L, at) L(at), L(at + 1), L(at + 2), L(at + 3)
 #define QV_LABELS_16(L, at) QV_LABELS_4(L, at), QV_LABELS_4(L, at + 4), QV_LABELS_4(L, at + 8), QV_LABELS_4(L, at + 12)
@@ -321,7 +321,7 @@ bool VM::run_instructions() {
 #else
 #define QV_FORM_LABEL(at, P)                                                                  \
   (at) == op_EREF ? &&L_##P##EREF : (at) == op_ESET ? &&L_##P##ESET : QV_PROVEN_SINGLES(QV_FORM_CASE, at, P) \
-  QV_FUSED_OPERATIONS(QV_FORM_OPERATION_CASES, at, P) QV_FUSED_ARITHMETIC(QV_FORM_STORE_CASES, at, P) QV_LABEL(at)
+  QV_FUSED_OPERATIONS(QV_FORM_OPERATION_CASES, at, P) QV_FUSED_STORED(QV_FORM_STORE_CASES, at, P) QV_LABEL(at)
 #endif
 #define QV_PROVEN_LABEL(at) QV_FORM_LABEL(at, P_)
 #define QV_OWN_LABEL(at) QV_FORM_LABEL(at, O_)
@@ -1291,7 +1291,7 @@ L_STACK_RVAL:
 #define F_STORE_SHAPES(op, P)                                             \
   F_STORE_SHAPE(L_##P##PKS_##op, op, L_PUSH, F_LEFT_ACC, F_LIT, 1, 5, 7) \
   F_STORE_SHAPE(L_##P##PVS_##op, op, L_PUSH, F_LEFT_ACC, F_VAR, 1, 5, 7)
-  QV_FUSED_ARITHMETIC(F_STORE_SHAPES, )
+  QV_FUSED_STORED(F_STORE_SHAPES, )
 // The VV_ forms of + - * with the store of their result.
 #define F_VVS_SHAPES(P)                                                      \
   F_STORE_SHAPE(L_##P##VVS_ADD, ADD, L_EREF, F_LEFT_VAR, F_VAR, 4, 8, 10) \
@@ -1350,7 +1350,9 @@ L_VPOSTDEC: F_STEP(-1, true)
 // step, literal limit, test and branch. Neither the step's value nor the
 // test's truth is left in acc: the fuse pass took this form only where both
 // ways on from the test set acc before reading it.
-#define F_LOOP_STEP(post, delta, literal_limit, relation, branch_if)          \
+// A step whose test lies right before it and whose body right after it
+// (`ahead`, STEP_LT_LIT_AHEAD: engine/fuse.h) finds both at known distances.
+#define F_LOOP_STEP(post, delta, literal_limit, relation, branch_if, ahead)  \
   {                                                                         \
     value* cell;                                                            \
     F_VAR(cell, 0, L_EREF);                                                 \
@@ -1363,11 +1365,11 @@ L_VPOSTDEC: F_STEP(-1, true)
     value stepped = in_register(int_value(n));                              \
     *cell = stepped;                                                        \
     const uint8_t* br = ip + (post ? 7 : 6);                                \
-    const uint8_t* t = vm.code_start + word_operand(br);                    \
+    const uint8_t* t = (ahead) ? ip - 1 - step_lt_test_size : vm.code_start + word_operand(br); \
     /* the limit's cell, told an Integer in memory */                       \
     const value* limit = nullptr;                                           \
     if (literal_limit) {                                                    \
-      limit = code_slots(vm) + word_operand(t + 4);                         \
+      limit = code_slots(vm) + code_word_loaded(t + 5);                     \
     } else {                                                                \
       uint32_t level = variable_level(t + 4), index = variable_index(t + 4);\
       if (level < VM::cached_levels && index - 1 < vm.run.counts[level])    \
@@ -1378,12 +1380,14 @@ L_VPOSTDEC: F_STEP(-1, true)
       DISPATCH();                                                           \
     }                                                                       \
     bool r = loop_test(relation, int_of(stepped), int_of(*limit));          \
+    if ((ahead) && r) DISPATCH_AT(step_lt_size - 1);                        \
     ip = r == (branch_if) ? vm.code_start + word_operand(t + 8) : t + 11;   \
     DISPATCH();                                                             \
   }
-L_STEP_TEST: F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
-L_PRESTEP_TEST: F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)
-L_STEP_LT_LIT: F_LOOP_STEP(true, 1, true, op_LT, true)
+L_STEP_TEST: F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, false)
+L_PRESTEP_TEST: F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, false)
+L_STEP_LT_LIT: F_LOOP_STEP(true, 1, true, op_LT, true, false)
+L_STEP_LT_LIT_AHEAD: F_LOOP_STEP(true, 1, true, op_LT, true, true)
 // The step of a loop whose test reads a member: one that GETP's quick paths
 // read (a plain member, an Array's or a String's built-in length) is read and
 // compared here when it is an Integer; anything else is left to the test's
@@ -1553,6 +1557,19 @@ L_PUSH_OVER:
     DISPATCH_AT(2)              \
   }
 L_VPUSH: F_VPUSH
+// EREF v; PUSH where the PUSH is a PUSH_BARE: both here. Without room for
+// the cell, the EREF runs, then the PUSH fails as it would.
+#define F_VPUSH_BARE            \
+  {                             \
+    const value* cell;          \
+    F_VAR(cell, 0, L_EREF);     \
+    F_ROOM(L_EREF);             \
+    acc = *cell;                \
+    sp[-1] = acc;               \
+    --sp;                       \
+    DISPATCH_AT(3)              \
+  }
+L_VPUSH_BARE: F_VPUSH_BARE
 // A method call's last argument read from a variable, then its PUSH and
 // the SEND, in one dispatch: EREF v; PUSH; SEND n. Proven code runs this
 // form too, which goes on in PUSH_SEND's: more code for it in the loop
@@ -1799,16 +1816,18 @@ L_P_ESET:
 // The fused forms, by prefix.
 #define F_VARIABLE_FORMS(P)                                                                             \
   QV_FUSED_OPERATIONS(F_SHAPES, P)                                                                      \
-  QV_FUSED_ARITHMETIC(F_STORE_SHAPES, P)                                                                \
+  QV_FUSED_STORED(F_STORE_SHAPES, P)                                                                    \
   F_VVS_SHAPES(P)                                                                                       \
   L_##P##MOVE : F_MOVE L_##P##VINC : F_STEP(1, false) L_##P##VDEC : F_STEP(-1, false)                   \
   L_##P##VPOSTINC : F_STEP(1, true) L_##P##VPOSTDEC : F_STEP(-1, true)                                  \
-  L_##P##STEP_TEST : F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT)  \
-  L_##P##PRESTEP_TEST : F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT) \
-  L_##P##STEP_LT_LIT : F_LOOP_STEP(true, 1, true, op_LT, true)                                          \
+  L_##P##STEP_TEST : F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, false) \
+  L_##P##PRESTEP_TEST : F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, false) \
+  L_##P##STEP_LT_LIT : F_LOOP_STEP(true, 1, true, op_LT, true, false)                                   \
+  L_##P##STEP_LT_LIT_AHEAD : F_LOOP_STEP(true, 1, true, op_LT, true, true)                              \
   L_##P##EREF_RETURN : F_VAR_THEN(ip + 3, L_RETURN)                                                     \
   L_##P##EREF_BR_RETURN : F_VAR_THEN(vm.code_start + word_operand(ip + 2) + 1, L_RETURN)                \
   L_##P##VPUSH : F_VPUSH                                                                                \
+  L_##P##VPUSH_BARE : F_VPUSH_BARE                                                                      \
   L_##P##ESET_BR : F_ESET_THEN_BR(2)                                                                    \
   L_##P##ESET_SKIP_BR : F_ESET_THEN_BR(3)                                                               \
   L_##P##VEMPTY_TEST : F_VEMPTY_TEST                                                                    \
@@ -1845,6 +1864,7 @@ L_O_ESET:
 #undef F_ESET_THEN_BR
 #undef F_VEMPTY_TEST
 #undef F_VPUSH
+#undef F_VPUSH_BARE
 #undef F_VPUSH_METHOD
 #undef F_VV_VREF_ADD
 #undef F_VUPDATE_GETP
