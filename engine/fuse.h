@@ -32,8 +32,9 @@ class VM;
 #define QV_FUSED_OPERATIONS(X, ...)                                                         \
   QV_FUSED_ARITHMETIC(X, __VA_ARGS__) X(LT, __VA_ARGS__) X(LE, __VA_ARGS__) X(GT, __VA_ARGS__) \
   X(GE, __VA_ARGS__) X(EQ, __VA_ARGS__) X(NE, __VA_ARGS__) X(VREF, __VA_ARGS__) X(GETP, __VA_ARGS__)
-#define QV_FUSED_ARITHMETIC(X, ...) \
-  QV_FUSED_STORED(X, __VA_ARGS__) X(BOR, __VA_ARGS__) X(XOR, __VA_ARGS__) X(SHL, __VA_ARGS__) X(SHR, __VA_ARGS__) X(USHR, __VA_ARGS__)
+#define QV_FUSED_ARITHMETIC(X, ...)                                                      \
+  QV_FUSED_STORED(X, __VA_ARGS__) X(BOR, __VA_ARGS__) X(XOR, __VA_ARGS__) X(SHL, __VA_ARGS__) \
+  X(SHR, __VA_ARGS__) X(USHR, __VA_ARGS__)
 // The first arithmetic ones (+ - * &, the ones whose results code stores
 // most) also fuse with a store of their result when the left operand is the
 // accumulator, taking a BR that follows:

@@ -338,7 +338,10 @@ bool VM::run_instructions() {
   // with (13) or without (9) outer ones. Picked by the marks' whole low
   // byte (table_marks), whose upper bits no mark uses: the sixteen repeat
   // for them rather than being masked off on every pick.
-#define QV_TABLES_16                                                                                                plain_labels, labels, guarded_labels, guarded_labels, plain_labels, labels, guarded_labels, guarded_labels,          plain_labels, own_labels, guarded_labels, guarded_labels, plain_labels, proven_labels, guarded_labels,           guarded_labels
+#define QV_TABLES_16                                                                                          \
+  plain_labels, labels, guarded_labels, guarded_labels, plain_labels, labels, guarded_labels, guarded_labels, \
+      plain_labels, own_labels, guarded_labels, guarded_labels, plain_labels, proven_labels, guarded_labels,   \
+      guarded_labels
 #define QV_TABLES_64 QV_TABLES_16, QV_TABLES_16, QV_TABLES_16, QV_TABLES_16
   static void* const* const tables[256] = {QV_TABLES_64, QV_TABLES_64, QV_TABLES_64, QV_TABLES_64};
 #undef QV_TABLES_64
@@ -430,31 +433,31 @@ bool VM::run_instructions() {
 // + - * / are computed here too; division by zero goes the slow way for its
 // error. The operand below is told an Integer in memory, once for both the
 // Integer and the mixed tests.
-#define BINARY_F(opc, fast_ok, fast, float_ok, float_op)      \
-  {                                                           \
-    value l = *sp;                                            \
-    if (float_ok && both_float(l, acc)) {                     \
-      stored_float a{l.bits};                                 \
-      held_float b{acc.bits};                                 \
-      if (opc != op_DIV || !stored_float_is_zero(acc)) {      \
-        acc = float_result(float_op);                         \
-        ++sp;                                                 \
-        DISPATCH();                                           \
-      }                                                       \
-    } else if (int_at(sp) && is_int(acc)) {                   \
-      int32_t a = int_of(l), b = int_of(acc);                 \
-      if (fast_ok) {                                          \
-        acc = int_value(fast);                                \
-        ++sp;                                                 \
-        DISPATCH();                                           \
-      }                                                       \
+#define BINARY_F(opc, fast_ok, fast, float_ok, float_op)                    \
+  {                                                                         \
+    value l = *sp;                                                          \
+    if (float_ok && both_float(l, acc)) {                                   \
+      stored_float a{l.bits};                                               \
+      held_float b{acc.bits};                                               \
+      if (opc != op_DIV || !stored_float_is_zero(acc)) {                    \
+        acc = float_result(float_op);                                       \
+        ++sp;                                                               \
+        DISPATCH();                                                         \
+      }                                                                     \
+    } else if (int_at(sp) && is_int(acc)) {                                 \
+      int32_t a = int_of(l), b = int_of(acc);                               \
+      if (fast_ok) {                                                        \
+        acc = int_value(fast);                                              \
+        ++sp;                                                               \
+        DISPATCH();                                                         \
+      }                                                                     \
     } else if (float_ok && (int_at(sp) || is_float(l)) && is_number(acc)) { \
-      double a = number_of(l), b = number_of(acc);            \
-      BINARY_FLOAT_RESULT(opc, float_op)                      \
-    }                                                         \
-    OUT(vm.registers[0] = vm.arithmetic(opc, l, acc));                  \
-    ++sp;                                                     \
-    DISPATCH();                                               \
+      double a = number_of(l), b = number_of(acc);                          \
+      BINARY_FLOAT_RESULT(opc, float_op)                                    \
+    }                                                                       \
+    OUT(vm.registers[0] = vm.arithmetic(opc, l, acc));                      \
+    ++sp;                                                                   \
+    DISPATCH();                                                             \
   }
 #define BINARY_FLOAT_RESULT(opc, float_op) \
   (void)a;                                 \
@@ -466,27 +469,27 @@ bool VM::run_instructions() {
 // A comparison is nearly always followed by its branch, which is taken here
 // on the known truth value. Each way the truth is found branches on it
 // straight away, so that it is never made into a Boolean to be tested again.
-#define COMPARE(rel)                                          \
-  {                                                           \
-    value l = *sp;                                            \
-    if (both_float(l, acc)) {                                 \
-      bool r = float_order_is(rel, float_of(l), float_of(acc)); \
-      ++sp;                                                   \
-      BRANCH_AT(0, r);                                  \
-    } else if (int_at(sp) && is_int(acc)) {                   \
-      bool r = int_of(l) rel int_of(acc);                     \
-      ++sp;                                                   \
-      BRANCH_AT(0, r);                                  \
-    } else if ((int_at(sp) || is_float(l)) && is_number(acc)) { \
+#define COMPARE(rel)                                              \
+  {                                                               \
+    value l = *sp;                                                \
+    if (both_float(l, acc)) {                                     \
+      bool r = float_order_is(rel, float_of(l), float_of(acc));   \
+      ++sp;                                                       \
+      BRANCH_AT(0, r);                                            \
+    } else if (int_at(sp) && is_int(acc)) {                       \
+      bool r = int_of(l) rel int_of(acc);                         \
+      ++sp;                                                       \
+      BRANCH_AT(0, r);                                            \
+    } else if ((int_at(sp) || is_float(l)) && is_number(acc)) {   \
       bool r = float_order_is(rel, number_of(l), number_of(acc)); \
-      ++sp;                                                   \
-      BRANCH_AT(0, r);                                  \
-    } else {                                                  \
-      int c;                                                  \
-      OUT(c = vm.compare(l, acc, 0));                         \
-      ++sp;                                                   \
-      BRANCH_AT(0, c rel 0);                            \
-    }                                                         \
+      ++sp;                                                       \
+      BRANCH_AT(0, r);                                            \
+    } else {                                                      \
+      int c;                                                      \
+      OUT(c = vm.compare(l, acc, 0));                             \
+      ++sp;                                                       \
+      BRANCH_AT(0, c rel 0);                                      \
+    }                                                             \
   }
 // The truth `r` left in acc as its Boolean, and the branch `n` bytes on
 // (when there is one) taken on it. Each truth has its own way, which writes
@@ -646,18 +649,18 @@ L_LE: COMPARE(<=)
 L_GE: COMPARE(>=)
 L_GT: COMPARE(>)
 // == and != apart, each with its truth known where it is found.
-#define EQUALITY(want)                                  \
-  {                                                     \
-    value l = *sp;                                      \
-    int q = ops::quick_equal(l, acc);                   \
-    if (q >= 0) {                                       \
-      ++sp;                                             \
-      BRANCH_AT(0, (q > 0) == (want));            \
-    }                                                   \
-    bool r;                                             \
-    OUT(r = vm.loose_equal(l, acc));                    \
-    ++sp;                                               \
-    BRANCH_AT(0, r == (want));                    \
+#define EQUALITY(want)                 \
+  {                                    \
+    value l = *sp;                     \
+    int q = ops::quick_equal(l, acc);  \
+    if (q >= 0) {                      \
+      ++sp;                            \
+      BRANCH_AT(0, (q > 0) == (want)); \
+    }                                  \
+    bool r;                            \
+    OUT(r = vm.loose_equal(l, acc));   \
+    ++sp;                              \
+    BRANCH_AT(0, r == (want));         \
   }
 // (L_PUSH_GREF_EQ goes on to L_EQ for either opcode.)
 L_EQ:
@@ -1177,21 +1180,21 @@ L_STACK_RVAL:
 // end the run on their own, so that their result is not moved into the
 // register the other cases share before the end they jump to.
 #define F_ARITH(fallback, next, tail, int_result, float_ok, float_expr) \
-  if (float_ok && both_float(l, r)) {                          \
-    [[maybe_unused]] held_float a{l.bits};                     \
-    [[maybe_unused]] stored_float b{r.bits};                   \
-    acc = float_result(float_expr);                            \
-    tail(next)                                                 \
-  } else if (int_at(rp) && F_LEFT_IS_INT) {                   \
-    [[maybe_unused]] int32_t a = int_of(l), b = int_of(r);     \
-    acc = int_result;                                          \
+  if (float_ok && both_float(l, r)) {                                   \
+    [[maybe_unused]] held_float a{l.bits};                              \
+    [[maybe_unused]] stored_float b{r.bits};                            \
+    acc = float_result(float_expr);                                     \
+    tail(next)                                                          \
+  } else if (int_at(rp) && F_LEFT_IS_INT) {                             \
+    [[maybe_unused]] int32_t a = int_of(l), b = int_of(r);              \
+    acc = int_result;                                                   \
   } else if (float_ok && (int_at(rp) || is_float(r)) && is_number(l)) { \
-    double a = number_of(l), b = number_of(r);                 \
-    (void)a, (void)b;                                          \
-    acc = float_value(float_expr);                             \
-  } else {                                                     \
-    goto fallback;                                             \
-  }                                                            \
+    double a = number_of(l), b = number_of(r);                          \
+    (void)a, (void)b;                                                   \
+    acc = float_value(float_expr);                                      \
+  } else {                                                              \
+    goto fallback;                                                      \
+  }                                                                     \
   tail(next)
 #define F_INT(fallback, next, tail, expr) F_ARITH(fallback, next, tail, expr, false, 0.0)
 // The ends of an arithmetic run: the next instruction, or a store of the
@@ -1204,20 +1207,20 @@ L_STACK_RVAL:
     DISPATCH();                                                 \
   }                                                             \
   DISPATCH_AT(next)
-#define F_COMPARE(fallback, next, rel)                                 \
-  if (both_float(l, r)) {                                              \
-    BRANCH_AT(next, float_order_is(rel, float_of(l), float_of(r))); \
-  } else if (int_at(rp) && F_LEFT_IS_INT) {                            \
-    BRANCH_AT(next, int_of(l) rel int_of(r));                    \
-  } else if ((int_at(rp) || is_float(r)) && is_number(l)) {            \
+#define F_COMPARE(fallback, next, rel)                                \
+  if (both_float(l, r)) {                                             \
+    BRANCH_AT(next, float_order_is(rel, float_of(l), float_of(r)));   \
+  } else if (int_at(rp) && F_LEFT_IS_INT) {                           \
+    BRANCH_AT(next, int_of(l) rel int_of(r));                         \
+  } else if ((int_at(rp) || is_float(r)) && is_number(l)) {           \
     BRANCH_AT(next, float_order_is(rel, number_of(l), number_of(r))); \
-  }                                                                    \
+  }                                                                   \
   goto fallback;
-#define F_EQUAL(fallback, next, want)                      \
-  {                                                        \
-    int f_q = ops::quick_equal(l, r);                      \
-    if (f_q < 0) goto fallback;                            \
-    BRANCH_AT(next, (f_q > 0) == (want));            \
+#define F_EQUAL(fallback, next, want)     \
+  {                                       \
+    int f_q = ops::quick_equal(l, r);     \
+    if (f_q < 0) goto fallback;           \
+    BRANCH_AT(next, (f_q > 0) == (want)); \
   }
 #define F_QUICK(fallback, next, quick) \
   value v;                                \
@@ -1352,37 +1355,37 @@ L_VPOSTDEC: F_STEP(-1, true)
 // ways on from the test set acc before reading it.
 // A step whose test lies right before it and whose body right after it
 // (`ahead`, STEP_LT_LIT_AHEAD: engine/fuse.h) finds both at known distances.
-#define F_LOOP_STEP(post, delta, literal_limit, relation, branch_if, ahead)  \
-  {                                                                         \
-    value* cell;                                                            \
-    F_VAR(cell, 0, L_EREF);                                                 \
-    if (!int_at(cell)) goto L_EREF;                                         \
-    value v = *cell;                                                        \
-    int32_t n = int_add(int_of(v), delta);                                  \
-    /* Made in a register the compiler cannot see through (in_register):   \
-       the test reads the count back from it, where the count it was made  \
-       from would be kept in a copy of its own. */                          \
-    value stepped = in_register(int_value(n));                              \
-    *cell = stepped;                                                        \
-    const uint8_t* br = ip + (post ? 7 : 6);                                \
+#define F_LOOP_STEP(post, delta, literal_limit, relation, branch_if, ahead)                     \
+  {                                                                                             \
+    value* cell;                                                                                \
+    F_VAR(cell, 0, L_EREF);                                                                     \
+    if (!int_at(cell)) goto L_EREF;                                                             \
+    value v = *cell;                                                                            \
+    int32_t n = int_add(int_of(v), delta);                                                      \
+    /* Made in a register the compiler cannot see through (in_register):                        \
+       the test reads the count back from it, where the count it was made                       \
+       from would be kept in a copy of its own. */                                              \
+    value stepped = in_register(int_value(n));                                                  \
+    *cell = stepped;                                                                            \
+    const uint8_t* br = ip + (post ? 7 : 6);                                                    \
     const uint8_t* t = (ahead) ? ip - 1 - step_lt_test_size : vm.code_start + word_operand(br); \
-    /* the limit's cell, told an Integer in memory */                       \
-    const value* limit = nullptr;                                           \
-    if (literal_limit) {                                                    \
-      limit = code_slots(vm) + code_word_loaded(t + 5);                     \
-    } else {                                                                \
-      uint32_t level = variable_level(t + 4), index = variable_index(t + 4);\
-      if (level < VM::cached_levels && index - 1 < vm.run.counts[level])    \
-        limit = vm.run.vars[level] - index;                                 \
-    }                                                                       \
-    if (!limit || !int_at(limit) || sp <= vm.stack_base) {                  \
-      ip = t;                                                               \
-      DISPATCH();                                                           \
-    }                                                                       \
-    bool r = loop_test(relation, int_of(stepped), int_of(*limit));          \
-    if ((ahead) && r) DISPATCH_AT(step_lt_size - 1);                        \
-    ip = r == (branch_if) ? vm.code_start + word_operand(t + 8) : t + 11;   \
-    DISPATCH();                                                             \
+    /* the limit's cell, told an Integer in memory */                                           \
+    const value* limit = nullptr;                                                               \
+    if (literal_limit) {                                                                        \
+      limit = code_slots(vm) + code_word_loaded(t + 5);                                         \
+    } else {                                                                                    \
+      uint32_t level = variable_level(t + 4), index = variable_index(t + 4);                    \
+      if (level < VM::cached_levels && index - 1 < vm.run.counts[level])                        \
+        limit = vm.run.vars[level] - index;                                                     \
+    }                                                                                           \
+    if (!limit || !int_at(limit) || sp <= vm.stack_base) {                                      \
+      ip = t;                                                                                   \
+      DISPATCH();                                                                               \
+    }                                                                                           \
+    bool r = loop_test(relation, int_of(stepped), int_of(*limit));                              \
+    if ((ahead) && r) DISPATCH_AT(step_lt_size - 1);                                            \
+    ip = r == (branch_if) ? vm.code_start + word_operand(t + 8) : t + 11;                       \
+    DISPATCH();                                                                                 \
   }
 L_STEP_TEST: F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, false)
 L_PRESTEP_TEST: F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, false)
