@@ -1,11 +1,13 @@
 // The interpreter's Float arithmetic and ordering on values as they are
 // stored: + - * / of two stored Floats must give, bit for bit, the stored
 // Float of the decoded operands' result (NaN payloads, signed zeros, the
-// infinities, subnormals and the lost lowest mantissa bit included), and
+// infinities, subnormals and the lost lowest mantissa bit included; of two
+// NaN operands, either one quieted), and
 // each ordering relation must answer as float_order's sign does.
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -48,6 +50,21 @@ uint64_t reference(char op, value a, value b) {
   return float_value(r).bits;
 }
 
+// Whether `got` is what op gives for a and b. Of two NaN operands the result
+// is one of them, quieted; which one is kept follows the order the compiler
+// gives the operands of + and * (the reference's own order is not fixed), so
+// either is right there.
+bool answers_as(char op, value a, value b, value got) {
+  double x = float_of(a), y = float_of(b);
+  if (std::isnan(x) && std::isnan(y)) {
+    auto quieted = [](double d) {
+      return float_value(std::bit_cast<double>(std::bit_cast<uint64_t>(d) | (uint64_t(1) << 51))).bits;
+    };
+    return got.bits == quieted(x) || got.bits == quieted(y);
+  }
+  return got.bits == reference(op, a, b);
+}
+
 // Both operand kinds (the one given up, the one kept), in both orders, and
 // an operand combined with itself.
 TEST(StoredFloatArithmetic, EveryOperationMatchesTheDecodedResultBitForBit) {
@@ -64,9 +81,10 @@ TEST(StoredFloatArithmetic, EveryOperationMatchesTheDecodedResultBitForBit) {
           {'/', held_float{a.bits} / stored_float{b.bits}, stored_float{a.bits} / held_float{b.bits}},
       };
       for (const row& r : rows) {
-        uint64_t want = reference(r.op, a, b);
-        EXPECT_EQ(r.kept_left.bits, want) << std::hex << a.bits << ' ' << r.op << ' ' << b.bits;
-        EXPECT_EQ(r.given_left.bits, want) << std::hex << a.bits << ' ' << r.op << ' ' << b.bits;
+        EXPECT_TRUE(answers_as(r.op, a, b, r.kept_left))
+            << std::hex << a.bits << ' ' << r.op << ' ' << b.bits << " gave " << r.kept_left.bits;
+        EXPECT_TRUE(answers_as(r.op, a, b, r.given_left))
+            << std::hex << a.bits << ' ' << r.op << ' ' << b.bits << " gave " << r.given_left.bits;
         EXPECT_TRUE(is_float(r.kept_left));
       }
     }
