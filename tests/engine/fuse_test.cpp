@@ -34,11 +34,6 @@ const char* const fusible =
     "EREF 0 1\nDEC\nESET 0 1\nINC\n"
     "EREF 0 1\nUNFRAME\nRETURN";
 
-std::vector<uint8_t> loaded_bytes(value code) {
-  value b = tuple_get(code, code_bytecode);
-  return {bytes_data(b), bytes_data(b) + bytes_length(b)};
-}
-
 std::vector<uint8_t> as_compiled(std::vector<uint8_t> bytes) {
   for (auto& b : bytes) b = original_opcode(b);
   return bytes;
@@ -435,16 +430,7 @@ class FusedRuns : public InterpTest {
                                     const char* expected) {
     std::string body = std::string("AFRAME 2 0\nFRAME 2 undefined\n") + variable + "\nESET 0 1\n" + run_text +
                        "\nUNFRAME\nRETURN";
-    assembler fused(body);
-    std::vector<uint8_t> loaded = loaded_bytes(fused.build(*vm));
-    EXPECT_NE(std::find(loaded.begin(), loaded.end(), head), loaded.end());
-    std::string unfused = outcome(assembler(body + "\n.byte 200"));
-    EXPECT_EQ(outcome(fused), unfused);
-    if (expected) {
-      EXPECT_EQ(unfused, expected);
-    } else {
-      EXPECT_EQ(unfused.rfind("error ", 0), 0u) << unfused;
-    }
+    expect_fused_as_plain(assembler(body), assembler(body + "\n.byte 200"), head, expected);
   }
 };
 

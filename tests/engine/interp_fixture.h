@@ -4,20 +4,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/utf8.h"
+#include "engine/bytes.h"
 #include "engine/error.h"
 #include "engine/function.h"
 #include "engine/resolve.h"
 #include "engine/stream.h"
 #include "engine/struct.h"
 #include "engine/symbol.h"
+#include "engine/tuple.h"
 #include "engine/vm.h"
 #include "tests/engine/asm.h"
 
 namespace qvtest {
+
+// The bytecode of loaded code as it runs (with the loader's fused forms).
+inline std::vector<uint8_t> loaded_bytes(nlv::value code) {
+  nlv::value b = nlv::tuple_get(code, nlv::code_bytecode);
+  return {nlv::bytes_data(b), nlv::bytes_data(b) + nlv::bytes_length(b)};
+}
 
 inline std::string narrow(const tool::wstring& w) {
   tool::array<char> bytes;
@@ -83,6 +94,21 @@ class InterpTest : public ::testing::Test {
       return printed(run(a));
     } catch (const nlv::error_event& e) {
       return "error " + std::to_string(e.code) + " " + message_of(vm->registers[0]);
+    }
+  }
+
+  // `fused`, whose loaded code holds `head`, answers as `plain` (the same
+  // code kept unfused) does, which is `expected`, or an error when that is
+  // null.
+  void expect_fused_as_plain(const assembler& fused, const assembler& plain, uint8_t head, const char* expected) {
+    std::vector<uint8_t> loaded = loaded_bytes(fused.build(*vm));
+    EXPECT_NE(std::find(loaded.begin(), loaded.end(), head), loaded.end());
+    std::string unfused = outcome(plain);
+    EXPECT_EQ(outcome(fused), unfused);
+    if (expected) {
+      EXPECT_EQ(unfused, expected);
+    } else {
+      EXPECT_EQ(unfused.rfind("error ", 0), 0u) << unfused;
     }
   }
 

@@ -2,15 +2,12 @@
 // entered from its head or in its middle, answers and fails as its
 // separate instructions do (the same code with a stray byte after it is not
 // fused and runs them one by one).
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "engine/bytes.h"
 #include "engine/function.h"
 #include "engine/fuse.h"
 #include "engine/opcodes.h"
-#include "engine/tuple.h"
 #include "engine/value.h"
 #include "tests/engine/interp_fixture.h"
 
@@ -21,11 +18,6 @@ using namespace nlv;
 
 class LoopRuns : public InterpTest {
  protected:
-  static std::vector<uint8_t> loaded_bytes(value code) {
-    value b = tuple_get(code, code_bytecode);
-    return {bytes_data(b), bytes_data(b) + bytes_length(b)};
-  }
-
   // Runs `run` in a block whose variable 1 holds `variable`, variable 2
   // the Array [10, 20, 30, 40] and variable 3 holds 0 (kept in the call's
   // frame), and again inside a block that makes a closure, where `run`
@@ -45,17 +37,9 @@ class LoopRuns : public InterpTest {
       SCOPED_TRACE(body == own ? "own variables" : "variables one level out");
       assembler fused(body);
       fused.function("g", "AFRAME 2 0\nNOTHING\nRETURN");
-      std::vector<uint8_t> loaded = loaded_bytes(fused.build(*vm));
-      EXPECT_NE(std::find(loaded.begin(), loaded.end(), head), loaded.end());
       assembler plain(body + "\n.byte 200");
       plain.function("g", "AFRAME 2 0\nNOTHING\nRETURN");
-      std::string unfused = outcome(plain);
-      EXPECT_EQ(outcome(fused), unfused);
-      if (expected) {
-        EXPECT_EQ(unfused, expected);
-      } else {
-        EXPECT_EQ(unfused.rfind("error ", 0), 0u) << unfused;
-      }
+      expect_fused_as_plain(fused, plain, head, expected);
     }
   }
 };
