@@ -376,6 +376,9 @@ bool VM::run_instructions() {
   // running code may have changed.
   void* const* table;
 #define PICK_TABLE() (table = tables[table_marks(vm.code_start)])
+  // Every entry sets ip into code it has made current: the code's start is
+  // never absent here, and its marks are read without that test.
+  if (!vm.code_start) __builtin_unreachable();
   PICK_TABLE();
 
 // The opcode is read before ip moves: read through the moved ip's old
@@ -814,8 +817,12 @@ L_SEND:
     int argc = *ip++;
     SYNC();
     bool kept = send_keeping_cache(vm, argc);
-    ip = vm.ip, sp = vm.sp, acc = vm.registers[0];
-    if (!kept) reset_run_cache(vm);
+    // A native that ran no script code and let no collection run (kept)
+    // leaves the code where it was: ip goes on from where it is.
+    sp = vm.sp, acc = vm.registers[0];
+    if (!kept) ip = vm.ip, reset_run_cache(vm);
+    // ip lies in the running code, whose start is never absent.
+    if (!vm.code_start) __builtin_unreachable();
     PICK_TABLE();
     DISPATCH();
   }
@@ -848,8 +855,10 @@ L_CALL_setup: {
   int argc = ip[-1];
   SYNC();
   bool kept = call_keeping_cache(vm, argc);
-  ip = vm.ip, sp = vm.sp, acc = vm.registers[0];
-  if (!kept) reset_run_cache(vm);
+  // As after SEND's native: ip is reloaded only when the cache is not kept.
+  sp = vm.sp, acc = vm.registers[0];
+  if (!kept) ip = vm.ip, reset_run_cache(vm);
+  if (!vm.code_start) __builtin_unreachable();
   PICK_TABLE();
   DISPATCH();
 }

@@ -114,7 +114,6 @@ template <bool exact, class Source>
   // Written through a local pointer: the VM's own would be stored again
   // after every argument read.
   value* sp = vm.sp;
-  value* callee_cell = sp - 1;
   sp[-1] = callee;
   sp[-2] = self;
   sp[-3] = next;
@@ -138,7 +137,9 @@ template <bool exact, class Source>
   }
   sp -= given;
   for (int i = given; i < named; ++i) *--sp = undefined_value;
-  vm.arg_pointer = callee_cell;
+  // VM::arg_pointer is left to the native that called in: script code never
+  // reads it, each native call sets its own, and the entry puts the
+  // caller's back once the callee is done.
   // The frame as enter_call_frame makes it, with room for it known.
   int variables = named + 2 + locals;
   push_call_frame(vm, fill_undefined_above_frame(sp, locals), &native_entry_frame_kind, callee, ip_offset, given + 2,
@@ -238,7 +239,7 @@ template <class Source, class Leave>
     // guard, inline: a callback runs a level for every call.
     if (!done) {
       if (!guarded(vm, [&vm] { return vm.run_instructions(); })) vm.throw_bad_opcode(op_EH_POP);
-      leave();
+      leave(vm);
     }
   } catch (...) {
     node.restore();
@@ -257,7 +258,7 @@ value enter(VM& vm, value first, value second, value third, const Source& args, 
   try_scope node(vm);
   argument_area saved{vm.arg_pointer, vm.arg_count};
   return run_entered(vm, node, saved, first, second, third, args, method, node.saved_ip_offset,
-                     [&vm] { leave_call_frame(vm); });
+                     [](VM& entered) { leave_call_frame(entered); });
 }
 
 }  // namespace
@@ -337,8 +338,7 @@ void repeated_call::note_caller() {
 // moved: it is what the frame's fields give, and is put back without
 // reading them. A frame scanned (a collection) goes the frame's way and
 // notes the state again.
-inline void repeated_call::leave_entry() {
-  VM& vm = vm_;
+inline void repeated_call::leave_entry(VM& vm) {
   if (vm.frame_scans != scans_) [[unlikely]] {
     leave_call_frame(vm);
     note_caller();
@@ -358,12 +358,12 @@ inline void repeated_call::leave_entry() {
 value repeated_call::operator()(value fn, int argc, const value* argv) {
   value ns = vm_.global_scope().ns;
   return run_entered(vm_, node_, saved_, fn, ns, ns, argv_span{argc, argv}, false, node_.saved_ip_offset,
-                     [this] { leave_entry(); }, &known_);
+                     [this](VM& entered) { leave_entry(entered); }, &known_);
 }
 
 value repeated_call::call_this(value self, value fn, int argc, const value* argv) {
   return run_entered(vm_, node_, saved_, self, fn, self, argv_span{argc, argv}, true, node_.saved_ip_offset,
-                     [this] { leave_entry(); }, &known_);
+                     [this](VM& entered) { leave_entry(entered); }, &known_);
 }
 
 function_less::function_less(VM& vm, value fn) : vm_(vm), holder_(&vm, fn) {}

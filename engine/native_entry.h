@@ -106,7 +106,8 @@ class repeated_call {
     bool environment_may_move;  // a stack environment, which a closure may move
   };
   void note_caller();
-  void leave_entry();
+  // `vm` is vm_, handed over as the entry holds it rather than read again.
+  void leave_entry(VM& vm);
 
   VM& vm_;
   native_level level_;
