@@ -201,7 +201,9 @@ template <class Source>
 // `leave` leaves the native-entry frame once its call has returned (the
 // interpreter hands it back in place): a repeated call puts back the state
 // it noted, any other entry the frame's.
-template <class Source, class Leave>
+// `noted_exact`: the caller has found `known` to hold for this call, with
+// the callee given exactly the parameters it names; nothing is tested again.
+template <bool noted_exact = false, class Source, class Leave>
 [[gnu::always_inline]] inline value run_entered(VM& vm, try_scope& node, const argument_area& saved, value first,
                                                 value second, value third, const Source& args, bool method,
                                                 uint32_t ip_offset, Leave leave,
@@ -215,7 +217,11 @@ template <class Source, class Leave>
     marked_callee m;
     int argc = args.count();
     bool marked, exact;
-    if (known && known->callee == callee && known->stamp == vm.global_stamp && known->argc == argc) [[likely]] {
+    if (noted_exact) {
+      m = {known->code, known->locals};
+      marked = exact = true;
+    } else if (known && known->callee == callee && known->stamp == vm.global_stamp && known->argc == argc)
+        [[likely]] {
       m = {known->code, known->locals};
       marked = true;
       exact = known->exact;
@@ -356,6 +362,16 @@ inline void repeated_call::leave_entry(VM& vm) {
 }
 
 value repeated_call::operator()(value fn, int argc, const value* argv) {
+  VM& vm = vm_;
+  if (known_.callee == fn && known_.stamp == vm.global_stamp && known_.argc == argc && known_.exact) [[likely]] {
+    value ns = vm.global_scope().ns;
+    return run_entered<true>(vm, node_, saved_, fn, ns, ns, argv_span{argc, argv}, false, node_.saved_ip_offset,
+                             [this](VM& entered) { leave_entry(entered); }, &known_);
+  }
+  return call_unnoted(fn, argc, argv);
+}
+
+value repeated_call::call_unnoted(value fn, int argc, const value* argv) {
   value ns = vm_.global_scope().ns;
   return run_entered(vm_, node_, saved_, fn, ns, ns, argv_span{argc, argv}, false, node_.saved_ip_offset,
                      [this](VM& entered) { leave_entry(entered); }, &known_);

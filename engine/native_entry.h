@@ -105,6 +105,9 @@ class repeated_call {
     const uint8_t* ip;
     bool environment_may_move;  // a stack environment, which a closure may move
   };
+  // operator() for a callee other than the one noted, or noted for other
+  // arguments: out of line, so that the noted call saves few registers.
+  [[gnu::noinline]] value call_unnoted(value fn, int argc, const value* argv);
   void note_caller();
   // `vm` is vm_, handed over as the entry holds it rather than read again.
   void leave_entry(VM& vm);
