@@ -2,6 +2,9 @@
 // helpers with which natives read their arguments.
 #include "engine/native_entry.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "engine/call.h"
 #include "engine/error.h"
 #include "engine/native_guard.h"
@@ -327,12 +330,12 @@ void repeated_call::note_caller() {
   value environment = live_environment(vm.environment);
   caller_ = {vm.sp,
              vm.fp,
-             vm.global_scope_rec.ns,
-             vm.current_ns,
-             environment,
              vm.current_code,
              vm.code_start,
              vm.code_start ? vm.code_start + node_.saved_ip_offset : nullptr,
+             vm.global_scope_rec.ns,
+             vm.current_ns,
+             environment,
              is_stack_environment(environment)};
   // Without any frame below, a collection between calls would scan none:
   // the count noted then matches no count of scans, and every call leaves
@@ -351,14 +354,19 @@ inline void repeated_call::leave_entry(VM& vm) {
     return;
   }
   QV_ASSERT(after_frame_environment(&reinterpret_cast<call_frame*>(vm.fp)->env) + 1 == caller_.sp);
-  vm.fp = caller_.fp;
+  // sp, fp, the code, its start and ip lie in this order in both: one copy.
+  static_assert(offsetof(caller_state, ip) - offsetof(caller_state, sp) == 4 * sizeof(void*) &&
+                offsetof(vm_state, ip) - offsetof(vm_state, sp) == 4 * sizeof(void*) &&
+                offsetof(caller_state, fp) == offsetof(caller_state, sp) + sizeof(void*) &&
+                offsetof(vm_state, fp) == offsetof(vm_state, sp) + sizeof(void*) &&
+                offsetof(caller_state, code) == offsetof(caller_state, sp) + 2 * sizeof(void*) &&
+                offsetof(vm_state, current_code) == offsetof(vm_state, sp) + 2 * sizeof(void*) &&
+                offsetof(caller_state, code_start) == offsetof(caller_state, sp) + 3 * sizeof(void*) &&
+                offsetof(vm_state, code_start) == offsetof(vm_state, sp) + 3 * sizeof(void*));
+  std::memcpy(static_cast<void*>(&vm.sp), &caller_.sp, 5 * sizeof(void*));
   vm.global_scope_rec.ns = caller_.root_ns;
   vm.current_ns = caller_.ns;
   vm.environment = caller_.environment_may_move ? live_environment(caller_.environment) : caller_.environment;
-  vm.current_code = caller_.code;
-  vm.code_start = caller_.code_start;
-  vm.ip = caller_.ip;
-  vm.sp = caller_.sp;
 }
 
 value repeated_call::operator()(value fn, int argc, const value* argv) {

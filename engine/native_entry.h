@@ -94,15 +94,17 @@ class repeated_call {
  private:
   // The registers a callee's frame gives back on leaving, as they were
   // when the caller was made.
+  // sp to ip in the order the VM holds them, so that they are put back as
+  // one block of neighbouring stores.
   struct caller_state {
     value* sp;
     value* fp;
-    value root_ns;
-    value ns;
-    value environment;
     value code;
     const uint8_t* code_start;
     const uint8_t* ip;
+    value root_ns;
+    value ns;
+    value environment;
     bool environment_may_move;  // a stack environment, which a closure may move
   };
   // operator() for a callee other than the one noted, or noted for other
