@@ -191,6 +191,16 @@ template <class Source>
                  : call_setup(vm, argc + 2, &native_entry_frame_kind);
 }
 
+// Puts back the argument area of the native that called in. The area and
+// the VM's pointer and count have one layout, padding included: one 16-byte
+// copy (the padding's bytes are no value of either).
+inline void put_back_area(VM& vm, const argument_area& saved) {
+  static_assert(sizeof(argument_area) == 16 && offsetof(argument_area, count) == 8 &&
+                offsetof(vm_state, arg_count) == offsetof(vm_state, arg_pointer) + 8 &&
+                offsetof(vm_state, stack_base) == offsetof(vm_state, arg_pointer) + 16);
+  std::memcpy(static_cast<void*>(&vm.arg_pointer), &saved, sizeof(argument_area));
+}
+
 // Pushes the three leading cells and the arguments, runs the call and
 // answers register 0; an error puts the VM back as it was and goes on.
 // The argument area of the native that called in is put back too: the
@@ -231,7 +241,7 @@ template <bool noted_exact = false, class Source, class Leave>
     } else {
       marked = !reads_may_collect<Source> && marked_entry(callee, m) && argc + 2 >= m.code[1];
       exact = marked && m.locals == 0 && argc + 2 == m.code[1] + m.code[2];
-      if (known && marked) *known = {callee, vm.global_stamp, m.code, m.locals, argc, exact};
+      if (known && marked) *known = {callee, vm.global_stamp, m.code, m.locals, argc, exact, exact ? argc : -1};
     }
     if (marked && !(method && is_undefined_or_null(first))) [[likely]] {
       value self = method ? first : second;
@@ -256,8 +266,7 @@ template <bool noted_exact = false, class Source, class Leave>
     vm.arg_count = saved.count;
     throw;
   }
-  vm.arg_pointer = saved.pointer;
-  vm.arg_count = saved.count;
+  put_back_area(vm, saved);
   return vm.registers[0];
 }
 
@@ -371,7 +380,7 @@ inline void repeated_call::leave_entry(VM& vm) {
 
 value repeated_call::operator()(value fn, int argc, const value* argv) {
   VM& vm = vm_;
-  if (known_.callee == fn && known_.stamp == vm.global_stamp && known_.argc == argc && known_.exact) [[likely]] {
+  if (known_.callee == fn && known_.stamp == vm.global_stamp && known_.exact_argc == argc) [[likely]] {
     value ns = vm.global_scope().ns;
     return run_entered<true>(vm, node_, saved_, fn, ns, ns, argv_span{argc, argv}, false, node_.saved_ip_offset,
                              [this](VM& entered) { leave_entry(entered); }, &known_);

@@ -81,6 +81,7 @@ struct known_marked_callee {
   int locals = 0;
   int argc = -1;
   bool exact = false;  // given exactly the arguments it names, no cells past them
+  int exact_argc = -1;  // argc when exact, else no count: both told by one test
 };
 
 class repeated_call {
