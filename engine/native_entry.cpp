@@ -214,9 +214,11 @@ inline void put_back_area(VM& vm, const argument_area& saved) {
 // `leave` leaves the native-entry frame once its call has returned (the
 // interpreter hands it back in place): a repeated call puts back the state
 // it noted, any other entry the frame's.
-// `noted_exact`: the caller has found `known` to hold for this call, with
-// the callee given exactly the parameters it names; nothing is tested again.
-template <bool noted_exact = false, class Source, class Leave>
+// `noted`: the caller has found `known` to hold for this call, with the
+// callee given exactly the parameters it names (noted_exact) or not
+// (noted_adapted); nothing is tested again. Else (unnoted) it is tested here.
+enum noted_form { unnoted, noted_exact, noted_adapted };
+template <noted_form noted = unnoted, class Source, class Leave>
 [[gnu::always_inline]] inline value run_entered(VM& vm, try_scope& node, const argument_area& saved, value first,
                                                 value second, value third, const Source& args, bool method,
                                                 uint32_t ip_offset, Leave leave,
@@ -230,9 +232,10 @@ template <bool noted_exact = false, class Source, class Leave>
     marked_callee m;
     int argc = args.count();
     bool marked, exact;
-    if (noted_exact) {
+    if (noted != unnoted) {
       m = {known->code, known->locals};
-      marked = exact = true;
+      marked = true;
+      exact = noted == noted_exact;
     } else if (known && known->callee == callee && known->stamp == vm.global_stamp && known->argc == argc)
         [[likely]] {
       m = {known->code, known->locals};
@@ -378,20 +381,22 @@ inline void repeated_call::leave_entry(VM& vm) {
   vm.environment = caller_.environment_may_move ? live_environment(caller_.environment) : caller_.environment;
 }
 
+// Each form of call in a function of its own, reached by a jump: each
+// saves only the registers its own way needs.
 value repeated_call::operator()(value fn, int argc, const value* argv) {
-  VM& vm = vm_;
-  if (known_.callee == fn && known_.stamp == vm.global_stamp && known_.exact_argc == argc) [[likely]] {
-    value ns = vm.global_scope().ns;
-    return run_entered<true>(vm, node_, saved_, fn, ns, ns, argv_span{argc, argv}, false, node_.saved_ip_offset,
-                             [this](VM& entered) { leave_entry(entered); }, &known_);
+  if (known_.callee == fn && known_.stamp == vm_.global_stamp) [[likely]] {
+    if (known_.exact_argc == argc) [[likely]]
+      return call_as<noted_exact>(fn, argc, argv);
+    if (known_.argc == argc) return call_as<noted_adapted>(fn, argc, argv);
   }
-  return call_unnoted(fn, argc, argv);
+  return call_as<unnoted>(fn, argc, argv);
 }
 
-value repeated_call::call_unnoted(value fn, int argc, const value* argv) {
+template <int form>
+value repeated_call::call_as(value fn, int argc, const value* argv) {
   value ns = vm_.global_scope().ns;
-  return run_entered(vm_, node_, saved_, fn, ns, ns, argv_span{argc, argv}, false, node_.saved_ip_offset,
-                     [this](VM& entered) { leave_entry(entered); }, &known_);
+  return run_entered<noted_form(form)>(vm_, node_, saved_, fn, ns, ns, argv_span{argc, argv}, false,
+                                       node_.saved_ip_offset, [this](VM& entered) { leave_entry(entered); }, &known_);
 }
 
 value repeated_call::call_this(value self, value fn, int argc, const value* argv) {

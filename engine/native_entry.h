@@ -108,9 +108,11 @@ class repeated_call {
     value environment;
     bool environment_may_move;  // a stack environment, which a closure may move
   };
-  // operator() for a callee other than the one noted, or noted for other
-  // arguments: out of line, so that the noted call saves few registers.
-  [[gnu::noinline]] value call_unnoted(value fn, int argc, const value* argv);
+  // operator() in one of its forms (engine/native_entry.cpp: the callee
+  // noted for as many arguments, given exactly its parameters or not, or
+  // not noted), each out of line.
+  template <int form>
+  [[gnu::noinline]] value call_as(value fn, int argc, const value* argv);
   void note_caller();
   // `vm` is vm_, handed over as the entry holds it rather than read again.
   void leave_entry(VM& vm);
