@@ -855,9 +855,8 @@ L_CALL_setup: {
   int argc = ip[-1];
   SYNC();
   bool kept = call_keeping_cache(vm, argc);
-  // As after SEND's native: ip is reloaded only when the cache is not kept.
-  sp = vm.sp, acc = vm.registers[0];
-  if (!kept) ip = vm.ip, reset_run_cache(vm);
+  ip = vm.ip, sp = vm.sp, acc = vm.registers[0];
+  if (!kept) reset_run_cache(vm);
   if (!vm.code_start) __builtin_unreachable();
   PICK_TABLE();
   DISPATCH();
