@@ -355,14 +355,21 @@ void repeated_call::note_caller() {
   scans_ = vm.frame_scans | (vm.fp < vm.stack_end ? 0 : uint64_t(1) << 32);
 }
 
+// A frame scanned since the state was noted: the frame's fields are what
+// holds, and the state is noted again. Out of line, as it is rare: the
+// common way then saves fewer registers.
+void repeated_call::leave_scanned_entry(VM& vm) {
+  leave_call_frame(vm);
+  note_caller();
+}
+
 // With no frame scanned since the state was noted, nothing it holds has
 // moved: it is what the frame's fields give, and is put back without
 // reading them. A frame scanned (a collection) goes the frame's way and
 // notes the state again.
 inline void repeated_call::leave_entry(VM& vm) {
   if (vm.frame_scans != scans_) [[unlikely]] {
-    leave_call_frame(vm);
-    note_caller();
+    leave_scanned_entry(vm);
     return;
   }
   QV_ASSERT(after_frame_environment(&reinterpret_cast<call_frame*>(vm.fp)->env) + 1 == caller_.sp);

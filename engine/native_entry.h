@@ -116,6 +116,7 @@ class repeated_call {
   void note_caller();
   // `vm` is vm_, handed over as the entry holds it rather than read again.
   void leave_entry(VM& vm);
+  [[gnu::noinline]] void leave_scanned_entry(VM& vm);
 
   VM& vm_;
   native_level level_;
