@@ -2,6 +2,7 @@
 // helpers with which natives read their arguments.
 #include "engine/native_entry.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -89,12 +90,13 @@ inline void hand_entered_cache(VM& vm, int variables) {
   tuple_object* env = &reinterpret_cast<call_frame*>(vm.fp)->env;
   VM::run_cache& c = vm.run;
   c.vars[0] = tuple_items(env) + 2 + variables;
-  c.counts[0] = uint32_t(variables);
-  if (bytecode_marks(vm.code_start) & bytecode_outer_mark)
-    cache_level(c, 1, tuple_items(env)[0]);
-  else
-    c.counts[1] = 0;
-  for (int level = 2; level < VM::cached_levels; ++level) c.counts[level] = 0;
+  // The counts as two words, level 0's holding level 1's above its own.
+  static_assert(VM::cached_levels == 4 && sizeof c.counts == 2 * sizeof(uint64_t));
+  static_assert(std::endian::native == std::endian::little, "level 0's count is the word's low half");
+  uint64_t first = uint32_t(variables), rest = 0;
+  std::memcpy(&c.counts[0], &first, sizeof first);
+  std::memcpy(&c.counts[2], &rest, sizeof rest);
+  if (bytecode_marks(vm.code_start) & bytecode_outer_mark) cache_level(c, 1, tuple_items(env)[0]);
   vm.run_cache_kept = true;
 }
 
