@@ -237,7 +237,9 @@ inline bool find_plain_own_member(VM& vm, value obj, value key, value* found) {
     if (record == chain_end_of(vm)) return false;
   } else {
     record = search_chain(vm, o, key);
-    if (record == chain_end_of(vm)) return false;
+    // (The chain end's value is the zero value: a found member's value,
+    // which the update reads anyway, tells most records from it.)
+    if (!value_is_set(member_value(record)) && record == chain_end_of(vm)) return false;
   }
   *found = record;
   return true;
