@@ -311,8 +311,10 @@ void VM::collect_garbage() {
   current_space->free = current_space->start;
   current_space->native_list = value{};
 
-  // Links to the chain end are left as they are (engine/object.h).
+  // Links to the chain end are left as they are (engine/object.h). A member
+  // update's noted record moves, and its place may hold another object.
   reset_chain_end(*this);
+  forget_member_update();
   move_roots();
   on_collect_begin();
   scan_new_space();

@@ -245,6 +245,20 @@ inline value* push_scope(VM& vm, value* sp) {
   return sp;
 }
 
+// The bytes a member update's read (VUPDATE_GETP) runs past, by the opcode
+// after its LIT: the DUP2 of `v.k op= e` (fused or not) ends a run of 8; any
+// other opcode there is the PUSH of `v.k = v.k op e`, whose run is 15 long.
+// One load of this table tells them apart, with no compare and branch for
+// each DUP2 opcode on the path of every update.
+struct update_read_lengths {
+  uint8_t at[256];
+  constexpr update_read_lengths() : at{} {
+    for (uint8_t& n : at) n = 15;
+    at[op_DUP2] = at[fop_DUP2_GETP] = 8;
+  }
+};
+constexpr update_read_lengths update_read_length;
+
 // Script code called by the member rules (getters, Properties, catch-all
 // handlers) enters through the method-call entry.
 value call_from_member_rules(VM& vm, value self, value fn, value lookup, int argc, const value* argv) {
@@ -1771,7 +1785,7 @@ L_VV_VREF_ADD: F_VV_VREF_ADD
       goto L_EREF;                                                                           \
     sp -= 2;                                                                                 \
     acc = v;                                                                                 \
-    ip += ip[6] == fop_DUP2_GETP || ip[6] == op_DUP2 ? 8 : 15;                               \
+    ip += update_read_length.at[ip[6]];                                                      \
     DISPATCH();                                                                              \
   }
 L_VUPDATE_GETP: F_VUPDATE_GETP

@@ -97,7 +97,7 @@ inline bool quick_set_property(VM& vm, value obj, value key, value v) {
 // SETP that may end a member update: through the update's noted record while
 // the note holds (engine/member_access.h), else as quick_set_property.
 inline bool quick_set_noted(VM& vm, value obj, value key, value v) {
-  return write_noted_member(vm.global_stamp, obj, key, v) || quick_set_property(vm, obj, key, v);
+  return write_noted_member(obj, key, v) || quick_set_property(vm, obj, key, v);
 }
 
 // The live vector of an Array (also of one that has outgrown its cells

@@ -237,7 +237,9 @@ inline bool find_plain_own_member(VM& vm, value obj, value key, value* found) {
     if (record == chain_end_of(vm)) return false;
   } else {
     record = search_chain(vm, o, key);
-    if (record == chain_end_of(vm)) return false;
+    // (The chain end's value is the zero value: a found member's value,
+    // which the update reads anyway, tells most records from it.)
+    if (!value_is_set(member_value(record)) && record == chain_end_of(vm)) return false;
   }
   *found = record;
   return true;
@@ -246,15 +248,14 @@ inline bool find_plain_own_member(VM& vm, value obj, value key, value* found) {
 // The member update note (member_update, engine/object.h) is made and used
 // by the two functions below.
 
-// Makes the note, one plain store a field: stored as a whole, the four
+// Makes the note, one plain store a field: stored as a whole, the
 // fields were paired into vector registers first, which took twice the
 // instructions on the path of every member update.
-inline void note_member_update(value obj, value key, value record, uint64_t stamp) {
+inline void note_member_update(value obj, value key, value record) {
   member_update_note& note = member_update;
   store_apart(note.obj, obj);
   store_apart(note.key, key);
   store_apart(note.record, record);
-  store_apart(note.stamp, stamp);
 }
 
 // Reads the member for an update and notes its record; false, with nothing
@@ -267,15 +268,15 @@ inline bool read_member_for_update(VM& vm, value obj, value key, value* out) {
   value record;
   if (!find_plain_own_member(vm, obj, key, &record)) return false;
   *out = member_value(record);
-  note_member_update(obj, key, record, vm.global_stamp);
+  note_member_update(obj, key, record);
   return true;
 }
 
 // The write that ends a member update, through the noted record: false, with
 // nothing changed, unless the note still holds for this object and key.
-inline bool write_noted_member(uint64_t stamp, value obj, value key, value v) {
+inline bool write_noted_member(value obj, value key, value v) {
   const member_update_note& note = member_update;
-  if (obj != note.obj || key != note.key || stamp != note.stamp) return false;
+  if (obj != note.obj || key != note.key) return false;
   return store_unless_accessor(note.record, v);
 }
 

@@ -258,8 +258,10 @@ bool object_delete_property(VM& vm, value obj, value key) {
   if (member_is_constant(*link)) vm.throw_error(error_read_only, key);
   *link = member_next(*link);
   --o->member_count;
-  // Caches that hold member records (engine/global_cache.h) stop matching.
+  // Caches that hold member records (engine/global_cache.h) stop matching,
+  // and so does a member update's note.
   ++vm.global_stamp;
+  forget_member_update();
   return true;
 }
 

@@ -85,23 +85,26 @@ inline uint32_t odd_member_bit(value key, int32_t flags) {
   return (flags & member_constant) || !is_plain_member_key(key) ? object_odd_members : 0;
 }
 // The record a member update (`o.k op= e`, `o.k = o.k op e`) read its value
-// from, for the write that ends it: the object and key, and the VM's
-// global_stamp under which the record was found. The write stores through the
-// record while all three still match and the value is no accessor: the
-// right-hand side may run any code, but only a collection or a deleted member
-// can take the record from the object, and both change the stamp, and only a
-// store of an accessor value can make the member an accessor, and every such
-// store forgets the note (note_accessor_value), so the write tests no record. An object is noted only when its writes follow the
-// object or class rules, so a matching note also stands for the hook test. One
-// note per thread, kept outside the interpreter's locals (it costs the dispatch
-// loop no register); each interpreter level clears it as it starts, so a note
-// never outlives the VM that made it, and notes of two VMs of one thread differ
-// in their objects.
+// from, for the write that ends it: the object and the key. The write stores
+// through the record while both still match and the value is no accessor:
+// the right-hand side may run any code, but only a collection (which moves
+// records, and may put another object where the noted one was) or a deleted
+// member can take the record from the object, and each forgets the note
+// (VM::collect_garbage, object_delete_property); a chain that becomes a
+// table keeps its records. Only a store of an accessor value can make the
+// member an accessor, and every such store forgets the note too
+// (note_accessor_value), so the write tests no record. An object is noted
+// only when its writes follow the object or class rules, so a matching note
+// also stands for the hook test. One note per thread, kept outside the
+// interpreter's locals (it costs the dispatch loop no register): a VM
+// collects on the thread that runs its code, as its allocation assumes.
+// Each interpreter level clears it as it starts, so a note never outlives
+// the VM that made it, and notes of two VMs of one thread differ in their
+// objects.
 struct member_update_note {
   value obj{};
   value key{};
   value record{};
-  uint64_t stamp = 0;
 };
 constinit inline thread_local member_update_note member_update{};
 
