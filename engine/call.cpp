@@ -38,8 +38,9 @@ value* scan_call_frame(VM& vm, value* cell) {
   move_cell(vm, &f->saved_environment);
   move_cell(vm, &f->saved_namespace);
   move_cell(vm, &f->saved_root_namespace);
-  move_cell(vm, &f->callee);
   move_cell(vm, &f->saved_code);
+  // The callee's cell, right after the environment, moves with the stack's
+  // other cells.
   return scan_environment(vm, &f->env);
 }
 

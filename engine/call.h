@@ -227,7 +227,6 @@ inline void push_call_frame(VM& vm, value* sp, const frame_kind* kind, value cal
   f->saved_root_namespace = vm.global_scope_rec.ns;
   f->saved_namespace = vm.current_ns;
   f->saved_code = vm.current_code;
-  f->callee = callee;
   f->saved_ip_offset = ip_offset;
   f->arg_count = arg_count;
   vm.environment = start_frame_environment(&f->env, variables + 2);

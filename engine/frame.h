@@ -24,7 +24,6 @@ struct call_frame {
   value saved_root_namespace;
   value saved_namespace;
   value saved_code;
-  value callee;
   uint32_t saved_ip_offset;
   // The callee's own argument count, as ARGSGE reads it: VM::arg_count is
   // the count of the innermost native's call only, which script calls
@@ -32,6 +31,11 @@ struct call_frame {
   int32_t arg_count;
   tuple_object env;  // the header of the call's StackEnvironment
 };
+
+// The callee of a call frame: the cell right after its environment, which
+// the caller pushed first and nothing writes while the call runs (it is no
+// variable), so the frame keeps no copy of it.
+inline value call_frame_callee(call_frame* f) { return tuple_items(&f->env)[f->env.count]; }
 
 // Set in the `reserved` word of a call frame's environment header when the
 // entry kept the caller's interpreter cache in caller_cache_of(frame); the
@@ -58,10 +62,11 @@ constexpr size_t block_frame_cells = cells_of<block_frame> + 2;
 
 // The caller's cache slot of the call whose frame is at `frame`, picked by
 // the frame's address. Frames of live calls made by compiled code lie at
-// least 16 cells apart (the record, the environment's two cells, the callee,
-// `this` and `!next`), so the slots of nearby frames differ; frames that
-// share one (or a stack that moved) only lose the copy, since a copy is used
-// only by the frame it names. The slot's index (the address over 16 cells,
+// least 14 cells apart (the record, the environment's two cells, the callee,
+// `this` and `!next`), so the slots of nearby frames seldom coincide; frames
+// that share one (a call of no parameters and its caller's may, or a stack
+// that moved) only lose the copy, since a copy is used only by the frame it
+// names. The slot's index (the address over 16 cells,
 // modulo the count) is taken as its byte offset at once: the address shifted
 // by the ratio of the two sizes, then masked.
 inline VM::caller_cache& caller_cache_of(VM& vm, const value* frame) {
