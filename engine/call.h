@@ -211,6 +211,44 @@ inline int complete_arguments(VM& vm, int argc, value* callee, const uint8_t* he
   return total + 1;
 }
 
+// The two namespaces a call switches, the root one and the current one,
+// which a frame keeps side by side (saved_root_namespace, saved_namespace)
+// as a Function does (root_namespace, current_namespace). On x86-64 a pair
+// goes through a vector register, whose one 16-byte load or store takes the
+// place of two on the pair's side (the VM holds its two apart: the root one
+// is its global scope record's). Written as instructions: the compiler
+// otherwise splits the pair back into two moves.
+struct namespace_pair {
+  value root, current;
+};
+#if defined(__x86_64__) && defined(__GNUC__)
+using namespace_register = double __attribute__((vector_size(16)));
+inline void save_namespaces(const VM& vm, value* pair) {
+  namespace_register via;
+  asm("movq %2, %0\n\tmovhps %3, %0\n\tmovups %0, %1"
+      : "=&x"(via), "=m"(*reinterpret_cast<namespace_pair*>(pair))
+      : "m"(vm.global_scope_rec.ns), "m"(vm.current_ns));
+}
+inline void run_in_namespaces(VM& vm, const value* pair) {
+  namespace_register via;
+  asm("movups %3, %0\n\tmovq %0, %1\n\tmovhps %0, %2"
+      : "=&x"(via), "=m"(vm.global_scope_rec.ns), "=m"(vm.current_ns)
+      : "m"(*reinterpret_cast<const namespace_pair*>(pair)));
+}
+#else
+inline void save_namespaces(const VM& vm, value* pair) {
+  pair[0] = vm.global_scope_rec.ns;
+  pair[1] = vm.current_ns;
+}
+inline void run_in_namespaces(VM& vm, const value* pair) {
+  vm.global_scope_rec.ns = pair[0];
+  vm.current_ns = pair[1];
+}
+#endif
+static_assert(offsetof(call_frame, saved_namespace) == offsetof(call_frame, saved_root_namespace) + sizeof(value));
+static_assert(sizeof(function_object) == sizeof(object_object) + 4 * sizeof(value),
+              "root_namespace and current_namespace are neighbours, in that order");
+
 // Writes the record of a call frame below the two environment cells it
 // pushes at `sp`, makes it the innermost frame with its environment current
 // and switches to the callee's namespaces and code (the instruction pointer
@@ -224,15 +262,13 @@ inline void push_call_frame(VM& vm, value* sp, const frame_kind* kind, value cal
   f->kind = kind;
   f->link = encode_frame_link(vm.stack_end, vm.fp);
   f->saved_environment = vm.environment;
-  f->saved_root_namespace = vm.global_scope_rec.ns;
-  f->saved_namespace = vm.current_ns;
+  save_namespaces(vm, &f->saved_root_namespace);
   f->saved_code = vm.current_code;
   f->saved_ip_offset = ip_offset;
   f->arg_count = arg_count;
   vm.environment = start_frame_environment(&f->env, variables + 2);
   vm.fp = reinterpret_cast<value*>(f);
-  vm.global_scope_rec.ns = fn->root_namespace;
-  vm.current_ns = fn->current_namespace;
+  run_in_namespaces(vm, &fn->root_namespace);
   vm.current_code = fn->code;
   vm.register_count = 1;
 }
@@ -411,8 +447,7 @@ inline void set_code(VM& vm, value code, uint32_t offset) {
 // Puts back the caller's registers saved in a call frame, but for its code.
 inline void restore_caller(VM& vm, call_frame* f) {
   vm.fp = decode_frame_link(vm.stack_end, f->link);
-  vm.global_scope_rec.ns = f->saved_root_namespace;
-  vm.current_ns = f->saved_namespace;
+  run_in_namespaces(vm, &f->saved_root_namespace);
   vm.environment = live_environment(f->saved_environment);
 }
 
@@ -471,8 +506,7 @@ inline bool is_heap_environment_with_cells(tuple_object* env) {
   value code = f->saved_code;
   const uint8_t* start = running_bytecode(code);
   vm.fp = decode_frame_link(vm.stack_end, f->link);
-  vm.global_scope_rec.ns = f->saved_root_namespace;
-  vm.current_ns = f->saved_namespace;
+  run_in_namespaces(vm, &f->saved_root_namespace);
   value env = f->saved_environment;
   // The caller ran code, which runs only in a frame (of a call or a block)
   // that made its environment current: what the entry saved is an
