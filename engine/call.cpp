@@ -163,6 +163,7 @@ void replace_namespace_callee(VM& vm, value* callee) {
 }  // namespace
 
 constinit const frame_kind script_frame_kind = {leave_call_frame, scan_call_frame};
+constinit const frame_kind kept_cache_frame_kind = {leave_call_frame, scan_call_frame};
 constinit const frame_kind native_entry_frame_kind = {leave_call_frame, scan_call_frame};
 constinit const frame_kind block_frame_kind = {leave_block_frame, scan_block_frame};
 

@@ -492,12 +492,12 @@ inline bool is_heap_environment_with_cells(tuple_object* env) {
 }
 
 // The common RETURN, decided inline for the interpreter: the innermost frame
-// is a script call's whose caller runs bytecode. Leaves it and answers the
+// is a script call's whose caller runs bytecode and whose entry kept no
+// cache of the caller (the frame's kind tells). Leaves it and answers the
 // caller's next instruction, with `sp` past the callee's cell (vm.sp and
 // vm.ip are left to the caller), `caller_env` at the header of the caller's
-// environment when that is a StackEnvironment or an Environment and the
-// entry noted nothing in the frame's header (else null). Null, with
-// nothing changed, for every other frame.
+// environment when that is a StackEnvironment or an Environment (else
+// null). Null, with nothing changed, for every other frame.
 [[gnu::always_inline]] inline const uint8_t* leave_plain_call(VM& vm, value*& sp, tuple_object*& caller_env) {
   value* fp = vm.fp;
   if (frame_kind_at(fp) != &script_frame_kind) return nullptr;
@@ -512,27 +512,20 @@ inline bool is_heap_environment_with_cells(tuple_object* env) {
   // that made its environment current: what the entry saved is an
   // environment, on the stack or moved to the heap, never an immediate.
   QV_ASSERT(is_heap_ref(env));
-  // A frame whose entry kept the caller's cache needs no header.
-  bool rebuilt = f->env.reserved == 0;
   // Read as the header it is: no tag to strip, and no test of the kind of
   // value it is before its record is read.
   auto* env_header = heap_object_at<tuple_object>(env);
-  if (rebuilt && (env_header->record == &stack_environment_dispatch ||
-                  is_heap_environment_with_cells(env_header))) [[likely]] {
+  if (env_header->record == &stack_environment_dispatch || is_heap_environment_with_cells(env_header))
+      [[likely]] {
     vm.environment = env;
     caller_env = env_header;
-  } else if (!rebuilt && env_header->record == &stack_environment_dispatch) {
-    // Calls made in a block's frame keep their caller's cache, which comes
-    // back whole: the environment is all there is to take.
-    vm.environment = env;
-    caller_env = nullptr;
   } else {
     // A heap reference already: a moved one is followed from its copy on.
     if (tuple_object* moved = in_register(env_header); moved->record == &moved_environment_dispatch)
       env = live_environment(tuple_items(moved)[0]);
     vm.environment = env;
     // Moved to the heap: its copy, which has the same cells.
-    caller_env = rebuilt && is_heap_ref(env) && heap_record(env) == &environment_dispatch &&
+    caller_env = is_heap_ref(env) && heap_record(env) == &environment_dispatch &&
                          heap_object_at<tuple_object>(env)->count >= 2
                      ? heap_object_at<tuple_object>(env)
                      : nullptr;
@@ -576,7 +569,7 @@ bool leave_other_frame(VM& vm, const frame_kind* kind);
 // back.
 inline bool leave_frame(VM& vm) {
   const frame_kind* kind = frame_kind_at(vm.fp);
-  if (kind == &script_frame_kind) [[likely]] {
+  if (kind == &script_frame_kind || kind == &kept_cache_frame_kind) [[likely]] {
     leave_call_frame(vm);
     return false;
   }

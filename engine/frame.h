@@ -37,10 +37,6 @@ struct call_frame {
 // variable), so the frame keeps no copy of it.
 inline value call_frame_callee(call_frame* f) { return tuple_items(&f->env)[f->env.count]; }
 
-// Set in the `reserved` word of a call frame's environment header when the
-// entry kept the caller's interpreter cache in caller_cache_of(frame); the
-// caller's cache is otherwise rebuilt on return.
-constexpr int32_t call_frame_caller_cache_kept = 1;
 
 // The record of a block with its own variables (FRAME).
 struct block_frame {
@@ -78,7 +74,13 @@ inline VM::caller_cache& caller_cache_of(VM& vm, const value* frame) {
   return *reinterpret_cast<VM::caller_cache*>(reinterpret_cast<char*>(vm.caller_caches) + offset);
 }
 
+// A call made by the interpreter's code.
 extern const frame_kind script_frame_kind;
+// The same, when its entry kept the caller's interpreter cache in
+// caller_cache_of(frame), which its return puts back; a script frame's
+// caller has its cache rebuilt instead. A kind of its own, so that the
+// common return tells both by the one test of the kind it makes anyway.
+extern const frame_kind kept_cache_frame_kind;
 extern const frame_kind native_entry_frame_kind;
 extern const frame_kind block_frame_kind;
 
@@ -88,7 +90,7 @@ inline const frame_kind* frame_kind_at(const value* frame) {
 }
 inline bool is_call_frame(const value* frame) {
   const frame_kind* k = frame_kind_at(frame);
-  return k == &script_frame_kind || k == &native_entry_frame_kind;
+  return k == &script_frame_kind || k == &native_entry_frame_kind || k == &kept_cache_frame_kind;
 }
 inline value* enclosing_frame(VM& vm, const value* frame) {
   QV_ASSERT(frame >= vm.stack_base && frame < vm.stack_end);
