@@ -536,6 +536,25 @@ inline bool is_heap_environment_with_cells(tuple_object* env) {
   return start + f->saved_ip_offset;
 }
 
+// RETURN from a frame of kept_cache_frame_kind, decided inline as
+// leave_plain_call decides the common one: the caller's cache comes back
+// whole, so the environment is all there is to take. Null, with nothing
+// changed, for every other frame.
+[[gnu::always_inline]] inline const uint8_t* leave_kept_call(VM& vm, value*& sp) {
+  value* fp = vm.fp;
+  if (frame_kind_at(fp) != &kept_cache_frame_kind) return nullptr;
+  auto* f = reinterpret_cast<call_frame*>(fp);
+  value code = f->saved_code;
+  const uint8_t* start = running_bytecode(code);
+  vm.fp = decode_frame_link(vm.stack_end, f->link);
+  run_in_namespaces(vm, &f->saved_root_namespace);
+  vm.environment = live_environment(f->saved_environment);
+  vm.current_code = code;
+  vm.code_start = start;
+  sp = after_frame_environment(&f->env) + 1;
+  return start + f->saved_ip_offset;
+}
+
 // The block frame of FRAME, with room for it checked: n undefined variables
 // pushed at `sp`, then the record; answers the new stack pointer (the frame).
 inline value* push_block_frame(VM& vm, value* sp, int n) {

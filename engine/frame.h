@@ -37,7 +37,6 @@ struct call_frame {
 // variable), so the frame keeps no copy of it.
 inline value call_frame_callee(call_frame* f) { return tuple_items(&f->env)[f->env.count]; }
 
-
 // The record of a block with its own variables (FRAME).
 struct block_frame {
   const frame_kind* kind;
@@ -62,9 +61,9 @@ constexpr size_t block_frame_cells = cells_of<block_frame> + 2;
 // `this` and `!next`), so the slots of nearby frames seldom coincide; frames
 // that share one (a call of no parameters and its caller's may, or a stack
 // that moved) only lose the copy, since a copy is used only by the frame it
-// names. The slot's index (the address over 16 cells,
-// modulo the count) is taken as its byte offset at once: the address shifted
-// by the ratio of the two sizes, then masked.
+// names. The slot's index (the address over 16 cells, modulo the count) is
+// taken as its byte offset at once: the address shifted by the ratio of the
+// two sizes, then masked.
 inline VM::caller_cache& caller_cache_of(VM& vm, const value* frame) {
   constexpr size_t frame_spacing = 16 * sizeof(value);
   constexpr size_t slot_size = sizeof(VM::caller_cache);

@@ -876,18 +876,16 @@ L_RETURN: {
     PICK_TABLE();
     DISPATCH();
   }
+  // A call made where the caller had enclosing levels cached.
+  if (value* frame = vm.fp; const uint8_t* back = leave_kept_call(vm, sp)) {
+    ip = back;
+    restore_kept_cache(vm, frame);
+    PICK_TABLE();
+    DISPATCH();
+  }
 }
   if (vm.fp < vm.stack_end) {
     const frame_kind* kind = frame_kind_at(vm.fp);
-    // A call made where the caller had enclosing levels cached.
-    if (kind == &kept_cache_frame_kind) {
-      value* frame = vm.fp;
-      leave_call_frame(vm);
-      ip = vm.ip, sp = vm.sp;
-      restore_kept_cache(vm, frame);
-      PICK_TABLE();
-      DISPATCH();
-    }
     // A native's call of a script function ends here: the native gets
     // control back, and its entry leaves the frame (engine/native_entry.h).
     // Tested first: a block's frame is nearly always left by UNFRAME, not
