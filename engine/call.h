@@ -491,6 +491,26 @@ inline bool is_heap_environment_with_cells(tuple_object* env) {
   return env->record == &environment_dispatch && env->count >= 2;
 }
 
+// The first and last steps of the inline returns below: the caller's frame
+// and namespaces come back, with its code in `code` and the start of its
+// bytecode answered (only the interpreter's calls make the frames these
+// returns leave, so the caller ran code); then that code, with `sp` past
+// the callee's cell, answering the caller's next instruction.
+[[gnu::always_inline]] inline const uint8_t* restore_caller_frame(VM& vm, call_frame* f, value& code) {
+  code = f->saved_code;
+  const uint8_t* start = running_bytecode(code);
+  vm.fp = decode_frame_link(vm.stack_end, f->link);
+  run_in_namespaces(vm, &f->saved_root_namespace);
+  return start;
+}
+[[gnu::always_inline]] inline const uint8_t* resume_caller_code(VM& vm, call_frame* f, value code,
+                                                               const uint8_t* start, value*& sp) {
+  vm.current_code = code;
+  vm.code_start = start;
+  sp = after_frame_environment(&f->env) + 1;
+  return start + f->saved_ip_offset;
+}
+
 // The common RETURN, decided inline for the interpreter: the innermost frame
 // is a script call's whose caller runs bytecode and whose entry kept no
 // cache of the caller (the frame's kind tells). Leaves it and answers the
@@ -502,11 +522,8 @@ inline bool is_heap_environment_with_cells(tuple_object* env) {
   value* fp = vm.fp;
   if (frame_kind_at(fp) != &script_frame_kind) return nullptr;
   auto* f = reinterpret_cast<call_frame*>(fp);
-  // Only the interpreter's calls make script frames, so the caller ran code.
-  value code = f->saved_code;
-  const uint8_t* start = running_bytecode(code);
-  vm.fp = decode_frame_link(vm.stack_end, f->link);
-  run_in_namespaces(vm, &f->saved_root_namespace);
+  value code;
+  const uint8_t* start = restore_caller_frame(vm, f, code);
   value env = f->saved_environment;
   // The caller ran code, which runs only in a frame (of a call or a block)
   // that made its environment current: what the entry saved is an
@@ -530,10 +547,7 @@ inline bool is_heap_environment_with_cells(tuple_object* env) {
                      ? heap_object_at<tuple_object>(env)
                      : nullptr;
   }
-  vm.current_code = code;
-  vm.code_start = start;
-  sp = after_frame_environment(&f->env) + 1;
-  return start + f->saved_ip_offset;
+  return resume_caller_code(vm, f, code, start, sp);
 }
 
 // RETURN from a frame of kept_cache_frame_kind, decided inline as
@@ -544,15 +558,10 @@ inline bool is_heap_environment_with_cells(tuple_object* env) {
   value* fp = vm.fp;
   if (frame_kind_at(fp) != &kept_cache_frame_kind) return nullptr;
   auto* f = reinterpret_cast<call_frame*>(fp);
-  value code = f->saved_code;
-  const uint8_t* start = running_bytecode(code);
-  vm.fp = decode_frame_link(vm.stack_end, f->link);
-  run_in_namespaces(vm, &f->saved_root_namespace);
+  value code;
+  const uint8_t* start = restore_caller_frame(vm, f, code);
   vm.environment = live_environment(f->saved_environment);
-  vm.current_code = code;
-  vm.code_start = start;
-  sp = after_frame_environment(&f->env) + 1;
-  return start + f->saved_ip_offset;
+  return resume_caller_code(vm, f, code, start, sp);
 }
 
 // The block frame of FRAME, with room for it checked: n undefined variables
