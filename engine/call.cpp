@@ -38,8 +38,9 @@ value* scan_call_frame(VM& vm, value* cell) {
   move_cell(vm, &f->saved_environment);
   move_cell(vm, &f->saved_namespace);
   move_cell(vm, &f->saved_root_namespace);
-  move_cell(vm, &f->callee);
   move_cell(vm, &f->saved_code);
+  // The callee's cell, right after the environment, moves with the stack's
+  // other cells.
   return scan_environment(vm, &f->env);
 }
 
@@ -162,6 +163,7 @@ void replace_namespace_callee(VM& vm, value* callee) {
 }  // namespace
 
 constinit const frame_kind script_frame_kind = {leave_call_frame, scan_call_frame};
+constinit const frame_kind kept_cache_frame_kind = {leave_call_frame, scan_call_frame};
 constinit const frame_kind native_entry_frame_kind = {leave_call_frame, scan_call_frame};
 constinit const frame_kind block_frame_kind = {leave_block_frame, scan_block_frame};
 

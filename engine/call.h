@@ -211,6 +211,44 @@ inline int complete_arguments(VM& vm, int argc, value* callee, const uint8_t* he
   return total + 1;
 }
 
+// The two namespaces a call switches, the root one and the current one,
+// which a frame keeps side by side (saved_root_namespace, saved_namespace)
+// as a Function does (root_namespace, current_namespace). On x86-64 a pair
+// goes through a vector register, whose one 16-byte load or store takes the
+// place of two on the pair's side (the VM holds its two apart: the root one
+// is its global scope record's). Written as instructions: the compiler
+// otherwise splits the pair back into two moves.
+struct namespace_pair {
+  value root, current;
+};
+#if defined(__x86_64__) && defined(__GNUC__)
+using namespace_register = double __attribute__((vector_size(16)));
+inline void save_namespaces(const VM& vm, value* pair) {
+  namespace_register via;
+  asm("movq %2, %0\n\tmovhps %3, %0\n\tmovups %0, %1"
+      : "=&x"(via), "=m"(*reinterpret_cast<namespace_pair*>(pair))
+      : "m"(vm.global_scope_rec.ns), "m"(vm.current_ns));
+}
+inline void run_in_namespaces(VM& vm, const value* pair) {
+  namespace_register via;
+  asm("movups %3, %0\n\tmovq %0, %1\n\tmovhps %0, %2"
+      : "=&x"(via), "=m"(vm.global_scope_rec.ns), "=m"(vm.current_ns)
+      : "m"(*reinterpret_cast<const namespace_pair*>(pair)));
+}
+#else
+inline void save_namespaces(const VM& vm, value* pair) {
+  pair[0] = vm.global_scope_rec.ns;
+  pair[1] = vm.current_ns;
+}
+inline void run_in_namespaces(VM& vm, const value* pair) {
+  vm.global_scope_rec.ns = pair[0];
+  vm.current_ns = pair[1];
+}
+#endif
+static_assert(offsetof(call_frame, saved_namespace) == offsetof(call_frame, saved_root_namespace) + sizeof(value));
+static_assert(sizeof(function_object) == sizeof(object_object) + 4 * sizeof(value),
+              "root_namespace and current_namespace are neighbours, in that order");
+
 // Writes the record of a call frame below the two environment cells it
 // pushes at `sp`, makes it the innermost frame with its environment current
 // and switches to the callee's namespaces and code (the instruction pointer
@@ -224,16 +262,13 @@ inline void push_call_frame(VM& vm, value* sp, const frame_kind* kind, value cal
   f->kind = kind;
   f->link = encode_frame_link(vm.stack_end, vm.fp);
   f->saved_environment = vm.environment;
-  f->saved_root_namespace = vm.global_scope_rec.ns;
-  f->saved_namespace = vm.current_ns;
+  save_namespaces(vm, &f->saved_root_namespace);
   f->saved_code = vm.current_code;
-  f->callee = callee;
   f->saved_ip_offset = ip_offset;
   f->arg_count = arg_count;
   vm.environment = start_frame_environment(&f->env, variables + 2);
   vm.fp = reinterpret_cast<value*>(f);
-  vm.global_scope_rec.ns = fn->root_namespace;
-  vm.current_ns = fn->current_namespace;
+  run_in_namespaces(vm, &fn->root_namespace);
   vm.current_code = fn->code;
   vm.register_count = 1;
 }
@@ -412,8 +447,7 @@ inline void set_code(VM& vm, value code, uint32_t offset) {
 // Puts back the caller's registers saved in a call frame, but for its code.
 inline void restore_caller(VM& vm, call_frame* f) {
   vm.fp = decode_frame_link(vm.stack_end, f->link);
-  vm.global_scope_rec.ns = f->saved_root_namespace;
-  vm.current_ns = f->saved_namespace;
+  run_in_namespaces(vm, &f->saved_root_namespace);
   vm.environment = live_environment(f->saved_environment);
 }
 
@@ -457,57 +491,77 @@ inline bool is_heap_environment_with_cells(tuple_object* env) {
   return env->record == &environment_dispatch && env->count >= 2;
 }
 
+// The first and last steps of the inline returns below: the caller's frame
+// and namespaces come back, with its code in `code` and the start of its
+// bytecode answered (only the interpreter's calls make the frames these
+// returns leave, so the caller ran code); then that code, with `sp` past
+// the callee's cell, answering the caller's next instruction.
+[[gnu::always_inline]] inline const uint8_t* restore_caller_frame(VM& vm, call_frame* f, value& code) {
+  code = f->saved_code;
+  const uint8_t* start = running_bytecode(code);
+  vm.fp = decode_frame_link(vm.stack_end, f->link);
+  run_in_namespaces(vm, &f->saved_root_namespace);
+  return start;
+}
+[[gnu::always_inline]] inline const uint8_t* resume_caller_code(VM& vm, call_frame* f, value code,
+                                                               const uint8_t* start, value*& sp) {
+  vm.current_code = code;
+  vm.code_start = start;
+  sp = after_frame_environment(&f->env) + 1;
+  return start + f->saved_ip_offset;
+}
+
 // The common RETURN, decided inline for the interpreter: the innermost frame
-// is a script call's whose caller runs bytecode. Leaves it and answers the
+// is a script call's whose caller runs bytecode and whose entry kept no
+// cache of the caller (the frame's kind tells). Leaves it and answers the
 // caller's next instruction, with `sp` past the callee's cell (vm.sp and
 // vm.ip are left to the caller), `caller_env` at the header of the caller's
-// environment when that is a StackEnvironment or an Environment and the
-// entry noted nothing in the frame's header (else null). Null, with
-// nothing changed, for every other frame.
+// environment when that is a StackEnvironment or an Environment (else
+// null). Null, with nothing changed, for every other frame.
 [[gnu::always_inline]] inline const uint8_t* leave_plain_call(VM& vm, value*& sp, tuple_object*& caller_env) {
   value* fp = vm.fp;
   if (frame_kind_at(fp) != &script_frame_kind) return nullptr;
   auto* f = reinterpret_cast<call_frame*>(fp);
-  // Only the interpreter's calls make script frames, so the caller ran code.
-  value code = f->saved_code;
-  const uint8_t* start = running_bytecode(code);
-  vm.fp = decode_frame_link(vm.stack_end, f->link);
-  vm.global_scope_rec.ns = f->saved_root_namespace;
-  vm.current_ns = f->saved_namespace;
+  value code;
+  const uint8_t* start = restore_caller_frame(vm, f, code);
   value env = f->saved_environment;
   // The caller ran code, which runs only in a frame (of a call or a block)
   // that made its environment current: what the entry saved is an
   // environment, on the stack or moved to the heap, never an immediate.
   QV_ASSERT(is_heap_ref(env));
-  // A frame whose entry kept the caller's cache needs no header.
-  bool rebuilt = f->env.reserved == 0;
   // Read as the header it is: no tag to strip, and no test of the kind of
   // value it is before its record is read.
   auto* env_header = heap_object_at<tuple_object>(env);
-  if (rebuilt && (env_header->record == &stack_environment_dispatch ||
-                  is_heap_environment_with_cells(env_header))) [[likely]] {
+  if (env_header->record == &stack_environment_dispatch || is_heap_environment_with_cells(env_header))
+      [[likely]] {
     vm.environment = env;
     caller_env = env_header;
-  } else if (!rebuilt && env_header->record == &stack_environment_dispatch) {
-    // Calls made in a block's frame keep their caller's cache, which comes
-    // back whole: the environment is all there is to take.
-    vm.environment = env;
-    caller_env = nullptr;
   } else {
     // A heap reference already: a moved one is followed from its copy on.
     if (tuple_object* moved = in_register(env_header); moved->record == &moved_environment_dispatch)
       env = live_environment(tuple_items(moved)[0]);
     vm.environment = env;
     // Moved to the heap: its copy, which has the same cells.
-    caller_env = rebuilt && is_heap_ref(env) && heap_record(env) == &environment_dispatch &&
+    caller_env = is_heap_ref(env) && heap_record(env) == &environment_dispatch &&
                          heap_object_at<tuple_object>(env)->count >= 2
                      ? heap_object_at<tuple_object>(env)
                      : nullptr;
   }
-  vm.current_code = code;
-  vm.code_start = start;
-  sp = after_frame_environment(&f->env) + 1;
-  return start + f->saved_ip_offset;
+  return resume_caller_code(vm, f, code, start, sp);
+}
+
+// RETURN from a frame of kept_cache_frame_kind, decided inline as
+// leave_plain_call decides the common one: the caller's cache comes back
+// whole, so the environment is all there is to take. Null, with nothing
+// changed, for every other frame.
+[[gnu::always_inline]] inline const uint8_t* leave_kept_call(VM& vm, value*& sp) {
+  value* fp = vm.fp;
+  if (frame_kind_at(fp) != &kept_cache_frame_kind) return nullptr;
+  auto* f = reinterpret_cast<call_frame*>(fp);
+  value code;
+  const uint8_t* start = restore_caller_frame(vm, f, code);
+  vm.environment = live_environment(f->saved_environment);
+  return resume_caller_code(vm, f, code, start, sp);
 }
 
 // The block frame of FRAME, with room for it checked: n undefined variables
@@ -543,7 +597,7 @@ bool leave_other_frame(VM& vm, const frame_kind* kind);
 // back.
 inline bool leave_frame(VM& vm) {
   const frame_kind* kind = frame_kind_at(vm.fp);
-  if (kind == &script_frame_kind) [[likely]] {
+  if (kind == &script_frame_kind || kind == &kept_cache_frame_kind) [[likely]] {
     leave_call_frame(vm);
     return false;
   }

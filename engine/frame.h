@@ -24,7 +24,6 @@ struct call_frame {
   value saved_root_namespace;
   value saved_namespace;
   value saved_code;
-  value callee;
   uint32_t saved_ip_offset;
   // The callee's own argument count, as ARGSGE reads it: VM::arg_count is
   // the count of the innermost native's call only, which script calls
@@ -33,10 +32,10 @@ struct call_frame {
   tuple_object env;  // the header of the call's StackEnvironment
 };
 
-// Set in the `reserved` word of a call frame's environment header when the
-// entry kept the caller's interpreter cache in caller_cache_of(frame); the
-// caller's cache is otherwise rebuilt on return.
-constexpr int32_t call_frame_caller_cache_kept = 1;
+// The callee of a call frame: the cell right after its environment, which
+// the caller pushed first and nothing writes while the call runs (it is no
+// variable), so the frame keeps no copy of it.
+inline value call_frame_callee(call_frame* f) { return tuple_items(&f->env)[f->env.count]; }
 
 // The record of a block with its own variables (FRAME).
 struct block_frame {
@@ -58,12 +57,13 @@ constexpr size_t block_frame_cells = cells_of<block_frame> + 2;
 
 // The caller's cache slot of the call whose frame is at `frame`, picked by
 // the frame's address. Frames of live calls made by compiled code lie at
-// least 16 cells apart (the record, the environment's two cells, the callee,
-// `this` and `!next`), so the slots of nearby frames differ; frames that
-// share one (or a stack that moved) only lose the copy, since a copy is used
-// only by the frame it names. The slot's index (the address over 16 cells,
-// modulo the count) is taken as its byte offset at once: the address shifted
-// by the ratio of the two sizes, then masked.
+// least 14 cells apart (the record, the environment's two cells, the callee,
+// `this` and `!next`), so the slots of nearby frames seldom coincide; frames
+// that share one (a call of no parameters and its caller's may, or a stack
+// that moved) only lose the copy, since a copy is used only by the frame it
+// names. The slot's index (the address over 16 cells, modulo the count) is
+// taken as its byte offset at once: the address shifted by the ratio of the
+// two sizes, then masked.
 inline VM::caller_cache& caller_cache_of(VM& vm, const value* frame) {
   constexpr size_t frame_spacing = 16 * sizeof(value);
   constexpr size_t slot_size = sizeof(VM::caller_cache);
@@ -73,7 +73,13 @@ inline VM::caller_cache& caller_cache_of(VM& vm, const value* frame) {
   return *reinterpret_cast<VM::caller_cache*>(reinterpret_cast<char*>(vm.caller_caches) + offset);
 }
 
+// A call made by the interpreter's code.
 extern const frame_kind script_frame_kind;
+// The same, when its entry kept the caller's interpreter cache in
+// caller_cache_of(frame), which its return puts back; a script frame's
+// caller has its cache rebuilt instead. A kind of its own, so that the
+// common return tells both by the one test of the kind it makes anyway.
+extern const frame_kind kept_cache_frame_kind;
 extern const frame_kind native_entry_frame_kind;
 extern const frame_kind block_frame_kind;
 
@@ -83,7 +89,7 @@ inline const frame_kind* frame_kind_at(const value* frame) {
 }
 inline bool is_call_frame(const value* frame) {
   const frame_kind* k = frame_kind_at(frame);
-  return k == &script_frame_kind || k == &native_entry_frame_kind;
+  return k == &script_frame_kind || k == &native_entry_frame_kind || k == &kept_cache_frame_kind;
 }
 inline value* enclosing_frame(VM& vm, const value* frame) {
   QV_ASSERT(frame >= vm.stack_base && frame < vm.stack_end);

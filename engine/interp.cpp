@@ -114,7 +114,7 @@ inline void cache_counts_from_zero(VM::run_cache& c, uint32_t count) {
 // environment it captured when its code reads enclosing ones (a closure's
 // first use of an outer variable then walks nothing). A caller that has
 // enclosing levels cached gets its cache kept for its return (the frame
-// notes it); any other caller's cache is rebuilt then, which costs less
+// becomes a kept_cache_frame_kind one); any other caller's cache is rebuilt then, which costs less
 // than the copy. `count` is the call's count of variables, which the entry
 // wrote in its environment's header (taken as the entry had it, not read
 // back).
@@ -133,7 +133,7 @@ inline void cache_entered_call(VM& vm, uint32_t count) {
     VM::caller_cache& saved = caller_cache_of(vm, fp);
     saved.frame = fp;
     saved.cache = c;
-    env->reserved = call_frame_caller_cache_kept;
+    reinterpret_cast<call_frame*>(fp)->kind = &kept_cache_frame_kind;
   }
   c.vars[0] = vars;
   cache_counts_from_zero(c, count);
@@ -148,31 +148,32 @@ inline void cache_entered_call(VM& vm, uint32_t count) {
 // whatever the running one holds.
 inline bool returns_from_call(const VM& vm, const uint8_t* ip) {
   bool leaves = ip[0] == op_RETURN || (ip[0] == op_NOTHING && ip[1] == op_RETURN);
-  return leaves && frame_kind_at(vm.fp) == &script_frame_kind;
+  const frame_kind* kind = frame_kind_at(vm.fp);
+  return leaves && (kind == &script_frame_kind || kind == &kept_cache_frame_kind);
 }
 
-// Back in the caller from the call whose frame was at `frame`: its cache as
-// it was when the entry kept it and no collection or frame made since
-// cleared the copy, else rebuilt from the caller's environment (its header
-// `env` when not null).
-inline void restore_caller_cache(VM& vm, const value* frame, tuple_object* env) {
+// Back in the caller from a script frame: its cache rebuilt from the
+// caller's environment (its header `env` when not null).
+inline void restore_caller_cache(VM& vm, tuple_object* env) {
   VM::run_cache& c = vm.run;
   if (env) [[likely]] {
     c.vars[0] = tuple_items(env) + env->count;
     cache_counts_from_zero(c, uint32_t(env->count - 2));
     return;
   }
-  if (reinterpret_cast<const call_frame*>(frame)->env.reserved & call_frame_caller_cache_kept) {
-    const VM::caller_cache& saved = caller_cache_of(vm, frame);
-    if (saved.frame == frame) {
-      c = saved.cache;
-      return;
-    }
-    reset_run_cache(vm);
-    return;
-  }
   cache_level(c, 0, vm.environment);
   for (int level = 1; level < VM::cached_levels; ++level) c.counts[level] = 0;
+}
+
+// Back in the caller from the call whose frame, of kept_cache_frame_kind,
+// was at `frame`: its cache as it was when the entry kept it, unless a
+// collection or a frame made since cleared the copy, else rebuilt.
+inline void restore_kept_cache(VM& vm, const value* frame) {
+  const VM::caller_cache& saved = caller_cache_of(vm, frame);
+  if (saved.frame == frame)
+    vm.run = saved.cache;
+  else
+    reset_run_cache(vm);
 }
 
 // After CLOSE moved the environment chain to the heap without a collection
@@ -890,11 +891,17 @@ L_UNFRAME:
     DISPATCH();
   }
 L_RETURN: {
-  value* frame = vm.fp;
   tuple_object* caller_env;
   if (const uint8_t* back = leave_plain_call(vm, sp, caller_env)) {
     ip = back;
-    restore_caller_cache(vm, frame, caller_env);
+    restore_caller_cache(vm, caller_env);
+    PICK_TABLE();
+    DISPATCH();
+  }
+  // A call made where the caller had enclosing levels cached.
+  if (value* frame = vm.fp; const uint8_t* back = leave_kept_call(vm, sp)) {
+    ip = back;
+    restore_kept_cache(vm, frame);
     PICK_TABLE();
     DISPATCH();
   }

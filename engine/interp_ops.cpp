@@ -440,7 +440,7 @@ void string_cut(VM& vm, int opcode) {
 void this_function(VM& vm) {
   for (value* frame = vm.fp; frame < vm.stack_end; frame = enclosing_frame(vm, frame)) {
     if (is_call_frame(frame)) {
-      acc(vm) = reinterpret_cast<call_frame*>(frame)->callee;
+      acc(vm) = call_frame_callee(reinterpret_cast<call_frame*>(frame));
       return;
     }
   }
