@@ -130,7 +130,7 @@ class printf_walk {
         if (!put('%')) return false;
         continue;
       }
-      if (!conversion(i, n)) return false;
+      if (!conversion(units, i, n)) return false;
     }
     return true;
   }
@@ -166,11 +166,10 @@ class printf_walk {
   }
 
   // One conversion from after its '%'; the end of the format inside it ends the
-  // walk without writing it. The plain shapes are read in place; any other
-  // is built up in conversion_ for the engine's walk.
-  bool conversion(int32_t& i, int32_t n) {
-    // Nothing allocates until the letter is read, so the format's units stay put.
-    const char16_t* units = string_chars(a_[format_]);
+  // walk without writing it. The plain shapes are read in place (nothing
+  // allocates until the letter is read, so the format's units stay put); any
+  // other is built up in conversion_ for the engine's walk.
+  bool conversion(const char16_t* units, int32_t& i, int32_t n) {
     auto shape_unit = [&](size_t at) { return (units[at] >= u'0' && units[at] <= u'9') || units[at] == u'.'; };
     plain_conversion p;
     size_t at = size_t(i);
@@ -260,6 +259,7 @@ class printf_walk {
 
   bool text(bool escape, const plain_conversion* p) {
     value v = next_value();
+    if (!escape && is_string(v)) return text_piece(string_chars(v), p);
     std::u16string own;
     if (!is_string(v)) own = text_for(vm_, v);
     if (escape) {
