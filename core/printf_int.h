@@ -7,8 +7,10 @@
 // precisions held to printf_max_width; zero has the one digit "0" even where
 // the precision is 0; the '0' flag turns the padding into zeros, also when
 // left-aligned or with a precision.
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/printf.h"
 
@@ -46,27 +48,36 @@ inline int digit_count(uint64_t magnitude, unsigned base) {
   return t + 1 - ((magnitude | 1) < powers_of_ten[t] ? 1 : 0);
 }
 
-// "00" to "99": decimal digits are made two a division.
-inline constexpr char digit_pairs[] =
-    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+// "00" to "99" in units of the output: decimal digits are made two a
+// division and stored two in one move.
+template <class C>
+inline constexpr std::array<C, 200> digit_pairs = [] {
+  std::array<C, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[size_t(2 * i)] = C('0' + i / 10);
+    pairs[size_t(2 * i + 1)] = C('0' + i % 10);
+  }
+  return pairs;
+}();
+
+template <class C>
+inline void put_pair(C* to, unsigned pair) {
+  std::memcpy(to, &digit_pairs<C>[2 * pair], 2 * sizeof(C));
+}
 
 // Inlined with a constant divisor, each division becomes a multiplication.
 template <class word, class C>
 inline void decimal_digits_before(C* end, word magnitude) {
   while (magnitude >= 100) {
-    unsigned pair = unsigned(magnitude % 100) * 2;
+    unsigned pair = unsigned(magnitude % 100);
     magnitude /= 100;
     end -= 2;
-    end[0] = C(digit_pairs[pair]);
-    end[1] = C(digit_pairs[pair + 1]);
+    put_pair(end, pair);
   }
-  if (magnitude >= 10) {
-    end[-2] = C(digit_pairs[magnitude * 2]);
-    end[-1] = C(digit_pairs[magnitude * 2 + 1]);
-  } else {
+  if (magnitude >= 10)
+    put_pair(end - 2, unsigned(magnitude));
+  else
     end[-1] = C('0' + magnitude);
-  }
 }
 
 // The magnitude's digits written so that the last one lands just before
