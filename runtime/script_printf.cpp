@@ -274,27 +274,34 @@ class printf_walk {
   // conversion has the plain shape, else through the engine's format walk.
   bool integer(int32_t v, char16_t letter, const plain_conversion* p) {
     if (!p) return format_piece(out_, conversion_, v);
-    auto write = [&](int64_t n, int base, unsigned flags) {
-      if (wide_) {
-        // Measured first, then written in place at the text's end.
-        tool::int_conversion c = tool::lay_out_int(n, base, p->width, p->precision, p->flags | flags);
-        tool::write_int(c, wide_->extend(c.length()));
-        return true;
-      }
-      return write_with([&](tool::vformat_output put, void* sink, unsigned& count) {
-        tool::vformat_int(put, sink, count, 0, n, base, p->width, p->precision, p->flags | flags);
-      });
-    };
+    int64_t n = uint32_t(v);
+    int base = 10;
+    unsigned flags = p->flags | tool::fmt_unsigned;
     switch (letter) {
       case u'c': return put(int(uint32_t(v) & 0xFFFF));
       case u'd':
-      case u'i': return write(v, 10, 0);
-      case u'u': return write(uint32_t(v), 10, tool::fmt_unsigned);
-      case u'x': return write(uint32_t(v), 16, tool::fmt_unsigned);
-      case u'X': return write(uint32_t(v), 16, tool::fmt_unsigned | tool::fmt_upper);
-      case u'o': return write(uint32_t(v), 8, tool::fmt_unsigned);
+      case u'i':
+        n = v;
+        flags = p->flags;
+        break;
+      case u'u': break;
+      case u'x': base = 16; break;
+      case u'X':
+        base = 16;
+        flags |= tool::fmt_upper;
+        break;
+      case u'o': base = 8; break;
       default: return true;  // b: the engine has no such conversion
     }
+    if (wide_) {
+      // Measured first, then written in place at the text's end.
+      tool::int_conversion c = tool::lay_out_int(n, base, p->width, p->precision, flags);
+      tool::write_int(c, wide_->extend(c.length()));
+      return true;
+    }
+    return write_with([&](tool::vformat_output put, void* sink, unsigned& count) {
+      tool::vformat_int(put, sink, count, 0, n, base, p->width, p->precision, flags);
+    });
   }
 
   bool floating(double d, char16_t letter, const plain_conversion* p) {
