@@ -63,6 +63,7 @@ void vformat_int(vformat_output put, void* out, unsigned& count, unsigned size, 
                  int base, int width, int precision, unsigned flags);
 // The same integer conversion written into a buffer of `room` units: the
 // number of units written, or -1 (nothing written) when they would not fit.
+// (core/printf_int.h has it in two steps, measure then write, inline.)
 int format_int_units(char16_t* buffer, int room, int64_t value, int base, int width, int precision,
                      unsigned flags);
 void vformat_float(vformat_output put, void* out, unsigned& count, unsigned size, double value,

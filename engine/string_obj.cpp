@@ -74,7 +74,9 @@ value string_length_getter(VM&, value s) { return is_string(s) ? int_value(strin
 value make_string(VM& vm, const char16_t* units, int32_t length) {
   if (!units) return heap_value(allocate_string(vm, length, true));
   string_object* s = allocate_string(vm, length);
-  if (length > 0) std::memcpy(string_units(s), units, sizeof(char16_t) * size_t(length));
+  // The units lie outside the fresh String; most texts made are short, which
+  // this copies without a call.
+  copy_string_units(string_units(s), units, length);
   return heap_value(s);
 }
 

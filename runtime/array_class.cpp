@@ -83,12 +83,18 @@ value join_strings(VM& vm, native_args& a, int32_t length) {
   vector_object* v = live_vector(a.self());
   bool has_separator = a.argc() >= 1;
   char16_t* to = string_chars(result);
+  // Nothing allocates from here on: the separator is read once, and the
+  // usual one of a single unit is stored as a unit.
+  const char16_t* separator = has_separator ? string_chars(a[0]) : u",";
+  int32_t separator_length = has_separator ? string_length(a[0]) : 1;
   for (int32_t i = 0; i < v->size; ++i) {
     if (i > 0) {
-      if (has_separator)
-        to = copy_units(to, a[0]);
-      else
-        *to++ = u',';
+      if (separator_length == 1) {
+        *to++ = separator[0];
+      } else {
+        copy_string_units(to, separator, separator_length);
+        to += separator_length;
+      }
     }
     to = copy_units(to, vector_cells(v)[i]);
   }

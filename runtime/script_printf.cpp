@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/printf.h"
+#include "core/printf_int.h"
 #include "core/scanf.h"
 #include "engine/convert.h"
 #include "engine/roots.h"
@@ -43,24 +44,33 @@ bool format_piece(stream& out, const std::u16string& conversion, ...) {
 
 // The conversion read as the engine reads it, for the conversions the walk
 // makes most: '%', the flags '-' and '0', a width, a '.' and a precision, the letter.
-// False for any other shape, which then goes through the engine's own walk.
+// Any other shape goes through the engine's own walk.
 struct plain_conversion {
   int width = 0;
   int precision = -1;
   unsigned flags = 0;
 };
 
-bool read_plain_conversion(const std::u16string& conversion, plain_conversion& p) {
-  size_t i = 1, end = conversion.size() - 1;
-  auto digit = [&] { return i < end && conversion[i] >= u'0' && conversion[i] <= u'9'; };
-  auto add = [&](int n) { return n >= tool::printf_max_width / 10 ? tool::printf_max_width : n * 10 + (conversion[i] - u'0'); };
-  for (; i < end && (conversion[i] == u'-' || conversion[i] == u'0'); ++i) p.flags |= conversion[i] == u'-' ? tool::fmt_left : tool::fmt_zero;
+// Reads flags, width and precision from units[i], leaving i on the first
+// unit past them. The format itself has no '-' flag (a '-' there ends the
+// conversion as an unknown letter); only a negative '*' width brings one.
+void read_shape(const char16_t* units, size_t& i, size_t end, bool minus, plain_conversion& p) {
+  auto digit = [&] { return i < end && units[i] >= u'0' && units[i] <= u'9'; };
+  auto add = [&](int n) { return n >= tool::printf_max_width / 10 ? tool::printf_max_width : n * 10 + (units[i] - u'0'); };
+  for (; i < end && ((minus && units[i] == u'-') || units[i] == u'0'); ++i)
+    p.flags |= units[i] == u'-' ? tool::fmt_left : tool::fmt_zero;
   for (; digit(); ++i) p.width = add(p.width);
-  if (i < end && conversion[i] == u'.') {
+  if (i < end && units[i] == u'.') {
     ++i;
     if (digit()) p.precision = 0;
     for (; digit(); ++i) p.precision = add(p.precision);
   }
+}
+
+// A conversion built up in text ('%', its flags, width and precision, its letter).
+bool read_plain_conversion(const std::u16string& conversion, plain_conversion& p) {
+  size_t i = 1, end = conversion.size() - 1;
+  read_shape(conversion.data(), i, end, true, p);
   return i == end;
 }
 
@@ -98,31 +108,29 @@ class printf_walk {
     if (!is_string(a_[format_])) return true;
     int32_t n = string_length(a_[format_]);
     for (int32_t i = 0; i < n;) {
-      if (wide_ && unit(i) != u'%') {
-        // Nothing in a run allocates, so the format's units stay put.
-        const char16_t* units = string_chars(a_[format_]);
+      // Nothing before a conversion allocates, so the format's units stay put.
+      const char16_t* units = string_chars(a_[format_]);
+      if (wide_) {
         int32_t end = i;
         while (end < n && units[end] != u'%') ++end;
         wide_->append(units + i, end - i);
+        if (end == n) break;
         i = end;
-        continue;
       }
-      char16_t c = unit(i++);
+      char16_t c = units[i++];
       if (c != u'%') {
         int ch = c;
-        if (c >= 0xD800 && c <= 0xDBFF && i < n && unit(i) >= 0xDC00 && unit(i) <= 0xDFFF)
-          ch = 0x10000 + ((c - 0xD800) << 10) + (unit(i++) - 0xDC00);
+        if (c >= 0xD800 && c <= 0xDBFF && i < n && units[i] >= 0xDC00 && units[i] <= 0xDFFF)
+          ch = 0x10000 + ((c - 0xD800) << 10) + (units[i++] - 0xDC00);
         if (!put(ch)) return false;
         continue;
       }
-      if (i < n && unit(i) == u'%') {
+      if (i < n && units[i] == u'%') {
         ++i;
         if (!put('%')) return false;
         continue;
       }
-      conversion_.clear();
-      conversion_.push_back(u'%');
-      if (!conversion(i, n)) return false;
+      if (!conversion(units, i, n)) return false;
     }
     return true;
   }
@@ -150,7 +158,6 @@ class printf_walk {
     return !sink.refused;
   }
 
-  char16_t unit(int32_t i) { return string_chars(a_[format_])[i]; }
   value next_value() { return a_[next_++]; }
   bool nan() {
     for (const char* p = "<NaN>"; *p; ++p)
@@ -159,10 +166,22 @@ class printf_walk {
   }
 
   // One conversion from after its '%'; the end of the format inside it ends the
-  // walk without writing it.
-  bool conversion(int32_t& i, int32_t n) {
-    // Nothing allocates until the letter is read, so the format's units stay put.
-    const char16_t* units = string_chars(a_[format_]);
+  // walk without writing it. The plain shapes are read in place (nothing
+  // allocates until the letter is read, so the format's units stay put); any
+  // other is built up in conversion_ for the engine's walk.
+  bool conversion(const char16_t* units, int32_t& i, int32_t n) {
+    auto shape_unit = [&](size_t at) { return (units[at] >= u'0' && units[at] <= u'9') || units[at] == u'.'; };
+    plain_conversion p;
+    size_t at = size_t(i);
+    if (at < size_t(n) && shape_unit(at)) read_shape(units, at, size_t(n), false, p);
+    if (at < size_t(n) && units[at] != u'*' && !shape_unit(at)) {
+      char16_t k = units[at];
+      if (kind letter = letter_kind(k); letter != other) {
+        i = int32_t(at + 1);
+        return convert(letter, k, &p);
+      }
+    }
+    conversion_.assign(1, u'%');
     for (;;) {
       if (i >= n) return true;
       char16_t k = units[i++];
@@ -175,102 +194,127 @@ class printf_walk {
         conversion_.push_back(k);
         continue;
       }
-      switch (k) {
-        case u's':
-        case u'S': return text(k == u'S');
-        case u'c':
-        case u'C': {
-          conversion_.push_back(u'c');
-          value v = next_value();
-          return is_int(v) ? integer(int_of(v), u'c') : nan();
-        }
-        case u'd':
-        case u'i':
-        case u'o':
-        case u'x':
-        case u'X':
-        case u'b':
-        case u'u': {
-          conversion_.push_back(k);
-          value v = next_value();
-          if (is_int(v)) return integer(int_of(v), k);
-          if (is_float(v)) return integer(float_to_int(float_of(v)), k);
-          return nan();
-        }
-        case u'f':
-        case u'g':
-        case u'G':
-        case u'e':
-        case u'E': {
-          conversion_.push_back(k);
-          value v = next_value();
-          if (is_int(v) || is_float(v)) return floating(number_of(v), k);
-          return nan();
-        }
-        case u'v':
-        case u'V': return emit_value(vm_, next_value(), out_, k == u'V');
-        default: conversion_.push_back(k); return put_text(out_, conversion_);
+      kind letter = letter_kind(k);
+      if (letter == other) {
+        conversion_.push_back(k);
+        return put_text(out_, conversion_);
       }
+      if (letter == value_letter) return convert(letter, k, nullptr);
+      // The engine knows %S as %s: the walk escapes the text itself.
+      conversion_.push_back(letter == text_letter ? u's' : letter == character ? u'c' : k);
+      bool plain = read_plain_conversion(conversion_, p = plain_conversion());
+      return convert(letter, k, plain ? &p : nullptr);
     }
   }
 
-  bool text(bool escape) {
-    conversion_.push_back(u's');
+  enum kind { text_letter, character, integer_letter, float_letter, value_letter, other };
+  static kind letter_kind(char16_t k) {
+    switch (k) {
+      case u's':
+      case u'S': return text_letter;
+      case u'c':
+      case u'C': return character;
+      case u'd':
+      case u'i':
+      case u'o':
+      case u'x':
+      case u'X':
+      case u'b':
+      case u'u': return integer_letter;
+      case u'f':
+      case u'g':
+      case u'G':
+      case u'e':
+      case u'E': return float_letter;
+      case u'v':
+      case u'V': return value_letter;
+      default: return other;
+    }
+  }
+
+  // The conversion of letter k (of the kind given) with its shape read (null when it is not plain:
+  // conversion_ then holds it for the engine's walk).
+  bool convert(kind letter, char16_t k, const plain_conversion* p) {
+    switch (letter) {
+      case text_letter: return text(k == u'S', p);
+      case character: {
+        value v = next_value();
+        return is_int(v) ? integer(int_of(v), u'c', p) : nan();
+      }
+      case integer_letter: {
+        value v = next_value();
+        if (is_int(v)) return integer(int_of(v), k, p);
+        if (is_float(v)) return integer(float_to_int(float_of(v)), k, p);
+        return nan();
+      }
+      case float_letter: {
+        value v = next_value();
+        if (is_int(v) || is_float(v)) return floating(number_of(v), k, p);
+        return nan();
+      }
+      case value_letter: return emit_value(vm_, next_value(), out_, k == u'V');
+      default: return true;
+    }
+  }
+
+  bool text(bool escape, const plain_conversion* p) {
     value v = next_value();
+    if (!escape && is_string(v)) return text_piece(string_chars(v), p);
     std::u16string own;
     if (!is_string(v)) own = text_for(vm_, v);
     if (escape) {
       tool::wstring escaped = is_string(v) ? html_escape(string_chars(v), string_length(v))
                                            : html_escape(own.data(), int(own.size()));
-      return text_piece(escaped.c_str());
+      return text_piece(escaped.c_str(), p);
     }
-    return text_piece(is_string(v) ? string_chars(v) : own.c_str());
+    return text_piece(is_string(v) ? string_chars(v) : own.c_str(), p);
   }
 
   // Each piece straight to the engine's conversion writer when the
   // conversion has the plain shape, else through the engine's format walk.
-  bool integer(int32_t v, char16_t letter) {
-    plain_conversion p;
-    if (!read_plain_conversion(conversion_, p)) return format_piece(out_, conversion_, v);
-    auto write = [&](int64_t n, int base, unsigned flags) {
-      if (wide_) {
-        // Most conversions fit a few units: built here, added in one copy.
-        char16_t units[64];
-        int made = tool::format_int_units(units, 64, n, base, p.width, p.precision, p.flags | flags);
-        if (made >= 0) {
-          wide_->append(units, made);
-          return true;
-        }
-      }
-      return write_with([&](tool::vformat_output put, void* sink, unsigned& count) {
-        tool::vformat_int(put, sink, count, 0, n, base, p.width, p.precision, p.flags | flags);
-      });
-    };
+  bool integer(int32_t v, char16_t letter, const plain_conversion* p) {
+    if (!p) return format_piece(out_, conversion_, v);
+    int64_t n = uint32_t(v);
+    int base = 10;
+    unsigned flags = p->flags | tool::fmt_unsigned;
     switch (letter) {
       case u'c': return put(int(uint32_t(v) & 0xFFFF));
       case u'd':
-      case u'i': return write(v, 10, 0);
-      case u'u': return write(uint32_t(v), 10, tool::fmt_unsigned);
-      case u'x': return write(uint32_t(v), 16, tool::fmt_unsigned);
-      case u'X': return write(uint32_t(v), 16, tool::fmt_unsigned | tool::fmt_upper);
-      case u'o': return write(uint32_t(v), 8, tool::fmt_unsigned);
+      case u'i':
+        n = v;
+        flags = p->flags;
+        break;
+      case u'u': break;
+      case u'x': base = 16; break;
+      case u'X':
+        base = 16;
+        flags |= tool::fmt_upper;
+        break;
+      case u'o': base = 8; break;
       default: return true;  // b: the engine has no such conversion
     }
-  }
-
-  bool floating(double d, char16_t letter) {
-    plain_conversion p;
-    if (!read_plain_conversion(conversion_, p)) return format_piece(out_, conversion_, d);
-    unsigned upper = letter == u'E' || letter == u'G' ? tool::fmt_upper : 0;
+    if (wide_) {
+      // Measured first, then written in place at the text's end.
+      tool::int_conversion c = tool::lay_out_int(n, base, p->width, p->precision, flags);
+      tool::write_int(c, wide_->extend(c.length()));
+      return true;
+    }
     return write_with([&](tool::vformat_output put, void* sink, unsigned& count) {
-      tool::vformat_float(put, sink, count, 0, d, p.width, p.precision, p.flags | upper);
+      tool::vformat_int(put, sink, count, 0, n, base, p->width, p->precision, flags);
     });
   }
 
-  bool text_piece(const char16_t* text) {
-    plain_conversion p;
-    if (!read_plain_conversion(conversion_, p)) return format_piece(out_, conversion_, text);
-    if (wide_ && p.width == 0 && p.precision < 0) {
+  bool floating(double d, char16_t letter, const plain_conversion* p) {
+    if (!p) return format_piece(out_, conversion_, d);
+    unsigned upper = letter == u'E' || letter == u'G' ? unsigned(tool::fmt_upper) : 0u;
+    return write_with([&](tool::vformat_output put, void* sink, unsigned& count) {
+      tool::vformat_float(put, sink, count, 0, d, p->width, p->precision, p->flags | upper);
+    });
+  }
+
+  bool text_piece(const char16_t* text, const plain_conversion* p) {
+    if (!p) return format_piece(out_, conversion_, text);
+    if (wide_ && p->width == 0 && p->precision < 0) {
       // Neither padded nor cut: the text up to its first zero unit, as the
       // engine would write it, in one copy.
       int32_t n = 0;
@@ -279,7 +323,7 @@ class printf_walk {
       return true;
     }
     return write_with([&](tool::vformat_output put, void* sink, unsigned& count) {
-      tool::vformat_text(put, sink, count, 0, text, false, p.width, p.precision, p.flags);
+      tool::vformat_text(put, sink, count, 0, text, false, p->width, p->precision, p->flags);
     });
   }
 

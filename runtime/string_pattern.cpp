@@ -15,6 +15,7 @@
 #include "engine/native_args.h"
 #include "engine/roots.h"
 #include "engine/string_obj.h"
+#include "engine/string_obj_alloc.h"
 #include "engine/symbol.h"
 #include "engine/value_text.h"
 #include "engine/vector.h"
@@ -81,7 +82,14 @@ int32_t find_from(const tool::wstring& text, const value pattern_text, int32_t f
 value array_of_pieces(VM& vm, const tool::wstring& text, const std::vector<std::pair<int32_t, int32_t>>& pieces) {
   vm.push_checked(make_array(vm, int32_t(pieces.size())));
   for (size_t i = 0; i < pieces.size(); ++i) {
-    value piece = make_string(vm, text.c_str() + pieces[i].first, pieces[i].second - pieces[i].first);
+    const char16_t* units = text.c_str() + pieces[i].first;
+    int32_t n = pieces[i].second - pieces[i].first;
+    // Made in place while the space has room: no call for each piece.
+    value piece = try_make_string_to_fill(vm, n);
+    if (value_is_set(piece))
+      copy_string_units(string_chars(piece), units, n);
+    else
+      piece = make_string(vm, units, n);
     array_set(vm, vm.stack_top(), int32_t(i), piece);
   }
   return vm.pop();

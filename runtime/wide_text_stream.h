@@ -52,6 +52,19 @@ class wide_text_stream final : public stream {
     long_.append(units, size_t(count));
   }
 
+  // Room for `count` more units at the end, which the caller fills at once.
+  char16_t* extend(int count) {
+    if (!spilled_ && count_ + count <= short_capacity) {
+      char16_t* at = short_ + count_;
+      count_ += count;
+      return at;
+    }
+    spill();
+    size_t at = long_.size();
+    long_.resize(at + size_t(count));
+    return long_.data() + at;
+  }
+
   const char16_t* data() const { return spilled_ ? long_.data() : short_; }
   int size() const { return spilled_ ? int(long_.size()) : count_; }
   std::u16string text() const { return std::u16string(data(), size_t(size())); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -142,6 +143,31 @@ TEST(PrintfInteger, BufferWriterMatchesTheWalk) {
   EXPECT_EQ(room[0], u'x');
   EXPECT_EQ(tool::format_int_units(room, 8, 42, 10, 8, -1, 0), 8);
   EXPECT_EQ(tool::format_int_units(room, 8, 0, 10, 0, 1000000000, 0), -1);  // bounded, then refused
+}
+
+// Digits are counted before they are written, so each count must hold at
+// both sides of every power of the base: all 64-bit values b^k - 1, b^k and
+// b^k + 1, in both writers, against the standard library's digits.
+TEST(PrintfInteger, DigitCountsAtEveryPowerOfTheBase) {
+  for (int base : {8, 10, 16}) {
+    std::vector<uint64_t> values = {0, UINT64_MAX, UINT64_MAX - 1, uint64_t(INT64_MAX), uint64_t(INT64_MAX) + 1};
+    for (uint64_t power = 1;; power *= uint64_t(base)) {
+      values.insert(values.end(), {power - 1, power, power + 1});
+      if (power > UINT64_MAX / uint64_t(base)) break;
+    }
+    const char* format = base == 8 ? "%llo" : base == 10 ? "%llu" : "%llx";
+    for (uint64_t v : values) {
+      char expected[32];
+      std::string digits(expected, std::to_chars(expected, expected + 32, v, base).ptr);
+      EXPECT_EQ(fmt(format, v), digits) << base << " " << v;
+      char16_t units[64];
+      int made = tool::format_int_units(units, 64, int64_t(v), base, 0, -1, tool::fmt_unsigned);
+      EXPECT_EQ(std::u16string(units, size_t(made > 0 ? made : 0)), std::u16string(digits.begin(), digits.end()))
+          << base << " " << v;
+      if (base == 10 && v <= uint64_t(INT64_MAX))
+        EXPECT_EQ(fmt("%lld", -int64_t(v)), v == 0 ? digits : "-" + digits);
+    }
+  }
 }
 
 // "l" is the 32-bit length here: the argument is an int even though long is
