@@ -1329,8 +1329,9 @@ L_MOVE: F_MOVE
     F_VAR(cell, 0, L_EREF);                             \
     if (!int_at(cell)) goto L_EREF;                     \
     value v = *cell;                                    \
-    value stepped = int_value(int_add(int_of(v), delta)); \
-    *cell = stepped;                                    \
+    int32_t n = int_add(int_of(v), delta);              \
+    set_int_in_place(cell, n);                          \
+    value stepped = int_value(n);                       \
     if (post) {                                         \
       acc = v;                                          \
       if (ip[7] == op_BR) {                             \
@@ -1362,11 +1363,8 @@ L_VPOSTDEC: F_STEP(-1, true)
     if (!int_at(cell)) goto L_EREF;                                                             \
     value v = *cell;                                                                            \
     int32_t n = int_add(int_of(v), delta);                                                      \
-    /* Made in a register the compiler cannot see through (in_register):                        \
-       the test reads the count back from it, where the count it was made                       \
-       from would be kept in a copy of its own. */                                              \
-    value stepped = in_register(int_value(n));                                                  \
-    *cell = stepped;                                                                            \
+    /* The count alone is written: the cell keeps its Integer tag. */                           \
+    set_int_in_place(cell, n);                                                                  \
     const uint8_t* br = ip + (post ? 7 : 6);                                                    \
     const uint8_t* t = (ahead) ? ip - 1 - step_lt_test_size : vm.code_start + word_operand(br); \
     /* the limit's cell, told an Integer in memory */                                           \
@@ -1382,7 +1380,7 @@ L_VPOSTDEC: F_STEP(-1, true)
       ip = t;                                                                                   \
       DISPATCH();                                                                               \
     }                                                                                           \
-    bool r = loop_test(relation, int_of(stepped), int_of(*limit));                              \
+    bool r = loop_test(relation, n, int_of(*limit));                                            \
     if ((ahead) && r) DISPATCH_AT(step_lt_size - 1);                                            \
     ip = r == (branch_if) ? vm.code_start + word_operand(t + 8) : t + 11;                       \
     DISPATCH();                                                                                 \
@@ -1406,8 +1404,7 @@ L_STEP_MEMBER_TEST: {
   tuple_object* code = running_code(vm);
   bool post = ip[6] != op_BR;
   int32_t n = int_add(int_of(v), ip[2] == op_INC ? 1 : -1);
-  value stepped = int_value(n);
-  *cell = stepped;
+  set_int_in_place(cell, n);
   const uint8_t* t = vm.code_start + word_operand(ip + (post ? 7 : 6));
   // The test's two PUSHes need their cells even though they go unused.
   uint32_t level = variable_level(t + 4), index = variable_index(t + 4), k = word_operand(t + 8);
@@ -1726,14 +1723,14 @@ L_VPUSH_METHOD: F_VPUSH_METHOD
     F_ROOM(L_EREF);                                              \
     const value* kp;                                             \
     F_VAR(kp, 4, L_EREF);                                        \
-    value r;                                                     \
-    if (!ops::quick_get_item_in(ap, *kp, &r)) goto L_EREF;       \
+    const value* rp = ops::quick_item_cell_in(ap, *kp);          \
+    if (!rp) goto L_EREF;                                        \
     /* items summed are most often Integers: told first */       \
-    if (is_int(r) && int_at(sp)) {                               \
-      acc = int_value(int_add(int_of(*sp), int_of(r)));          \
+    if (int_at(rp) && int_at(sp)) {                              \
+      acc = int_value(int_add(int_of(*sp), int_of(*rp)));        \
       F_TO_NEXT_POP(8)                                           \
     }                                                            \
-    const value* rp = &r;                                        \
+    value r = *rp;                                               \
     const value* lp = sp;                                        \
     constexpr bool left_in_acc = false;                          \
     value l = *lp;                                               \
