@@ -43,7 +43,7 @@ struct original_table {
     for (int i = 0; i < 256; ++i) of[i] = uint8_t(i);
     of[fop_VINC] = of[fop_VDEC] = of[fop_VPOSTINC] = of[fop_VPOSTDEC] = op_EREF;
     of[fop_STEP_TEST] = of[fop_PRESTEP_TEST] = of[fop_STEP_LT_LIT] = of[fop_STEP_MEMBER_TEST] = op_EREF;
-    of[fop_STEP_LT_LIT_AHEAD] = op_EREF;
+    of[fop_STEP_LT_LIT_AHEAD] = of[fop_STEP_LT_LIT_PAST] = op_EREF;
     of[fop_EREF_RETURN] = of[fop_EREF_BR_RETURN] = of[fop_VPUSH] = of[fop_VPUSH_BARE] = op_EREF;
     of[fop_VVS_ADD] = of[fop_VVS_SUB] = of[fop_VVS_MUL] = of[fop_MOVE] = op_EREF;
     of[fop_VEMPTY_TEST] = of[fop_VPUSH_METHOD] = of[fop_VV_VREF_ADD] = op_EREF;
@@ -208,10 +208,15 @@ bool truth_unread(const decoded& d, size_t branch) {
 
 // Whether the loop test at `test` (EREF v; PUSH; LIT k; LT; BRT a) is
 // followed by a BR and then by the v++ at `step` (EREF v; INC; ESET v; DEC;
-// BR test), and its BRT goes to the instruction right after that step.
-bool test_right_before(const decoded& d, size_t test, size_t step) {
-  return test + 6 == step && d.op(test + 5) == op_BR && d.target_of(test + 4) == step + 5 &&
-         d.starts[step] - d.starts[test] == step_lt_test_size && d.starts[step + 5] - d.starts[step] == step_lt_size;
+// BR test), and its BRT goes to the instruction right after that step, or
+// (`past_clear`) past a BLOCK_CLEAR there, which the hoisting sends branches
+// past when it does nothing.
+bool test_right_before(const decoded& d, size_t test, size_t step, bool past_clear) {
+  size_t body = step + 5 + (past_clear ? 1 : 0);
+  return test + 6 == step && d.op(test + 5) == op_BR && d.target_of(test + 4) == body &&
+         d.starts[step] - d.starts[test] == step_lt_test_size && d.starts[step + 5] - d.starts[step] == step_lt_size &&
+         (!past_clear || (d.hoisted_op(step + 5) == fop_BLOCK_CLEAR &&
+                          d.starts[body] - d.starts[step + 5] == step_lt_skipped_size));
 }
 
 // EREF v; INC | DEC; ESET v, then (v++ and v--) the opposite step: the fused
@@ -226,7 +231,9 @@ uint8_t step_for(const decoded& d, size_t at) {
   if (d.op(after) == op_BR && is_loop_test(d, d.target_of(after), at) && truth_unread(d, d.target_of(after) + 4)) {
     size_t test = d.target_of(after);
     if (post && step == op_INC && d.op(test + 2) == op_LIT && d.op(test + 3) == op_LT && d.op(test + 4) == op_BRT)
-      return test_right_before(d, test, at) ? fop_STEP_LT_LIT_AHEAD : fop_STEP_LT_LIT;
+      return test_right_before(d, test, at, false)  ? fop_STEP_LT_LIT_AHEAD
+             : test_right_before(d, test, at, true) ? fop_STEP_LT_LIT_PAST
+                                                    : fop_STEP_LT_LIT;
     return post ? fop_STEP_TEST : fop_PRESTEP_TEST;
   }
   if (d.op(after) == op_BR && is_member_test(d, d.target_of(after), at) && truth_unread(d, d.target_of(after) + 7))
@@ -267,7 +274,7 @@ bool literals_below(const decoded& d, size_t from) {
 bool literals_inside(const decoded& d, size_t at, uint8_t fused) {
   if (!literals_below(d, at)) return false;
   if (fused != fop_STEP_TEST && fused != fop_PRESTEP_TEST && fused != fop_STEP_LT_LIT &&
-      fused != fop_STEP_LT_LIT_AHEAD && fused != fop_STEP_MEMBER_TEST)
+      fused != fop_STEP_LT_LIT_AHEAD && fused != fop_STEP_LT_LIT_PAST && fused != fop_STEP_MEMBER_TEST)
     return true;
   for (size_t i = at; i < at + 5 && i + 1 < d.starts.size(); ++i)
     if (d.op(i) == op_BR) return literals_below(d, d.target_of(i));

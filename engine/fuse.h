@@ -54,7 +54,10 @@ class VM;
 // and STEP_LT_LIT_AHEAD for that one where the test (with the BR that
 // leaves the loop) lies right before the step and the BRT goes to the
 // instruction right after its BR, as a `for` loop is laid out: the test and
-// the body are found at known distances,
+// the body are found at known distances (STEP_LT_LIT_PAST for the same
+// layout where the body starts with a block's BLOCK_CLEAR that does
+// nothing, which the BRT goes past: the body's first instruction of its
+// own is found four bytes further on),
 // and STEP_MEMBER_TEST (any of the four steps) when it goes to a test of
 // v against a member (`i < a.length`, `i < this.last`):
 //   EREF v; PUSH; EREF l i; PUSH; LIT k; GETP; LT | LE | GT | GE; BRT | BRF a.
@@ -139,7 +142,8 @@ class VM;
   X(VGETP_PUSH, __VA_ARGS__) X(VGETP_ESET, __VA_ARGS__)                                        \
   X(VPUSH_SEND, __VA_ARGS__)                                                                    \
   X(PUSH_VSET, __VA_ARGS__)                                                                     \
-  X(PUSH_BARE, __VA_ARGS__) X(VPUSH_BARE, __VA_ARGS__) X(STEP_LT_LIT_AHEAD, __VA_ARGS__)
+  X(PUSH_BARE, __VA_ARGS__) X(VPUSH_BARE, __VA_ARGS__) X(STEP_LT_LIT_AHEAD, __VA_ARGS__) \
+  X(STEP_LT_LIT_PAST, __VA_ARGS__)
 
 // The fused opcodes take the byte values after the instruction set's (an
 // int enum, so that the end past the last one may be 256).
@@ -175,6 +179,8 @@ static_assert(fused_end <= 256, "the fused opcodes fit in a byte");
 // PUSH; LIT k; LT; BRT a; BR b) and the step (EREF v; INC; ESET v; DEC; BR t).
 constexpr int step_lt_test_size = 14;
 constexpr int step_lt_size = 11;
+// The BLOCK_CLEAR that STEP_LT_LIT_PAST's BRT goes past (a FRAME's bytes).
+constexpr int step_lt_skipped_size = 4;
 static_assert(fop_BLOCK_LEAVE8 - fop_BLOCK_LEAVE1 == 7);
 
 // The opcode a byte of loaded bytecode was compiled as (every byte that is

@@ -281,7 +281,8 @@ value call_from_member_rules(VM& vm, value self, value fn, value lookup, int arg
   X(VVS_MUL, __VA_ARGS__) X(MOVE, __VA_ARGS__) X(VEMPTY_TEST, __VA_ARGS__) X(VPUSH_METHOD, __VA_ARGS__) \
   X(KV_ADD, __VA_ARGS__) X(KV_SUB, __VA_ARGS__) X(KV_MUL, __VA_ARGS__) X(VV_VREF_ADD, __VA_ARGS__)  \
   X(VUPDATE_GETP, __VA_ARGS__) X(VGETP_PUSH, __VA_ARGS__) X(VGETP_ESET, __VA_ARGS__)          \
-  X(PUSH_VSET, __VA_ARGS__) X(VPUSH_BARE, __VA_ARGS__) X(STEP_LT_LIT_AHEAD, __VA_ARGS__)
+  X(PUSH_VSET, __VA_ARGS__) X(VPUSH_BARE, __VA_ARGS__) X(STEP_LT_LIT_AHEAD, __VA_ARGS__)                \
+  X(STEP_LT_LIT_PAST, __VA_ARGS__)
 
 bool VM::run_instructions() {
   // The dispatch tables come from the instruction set and the fused
@@ -1358,8 +1359,9 @@ L_MOVE: F_MOVE
     F_VAR(cell, 0, L_EREF);                             \
     if (!int_at(cell)) goto L_EREF;                     \
     value v = *cell;                                    \
-    value stepped = int_value(int_add(int_of(v), delta)); \
-    *cell = stepped;                                    \
+    int32_t n = int_add(int_of(v), delta);              \
+    set_int_in_place(cell, n);                          \
+    value stepped = int_value(n);                       \
     if (post) {                                         \
       acc = v;                                          \
       if (ip[7] == op_BR) {                             \
@@ -1383,7 +1385,8 @@ L_VPOSTDEC: F_STEP(-1, true)
 // test's truth is left in acc: the fuse pass took this form only where both
 // ways on from the test set acc before reading it.
 // A step whose test lies right before it and whose body right after it
-// (`ahead`, STEP_LT_LIT_AHEAD: engine/fuse.h) finds both at known distances.
+// (STEP_LT_LIT_AHEAD, or past a BLOCK_CLEAR: STEP_LT_LIT_PAST, engine/fuse.h)
+// finds both at known distances: `ahead` is the body's, 0 for the others.
 #define F_LOOP_STEP(post, delta, literal_limit, relation, branch_if, ahead)                     \
   {                                                                                             \
     value* cell;                                                                                \
@@ -1391,11 +1394,8 @@ L_VPOSTDEC: F_STEP(-1, true)
     if (!int_at(cell)) goto L_EREF;                                                             \
     value v = *cell;                                                                            \
     int32_t n = int_add(int_of(v), delta);                                                      \
-    /* Made in a register the compiler cannot see through (in_register):                        \
-       the test reads the count back from it, where the count it was made                       \
-       from would be kept in a copy of its own. */                                              \
-    value stepped = in_register(int_value(n));                                                  \
-    *cell = stepped;                                                                            \
+    /* The count alone is written: the cell keeps its Integer tag. */                           \
+    set_int_in_place(cell, n);                                                                  \
     const uint8_t* br = ip + (post ? 7 : 6);                                                    \
     const uint8_t* t = (ahead) ? ip - 1 - step_lt_test_size : vm.code_start + word_operand(br); \
     /* the limit's cell, told an Integer in memory */                                           \
@@ -1411,15 +1411,16 @@ L_VPOSTDEC: F_STEP(-1, true)
       ip = t;                                                                                   \
       DISPATCH();                                                                               \
     }                                                                                           \
-    bool r = loop_test(relation, int_of(stepped), int_of(*limit));                              \
-    if ((ahead) && r) DISPATCH_AT(step_lt_size - 1);                                            \
+    bool r = loop_test(relation, n, int_of(*limit));                                            \
+    if ((ahead) && r) DISPATCH_AT((ahead) - 1);                                                 \
     ip = r == (branch_if) ? vm.code_start + word_operand(t + 8) : t + 11;                       \
     DISPATCH();                                                                                 \
   }
-L_STEP_TEST: F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, false)
-L_PRESTEP_TEST: F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, false)
-L_STEP_LT_LIT: F_LOOP_STEP(true, 1, true, op_LT, true, false)
-L_STEP_LT_LIT_AHEAD: F_LOOP_STEP(true, 1, true, op_LT, true, true)
+L_STEP_TEST: F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, 0)
+L_PRESTEP_TEST: F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, 0)
+L_STEP_LT_LIT: F_LOOP_STEP(true, 1, true, op_LT, true, 0)
+L_STEP_LT_LIT_AHEAD: F_LOOP_STEP(true, 1, true, op_LT, true, step_lt_size)
+L_STEP_LT_LIT_PAST: F_LOOP_STEP(true, 1, true, op_LT, true, step_lt_size + step_lt_skipped_size)
 // The step of a loop whose test reads a member: one that GETP's quick paths
 // read (a plain member, an Array's or a String's built-in length) is read and
 // compared here when it is an Integer; anything else is left to the test's
@@ -1435,8 +1436,7 @@ L_STEP_MEMBER_TEST: {
   tuple_object* code = running_code(vm);
   bool post = ip[6] != op_BR;
   int32_t n = int_add(int_of(v), ip[2] == op_INC ? 1 : -1);
-  value stepped = int_value(n);
-  *cell = stepped;
+  set_int_in_place(cell, n);
   const uint8_t* t = vm.code_start + word_operand(ip + (post ? 7 : 6));
   // The test's two PUSHes need their cells even though they go unused.
   uint32_t level = variable_level(t + 4), index = variable_index(t + 4), k = word_operand(t + 8);
@@ -1755,14 +1755,14 @@ L_VPUSH_METHOD: F_VPUSH_METHOD
     F_ROOM(L_EREF);                                              \
     const value* kp;                                             \
     F_VAR(kp, 4, L_EREF);                                        \
-    value r;                                                     \
-    if (!ops::quick_get_item_in(ap, *kp, &r)) goto L_EREF;       \
+    const value* rp = ops::quick_item_cell_in(ap, *kp);          \
+    if (!rp) goto L_EREF;                                        \
     /* items summed are most often Integers: told first */       \
-    if (is_int(r) && int_at(sp)) {                               \
-      acc = int_value(int_add(int_of(*sp), int_of(r)));          \
+    if (int_at(rp) && int_at(sp)) {                              \
+      acc = int_value(int_add(int_of(*sp), int_of(*rp)));        \
       F_TO_NEXT_POP(8)                                           \
     }                                                            \
-    const value* rp = &r;                                        \
+    value r = *rp;                                               \
     const value* lp = sp;                                        \
     constexpr bool left_in_acc = false;                          \
     value l = *lp;                                               \
@@ -1852,10 +1852,11 @@ L_P_ESET:
   F_VVS_SHAPES(P)                                                                                       \
   L_##P##MOVE : F_MOVE L_##P##VINC : F_STEP(1, false) L_##P##VDEC : F_STEP(-1, false)                   \
   L_##P##VPOSTINC : F_STEP(1, true) L_##P##VPOSTDEC : F_STEP(-1, true)                                  \
-  L_##P##STEP_TEST : F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, false) \
-  L_##P##PRESTEP_TEST : F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, false) \
-  L_##P##STEP_LT_LIT : F_LOOP_STEP(true, 1, true, op_LT, true, false)                                   \
-  L_##P##STEP_LT_LIT_AHEAD : F_LOOP_STEP(true, 1, true, op_LT, true, true)                              \
+  L_##P##STEP_TEST : F_LOOP_STEP(true, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, 0) \
+  L_##P##PRESTEP_TEST : F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, 0) \
+  L_##P##STEP_LT_LIT : F_LOOP_STEP(true, 1, true, op_LT, true, 0)                                       \
+  L_##P##STEP_LT_LIT_AHEAD : F_LOOP_STEP(true, 1, true, op_LT, true, step_lt_size)                      \
+  L_##P##STEP_LT_LIT_PAST : F_LOOP_STEP(true, 1, true, op_LT, true, step_lt_size + step_lt_skipped_size)\
   L_##P##EREF_RETURN : F_VAR_THEN(ip + 3, L_RETURN)                                                     \
   L_##P##EREF_BR_RETURN : F_VAR_THEN(vm.code_start + word_operand(ip + 2) + 1, L_RETURN)                \
   L_##P##VPUSH : F_VPUSH                                                                                \

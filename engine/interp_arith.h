@@ -3,7 +3,9 @@
 // + - * / of two Floats done on their stored forms.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/value.h"
 
@@ -26,6 +28,13 @@ inline value int_sum_value(value l, value r) {
 #else
   return int_value(int_add(int_of(l), int_of(r)));
 #endif
+}
+// A new number written into a cell that holds an Integer: the tag word is
+// already the Integer's, so only the low word is stored, where making the
+// whole value takes the tag set again first.
+inline void set_int_in_place(value* cell, int32_t i) {
+  static_assert(std::endian::native == std::endian::little, "the low word comes first");
+  std::memcpy(cell, &i, sizeof i);
 }
 // Two Floats as they are stored (engine/value.h), combined by + - * / into
 // the stored Float of the result: what float_value(float_of(a) op

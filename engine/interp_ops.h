@@ -180,10 +180,21 @@ inline vector_object* quick_array_in(value* cell) {
   return a->record == &moved_vector_dispatch ? redirect_to_live_vector(cell) : nullptr;
 }
 
-// VREF of an Array held in a variable (quick_array_in).
-inline bool quick_get_item_in(value* cell, value key, value* out) {
+// The cell of the item a VREF of an Array held in a variable reads
+// (quick_array_in), or null: the caller tests the item's tag where it lies
+// and loads only the words it uses, as for a variable.
+inline const value* quick_item_cell_in(value* cell, value key) {
   vector_object* a = quick_array_in(cell);
-  return a && quick_vector_item(a, key, out);
+  if (!a) return nullptr;
+  uint64_t i = item_index(key);
+  if (i >= uint32_t(a->size)) return nullptr;
+  return &vector_cells(a)[i];
+}
+// The item itself (a VREF of an Array held in a variable).
+inline bool quick_get_item_in(value* cell, value key, value* out) {
+  const value* item = quick_item_cell_in(cell, key);
+  if (item) *out = *item;
+  return item != nullptr;
 }
 
 // VSET: an Integer index inside an Array, of a value that is stored as it
