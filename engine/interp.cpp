@@ -114,10 +114,10 @@ inline void cache_counts_from_zero(VM::run_cache& c, uint32_t count) {
 // environment it captured when its code reads enclosing ones (a closure's
 // first use of an outer variable then walks nothing). A caller that has
 // enclosing levels cached gets its cache kept for its return (the frame
-// becomes a kept_cache_frame_kind one); any other caller's cache is rebuilt then, which costs less
-// than the copy. `count` is the call's count of variables, which the entry
-// wrote in its environment's header (taken as the entry had it, not read
-// back).
+// becomes a kept_cache_frame_kind one); any other caller's cache is rebuilt
+// then, which costs less than the copy. `count` is the call's count of
+// variables, which the entry wrote in its environment's header (taken as the
+// entry had it, not read back).
 inline void cache_entered_call(VM& vm, uint32_t count) {
   // What the new cache needs is read before the copy, whose stores could
   // otherwise be taken to change it.
@@ -1856,7 +1856,7 @@ L_P_ESET:
   L_##P##PRESTEP_TEST : F_LOOP_STEP(false, ip[2] == op_INC ? 1 : -1, t[4] == op_LIT, t[7], t[8] == op_BRT, 0) \
   L_##P##STEP_LT_LIT : F_LOOP_STEP(true, 1, true, op_LT, true, 0)                                       \
   L_##P##STEP_LT_LIT_AHEAD : F_LOOP_STEP(true, 1, true, op_LT, true, step_lt_size)                      \
-  L_##P##STEP_LT_LIT_PAST : F_LOOP_STEP(true, 1, true, op_LT, true, step_lt_size + step_lt_skipped_size)\
+  L_##P##STEP_LT_LIT_PAST : F_LOOP_STEP(true, 1, true, op_LT, true, step_lt_size + step_lt_skipped_size) \
   L_##P##EREF_RETURN : F_VAR_THEN(ip + 3, L_RETURN)                                                     \
   L_##P##EREF_BR_RETURN : F_VAR_THEN(vm.code_start + word_operand(ip + 2) + 1, L_RETURN)                \
   L_##P##VPUSH : F_VPUSH                                                                                \
