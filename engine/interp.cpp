@@ -456,8 +456,9 @@ bool VM::run_instructions() {
   {                                                                         \
     value l = *sp;                                                          \
     if (float_ok && both_float(l, acc)) {                                   \
-      stored_float a{l.bits};                                               \
-      held_float b{acc.bits};                                               \
+      /* unused where the operation has no Float form */                   \
+      [[maybe_unused]] stored_float a{l.bits};                              \
+      [[maybe_unused]] held_float b{acc.bits};                              \
       if (opc != op_DIV || !stored_float_is_zero(acc)) {                    \
         acc = float_result(float_op);                                       \
         ++sp;                                                               \
@@ -1353,14 +1354,18 @@ L_STACK_RVAL:
 L_MOVE: F_MOVE
 // ++v and --v leave the new value; v++ and v-- the old one, and take the BR
 // that follows a loop's step.
+// The counter's cell (an Integer, else the EREF runs), its value `v` and
+// the stepped count `n`, written in place: the cell keeps its Integer tag.
+#define F_STEP_COUNTER(cell, v, n, delta)  \
+  value* cell;                             \
+  F_VAR(cell, 0, L_EREF);                  \
+  if (!int_at(cell)) goto L_EREF;          \
+  value v = *cell;                         \
+  int32_t n = int_add(int_of(v), delta);   \
+  set_int_in_place(cell, n);
 #define F_STEP(delta, post)                             \
   {                                                     \
-    value* cell;                                        \
-    F_VAR(cell, 0, L_EREF);                             \
-    if (!int_at(cell)) goto L_EREF;                     \
-    value v = *cell;                                    \
-    int32_t n = int_add(int_of(v), delta);              \
-    set_int_in_place(cell, n);                          \
+    F_STEP_COUNTER(cell, v, n, delta)                   \
     value stepped = int_value(n);                       \
     if (post) {                                         \
       acc = v;                                          \
@@ -1389,13 +1394,7 @@ L_VPOSTDEC: F_STEP(-1, true)
 // finds both at known distances: `ahead` is the body's, 0 for the others.
 #define F_LOOP_STEP(post, delta, literal_limit, relation, branch_if, ahead)                     \
   {                                                                                             \
-    value* cell;                                                                                \
-    F_VAR(cell, 0, L_EREF);                                                                     \
-    if (!int_at(cell)) goto L_EREF;                                                             \
-    value v = *cell;                                                                            \
-    int32_t n = int_add(int_of(v), delta);                                                      \
-    /* The count alone is written: the cell keeps its Integer tag. */                           \
-    set_int_in_place(cell, n);                                                                  \
+    F_STEP_COUNTER(cell, v, n, delta)                                                           \
     const uint8_t* br = ip + (post ? 7 : 6);                                                    \
     const uint8_t* t = (ahead) ? ip - 1 - step_lt_test_size : vm.code_start + word_operand(br); \
     /* the limit's cell, told an Integer in memory */                                           \

@@ -34,7 +34,7 @@ inline value int_sum_value(value l, value r) {
 // whole value takes the tag set again first.
 inline void set_int_in_place(value* cell, int32_t i) {
   static_assert(std::endian::native == std::endian::little, "the low word comes first");
-  std::memcpy(cell, &i, sizeof i);
+  std::memcpy(static_cast<void*>(cell), &i, sizeof i);
 }
 // Two Floats as they are stored (engine/value.h), combined by + - * / into
 // the stored Float of the result: what float_value(float_of(a) op

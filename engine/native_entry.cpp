@@ -267,8 +267,7 @@ template <noted_form noted = unnoted, class Source, class Leave>
     }
   } catch (...) {
     node.restore();
-    vm.arg_pointer = saved.pointer;
-    vm.arg_count = saved.count;
+    put_back_area(vm, saved);
     throw;
   }
   put_back_area(vm, saved);
